@@ -1,0 +1,179 @@
+#include "platform/lang/LanguageFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace lang {
+
+namespace {
+
+// Reads the quoted text starting at `pos`; returns an error text, empty on success.
+QString unquote(const QString &line, qsizetype pos, QString &out)
+{
+    if (pos >= line.size() || line[pos] != u'"')
+        return QStringLiteral("the text must be in double quotes");
+    out.clear();
+    for (qsizetype i = pos + 1; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (c == u'"') {
+            if (!line.mid(i + 1).trimmed().isEmpty())
+                return QStringLiteral("unexpected characters after the closing quote");
+            return {};
+        }
+        if (c != u'\\') {
+            out += c;
+            continue;
+        }
+        if (++i == line.size())
+            break;
+        switch (line[i].unicode()) {
+        case '"': out += u'"'; break;
+        case '\\': out += u'\\'; break;
+        case 'n': out += u'\n'; break;
+        case 't': out += u'\t'; break;
+        default: return QStringLiteral("unknown escape \\%1").arg(line[i]);
+        }
+    }
+    return QStringLiteral("the closing quote is missing");
+}
+
+QString quote(const QString &text)
+{
+    QString out = QStringLiteral("\"");
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '"': out += QStringLiteral("\\\""); break;
+        case '\\': out += QStringLiteral("\\\\"); break;
+        case '\n': out += QStringLiteral("\\n"); break;
+        case '\t': out += QStringLiteral("\\t"); break;
+        default: out += c;
+        }
+    }
+    return out + u'"';
+}
+
+} // namespace
+
+LanguageFileContents parseLanguageFile(const QString &text, const QString &fileName)
+{
+    LanguageFileContents result;
+    QString section;
+    QString key;
+    bool keyUsable = false;  // false after a malformed key line, so its texts are not misfiled
+    const QStringList lines = text.split(u'\n');
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        QString line = lines[n];
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (n == 0 && line.startsWith(QChar(0xFEFF)))
+            line.remove(0, 1);
+        const auto fail = [&](const QString &what) {
+            result.errors << QStringLiteral("%1:%2: %3").arg(fileName).arg(n + 1).arg(what);
+        };
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(u'#'))
+            continue;
+
+        if (!line[0].isSpace()) {
+            keyUsable = false;
+            if (trimmed.startsWith(u'[')) {
+                if (!trimmed.endsWith(u']') || trimmed.size() < 3) {
+                    fail(QStringLiteral("a section line must read [Name]"));
+                    section.clear();
+                    continue;
+                }
+                section = trimmed.mid(1, trimmed.size() - 2).trimmed();
+                continue;
+            }
+            if (section.isEmpty()) {
+                fail(QStringLiteral("key \"%1\" stands outside a section").arg(trimmed));
+                continue;
+            }
+            if (result.table.find(section, trimmed)) {
+                fail(QStringLiteral("key \"%1\" appears twice in [%2]").arg(trimmed, section));
+                continue;
+            }
+            key = trimmed;
+            result.table.entry(section, key);
+            keyUsable = true;
+            continue;
+        }
+
+        // An indented line: Tag = "text".
+        if (!keyUsable) {
+            fail(QStringLiteral("a text line must follow a key"));
+            continue;
+        }
+        const qsizetype eq = trimmed.indexOf(u'=');
+        if (eq < 0) {
+            fail(QStringLiteral("expected Language = \"text\""));
+            continue;
+        }
+        const QString tag = trimmed.left(eq).trimmed();
+        const auto language = languageFromTag(tag);
+        if (!language) {
+            fail(QStringLiteral("unknown language \"%1\" (English, BIG5 or GB)").arg(tag));
+            continue;
+        }
+        qsizetype pos = eq + 1;
+        while (pos < trimmed.size() && trimmed[pos].isSpace())
+            ++pos;
+        QString value;
+        if (const QString error = unquote(trimmed, pos, value); !error.isEmpty()) {
+            fail(error);
+            continue;
+        }
+        QString &slot = result.table.entry(section, key)[*language];
+        if (!slot.isEmpty()) {
+            fail(QStringLiteral("second %1 text for key \"%2\"").arg(tag, key));
+            continue;
+        }
+        slot = value;
+    }
+    return result;
+}
+
+LanguageFileContents readLanguageFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        LanguageFileContents result;
+        result.errors << QStringLiteral("%1: cannot be read: %2").arg(path, file.errorString());
+        return result;
+    }
+    return parseLanguageFile(QString::fromUtf8(file.readAll()), QFileInfo(path).fileName());
+}
+
+QString formatLanguageFile(const TextTable &table, const QString &headerComment)
+{
+    QString out;
+    for (const QString &line : headerComment.split(u'\n', Qt::SkipEmptyParts))
+        out += QStringLiteral("# ") + line + u'\n';
+    for (auto s = table.sections().cbegin(); s != table.sections().cend(); ++s) {
+        out += QStringLiteral("\n[%1]\n").arg(s.key());
+        for (auto k = s->cbegin(); k != s->cend(); ++k) {
+            out += k.key() + u'\n';
+            for (Language language : allLanguages)
+                if (!(*k)[language].isEmpty())
+                    out += QStringLiteral("    %1 = %2\n").arg(languageTag(language), quote((*k)[language]));
+        }
+    }
+    return out;
+}
+
+QString writeLanguageFile(const QString &path, const TextTable &table, const QString &headerComment)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return QStringLiteral("%1: the folder cannot be created").arg(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("%1: %2").arg(path, file.errorString());
+    file.write(formatLanguageFile(table, headerComment).toUtf8());
+    if (!file.commit())
+        return QStringLiteral("%1: %2").arg(path, file.errorString());
+    return {};
+}
+
+} // namespace lang
