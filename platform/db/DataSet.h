@@ -1,0 +1,279 @@
+// The dataset: an ordered, editable view of rows with fields, states and events, as the posting rules
+// are written. Table and Query derive from it; nothing here knows SQL.
+//
+//   db::Table t; t.setDatabase(&database); t.setTableName("stock.DB");
+//   t.addField("StockCode", db::FieldKind::String, 15); t.addField("StockOnHand", db::FieldKind::Float);
+//   t.setIndexFields("StockCode");
+//   t.beforePost = [](db::DataSet& ds) { ... throw db::Abort(); ... };   // refuse silently
+//   t.open();
+//   if (t.findKey({"A001"})) { t.edit(); t.field("StockOnHand").setFloat(5); t.post(); }
+//   for (t.first(); !t.eof(); t.next()) { ... }
+//
+// Semantics kept on purpose (the rules depend on them):
+// - insert/append: beforeInsert -> Insert -> table defaults -> detail key fields from the master's current
+//   buffer -> onNewRecord -> not modified -> afterInsert. edit: beforeEdit -> Edit -> afterEdit (edit() in
+//   Edit/Insert does nothing; on an empty view it inserts). post: beforePost -> required check -> write (or
+//   cache) -> Browse on the posted row -> afterPost. cancel: beforeCancel -> Browse -> afterCancel. remove:
+//   beforeDelete -> delete (or cache) -> Browse -> afterDelete. post() and cancel() in Browse do nothing;
+//   remove() in Insert cancels; remove() on an empty view raises; close() drops buffer and log silently.
+// - A throw (Abort or any other) from a before-handler leaves the state as it was.
+// - Navigation, refresh, append, key search and a master's move first post a modified record in
+//   Edit/Insert, else cancel it.
+// - Handlers may open, walk and post other datasets, and walk this one in afterPost and afterDelete.
+// - A dataset never reads a whole table to open, search or step.
+#pragma once
+
+#include "platform/db/Bookmark.h"
+#include "platform/db/Field.h"
+#include "platform/db/FieldKind.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+class DataSet;
+class DataSource;
+class Database;
+
+using Handler = std::function<void(DataSet&)>;
+using FilterPredicate = std::function<bool(DataSet&)>;   // true: the current record is visible
+
+// A filter condition that can run in SQL: field <op> value (text compares as the engine does).
+struct FieldCompare {
+    enum Op { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual };
+    QString field;
+    Op op = Equal;
+    QVariant value;
+};
+
+class DataSet {
+public:
+    explicit DataSet(const QString& name = {});
+    virtual ~DataSet();
+    DataSet(const DataSet&) = delete;
+    DataSet& operator=(const DataSet&) = delete;
+
+    QString name() const { return name_; }       // component name, used in error texts
+    void setName(const QString& name) { name_ = name; }
+    Database* database() const { return database_; }
+    void setDatabase(Database* database);
+
+    // --- life ---
+    void open();
+    void close();
+    void setActive(bool active) { active ? open() : close(); }
+    bool active() const { return state_ != State::Inactive; }
+    State state() const { return state_; }
+
+    // --- fields: declared before open; with none declared, open makes one per column ---
+    Field& addField(const QString& name, FieldKind kind, int size = 0, FieldRole role = FieldRole::Data);
+    Field& field(QStringView name) const;         // case-insensitive; throws DatabaseError if absent
+    Field* findField(QStringView name) const;     // nullptr if absent
+    const std::vector<Field*>& fields() const { return fieldList_; }
+    void clearFields();                           // only while inactive
+
+    // --- navigation ---
+    void first();
+    void last();
+    void next();
+    void prior();
+    int moveBy(int distance);                     // returns the distance moved
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    bool isEmpty() const;
+    int recordCount() const;                      // counts the view; costs a count query
+    int recNo() const;                            // 1-based position, 0 with no row
+    Bookmark bookmark() const;
+    void gotoBookmark(const Bookmark& bookmark);  // raises if the row is gone
+    bool bookmarkValid(const Bookmark& bookmark) const;
+    void refresh();                               // re-reads the current row and the view (keeps a change log)
+
+    // --- editing ---
+    void append();
+    void insert();
+    void edit();
+    void post();
+    void cancel();
+    void remove();                                // Delete
+    bool modified() const { return modified_; }
+    bool canModify() const;
+    void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
+    bool readOnly() const { return readOnly_; }
+
+    // --- order and key search ---
+    void setIndexFields(const QString& list);     // "A;B": the order and the search key; a prefix of an index
+    QString indexFields() const { return indexFields_; }
+    QStringList keyFields() const;                // the full search key (the index the list is a prefix of)
+    void setKey();                                // State SetKey: assignments go to the search key
+    void editKey() { setKey(); }
+    bool gotoKey();                               // equality on the leading key fields that were assigned
+    void gotoNearest();                           // first row at or after the assigned key
+    bool findKey(const QVariantList& values);     // values of the leading key fields
+    void findNearest(const QVariantList& values);
+    bool locate(const QString& fields, const QVariantList& values, bool caseInsensitive = false,
+                bool partialKey = false);
+    QVariant lookup(const QString& fields, const QVariantList& values, const QString& resultFields);
+                                                  // no move, no events; several result fields: a QVariantList
+
+    // --- ranges and filters ---
+    void setRange(const QVariantList& from, const QVariantList& to);   // on the leading key fields
+    void cancelRange();
+    bool hasRange() const { return !rangeFrom_.empty() || !rangeTo_.empty(); }
+    void setFilter(FilterPredicate predicate);    // ANDed with onFilterRecord; active while filtered()
+    void setFilterConditions(const QList<FieldCompare>& conditions);   // run in SQL where possible
+    void clearFilter();
+    void setFiltered(bool filtered);
+    bool filtered() const { return filtered_; }
+    FilterPredicate onFilterRecord;               // OnFilterRecord, used while filtered()
+
+    // --- master/detail: this dataset's leading key fields follow the master's current buffer ---
+    void setMaster(DataSource* master, const QString& masterFields);   // nullptr unlinks
+    DataSource* master() const { return master_; }
+    QString masterFields() const { return masterFields_.join(';'); }
+
+    // --- cached updates (tables) ---
+    virtual void setCachedUpdates(bool on);       // only with nothing pending; else DatabaseError
+    virtual bool cachedUpdates() const { return false; }
+    virtual bool updatesPending() const { return false; }
+    virtual void applyUpdates() {}                // write the log inside the current transaction
+    virtual void commitUpdates() {}               // forget the log once the transaction committed
+    virtual void cancelUpdates() {}               // discard the log
+    virtual void flushToDisk() {}
+
+    // --- controls ---
+    void disableControls();
+    void enableControls();                        // nesting counted; the last one refreshes the sources
+    bool controlsDisabled() const { return controlsDisabled_ > 0; }
+
+    // --- events ---
+    Handler beforeOpen, afterOpen, beforeClose, afterClose, beforeInsert, afterInsert, onNewRecord,
+        beforeEdit, afterEdit, beforePost, afterPost, beforeCancel, afterCancel, beforeDelete, afterDelete,
+        beforeScroll, afterScroll, onCalcFields;
+
+protected:
+    // A row as the storage gives it: one value per field (stored fields only are filled by the storage).
+    struct Row {
+        qint64 id = 0;                            // storage identity: > 0 stored, < 0 waiting in a log
+        std::vector<QVariant> values;
+    };
+    using RowFilter = std::function<bool(const Row&)>;
+
+    enum class Match { Exact, CaseInsensitive, Prefix, PrefixCaseInsensitive };
+    struct Condition {
+        int field = -1;
+        Match match = Match::Exact;
+        QVariant value;
+    };
+    // A search in view order: from the start (forward) or the end (backward), or from an anchor made of
+    // leading sort-key values (complete with the row id to step past one row), keeping `conditions`.
+    struct Seek {
+        bool forward = true;
+        std::vector<QVariant> anchor;
+        bool inclusive = false;
+        std::vector<Condition> conditions;
+    };
+
+    // --- the storage behind the view, given by Table and Query ---
+    virtual void openStorage() = 0;               // check or create the fields, prepare
+    virtual void closeStorage() = 0;
+    virtual bool fetch(const Seek& seek, const RowFilter& accept, Row& out) = 0;
+    virtual bool fetchById(qint64 id, Row& out) = 0;          // only rows in the view
+    virtual qint64 countRows(const RowFilter& accept, const Row* before) = 0;  // rows before `before`, or all
+    virtual void storeInsert(Row& row) = 0;                   // sets row.id
+    virtual void storeUpdate(const Row& original, Row& row) = 0;
+    virtual void storeDelete(const Row& row) = 0;
+    virtual void beforeStorageChange() {}
+
+    // --- what the storage needs to know of the view ---
+    const std::vector<int>& sortFields() const { return sortFields_; }   // field indices of the key order
+    bool sortCaseInsensitive() const { return sortNoCase_; }
+    std::vector<Condition> viewConditions() const;                       // master link and filter conditions
+    const std::vector<QVariant>& rangeFrom() const { return rangeFrom_; }
+    const std::vector<QVariant>& rangeTo() const { return rangeTo_; }
+    const QList<FieldCompare>& filterConditions() const { return filterConditions_; }
+    bool hasFilterPredicate() const;
+    bool masterBlocksView() const { return masterEmpty_; }   // master has no row: the detail is empty
+
+    // Evaluation of the same view rules on rows held in memory (change logs, query results).
+    bool rowInView(const Row& row) const;
+    bool rowMatches(const Row& row, const Seek& seek) const;
+    int compareRows(const Row& a, const Row& b) const;                   // view order, id last
+    int compareToAnchor(const Row& row, const std::vector<QVariant>& anchor) const;
+    std::vector<QVariant> sortKeyOf(const Row& row) const;               // with the id last
+    static int compareValues(const QVariant& a, const QVariant& b, bool caseInsensitive);
+
+    void resolveSortFields(const QStringList& indexFields);              // storage tells the full key
+    void resync();                                                       // re-read after the storage changed
+    int fieldIndexOf(const QString& name) const;
+    std::vector<int> fieldIndices(const QString& list) const;            // "A;B" -> indices, throws if absent
+    Field* makeField(const QString& name, FieldKind kind, int size, FieldRole role);
+
+private:
+    friend class Field;
+    friend class DataSource;
+    friend class Database;
+
+    // Field access to the buffer of the present state.
+    const QVariant& bufferValue(int index) const;
+    void setBufferValue(Field& field, const QVariant& value);
+
+    void checkActive() const;
+    void checkBrowseMode();
+    void doInsert(bool atEnd);
+    void setState(State state);
+    bool moveTo(const Seek& seek);
+    void setCurrent(const Row& row);
+    void clearCurrent();
+    void computeFields(Row& row);
+    bool acceptRow(const Row& row);
+    RowFilter rowFilter();
+    bool searchKey(const std::vector<QVariant>& values, bool nearest);
+    void followMaster();
+    void masterChanged(Field* field);
+    void checkRequired();
+    void applyDefaults();
+    void notifyData();
+    void notifyState();
+    void notifyField(Field* field);
+    void afterScrollEvents();
+    void fire(const Handler& handler);
+
+    QString name_;
+    Database* database_ = nullptr;
+    std::vector<std::unique_ptr<Field>> ownedFields_;
+    std::vector<Field*> fieldList_;
+    State state_ = State::Inactive;
+    Row current_, original_, keyBuffer_;
+    std::vector<bool> keyAssigned_;
+    bool hasCurrent_ = false;
+    bool bof_ = true, eof_ = true;
+    bool modified_ = false;
+    bool readOnly_ = false;
+    State stateBeforeKey_ = State::Browse;
+
+    QString indexFields_;
+    std::vector<int> sortFields_;
+    bool sortNoCase_ = false;
+    std::vector<QVariant> rangeFrom_, rangeTo_;
+
+    FilterPredicate filter_;
+    QList<FieldCompare> filterConditions_;
+    bool filtered_ = false;
+
+    DataSource* master_ = nullptr;
+    QStringList masterFields_;
+    bool masterEmpty_ = false;
+    std::vector<QVariant> masterValues_;
+
+    int controlsDisabled_ = 0;
+    std::vector<DataSource*> sources_;
+    int calcDepth_ = 0;
+};
+
+}  // namespace db

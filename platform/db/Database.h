@@ -1,0 +1,111 @@
+// The connection to one data folder (dsOndrel), or to the read-only program-folder tables.
+//   db::Database dsOndrel;
+//   dsOndrel.setPath(dataFolder); dsOndrel.connect();         // <folder>/tolvane.sqlite, WAL, synchronous=FULL
+//   db::Database programTables; programTables.setFile(programFolder + "/programtables.sqlite", true);
+//   dsOndrel.applyUpdates({&taInvoice, &taInvItem, &StockSearch});   // one transaction, all or nothing
+// Several copies of the program may connect to one folder: each holds a shared sole-user lock while
+// connected; trySoleUser() upgrades it when no other copy is connected (bulk operations, "MoreUser").
+// Record locks of Edit and the sole-user lock are kernel file locks, so a copy that dies releases them.
+#pragma once
+
+#include "platform/db/TableDef.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace db {
+
+class Connection;
+class DataSet;
+
+class Database {
+public:
+    explicit Database(const QString& name = QStringLiteral("dsOndrel"));
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    static QString dataFileName();                // the database file inside a data folder
+    QString name() const { return name_; }
+    void setPath(const QString& dataFolder);      // the data folder (file dataFileName() inside it)
+    QString path() const { return folder_; }
+    void setFile(const QString& filePath, bool readOnly);   // an explicit file, e.g. the program-folder tables
+    QString filePath() const { return file_; }
+    bool readOnly() const { return readOnly_; }
+
+    void connect();                               // DatabaseError when the file cannot be opened
+    void disconnect();                            // closes every dataset first
+    bool connected() const;
+
+    // --- transactions: BEGIN IMMEDIATE; nested calls become savepoints ---
+    void startTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+    // --- tables (names as file names, case-insensitive, with or without ".db") ---
+    static QString tableNameOf(const QString& fileName);    // "client.DB" -> "client"
+    QStringList tableNames() const;               // user tables, as created, without the catalogue
+    bool tableExists(const QString& table) const;
+    void createTable(const TableDef& def);        // DatabaseError if it exists
+    void dropTable(const QString& table);
+    void renameTable(const QString& from, const QString& to);
+    void emptyTable(const QString& table);
+    std::optional<TableDef> tableDef(const QString& table) const;   // the catalogue's record
+    void setFieldKind(const QString& table, const QString& field, FieldKind kind);  // e.g. Integer -> AutoInc
+    void setValidityChecks(const QString& table, const QList<ValidityCheck>& checks);
+
+    // Runs one statement with named parameters (":Name" in the text, "Name" in the map); returns the
+    // number of rows changed.
+    int execute(const QString& sql, const QVariantMap& params = {});
+
+    // --- datasets ---
+    void closeDataSets();                         // every open dataset on this database
+    // One transaction: apply each log in order, commit durably, then commit every log. On any error the
+    // transaction is rolled back, every log is left as it was and the error is raised again.
+    void applyUpdates(const std::vector<DataSet*>& dataSets);
+    void applyUpdates(std::initializer_list<DataSet*> dataSets) { applyUpdates(std::vector<DataSet*>(dataSets)); }
+    void flushToDisk();                           // checkpoint of the write-ahead log
+
+    // --- several copies of the program ---
+    bool trySoleUser();                           // true when no other copy is connected; nests
+    void releaseSoleUser();
+    bool holdsSoleUser() const;
+
+    // --- test support: the Nth write statement from now fails with DatabaseError (0 switches off) ---
+    void failWriteStatement(int n);
+
+    Connection& connection() const;               // the layer's own access; not for callers
+
+private:
+    friend class DataSet;
+    void registerDataSet(DataSet* ds);
+    void unregisterDataSet(DataSet* ds);
+
+    QString name_;
+    QString folder_, file_;
+    bool readOnly_ = false;
+    std::unique_ptr<Connection> connection_;
+    std::vector<DataSet*> dataSets_;
+};
+
+// Scoped transaction: rolls back unless commit() was called.
+class Transaction {
+public:
+    explicit Transaction(Database& database) : database_(database) { database_.startTransaction(); }
+    ~Transaction() { if (!done_) try { database_.rollback(); } catch (...) {} }
+    void commit() { database_.commit(); done_ = true; }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Database& database_;
+    bool done_ = false;
+};
+
+}  // namespace db

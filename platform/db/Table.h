@@ -1,0 +1,69 @@
+// A dataset over one stored table (taXxx): reads by key and in key-order pages, never the whole table;
+// posts directly (only changed columns; accumulators as deltas) or into its change log (cached updates).
+//   db::Table taStock("taStock");
+//   taStock.setDatabase(&dsOndrel); taStock.setTableName("stock.db");   // case-insensitive, ".db" optional
+//   taStock.addField("StockOnHand", db::FieldKind::Float).accumulator = true;
+//   taStock.setCachedUpdates(true); ... dsOndrel.applyUpdates({&taStock});
+#pragma once
+
+#include "platform/db/DataSet.h"
+
+#include <QString>
+#include <map>
+#include <memory>
+
+namespace db {
+
+struct TableDef;
+class ChangeLog;
+
+class Table : public DataSet {
+public:
+    explicit Table(const QString& name = {});
+    ~Table() override;
+
+    void setTableName(const QString& fileName);   // "client.DB" -> table "client"
+    QString tableName() const { return tableName_; }
+    bool exists() const;
+    void emptyTable();                            // every row, no row events; the table stays
+    void setExclusive(bool on) { exclusive_ = on; }   // open holds the data folder's sole-user lock
+    bool exclusive() const { return exclusive_; }
+    static void create(Database& database, const TableDef& def);
+
+    void setCachedUpdates(bool on) override;
+    bool cachedUpdates() const override { return cached_; }
+    bool updatesPending() const override;
+    void applyUpdates() override;
+    void commitUpdates() override;
+    void cancelUpdates() override;
+    void flushToDisk() override;
+
+protected:
+    void openStorage() override;
+    void closeStorage() override;
+    bool fetch(const Seek& seek, const RowFilter& accept, Row& out) override;
+    bool fetchById(qint64 id, Row& out) override;
+    qint64 countRows(const RowFilter& accept, const Row* before) override;
+    void storeInsert(Row& row) override;
+    void storeUpdate(const Row& original, Row& row) override;
+    void storeDelete(const Row& row) override;
+
+private:
+    struct Sql;
+    bool fetchBase(const Seek& seek, const RowFilter& accept, const Row* limit, Row& out);
+    bool fetchLogged(const Seek& seek, const RowFilter& accept, Row& out) const;
+    void readRow(void* stmt, Row& row) const;
+    void writeInsert(Row& row);
+    void writeUpdate(const Row& original, const Row& row);
+    void writeDelete(qint64 id);
+    void lockRecord(qint64 id);
+
+    QString tableName_;
+    bool exclusive_ = false;
+    bool holdsExclusive_ = false;
+    bool cached_ = false;
+    std::unique_ptr<ChangeLog> log_;
+    std::unique_ptr<Sql> sql_;
+};
+
+}  // namespace db
