@@ -1,0 +1,255 @@
+#include "platform/money/FormatFloat.h"
+
+#include "platform/money/DecimalValue.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace money {
+
+namespace {
+
+// Masks come from layouts and the settings file; longer ones are cut so the output stays bounded.
+constexpr int maxPatternLength = 255;
+// Beyond 18 integer digits a mask's layout makes no sense; such values print in the general format.
+constexpr int maxFixedIntegerDigits = 18;
+
+QString generalText(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    const DecimalValue decimal = DecimalValue::fromDouble(value);
+    if (decimal.isZero())
+        return QStringLiteral("0");
+    const std::string& digits = decimal.digits();
+    const int point = decimal.pointPosition();
+    std::string text = decimal.isNegative() ? "-" : "";
+    if (point > DecimalValue::significantDigits || point < -4) {
+        text += digits.substr(0, 1);
+        if (digits.size() > 1)
+            text += "." + digits.substr(1);
+        text += "E" + std::to_string(point - 1);
+    } else {
+        const std::string integer = decimal.integerDigits();
+        text += integer.empty() ? "0" : integer;
+        const int decimals = int(digits.size()) - point;
+        if (decimals > 0)
+            text += "." + decimal.fractionDigits(decimals);
+    }
+    return QString::fromStdString(text);
+}
+
+// Splits at ';' outside quotes; at most three sections count.
+QStringList splitSections(const QString& pattern)
+{
+    QStringList sections{QString()};
+    QChar quote;
+    for (QChar c : pattern) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u';') {
+            if (sections.size() == 3)
+                break;
+            sections.append(QString());
+            continue;
+        }
+        sections.last().append(c);
+    }
+    return sections;
+}
+
+// Walks a section's characters, telling apart those inside quotes (the quotes themselves dropped).
+template <typename Visit>
+void forEachMaskChar(const QString& section, Visit visit)
+{
+    QChar quote;
+    for (QChar c : section) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            else
+                visit(c, true);
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else {
+            visit(c, false);
+        }
+    }
+}
+
+struct Layout
+{
+    int integerPlaceholders = 0;
+    int minIntegerDigits = 0;
+    int decimals = 0;
+    int minDecimals = 0;
+    bool thousands = false;
+    bool hasPlaceholders() const { return integerPlaceholders > 0 || decimals > 0; }
+};
+
+Layout scan(const QString& section)
+{
+    Layout layout;
+    bool afterPoint = false;
+    int firstZero = -1;
+    forEachMaskChar(section, [&](QChar c, bool quoted) {
+        if (quoted)
+            return;
+        if (c == u'0' || c == u'#') {
+            if (afterPoint) {
+                ++layout.decimals;
+                if (c == u'0')
+                    layout.minDecimals = layout.decimals;
+            } else {
+                if (c == u'0' && firstZero < 0)
+                    firstZero = layout.integerPlaceholders;
+                ++layout.integerPlaceholders;
+            }
+        } else if (c == u'.') {
+            afterPoint = true;
+        } else if (c == u',') {
+            layout.thousands = true;
+        }
+    });
+    if (firstZero >= 0)
+        layout.minIntegerDigits = layout.integerPlaceholders - firstZero;
+    return layout;
+}
+
+// The integer digits with their separators, from the position (counted from the right) `from`
+// down to `to`, both inclusive.
+void appendIntegerDigits(QString& out, const std::string& digits, int from, int to, bool thousands)
+{
+    const int length = int(digits.size());
+    for (int position = std::min(from, length - 1); position >= to; --position) {
+        out.append(QChar::fromLatin1(digits[std::size_t(length - 1 - position)]));
+        if (thousands && position > 0 && position % 3 == 0)
+            out.append(u',');
+    }
+}
+
+QString render(const QString& section, const Layout& layout, const DecimalValue& value)
+{
+    std::string integer = value.integerDigits();
+    if (int(integer.size()) < layout.minIntegerDigits)
+        integer.insert(0, std::size_t(layout.minIntegerDigits) - integer.size(), '0');
+    std::string fraction = value.fractionDigits(layout.decimals);
+    while (int(fraction.size()) > layout.minDecimals && fraction.back() == '0')
+        fraction.pop_back();
+    const int integerCount = int(integer.size());
+
+    QString out;
+    bool afterPoint = false;
+    int integerIndex = 0;
+    int fractionIndex = 0;
+    // A mask without integer placeholders still shows the integer digits, where the point stands.
+    auto writePoint = [&] {
+        if (layout.integerPlaceholders == 0 && layout.hasPlaceholders())
+            appendIntegerDigits(out, integer, integerCount - 1, 0, layout.thousands);
+        if (!fraction.empty())
+            out.append(u'.');
+    };
+    forEachMaskChar(section, [&](QChar c, bool quoted) {
+        if (quoted) {
+            out.append(c);
+        } else if (c == u'0' || c == u'#') {
+            if (afterPoint) {
+                if (fractionIndex < int(fraction.size()))
+                    out.append(QChar::fromLatin1(fraction[std::size_t(fractionIndex)]));
+                ++fractionIndex;
+            } else {
+                // The first placeholder also takes every digit the mask has no room for.
+                const int position = layout.integerPlaceholders - 1 - integerIndex;
+                const int from = integerIndex == 0 ? integerCount - 1 : position;
+                appendIntegerDigits(out, integer, from, position, layout.thousands);
+                ++integerIndex;
+            }
+        } else if (c == u'.') {
+            if (!afterPoint) {
+                afterPoint = true;
+                writePoint();
+            }
+        } else if (c != u',') {
+            out.append(c);
+        }
+    });
+    return out;
+}
+
+} // namespace
+
+QString formatFloat(double value, const QString& pattern)
+{
+    if (!std::isfinite(value))
+        return generalText(value);
+    const QString mask = pattern.left(maxPatternLength);
+    const QStringList sections = splitSections(mask);
+    auto sectionOr0 = [&](int index) {
+        return index < sections.size() && !sections[index].isEmpty() ? sections[index] : sections[0];
+    };
+
+    const int index = value > 0 ? 0 : value < 0 ? 1 : 2;
+    const QString section = sectionOr0(index);
+    if (section.isEmpty())
+        return generalText(value);
+    // Without a negative section of its own, a negative value takes the positive one with a sign.
+    const bool prefixMinus = index == 1 && (sections.size() < 2 || sections[1].isEmpty());
+
+    const Layout layout = scan(section);
+    DecimalValue decimal = DecimalValue::fromDouble(std::fabs(value));
+    if (layout.hasPlaceholders())
+        decimal.roundToDecimals(layout.decimals);
+    if (decimal.pointPosition() > maxFixedIntegerDigits)
+        return generalText(value);
+    // A value that rounds to nothing shows as zero, never as "-0.00" or "(0.00)".
+    if (index != 2 && decimal.isZero()) {
+        const QString zeroSection = sectionOr0(2);
+        if (zeroSection.isEmpty())
+            return generalText(0.0);
+        return render(zeroSection, scan(zeroSection), decimal);
+    }
+    const QString text = render(section, layout, decimal);
+    return prefixMinus ? u'-' + text : text;
+}
+
+std::optional<double> parseFloat(const QString& text)
+{
+    QString t = text.trimmed();
+    bool negative = false;
+    if (t.startsWith(u'(') && t.endsWith(u')')) {
+        negative = true;
+        t = t.mid(1, t.size() - 2).trimmed();
+    }
+    if (t.startsWith(u'-') || t.startsWith(u'+')) {
+        negative = negative != (t[0] == u'-');
+        t = t.mid(1).trimmed();
+    }
+    const qsizetype point = t.indexOf(u'.');
+    QString integer = t.left(point < 0 ? t.size() : point);
+    const QString fraction = point < 0 ? QString() : t.mid(point + 1);
+    integer.remove(u',');
+    auto allDigits = [](const QString& s) {
+        return std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    if (integer.isEmpty() && fraction.isEmpty())
+        return std::nullopt;
+    if (!allDigits(integer) || !allDigits(fraction))
+        return std::nullopt;
+    bool ok = false;
+    const double magnitude = (integer.isEmpty() ? QStringLiteral("0") : integer)
+                                 .append(u'.')
+                                 .append(fraction.isEmpty() ? QStringLiteral("0") : fraction)
+                                 .toDouble(&ok);
+    if (!ok || !std::isfinite(magnitude))
+        return std::nullopt;
+    return negative ? -magnitude : magnitude;
+}
+
+} // namespace money

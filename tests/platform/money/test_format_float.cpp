@@ -1,0 +1,108 @@
+#include "platform/money/FormatFloat.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using money::formatFloat;
+using money::parseFloat;
+
+namespace {
+
+struct FormatCase
+{
+    const char* pattern;
+    double value;
+    const char* expected;
+};
+
+const FormatCase formatCases[] = {
+    {"#,##0.00;(#,##0.00)", 1234.5, "1,234.50"},
+    {"#,##0.00;(#,##0.00)", -1234.5, "(1,234.50)"},
+    {"#,##0.00;(#,##0.00)", 0.0, "0.00"},
+    {"#,##0.00;(#,##0.00)", -0.0, "0.00"},
+    {"#,##0.00;(#,##0.00)", -0.004, "0.00"},         // rounds to nothing: no brackets
+    {"#,##0.00;(#,##0.00)", 1234567.891, "1,234,567.89"},
+    {"#,0.00;(#,0.00)", 1234.567, "1,234.57"},
+    {"#,0.00;(#,0.00)", -0.5, "(0.50)"},
+    {"#,0.00;(#,0.00)", 999.995, "1,000.00"},
+    {"$#,0.00;($#,0.00)", 1234.0, "$1,234.00"},
+    {"$#,0.00;($#,0.00)", -5.0, "($5.00)"},
+    {"###,##0.00", 1234567.125, "1,234,567.13"},     // half away from zero
+    {"###,##0.00", -5.0, "-5.00"},                   // no negative section: a sign in front
+    {"###,##0.00", 123456789.0, "123,456,789.00"},
+    {"#,0.0000", 1.23456, "1.2346"},
+    {"#,0.0000", 1234.5, "1,234.5000"},
+    {"#0.00", 1.005, "1.01"},                        // on the decimal value, as cents do
+    {"#0.00", 1.25 * 10.02, "12.53"},
+    {"#0.00", -2.5, "-2.50"},
+    {"###0.00%", 12.5, "12.50%"},                    // a literal percent: not multiplied
+    {"0.00 %", 0.5, "0.50 %"},
+    {"#,0;-#,0", 1234.5, "1,235"},
+    {"#,0;-#,0", -1234.5, "-1,235"},
+    {"#,0;-#,0", -0.4, "0"},
+    {"#,0;-#,0", 1000000.0, "1,000,000"},
+    {"#,0.00;-#,0.00", -1234.5, "-1,234.50"},
+    {"0", 2.5, "3"},
+    {"0", -2.5, "-3"},
+    {"#.##", 0.5, ".5"},
+    {"#.##", 5.0, "5"},                              // no decimals to show: no point
+    {"00000", 42.0, "00042"},
+    {"00-00", 1234.0, "12-34"},
+    {"#,##0", 5.0, "5"},
+    {"'Total: '#,0.00", 5.0, "Total: 5.00"},
+    {"\"a;b\"0", 7.0, "a;b7"},                       // ';' inside quotes is no section break
+    {"0.00\u5143", 5.0, "5.00\u5143"},
+    {"#,0.00;(#,0.00);-", 0.0, "-"},                 // a zero section of literals only
+    {"#,0.00;(#,0.00);Nil", -0.001, "Nil"},
+    {"", 1234.5, "1234.5"},                          // the general format
+    {"", 0.0, "0"},
+    {"", -0.25, "-0.25"},
+    {"", 1e20, "1E20"},
+    {"", 1.5e-7, "1.5E-7"},
+    {"#,##0.00", 1e17, "100,000,000,000,000,000.00"},
+    {"#,##0.00", 1e20, "1E20"},                      // past 18 integer digits: general format
+    {"#,##0.00;(#,##0.00)", -1e20, "-1E20"},
+    // Malformed masks, as a hand-edited settings file may hold them.
+    {"'unterminated 0", 5.0, "unterminated 0"},
+    {"0.0.0", 1.25, "1.25"},
+    {";;;;", 5.0, "5"},
+    {";(0.00)", -0.001, "0"},
+    {"%", 5.0, "%"},
+    {".00", 12.5, "12.50"},
+    {"", std::numeric_limits<double>::quiet_NaN(), "NAN"},
+    {"#,##0.00", -std::numeric_limits<double>::infinity(), "-INF"},
+};
+
+} // namespace
+
+TEST(FormatFloat, MasksOfLayoutsAndSettings)
+{
+    for (const FormatCase& c : formatCases)
+        EXPECT_EQ(formatFloat(c.value, QString::fromUtf8(c.pattern)), QString::fromUtf8(c.expected))
+            << "mask \"" << c.pattern << "\" value " << c.value;
+}
+
+TEST(FormatFloat, AnOverlongMaskGivesBoundedOutput)
+{
+    const QString mask = QString(u'0').repeated(5000) + u'.' + QString(u'#').repeated(5000);
+    const QString text = formatFloat(1.5, mask);
+    EXPECT_LE(text.size(), 300);
+    EXPECT_TRUE(text.endsWith(u'2')) << text.toStdString(); // the cut mask keeps no decimals
+    EXPECT_LE(formatFloat(-1.5, QString(u'x').repeated(100000)).size(), 300);
+}
+
+TEST(ParseFloat, ReadsTypedAmounts)
+{
+    struct Case { const char* text; std::optional<double> value; };
+    const Case cases[] = {
+        {"12.5", 12.5},   {" 1,234.50 ", 1234.5}, {"(2.00)", -2.0}, {"-3", -3.0},
+        {"+.5", 0.5},     {"5.", 5.0},            {"( 1,000 )", -1000.0},
+        {"", std::nullopt}, {"  ", std::nullopt}, {"abc", std::nullopt}, {"1.2.3", std::nullopt},
+        {"-", std::nullopt}, {"()", std::nullopt}, {"1e5", std::nullopt}, {"1 2", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(parseFloat(QString::fromUtf8(c.text)), c.value) << '"' << c.text << '"';
+    EXPECT_EQ(parseFloat(formatFloat(-1234567.89, "#,##0.00;(#,##0.00)")), -1234567.89);
+}
