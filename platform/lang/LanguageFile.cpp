@@ -14,47 +14,68 @@ QString unquote(const QString &line, qsizetype pos, QString &out)
 {
     if (pos >= line.size() || line[pos] != u'"')
         return QStringLiteral("the text must be in double quotes");
-    out.clear();
     for (qsizetype i = pos + 1; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (c == u'"') {
-            if (!line.mid(i + 1).trimmed().isEmpty())
-                return QStringLiteral("unexpected characters after the closing quote");
-            return {};
-        }
-        if (c != u'\\') {
-            out += c;
+        if (line[i] == u'\\') {
+            ++i;
             continue;
         }
-        if (++i == line.size())
-            break;
-        switch (line[i].unicode()) {
-        case '"': out += u'"'; break;
-        case '\\': out += u'\\'; break;
-        case 'n': out += u'\n'; break;
-        case 't': out += u'\t'; break;
-        default: return QStringLiteral("unknown escape \\%1").arg(line[i]);
-        }
+        if (line[i] != u'"')
+            continue;
+        if (!line.mid(i + 1).trimmed().isEmpty())
+            return QStringLiteral("unexpected characters after the closing quote");
+        QString error;
+        out = unescapeText(line.mid(pos + 1, i - pos - 1), &error);
+        return error;
     }
     return QStringLiteral("the closing quote is missing");
 }
 
 QString quote(const QString &text)
 {
-    QString out = QStringLiteral("\"");
+    return u'"' + escapeText(text).replace(u'"', QStringLiteral("\\\"")) + u'"';
+}
+
+} // namespace
+
+QString escapeText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '"': out += QStringLiteral("\\\""); break;
         case '\\': out += QStringLiteral("\\\\"); break;
         case '\n': out += QStringLiteral("\\n"); break;
         case '\t': out += QStringLiteral("\\t"); break;
         default: out += c;
         }
     }
-    return out + u'"';
+    return out;
 }
 
-} // namespace
+QString unescapeText(const QString &text, QString *error)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\\') {
+            out += text[i];
+            continue;
+        }
+        const QChar next = i + 1 < text.size() ? text[++i] : QChar();
+        switch (next.unicode()) {
+        case '"': out += u'"'; break;
+        case '\\': out += u'\\'; break;
+        case 'n': out += u'\n'; break;
+        case 't': out += u'\t'; break;
+        default:
+            if (error)
+                *error = next.isNull() ? QStringLiteral("a backslash ends the text")
+                                       : QStringLiteral("unknown escape \\%1").arg(next);
+            return {};
+        }
+    }
+    return out;
+}
 
 LanguageFileContents parseLanguageFile(const QString &text, const QString &fileName)
 {

@@ -32,6 +32,11 @@ LanguageFileContents parseLanguageFile(const QString &text, const QString &fileN
 // A missing file reads as an empty table with an error.
 LanguageFileContents readLanguageFile(const QString &path);
 
+// The escapes of a text without its quotes (\\ \n \t): how the translation editor shows a text
+// on one line. unescapeText reverses it (and also reads \"); an unknown escape sets `error`.
+QString escapeText(const QString &text);
+QString unescapeText(const QString &text, QString *error = nullptr);
+
 QString formatLanguageFile(const TextTable &table, const QString &headerComment = {});
 // Writes the whole file or nothing (the old file stays on failure); creates the folder.
 // Returns an error text, empty on success.

@@ -50,6 +50,9 @@ void Translator::broadcastLanguageChange()
     if (QCoreApplication *app = QCoreApplication::instance()) {
         QEvent event(QEvent::LanguageChange);
         QCoreApplication::sendEvent(app, &event);
+        // The application posts the change to each top-level window; deliver it now, so that the
+        // windows show the new language as soon as the switch returns.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     }
 }
 

@@ -1,0 +1,115 @@
+#include "platform/lang/LanguageFile.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace lang;
+
+namespace {
+
+QString join(const QStringList &list)
+{
+    return list.join(u'\n');
+}
+
+} // namespace
+
+TEST(LanguageFile, WrittenTextsReadBackUnchanged)
+{
+    TextTable table;
+    Texts &right = table.entry("Messages", "NoRight");
+    right[Language::English] = "You have no right to use this function.";
+    right[Language::TraditionalChinese] = "您沒有使用此功能的權限。";
+    right[Language::SimplifiedChinese] = "您没有使用此功能的权限。";
+    // Quotes, backslashes, line breaks, tabs, a trailing blank and a "#" survive the round trip.
+    table.entry("TfmInvoice", "wwDBGrid1.Columns")[Language::English] =
+        "InventoryCode\t15\t\"Stock\" Code\nPath C:\\Data\\ #1 ";
+    table.entry("Messages", "User")[Language::English] = "User: ";
+
+    const LanguageFileContents read = parseLanguageFile(formatLanguageFile(table, "header\nlines"), "t.Lan");
+    EXPECT_TRUE(read.errors.isEmpty()) << join(read.errors).toStdString();
+    EXPECT_EQ(read.table, table);
+}
+
+TEST(LanguageFile, ReadsCrLfAndByteOrderMarkAndComments)
+{
+    const QString text = QStringLiteral("\xFEFF# shipped\r\n[Messages]\r\nTitle\r\n    English = \"Pelmark\"\r\n"
+                                        "  # a note\r\n    GB = \"发票\"\r\n");
+    const LanguageFileContents read = parseLanguageFile(text, "t.Lan");
+    EXPECT_TRUE(read.errors.isEmpty()) << join(read.errors).toStdString();
+    const Texts *title = read.table.find("Messages", "Title");
+    ASSERT_TRUE(title);
+    EXPECT_EQ((*title)[Language::English], "Pelmark");
+    EXPECT_EQ((*title)[Language::SimplifiedChinese], "发票");
+    EXPECT_TRUE((*title)[Language::TraditionalChinese].isEmpty());
+}
+
+// Each malformed line is reported by number and skipped; the good texts around it are all kept.
+TEST(LanguageFile, MalformedLinesAreReportedByNumberAndTheRestIsKept)
+{
+    struct Case {
+        const char *badLine;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"    English \"no equals sign\"", "expected Language = \"text\""},
+        {"    French = \"Bonjour\"", "unknown language \"French\""},
+        {"    BIG5 = unquoted", "double quotes"},
+        {"    BIG5 = \"no end", "closing quote is missing"},
+        {"    BIG5 = \"a\" b", "after the closing quote"},
+        {"    BIG5 = \"bad \\q escape\"", "unknown escape \\q"},
+        {"    English = \"second English\"", "second English text"},
+        {"[Broken", "[Name]"},
+    };
+    for (const Case &c : cases) {
+        const QString text = QStringLiteral("[Messages]\n"
+                                            "NoRight\n"
+                                            "    English = \"No right\"\n"
+                                            "%1\n"
+                                            "    GB = \"没有权限\"\n"
+                                            "[Messages]\n"
+                                            "MoreUser\n"
+                                            "    English = \"Other users\"\n")
+                                 .arg(QString::fromUtf8(c.badLine));
+        const LanguageFileContents read = parseLanguageFile(text, "ondrel.Lan");
+        ASSERT_EQ(read.errors.size(), c.badLine[0] == '[' ? 2 : 1) << c.badLine;
+        EXPECT_TRUE(read.errors.first().startsWith("ondrel.Lan:4: ")) << read.errors.first().toStdString();
+        EXPECT_TRUE(read.errors.first().contains(QString::fromUtf8(c.expected))) << read.errors.first().toStdString();
+        const Texts *noRight = read.table.find("Messages", "NoRight");
+        ASSERT_TRUE(noRight) << c.badLine;
+        EXPECT_EQ((*noRight)[Language::English], "No right") << c.badLine;
+        const Texts *moreUser = read.table.find("Messages", "MoreUser");
+        ASSERT_TRUE(moreUser) << c.badLine;
+        EXPECT_EQ((*moreUser)[Language::English], "Other users") << c.badLine;
+    }
+}
+
+TEST(LanguageFile, StructuralErrorsNameTheirLines)
+{
+    const LanguageFileContents read = parseLanguageFile("Orphan\n"               // 1: no section
+                                                        "    English = \"x\"\n"  // 2: no usable key
+                                                        "[Messages]\n"
+                                                        "Title\n"
+                                                        "Title\n"                // 5: twice
+                                                        "    English = \"y\"\n", // 6: belongs to no key
+                                                        "f.Lan");
+    ASSERT_EQ(read.errors.size(), 4) << join(read.errors).toStdString();
+    EXPECT_TRUE(read.errors[0].startsWith("f.Lan:1: key \"Orphan\" stands outside a section"));
+    EXPECT_TRUE(read.errors[1].startsWith("f.Lan:2: "));
+    EXPECT_TRUE(read.errors[2].startsWith("f.Lan:5: key \"Title\" appears twice"));
+    EXPECT_TRUE(read.errors[3].startsWith("f.Lan:6: "));
+}
+
+TEST(LanguageFile, MissingFileIsAnErrorAndWritingCreatesTheFolder)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("config/Tolvane/ondrel.Lan");
+    const LanguageFileContents missing = readLanguageFile(path);
+    EXPECT_EQ(missing.errors.size(), 1);
+    EXPECT_TRUE(missing.table.isEmpty());
+
+    TextTable table;
+    table.entry("Messages", "Title")[Language::TraditionalChinese] = "發票";
+    ASSERT_EQ(writeLanguageFile(path, table), QString());
+    EXPECT_EQ(readLanguageFile(path).table, table);
+}
