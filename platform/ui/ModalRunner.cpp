@@ -1,0 +1,29 @@
+#include "platform/ui/ModalRunner.h"
+
+#include <QDialog>
+
+namespace ui {
+
+namespace {
+
+class ExecRunner final : public ModalRunner {
+public:
+    int run(QDialog &dialog) override { return dialog.exec(); }
+};
+
+ExecRunner programRunner;
+ModalRunner *current = &programRunner;
+
+} // namespace
+
+ModalRunner &modalRunner()
+{
+    return *current;
+}
+
+void setModalRunner(ModalRunner *runner)
+{
+    current = runner ? runner : &programRunner;
+}
+
+} // namespace ui

@@ -1,0 +1,50 @@
+#include "platform/ui/ScriptedModalRunner.h"
+
+#include <QDialog>
+
+#include <stdexcept>
+
+namespace ui {
+
+ScriptedModalRunner::ScriptedModalRunner()
+    : onUnexpected([](const QString &problem) { throw std::logic_error(problem.toStdString()); })
+{
+    setModalRunner(this);
+}
+
+ScriptedModalRunner::~ScriptedModalRunner()
+{
+    setModalRunner(nullptr);
+}
+
+void ScriptedModalRunner::expect(const QString &objectName, Script script)
+{
+    m_expected.emplace_back(objectName, std::move(script));
+}
+
+int ScriptedModalRunner::run(QDialog &dialog)
+{
+    m_shown << dialog.objectName();
+    if (m_expected.empty() || m_expected.front().first != dialog.objectName()) {
+        onUnexpected(QStringLiteral("unexpected modal window %1 (expected %2)")
+                         .arg(dialog.objectName(),
+                              m_expected.empty() ? QStringLiteral("none") : m_expected.front().first));
+        return QDialog::Rejected;
+    }
+    const Script script = std::move(m_expected.front().second);
+    m_expected.pop_front();
+
+    dialog.setResult(QDialog::Rejected);
+    dialog.show();
+    if (script)
+        script(dialog);
+    if (dialog.isVisible())
+        dialog.close();
+    if (dialog.isVisible()) {
+        dialog.hide();
+        onUnexpected(QStringLiteral("modal window %1 refused to close").arg(dialog.objectName()));
+    }
+    return dialog.result();
+}
+
+} // namespace ui

@@ -1,0 +1,179 @@
+#include "WindowHarness.h"
+
+#include "platform/db/DatabaseError.h"
+#include "platform/ui/RecordWindow.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+
+// A record window whose commands are scripted by the test.
+class DummyWindow : public ui::RecordWindow {
+public:
+    DummyWindow()
+    {
+        setObjectName(QStringLiteral("fmDummy"));
+        auto *layout = new QVBoxLayout(body());
+        layout->addWidget(edit);
+        edit->setObjectName(QStringLiteral("DBEditName"));
+        addEditOnly(edit);
+        addCommand(QStringLiteral("SaveRecord1"), QStringLiteral("Save &Record"), QKeySequence(Qt::Key_F2),
+                   [this] { saveRecord(); }, false);
+        addCommand(QStringLiteral("PrintRecord1"), QStringLiteral("&Print"), QKeySequence(Qt::Key_F10),
+                   [this] { ++printed; });
+        showBrowseState();
+    }
+
+    void addRecord() override { showEditState(); }
+    void cancelRecord() override
+    {
+        ++cancels;
+        if (!ui::messages().confirm(LANG_KEY("AbortRecord")))
+            throw db::Abort();
+        showBrowseState();
+    }
+    void saveRecord() override
+    {
+        ++saves;
+        if (failSave)
+            throw db::DatabaseError(QStringLiteral("disk full"));
+        if (abortSave)
+            throw db::Abort();
+        showBrowseState();
+    }
+
+    QLineEdit *edit = new QLineEdit;
+    int cancels = 0, saves = 0, printed = 0;
+    bool failSave = false, abortSave = false;
+};
+
+class RecordWindowTest : public uitest::WindowTest {};
+
+TEST_F(RecordWindowTest, ButtonsFollowTheState)
+{
+    DummyWindow window;
+    showActive(window);
+    for (QPushButton *button : {window.BitBtnAdd, window.BitBtnEdit, window.BitBtnDel, window.BitBtnCancel,
+                                window.BitBtnSave, window.BitBtnClose}) {
+        EXPECT_FALSE(button->autoDefault()) << button->objectName().toStdString();
+        EXPECT_EQ(button->focusPolicy(), Qt::ClickFocus);
+    }
+    EXPECT_TRUE(window.BitBtnAdd->isEnabled());
+    EXPECT_FALSE(window.BitBtnSave->isEnabled());
+    EXPECT_FALSE(window.edit->isEnabled());
+
+    window.BitBtnAdd->click();
+    EXPECT_TRUE(window.isEditing());
+    EXPECT_FALSE(window.BitBtnAdd->isEnabled());
+    EXPECT_FALSE(window.BitBtnClose->isEnabled());
+    EXPECT_TRUE(window.BitBtnCancel->isEnabled());
+    EXPECT_TRUE(window.edit->isEnabled());
+}
+
+TEST_F(RecordWindowTest, EscPressesCancelOnlyWhenItIsEnabled)
+{
+    DummyWindow window;
+    showActive(window);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(window.cancels, 0);
+    EXPECT_TRUE(window.isVisible()) << "Esc must never close the window by itself";
+
+    window.BitBtnAdd->click();
+    window.edit->setFocus();
+    messages.expect(QStringLiteral("AbortRecord"), ui::MessageAnswer::No);
+    QTest::keyClick(window.edit, Qt::Key_Escape);
+    EXPECT_EQ(window.cancels, 1);
+    EXPECT_TRUE(window.isEditing());
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(RecordWindowTest, ClosingInEditRunsCancelAndARefusedCancelKeepsItOpen)
+{
+    DummyWindow window;
+    showActive(window);
+    window.BitBtnAdd->click();
+
+    messages.expect(QStringLiteral("AbortRecord"), ui::MessageAnswer::No);
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.isEditing());
+
+    messages.expect(QStringLiteral("AbortRecord"), ui::MessageAnswer::Yes);
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.cancels, 2);
+    EXPECT_TRUE(errors.errors.empty());
+}
+
+TEST_F(RecordWindowTest, ErrorsReachTheHandlerAndAnAbortShowsNothing)
+{
+    DummyWindow window;
+    showActive(window);
+    window.BitBtnAdd->click();
+
+    window.abortSave = true;
+    window.BitBtnSave->click();
+    EXPECT_TRUE(errors.errors.empty());
+    EXPECT_TRUE(window.isEditing()) << "an aborted save stays in edit";
+
+    window.abortSave = false;
+    window.failSave = true;
+    window.BitBtnSave->click();
+    ASSERT_EQ(errors.errors.size(), 1u);
+    EXPECT_EQ(errors.errors[0], "disk full");
+    EXPECT_TRUE(window.isEditing());
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(RecordWindowTest, ShortcutsWorkAlsoForHiddenMenuItems)
+{
+    DummyWindow window;
+    showActive(window);
+    window.BitBtnAdd->click();
+    window.edit->setFocus();
+
+    QTest::keyClick(window.edit, Qt::Key_F2);
+    EXPECT_EQ(window.saves, 1);
+    EXPECT_FALSE(window.isEditing());
+    QTest::keyClick(window.edit, Qt::Key_F10);
+    EXPECT_EQ(window.printed, 1);
+    EXPECT_FALSE(window.popupMenu()->findChild<QAction *>(QStringLiteral("SaveRecord1"))->isVisible());
+}
+
+TEST_F(RecordWindowTest, ClickingAButtonEndsTheEditOfTheFocusedField)
+{
+    DummyWindow window;
+    showActive(window);
+    window.BitBtnAdd->click();
+    window.edit->setFocus();
+    int finished = 0;
+    QObject::connect(window.edit, &QLineEdit::editingFinished, [&] { ++finished; });
+    window.edit->setText(QStringLiteral("typed"));
+    window.BitBtnSave->click();
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(window.saves, 1);
+}
+
+// The harness routes this handler to ADD_FAILURE; here it records, to show that it is reached.
+TEST_F(RecordWindowTest, UnexpectedMessageBoxReachesTheFailureHandler)
+{
+    DummyWindow window;
+    showActive(window);
+    window.BitBtnAdd->click();
+    QStringList problems;
+    {
+        ui::ScriptedMessageService strict([&](const QString &problem) { problems << problem; });
+        window.close();
+    }
+    ASSERT_FALSE(problems.isEmpty());
+    EXPECT_TRUE(problems.first().contains(QStringLiteral("AbortRecord"))) << problems.first().toStdString();
+}
+
+} // namespace
