@@ -1,0 +1,250 @@
+#include "data/EZDataInstall.h"
+
+#include "data/ValidityBytes.h"
+#include "platform/db/Database.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/Table.h"
+#include "platform/money/Scaled.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <algorithm>
+
+namespace data {
+namespace {
+
+// Hides the window however the run ends.
+class WindowGuard {
+public:
+    WindowGuard(InstallProgress& progress, bool shown) : progress_(progress), shown_(shown)
+    {
+        if (shown_)
+            progress_.showWindow();
+    }
+    ~WindowGuard()
+    {
+        if (shown_)
+            progress_.hideWindow();
+    }
+
+private:
+    InstallProgress& progress_;
+    bool shown_;
+};
+
+// The value of an old record's field as it goes into the rebuilt table, by the old field's class.
+QVariant copyValue(const db::Field& from)
+{
+    using K = db::FieldKind;
+    switch (from.kind()) {
+    case K::String: return from.asString();
+    case K::SmallInt:
+    case K::Integer:
+    case K::Word:
+    case K::AutoInc: return from.asInteger();
+    case K::Boolean: return from.asBoolean();
+    case K::Float: return from.asFloat();
+    case K::Currency: return money::Scaled(from.asFloat()).toDouble();   // four decimals
+    case K::Date: return from.asDate();
+    case K::Time: return from.asTime();
+    case K::DateTime: return from.asDateTime();
+    default: return from.value();
+    }
+}
+
+void declareFields(db::Table& table, const db::TableDef& def)
+{
+    for (const db::FieldDef& f : def.fields)
+        table.addField(f.name, f.kind, f.size);
+}
+
+// An autoincrement field is created as a long integer, so the copied records keep their numbers,
+// and turned into autoincrement once they are in.
+db::TableDef withPlainIntegers(db::TableDef def, QStringList& autoIncFields)
+{
+    for (db::FieldDef& f : def.fields)
+        if (f.kind == db::FieldKind::AutoInc) {
+            f.kind = db::FieldKind::Integer;
+            autoIncFields << f.name;
+        }
+    return def;
+}
+
+}  // namespace
+
+TEZDataInstall::TEZDataInstall(InstallProgress* progress) : progress_(progress)
+{
+    if (!progress_) {
+        silent_ = std::make_unique<SilentInstallProgress>();
+        progress_ = silent_.get();
+    }
+}
+
+TEZDataInstall::~TEZDataInstall() = default;
+
+void TEZDataInstall::status(const QString& text)
+{
+    if (showProgress)
+        progress_->setStatus(text);
+}
+
+bool TEZDataInstall::Install()
+{
+    WindowGuard window(*progress_, showProgress);
+    QFile script(DefinitionFile);
+    if (!script.exists())
+        return false;
+    if (!script.open(QIODevice::ReadOnly))
+        throw InstallError(QStringLiteral("Cannot read %1: %2").arg(DefinitionFile, script.errorString()));
+    const QStringList lines = scriptLines(script.readAll());
+
+    std::unique_ptr<db::Database> own;
+    const QString folder = QDir::cleanPath(DatabasePath);
+    if (database_ && database_->connected() && QDir::cleanPath(database_->path()) == folder) {
+        db_ = database_;
+    } else {
+        own = std::make_unique<db::Database>(QStringLiteral("EZDataInstall"));
+        own->setPath(folder);
+        own->connect();
+        db_ = own.get();
+    }
+    struct RunEnd {
+        db::Database*& db;
+        ~RunEnd() { db = nullptr; }
+    } runEnd{db_};
+
+    // Every table is created, dropped and renamed exclusively: no other copy may be working.
+    if (!db_->trySoleUser())
+        throw db::DatabaseError(QStringLiteral("The data folder is in use by another copy of the program."),
+                                db::DatabaseError::TableLocked);
+    struct SoleUser {
+        db::Database& db;
+        ~SoleUser() { db.releaseSoleUser(); }
+    } soleUser{*db_};
+
+    if (showProgress) {
+        progress_->setMaximum(int(lines.size()));
+        progress_->setStatus(QStringLiteral("Processing"));
+    }
+    TableScriptParser parser;
+    parser.onEndTable = [this](const ScriptBlock& block) { installTable(block); };
+    parser.onStatus = [this](const QString& text) { status(text); };
+    parser.onMessage = [this](const QString& text) { progress_->showMessage(text); };
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        parser.feed(lines.at(i));
+        if (showProgress)
+            progress_->setPosition(int(i));
+    }
+    return true;
+}
+
+bool TEZDataInstall::tableChanged(const ScriptBlock& block) const
+{
+    const std::optional<db::TableDef> existing = db_->tableDef(block.def.name);
+    return !existing || describeTable(block.fileName, *existing) != block.lines;
+}
+
+QList<db::ValidityCheck> TEZDataInstall::validityChecks(const ScriptBlock& block) const
+{
+    QList<db::ValidityCheck> checks = block.def.checks;
+    for (db::ValidityCheck& c : checks) {
+        const db::FieldDef* field = block.def.field(c.field);
+        if (!field)
+            throw InstallError(QStringLiteral("Createdb.txt line %1, table %2: the validity check names "
+                                              "the field %3, which the table does not have")
+                                   .arg(block.endLine)
+                                   .arg(block.fileName, c.field));
+        c.field = field->name;
+        if (c.minimumBytes)
+            c.minimum = validityValue(field->kind, *c.minimumBytes);
+        if (c.maximumBytes)
+            c.maximum = validityValue(field->kind, *c.maximumBytes);
+        if (c.defaultBytes)
+            c.defaultValue = validityValue(field->kind, *c.defaultBytes);
+    }
+    return checks;
+}
+
+QString TEZDataInstall::freeTemporaryName(const QString& table) const
+{
+    QString name;
+    do
+        name = QString::number(QRandomGenerator::global()->bounded(1000)) + table;
+    while (db_->tableExists(name));
+    return name;
+}
+
+void TEZDataInstall::installTable(const ScriptBlock& block)
+{
+    if (!alwaysOverwrite && !tableChanged(block))
+        return;
+    const QString table = block.def.name;
+    const QList<db::ValidityCheck> checks = validityChecks(block);   // before anything changes
+    const bool exists = db_->tableExists(table);
+    status((exists ? QStringLiteral("Upgrading ") : QStringLiteral("Creating ")) + block.fileName);
+
+    QStringList autoIncFields;
+    db::TableDef def = withPlainIntegers(block.def, autoIncFields);
+    const QString target = exists ? freeTemporaryName(table) : table;
+    def.name = target;
+
+    db::Transaction transaction(*db_);
+    db_->createTable(def);
+    if (exists)
+        copyRecords(table, target, block.fileName);
+    for (const QString& field : autoIncFields)
+        db_->setFieldKind(target, field, db::FieldKind::AutoInc);
+    db_->setValidityChecks(target, checks);
+    if (exists) {
+        db_->dropTable(table);
+        db_->renameTable(target, table);
+    }
+    transaction.commit();
+}
+
+void TEZDataInstall::copyRecords(const QString& fromTable, const QString& toTable, const QString& fileName)
+{
+    db::Table from(QStringLiteral("EZDataInstallSource"));
+    db::Table to(QStringLiteral("EZDataInstallTarget"));
+    from.setDatabase(db_);
+    to.setDatabase(db_);
+    from.setTableName(fromTable);
+    to.setTableName(toTable);
+    declareFields(from, *db_->tableDef(fromTable));
+    declareFields(to, *db_->tableDef(toTable));
+    from.open();
+    to.open();
+
+    // Old fields without a namesake in the new table are dropped; names compare without regard to case.
+    std::vector<std::pair<db::Field*, db::Field*>> mapped;
+    for (db::Field* f : from.fields())
+        if (db::Field* t = to.findField(f->name()))
+            mapped.emplace_back(f, t);
+
+    const int n = from.recordCount();
+    const int step = std::max(25, n / 25);
+    int count = 0;
+    for (from.first(); !from.eof(); from.next()) {
+        ++count;
+        if (count % step == 0) {
+            if (showProgress && n > 0)
+                progress_->setStatus(QStringLiteral("Upgrading %1 (%2%)").arg(fileName).arg(count * 100 / n));
+            progress_->processEvents();
+        }
+        try {
+            to.append();
+            for (const auto& [source, target] : mapped)
+                if (!source->isNull())
+                    target->setValue(copyValue(*source));
+            to.post();
+        } catch (...) {
+            progress_->showMessage(QStringLiteral("Couldnt convert record ") + QString::number(count));
+            throw;
+        }
+    }
+    from.close();
+    to.close();
+}
+
+}  // namespace data

@@ -1,0 +1,51 @@
+// TEZDataInstall: creates the data folder's tables from the table-definition script, or rebuilds an
+// existing table to its block while keeping its records. Each table is created or rebuilt in one
+// transaction, so an error at any point leaves the old table whole and no temporary table behind.
+// Runs headless: what it shows goes through an InstallProgress.
+#pragma once
+
+#include "data/InstallProgress.h"
+#include "data/TableScript.h"
+
+#include <QString>
+#include <memory>
+
+namespace db {
+class Database;
+}
+
+namespace data {
+
+class TEZDataInstall {
+public:
+    explicit TEZDataInstall(InstallProgress* progress = nullptr);
+    ~TEZDataInstall();
+
+    QString DatabasePath;          // the data folder, ending with "/"
+    QString DefinitionFile;        // full path of Createdb.txt
+    bool showProgress = true;      // window and status texts during a run
+    bool alwaysOverwrite = true;   // false: rebuild only missing tables and those whose description differs
+
+    // The connection to use when it is on DatabasePath; without one (or on another folder) a run opens
+    // its own connection to DatabasePath.
+    void setDatabase(db::Database* database) { database_ = database; }
+
+    // False when DefinitionFile does not exist (nothing changes); true when the script was read to
+    // its end. Script faults raise InstallError, engine faults db::DatabaseError.
+    bool Install();
+
+private:
+    void installTable(const ScriptBlock& block);
+    bool tableChanged(const ScriptBlock& block) const;
+    QList<db::ValidityCheck> validityChecks(const ScriptBlock& block) const;
+    QString freeTemporaryName(const QString& table) const;
+    void copyRecords(const QString& fromTable, const QString& toTable, const QString& fileName);
+    void status(const QString& text);
+
+    InstallProgress* progress_;
+    std::unique_ptr<InstallProgress> silent_;
+    db::Database* database_ = nullptr;
+    db::Database* db_ = nullptr;   // the connection of the run in progress
+};
+
+}  // namespace data
