@@ -1,0 +1,348 @@
+// TdmMasterData (unit dmMData): the data module. It owns the connection dsOndrel and every shared dataset of
+// the program; the windows append, edit, post, cancel and delete its records, and the business rules run as
+// the datasets' event handlers. One class in several sources: the catalogue and state (dmMDataCatalogue.cpp),
+// the apply and discard of the cached documents (dmMDataApply.cpp), the events common to the cached
+// documents (dmMDataDocuments.cpp), and one source per document family for its own handlers.
+// No widget code here: message boxes and windows are reached only through the ports of DataModulePorts.h.
+#pragma once
+
+#include "data/DataModulePorts.h"
+#include "data/dmMDataGlobals.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include "platform/money/Scaled.h"
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The values the document rules save when an edit begins and use at the post. All document windows are
+// modal, so one set serves whichever document is open; when each is set and cleared is part of the rules.
+struct TdmMasterDataSavedValues {
+    qint32 NextItemNo = 0;                // line number of the next inserted line
+    money::Scaled OldLocalBalance;        // local balance of the document header being edited
+    QString OldClientCode;                // customer of the document being edited
+    QString OldVendorCode;                // vendor of the document being edited
+    money::Scaled OldArPayTotal;          // TotalCr of the customer receipt being edited
+    money::Scaled OldApPayTotal;          // TotalDr of the vendor payment being edited
+    money::Scaled OldQty, OldUnitQty;     // of the document line being edited
+    QString OldStockCode;                 // of the document line being edited
+    money::Scaled CalcItemDiscount;       // line discount computed by the line's calculated fields
+    QString OldInvoiceNo;                 // of the payment line or opening invoice being edited
+    money::Scaled OldPay, OldForPay;      // of the payment line being edited
+    money::Scaled OldClientOpeningBal, OldVendorOpeningBal;   // of the master being edited
+    money::Scaled OldNetUnitCost;         // net unit cost of the vendor-invoice line being edited
+    money::Scaled OldOpeningStock, OldSOOpening, OldPOOpening; // opening quantities of the stock item
+    QString PaymentPeriod;                // period code of the vendor payment being entered
+};
+
+class TdmMasterData : public TdmMasterDataSavedValues {
+public:
+    // The cached documents, each with its header, lines and apply set.
+    enum class Document { Invoice, SR, DN, Purchase, VR, GoodsReceipt, ArPay, ApPay };
+
+    TdmMasterData();
+    ~TdmMasterData();
+    TdmMasterData(const TdmMasterData&) = delete;
+    TdmMasterData& operator=(const TdmMasterData&) = delete;
+
+    // --- connection ---
+    db::Database dsOndrel{QStringLiteral("dsOndrel")};
+    db::Database programTables{QStringLiteral("programTables")};   // read-only tables beside the program
+    void connectDataFolder(const QString& dataFolder);              // reconnects dsOndrel on that folder
+    void setProgramTablesFile(const QString& filePath);             // Function.DB and ACCHART.DB
+
+    // --- datasets (none open until a window opens it) ---
+    db::Table taStock{"taStock"}, StockSearch{"StockSearch"};
+    db::Table taClient{"taClient"}, ClientSearch{"ClientSearch"}, InvClient{"InvClient"}, taCShipTo{"taCShipTo"};
+    db::Table taVendor{"taVendor"}, VendorSearch{"VendorSearch"};
+    db::Table taSystemNo{"taSystemNo"}, taCompany{"taCompany"}, taCurrency{"taCurrency"}, taTerms{"taTerms"};
+    db::Table taPayment{"taPayment"}, taTax{"taTax"}, taStaff{"taStaff"}, taCClass{"taCClass"};
+    db::Table taStockJnl{"taStockJnl"}, taStockAdjustment{"taStockAdjustment"};
+    db::Table taInvoice{"taInvoice"}, taInvItem{"taInvItem"}, taInvoiceSearch{"taInvoiceSearch"};
+    db::Table taSR{"taSR"}, taSRItem{"taSRItem"}, taSrSearch{"taSrSearch"};
+    db::Table taDN{"taDN"}, taDNItem{"taDNItem"}, taDNSearch{"taDNSearch"};
+    db::Table taPurchase{"taPurchase"}, taPurItem{"taPurItem"}, taPurSearch{"taPurSearch"};
+    db::Table taVR{"taVR"}, taVrItem{"taVrItem"}, taVrSearch{"taVrSearch"};
+    db::Table taGoodsReceipt{"taGoodsReceipt"}, taGRItem{"taGRItem"};
+    db::Table taArJnl{"taArJnl"}, taArPay{"taArPay"}, taARPayItem{"taARPayItem"}, taArUnpaid{"taArUnpaid"};
+    db::Query taUnpayInv{"taUnpayInv"};
+    db::Table taClientOpening{"taClientOpening"};
+    db::Table taApJnl{"taApJnl"}, taApPay{"taApPay"}, taApPayItem{"taApPayItem"}, taApUnpaid{"taApUnpaid"};
+    db::Query taUnPayApInv{"taUnPayApInv"};
+    db::Table taVendorOpening{"taVendorOpening"};
+    db::Table taLastPrice{"taLastPrice"}, taVLastPrice{"taVLastPrice"};
+    db::Table taSoItem{"taSoItem"}, taPOItem{"taPOItem"};
+    db::Table taJnl{"taJnl"}, taACChart{"taACChart"}, taACBal{"taACBal"}, taACChartBal{"taACChartBal"};
+    db::Table taACDef{"taACDef"}, taPeriod{"taPeriod"};
+    db::Table taUser{"taUser"}, taFunction{"taFunction"};
+    db::Table taEFunction{"taEFunction"}, taDefACChart{"taDefACChart"};
+    db::Query quItemNo{"quItemNo"}, quMaxCode{"quMaxCode"}, quSearch{"quSearch"};
+
+    // --- data sources ---
+    db::DataSource dsClient{&taClient}, dsStock{&taStock}, dsSystemNo{&taSystemNo}, dsCompany{&taCompany};
+    db::DataSource dsCurrency{&taCurrency}, dsTerms{&taTerms}, dsPayment{&taPayment}, dsTax{&taTax};
+    db::DataSource dsStockJnl{&taStockJnl}, dsInvoice{&taInvoice}, dsInvItem{&taInvItem};
+    db::DataSource dsClientSearch{&ClientSearch}, dsArJnl{&taArJnl}, dsLastPrice{&taLastPrice};
+    db::DataSource dsStaff{&taStaff}, dsStockAdjustment{&taStockAdjustment};
+    db::DataSource dsGoodsReceipt{&taGoodsReceipt}, dsGRItem{&taGRItem}, dsInvClient{&InvClient};
+    db::DataSource dsArUnPaid{&taArUnpaid}, dsClientOpening{&taClientOpening}, dsArPayItem{&taARPayItem};
+    db::DataSource dsArPay{&taArPay}, dsVendor{&taVendor}, dsVendorSearch{&VendorSearch};
+    db::DataSource dsVendorOpening{&taVendorOpening}, dsApPay{&taApPay}, dsApPayItem{&taApPayItem};
+    db::DataSource dsApJnl{&taApJnl}, dsVLastPrice{&taVLastPrice}, dsApUnpaid{&taApUnpaid};
+    db::DataSource dsPurchase{&taPurchase}, dsPurItem{&taPurItem}, dsACChart{&taACChart}, dsUser{&taUser};
+    db::DataSource dsFunction{&taFunction}, dsACChartBal{&taACChartBal}, dsInvoiceSearch{&taInvoiceSearch};
+    db::DataSource dsPurSearch{&taPurSearch}, dsCClass{&taCClass}, dsDN{&taDN}, dsDNItem{&taDNItem};
+    db::DataSource dsSR{&taSR}, dsSrItem{&taSRItem}, dsSrSearch{&taSrSearch};
+    db::DataSource dsVR{&taVR}, dsVrItem{&taVrItem}, dsVrSearch{&taVrSearch};
+
+    // Every dataset of the catalogue, and look-ups by component name (case-insensitive; nullptr if absent).
+    const std::vector<db::DataSet*>& dataSets() const { return dataSets_; }
+    db::DataSet* dataSetByName(QStringView name) const;
+    db::DataSource* dataSourceByName(QStringView name) const;
+
+    // --- flags ---
+    bool GLLink = false;   // general-ledger posting on; set by each entry window when it is created
+
+    // --- ports to the user interface (set by the windows; tests script them) ---
+    MessagePort* messages = nullptr;
+    DocumentWindowPort* documentWindow = nullptr;   // the open entry window
+    MasterWindowPort* masterWindow = nullptr;       // the open customer or vendor window
+    UnitPricePort* unitPrice = nullptr;
+
+    // --- the cached documents ---
+    // The datasets a document applies, in order; with GLLink also the general-ledger three.
+    std::vector<db::DataSet*> applySet(Document document) const;
+    // One transaction over the apply set (commit, empty the logs, flush). On failure the transaction rolls
+    // back, the document is put back as it stood before its header's post or delete, and the error is raised.
+    void applyDocument(Document document);
+    void discardDocument(Document document);        // cancels the logs of the apply set
+    db::Table& headerOf(Document document);
+    db::Table& linesOf(Document document);
+
+    void ApplyInvoiceUpdates() { applyDocument(Document::Invoice); }
+    void ApplySRUpdates() { applyDocument(Document::SR); }
+    void ApplyPurchaseUpdates() { applyDocument(Document::Purchase); }
+    void ApplyVRUpdates() { applyDocument(Document::VR); }
+    void ApplyArPayUpdates() { applyDocument(Document::ArPay); }
+    void ApplyApPayUpdates() { applyDocument(Document::ApPay); }
+
+    // --- bulk resets (emptying all transactions) ---
+    void ResetClientBalances();
+    void ResetVendorBalances();
+    void ResetStockOnHand();
+
+    // --- stamps and flush ---
+    // ModifiedBy (or Modifiedby) := CurrentUserID and ModifiedDate := now, on the dataset's record.
+    void stampModified(db::DataSet& dataSet);
+    static void flushTable(db::DataSet& dataSet) { dataSet.flushToDisk(); }
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+
+    // --- handlers of the cached documents: sales invoice ---
+    void taInvoiceBeforeInsert(db::DataSet& ds);   // also the goods receipt's
+    void taInvoiceNewRecord(db::DataSet& ds);
+    void taInvoiceBeforeEdit(db::DataSet& ds);
+    void taInvoiceCalcFields(db::DataSet& ds);
+    void taInvoiceBeforePost(db::DataSet& ds);
+    void taInvoiceAfterPost(db::DataSet& ds);
+    void taInvoiceBeforeDelete(db::DataSet& ds);
+    void taInvoiceAfterDelete(db::DataSet& ds);
+    void taInvoiceBeforeCancel(db::DataSet& ds);
+    void taInvoiceAfterCancel(db::DataSet& ds);
+    void taInvoiceAfterOpen(db::DataSet& ds);
+    void taInvItemBeforeInsert(db::DataSet& ds);
+    void taInvItemNewRecord(db::DataSet& ds);
+    void taInvItemBeforeEdit(db::DataSet& ds);
+    void taInvItemCalcFields(db::DataSet& ds);
+    void taInvItemBeforePost(db::DataSet& ds);
+    void taInvItemAfterPost(db::DataSet& ds);
+    void taInvItemBeforeDelete(db::DataSet& ds);
+    void taInvItemAfterDelete(db::DataSet& ds);
+    void DeleteInvItems();
+
+    // --- sales return ---
+    void taSRBeforeInsert(db::DataSet& ds);
+    void taSRNewRecord(db::DataSet& ds);
+    void taSRBeforeEdit(db::DataSet& ds);
+    void taSRCalcFields(db::DataSet& ds);
+    void taSRBeforePost(db::DataSet& ds);
+    void taSRAfterPost(db::DataSet& ds);
+    void taSRBeforeDelete(db::DataSet& ds);
+    void taSRAfterDelete(db::DataSet& ds);
+    void taSRBeforeCancel(db::DataSet& ds);
+    void taSRAfterCancel(db::DataSet& ds);
+    void taSRAfterOpen(db::DataSet& ds);
+    void taSRItemBeforeInsert(db::DataSet& ds);
+    void taSRItemNewRecord(db::DataSet& ds);
+    void taSRItemBeforeEdit(db::DataSet& ds);
+    void taSRItemCalcFields(db::DataSet& ds);
+    void taSRItemBeforePost(db::DataSet& ds);
+    void taSRItemAfterPost(db::DataSet& ds);
+    void taSRItemBeforeDelete(db::DataSet& ds);
+    void taSRItemAfterDelete(db::DataSet& ds);
+    void DeleteSRItems();
+
+    // --- delivery note ---
+    void taDNBeforeInsert(db::DataSet& ds);
+    void taDNBeforeEdit(db::DataSet& ds);
+    void taDNAfterEdit(db::DataSet& ds);
+    void taDNBeforePost(db::DataSet& ds);
+    void taDNBeforeDelete(db::DataSet& ds);
+    void taDNAfterDelete(db::DataSet& ds);         // also the header's after-post: the apply
+    void taDNBeforeCancel(db::DataSet& ds);
+    void taDNAfterCancel(db::DataSet& ds);
+    void taDNAfterOpen(db::DataSet& ds);
+    void taDNItemBeforePost(db::DataSet& ds);
+    void taDNItemAfterPost(db::DataSet& ds);
+    void taDNItemAfterDelete(db::DataSet& ds);
+    void DeleteDNItems();
+
+    // --- vendor invoice ---
+    void taPurchaseBeforeInsert(db::DataSet& ds);
+    void taPurchaseNewRecord(db::DataSet& ds);
+    void taPurchaseBeforeEdit(db::DataSet& ds);
+    void taPurchaseCalcFields(db::DataSet& ds);
+    void taPurchaseBeforePost(db::DataSet& ds);
+    void taPurchaseAfterPost(db::DataSet& ds);
+    void taPurchaseBeforeDelete(db::DataSet& ds);
+    void taPurchaseAfterDelete(db::DataSet& ds);
+    void taPurchaseBeforeCancel(db::DataSet& ds);
+    void taPurchaseAfterCancel(db::DataSet& ds);
+    void taPurchaseAfterOpen(db::DataSet& ds);
+    void taPurItemBeforeInsert(db::DataSet& ds);
+    void taPurItemNewRecord(db::DataSet& ds);
+    void taPurItemBeforeEdit(db::DataSet& ds);
+    void taPurItemCalcFields(db::DataSet& ds);
+    void taPurItemBeforePost(db::DataSet& ds);
+    void taPurItemAfterPost(db::DataSet& ds);
+    void taPurItemBeforeDelete(db::DataSet& ds);
+    void taPurItemAfterDelete(db::DataSet& ds);
+    void DeletePurItems();
+
+    // --- purchase return ---
+    void taVRBeforeInsert(db::DataSet& ds);
+    void taVRNewRecord(db::DataSet& ds);
+    void taVRBeforeEdit(db::DataSet& ds);
+    void taVRCalcFields(db::DataSet& ds);
+    void taVRBeforePost(db::DataSet& ds);
+    void taVRAfterPost(db::DataSet& ds);
+    void taVRBeforeDelete(db::DataSet& ds);
+    void taVRAfterDelete(db::DataSet& ds);
+    void taVRBeforeCancel(db::DataSet& ds);
+    void taVRAfterCancel(db::DataSet& ds);
+    void taVRAfterOpen(db::DataSet& ds);
+    void taVrItemBeforeInsert(db::DataSet& ds);
+    void taVrItemNewRecord(db::DataSet& ds);
+    void taVrItemBeforeEdit(db::DataSet& ds);
+    void taVrItemCalcFields(db::DataSet& ds);
+    void taVrItemBeforePost(db::DataSet& ds);
+    void taVrItemAfterPost(db::DataSet& ds);
+    void taVrItemBeforeDelete(db::DataSet& ds);
+    void taVrItemAfterDelete(db::DataSet& ds);
+    void DeleteVrItems();
+
+    // --- goods receipt (its insert is taInvoiceBeforeInsert) ---
+    void taGoodsReceiptBeforeEdit(db::DataSet& ds);
+    void taGoodsReceiptBeforeDelete(db::DataSet& ds);
+    void taGoodsReceiptAfterDelete(db::DataSet& ds);   // also the header's after-post: the apply
+    void taGoodsReceiptBeforeCancel(db::DataSet& ds);
+    void taGoodsReceiptAfterCancel(db::DataSet& ds);
+    void taGoodsReceiptAfterOpen(db::DataSet& ds);
+    void taGRItemBeforeInsert(db::DataSet& ds);
+    void taGRItemNewRecord(db::DataSet& ds);
+    void taGRItemBeforeEdit(db::DataSet& ds);
+    void taGRItemCalcFields(db::DataSet& ds);
+    void taGRItemBeforePost(db::DataSet& ds);
+    void taGRItemAfterPost(db::DataSet& ds);
+    void taGRItemBeforeDelete(db::DataSet& ds);
+    void DeleteGRItems();
+
+    // --- customer receipt and vendor payment ---
+    void taArPayBeforeInsert(db::DataSet& ds);
+    void taArPayNewRecord(db::DataSet& ds);
+    void taArPayBeforeEdit(db::DataSet& ds);
+    void taArPayBeforePost(db::DataSet& ds);
+    void taArPayAfterPost(db::DataSet& ds);
+    void taArPayBeforeDelete(db::DataSet& ds);
+    void taArPayAfterDelete(db::DataSet& ds);
+    void taArPayAfterCancel(db::DataSet& ds);
+    void taARPayItemNewRecord(db::DataSet& ds);
+    void taARPayItemBeforeEdit(db::DataSet& ds);
+    void taARPayItemBeforePost(db::DataSet& ds);
+    void taARPayItemAfterPost(db::DataSet& ds);
+    void taARPayItemBeforeDelete(db::DataSet& ds);
+    void taARPayItemAfterDelete(db::DataSet& ds);
+    void taApPayBeforeInsert(db::DataSet& ds);
+    void taApPayNewRecord(db::DataSet& ds);
+    void taApPayBeforeEdit(db::DataSet& ds);
+    void taApPayBeforePost(db::DataSet& ds);
+    void taApPayAfterPost(db::DataSet& ds);
+    void taApPayBeforeDelete(db::DataSet& ds);
+    void taApPayAfterDelete(db::DataSet& ds);
+    void taApPayAfterCancel(db::DataSet& ds);
+    void taApPayItemNewRecord(db::DataSet& ds);
+    void taApPayItemBeforeEdit(db::DataSet& ds);
+    void taApPayItemBeforePost(db::DataSet& ds);
+    void taApPayItemAfterPost(db::DataSet& ds);
+    void taApPayItemBeforeDelete(db::DataSet& ds);
+    void taApPayItemAfterDelete(db::DataSet& ds);
+    void taClientOpeningNewRecord(db::DataSet& ds);
+    void taClientOpeningBeforeEdit(db::DataSet& ds);
+    void taClientOpeningAfterPost(db::DataSet& ds);
+    void taVendorOpeningNewRecord(db::DataSet& ds);
+    void taVendorOpeningBeforeEdit(db::DataSet& ds);
+    void taVendorOpeningAfterPost(db::DataSet& ds);
+
+    // --- masters and code tables: the stamps before their posts ---
+    void taStockBeforePost(db::DataSet& ds);
+    void taClientBeforePost(db::DataSet& ds);
+    void taCShipToBeforePost(db::DataSet& ds);
+    void taVendorBeforePost(db::DataSet& ds);
+    void taStaffBeforePost(db::DataSet& ds);
+    void taCClassBeforePost(db::DataSet& ds);
+    void taCurrencyBeforePost(db::DataSet& ds);
+    void taTermsBeforePost(db::DataSet& ds);
+    void taPaymentBeforePost(db::DataSet& ds);
+    void taSystemNoBeforePost(db::DataSet& ds);
+    void taStockAdjustmentBeforePost(db::DataSet& ds);
+    void taStockJnlNewRecord(db::DataSet& ds);
+
+private:
+    struct Checkpoint;
+    struct DocumentShape;
+    static const DocumentShape& shapeOf(Document document);
+
+    void declareCatalogue();
+    void bindDocumentEvents();
+    void bindMasterEvents();
+
+    // Events common to the cached documents.
+    void nextItemNoFromLines(Document document);    // NextItemNo from the highest ItemNo of the lines + 1
+    void deleteAllLines(Document document);         // from the first line until none is left
+    void deleteLinesOfNewHeader(Document document); // before cancel: a new header's lines go first
+    void startLine();                               // line insert: the saved line values cleared
+    void editLine(db::DataSet& line);               // line edit start: Qty, UnitQty, InventoryCode saved
+    void numberNewLine(db::DataSet& line);          // line before post: ItemNo := NextItemNo when inserted
+    void clearLineSavedValues();                    // after the line post
+    void clearPaymentLineSavedValues();
+    void saveHeaderBalance(db::DataSet& header);    // OldLocalBalance := Balance x CurRate
+
+    // The failed-apply repair: what the document was before its header's post or delete.
+    void takeCheckpoint(Document document);
+    void restoreCheckpoint(Document document);
+    void dropCheckpoint();
+    // Wraps a header's before-post or before-delete: takes the checkpoint, and a failure leaves nothing of
+    // the handler's work pending.
+    db::Handler guarded(Document document, db::Handler handler);
+
+    std::vector<db::DataSet*> dataSets_;
+    std::vector<std::pair<QString, db::DataSource*>> dataSources_;
+    std::unique_ptr<Checkpoint> checkpoint_;
+};
+
+extern TdmMasterData* dmMasterData;

@@ -1,0 +1,240 @@
+// The events every cached document shares: binding the handlers, line numbers through quItemNo, the new
+// header's lines deleted before its cancel, and the saved line values with their lifetimes.
+#include "data/dmMData.h"
+#include "data/dmMDataInternal.h"
+
+using M = TdmMasterData;
+using Doc = TdmMasterData::Document;
+
+namespace {
+
+// A member handler as a dataset event.
+db::Handler on(TdmMasterData* module, void (TdmMasterData::*handler)(db::DataSet&))
+{
+    return [module, handler](db::DataSet& ds) { (module->*handler)(ds); };
+}
+
+}  // namespace
+
+void TdmMasterData::bindDocumentEvents()
+{
+    auto bind = [this](auto handler) { return on(this, handler); };
+
+    taInvoice.beforeInsert = bind(&M::taInvoiceBeforeInsert);
+    taInvoice.onNewRecord = bind(&M::taInvoiceNewRecord);
+    taInvoice.beforeEdit = bind(&M::taInvoiceBeforeEdit);
+    taInvoice.onCalcFields = bind(&M::taInvoiceCalcFields);
+    taInvoice.beforePost = guarded(Doc::Invoice, bind(&M::taInvoiceBeforePost));
+    taInvoice.afterPost = bind(&M::taInvoiceAfterPost);
+    taInvoice.beforeDelete = guarded(Doc::Invoice, bind(&M::taInvoiceBeforeDelete));
+    taInvoice.afterDelete = bind(&M::taInvoiceAfterDelete);
+    taInvoice.beforeCancel = bind(&M::taInvoiceBeforeCancel);
+    taInvoice.afterCancel = bind(&M::taInvoiceAfterCancel);
+    taInvoice.afterOpen = bind(&M::taInvoiceAfterOpen);
+    taInvItem.beforeInsert = bind(&M::taInvItemBeforeInsert);
+    taInvItem.onNewRecord = bind(&M::taInvItemNewRecord);
+    taInvItem.beforeEdit = bind(&M::taInvItemBeforeEdit);
+    taInvItem.onCalcFields = bind(&M::taInvItemCalcFields);
+    taInvItem.beforePost = bind(&M::taInvItemBeforePost);
+    taInvItem.afterPost = bind(&M::taInvItemAfterPost);
+    taInvItem.beforeDelete = bind(&M::taInvItemBeforeDelete);
+    taInvItem.afterDelete = bind(&M::taInvItemAfterDelete);
+
+    taSR.beforeInsert = bind(&M::taSRBeforeInsert);
+    taSR.onNewRecord = bind(&M::taSRNewRecord);
+    taSR.beforeEdit = bind(&M::taSRBeforeEdit);
+    taSR.onCalcFields = bind(&M::taSRCalcFields);
+    taSR.beforePost = guarded(Doc::SR, bind(&M::taSRBeforePost));
+    taSR.afterPost = bind(&M::taSRAfterPost);
+    taSR.beforeDelete = guarded(Doc::SR, bind(&M::taSRBeforeDelete));
+    taSR.afterDelete = bind(&M::taSRAfterDelete);
+    taSR.beforeCancel = bind(&M::taSRBeforeCancel);
+    taSR.afterCancel = bind(&M::taSRAfterCancel);
+    taSR.afterOpen = bind(&M::taSRAfterOpen);
+    taSRItem.beforeInsert = bind(&M::taSRItemBeforeInsert);
+    taSRItem.onNewRecord = bind(&M::taSRItemNewRecord);
+    taSRItem.beforeEdit = bind(&M::taSRItemBeforeEdit);
+    taSRItem.onCalcFields = bind(&M::taSRItemCalcFields);
+    taSRItem.beforePost = bind(&M::taSRItemBeforePost);
+    taSRItem.afterPost = bind(&M::taSRItemAfterPost);
+    taSRItem.beforeDelete = bind(&M::taSRItemBeforeDelete);
+    taSRItem.afterDelete = bind(&M::taSRItemAfterDelete);
+
+    taDN.beforeInsert = bind(&M::taDNBeforeInsert);
+    taDN.beforeEdit = bind(&M::taDNBeforeEdit);
+    taDN.afterEdit = bind(&M::taDNAfterEdit);
+    taDN.beforePost = guarded(Doc::DN, bind(&M::taDNBeforePost));
+    taDN.afterPost = bind(&M::taDNAfterDelete);
+    taDN.beforeDelete = guarded(Doc::DN, bind(&M::taDNBeforeDelete));
+    taDN.afterDelete = bind(&M::taDNAfterDelete);
+    taDN.beforeCancel = bind(&M::taDNBeforeCancel);
+    taDN.afterCancel = bind(&M::taDNAfterCancel);
+    taDN.afterOpen = bind(&M::taDNAfterOpen);
+    taDNItem.beforePost = bind(&M::taDNItemBeforePost);
+    taDNItem.afterPost = bind(&M::taDNItemAfterPost);
+    taDNItem.afterDelete = bind(&M::taDNItemAfterDelete);
+
+    taPurchase.beforeInsert = bind(&M::taPurchaseBeforeInsert);
+    taPurchase.onNewRecord = bind(&M::taPurchaseNewRecord);
+    taPurchase.beforeEdit = bind(&M::taPurchaseBeforeEdit);
+    taPurchase.onCalcFields = bind(&M::taPurchaseCalcFields);
+    taPurchase.beforePost = guarded(Doc::Purchase, bind(&M::taPurchaseBeforePost));
+    taPurchase.afterPost = bind(&M::taPurchaseAfterPost);
+    taPurchase.beforeDelete = guarded(Doc::Purchase, bind(&M::taPurchaseBeforeDelete));
+    taPurchase.afterDelete = bind(&M::taPurchaseAfterDelete);
+    taPurchase.beforeCancel = bind(&M::taPurchaseBeforeCancel);
+    taPurchase.afterCancel = bind(&M::taPurchaseAfterCancel);
+    taPurchase.afterOpen = bind(&M::taPurchaseAfterOpen);
+    taPurItem.beforeInsert = bind(&M::taPurItemBeforeInsert);
+    taPurItem.onNewRecord = bind(&M::taPurItemNewRecord);
+    taPurItem.beforeEdit = bind(&M::taPurItemBeforeEdit);
+    taPurItem.onCalcFields = bind(&M::taPurItemCalcFields);
+    taPurItem.beforePost = bind(&M::taPurItemBeforePost);
+    taPurItem.afterPost = bind(&M::taPurItemAfterPost);
+    taPurItem.beforeDelete = bind(&M::taPurItemBeforeDelete);
+    taPurItem.afterDelete = bind(&M::taPurItemAfterDelete);
+
+    taVR.beforeInsert = bind(&M::taVRBeforeInsert);
+    taVR.onNewRecord = bind(&M::taVRNewRecord);
+    taVR.beforeEdit = bind(&M::taVRBeforeEdit);
+    taVR.onCalcFields = bind(&M::taVRCalcFields);
+    taVR.beforePost = guarded(Doc::VR, bind(&M::taVRBeforePost));
+    taVR.afterPost = bind(&M::taVRAfterPost);
+    taVR.beforeDelete = guarded(Doc::VR, bind(&M::taVRBeforeDelete));
+    taVR.afterDelete = bind(&M::taVRAfterDelete);
+    taVR.beforeCancel = bind(&M::taVRBeforeCancel);
+    taVR.afterCancel = bind(&M::taVRAfterCancel);
+    taVR.afterOpen = bind(&M::taVRAfterOpen);
+    taVrItem.beforeInsert = bind(&M::taVrItemBeforeInsert);
+    taVrItem.onNewRecord = bind(&M::taVrItemNewRecord);
+    taVrItem.beforeEdit = bind(&M::taVrItemBeforeEdit);
+    taVrItem.onCalcFields = bind(&M::taVrItemCalcFields);
+    taVrItem.beforePost = bind(&M::taVrItemBeforePost);
+    taVrItem.afterPost = bind(&M::taVrItemAfterPost);
+    taVrItem.beforeDelete = bind(&M::taVrItemBeforeDelete);
+    taVrItem.afterDelete = bind(&M::taVrItemAfterDelete);
+
+    taGoodsReceipt.beforeInsert = bind(&M::taInvoiceBeforeInsert);
+    taGoodsReceipt.beforeEdit = bind(&M::taGoodsReceiptBeforeEdit);
+    taGoodsReceipt.beforePost = guarded(Doc::GoodsReceipt, [](db::DataSet&) {});
+    taGoodsReceipt.afterPost = bind(&M::taGoodsReceiptAfterDelete);
+    taGoodsReceipt.beforeDelete = guarded(Doc::GoodsReceipt, bind(&M::taGoodsReceiptBeforeDelete));
+    taGoodsReceipt.afterDelete = bind(&M::taGoodsReceiptAfterDelete);
+    taGoodsReceipt.beforeCancel = bind(&M::taGoodsReceiptBeforeCancel);
+    taGoodsReceipt.afterCancel = bind(&M::taGoodsReceiptAfterCancel);
+    taGoodsReceipt.afterOpen = bind(&M::taGoodsReceiptAfterOpen);
+    taGRItem.beforeInsert = bind(&M::taGRItemBeforeInsert);
+    taGRItem.onNewRecord = bind(&M::taGRItemNewRecord);
+    taGRItem.beforeEdit = bind(&M::taGRItemBeforeEdit);
+    taGRItem.onCalcFields = bind(&M::taGRItemCalcFields);
+    taGRItem.beforePost = bind(&M::taGRItemBeforePost);
+    taGRItem.afterPost = bind(&M::taGRItemAfterPost);
+    taGRItem.beforeDelete = bind(&M::taGRItemBeforeDelete);
+
+    taArPay.beforeInsert = bind(&M::taArPayBeforeInsert);
+    taArPay.onNewRecord = bind(&M::taArPayNewRecord);
+    taArPay.beforeEdit = bind(&M::taArPayBeforeEdit);
+    taArPay.beforePost = guarded(Doc::ArPay, bind(&M::taArPayBeforePost));
+    taArPay.afterPost = bind(&M::taArPayAfterPost);
+    taArPay.beforeDelete = guarded(Doc::ArPay, bind(&M::taArPayBeforeDelete));
+    taArPay.afterDelete = bind(&M::taArPayAfterDelete);
+    taArPay.afterCancel = bind(&M::taArPayAfterCancel);
+    taARPayItem.onNewRecord = bind(&M::taARPayItemNewRecord);
+    taARPayItem.beforeEdit = bind(&M::taARPayItemBeforeEdit);
+    taARPayItem.beforePost = bind(&M::taARPayItemBeforePost);
+    taARPayItem.afterPost = bind(&M::taARPayItemAfterPost);
+    taARPayItem.beforeDelete = bind(&M::taARPayItemBeforeDelete);
+    taARPayItem.afterDelete = bind(&M::taARPayItemAfterDelete);
+
+    taApPay.beforeInsert = bind(&M::taApPayBeforeInsert);
+    taApPay.onNewRecord = bind(&M::taApPayNewRecord);
+    taApPay.beforeEdit = bind(&M::taApPayBeforeEdit);
+    taApPay.beforePost = guarded(Doc::ApPay, bind(&M::taApPayBeforePost));
+    taApPay.afterPost = bind(&M::taApPayAfterPost);
+    taApPay.beforeDelete = guarded(Doc::ApPay, bind(&M::taApPayBeforeDelete));
+    taApPay.afterDelete = bind(&M::taApPayAfterDelete);
+    taApPay.afterCancel = bind(&M::taApPayAfterCancel);
+    taApPayItem.onNewRecord = bind(&M::taApPayItemNewRecord);
+    taApPayItem.beforeEdit = bind(&M::taApPayItemBeforeEdit);
+    taApPayItem.beforePost = bind(&M::taApPayItemBeforePost);
+    taApPayItem.afterPost = bind(&M::taApPayItemAfterPost);
+    taApPayItem.beforeDelete = bind(&M::taApPayItemBeforeDelete);
+    taApPayItem.afterDelete = bind(&M::taApPayItemAfterDelete);
+
+    taClientOpening.onNewRecord = bind(&M::taClientOpeningNewRecord);
+    taClientOpening.beforeEdit = bind(&M::taClientOpeningBeforeEdit);
+    taClientOpening.afterPost = bind(&M::taClientOpeningAfterPost);
+    taVendorOpening.onNewRecord = bind(&M::taVendorOpeningNewRecord);
+    taVendorOpening.beforeEdit = bind(&M::taVendorOpeningBeforeEdit);
+    taVendorOpening.afterPost = bind(&M::taVendorOpeningAfterPost);
+
+    taStockJnl.onNewRecord = bind(&M::taStockJnlNewRecord);
+}
+
+void TdmMasterData::nextItemNoFromLines(Document document)
+{
+    const DocumentShape& shape = shapeOf(document);
+    const QString key = QString::fromLatin1(shape.keyField);
+    quItemNo.close();
+    quItemNo.setDataSource(&(this->*shape.headerSource));
+    quItemNo.sql().clear();
+    quItemNo.sql() << QStringLiteral("Select Max(\"ItemNo\") from \"%1\" where \"%2\" = :%2")
+                          .arg(QString::fromLatin1(shape.linesTable), key);
+    quItemNo.open();
+    const db::Field* highest = quItemNo.fields().empty() ? nullptr : quItemNo.fields().front();
+    NextItemNo = !highest || highest->isNull() ? 1 : static_cast<qint32>(highest->asInteger()) + 1;
+    // Closed again so that it does not re-run on every change of the header.
+    quItemNo.close();
+}
+
+void TdmMasterData::deleteAllLines(Document document)
+{
+    db::Table& lines = linesOf(document);
+    lines.first();
+    while (!lines.isEmpty())
+        lines.remove();
+}
+
+void TdmMasterData::deleteLinesOfNewHeader(Document document)
+{
+    db::Table& lines = linesOf(document);
+    if (headerOf(document).state() == db::State::Insert && lines.active() && !lines.isEmpty())
+        deleteAllLines(document);
+}
+
+void TdmMasterData::clearLineSavedValues()
+{
+    OldQty = OldUnitQty = money::Scaled();
+    OldStockCode.clear();
+}
+
+void TdmMasterData::clearPaymentLineSavedValues()
+{
+    OldInvoiceNo.clear();
+    OldPay = OldForPay = money::Scaled();
+}
+
+void TdmMasterData::startLine()
+{
+    clearLineSavedValues();
+    CalcItemDiscount = money::Scaled();
+}
+
+void TdmMasterData::editLine(db::DataSet& line)
+{
+    OldQty = money::Scaled(line.field(u"Qty").asFloat());
+    OldUnitQty = money::Scaled(line.field(u"UnitQty").asFloat());
+    OldStockCode = line.field(u"InventoryCode").asString();
+    CalcItemDiscount = money::Scaled();
+}
+
+void TdmMasterData::numberNewLine(db::DataSet& line)
+{
+    if (line.state() == db::State::Insert)
+        line.field(u"ItemNo").setInteger(NextItemNo);
+}
+
+void TdmMasterData::saveHeaderBalance(db::DataSet& header)
+{
+    OldLocalBalance = money::Scaled(header.field(u"Balance").asFloat() * header.field(u"CurRate").asFloat());
+}
