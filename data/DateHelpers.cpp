@@ -1,0 +1,53 @@
+#include "data/DateHelpers.h"
+
+#include "data/AdrockDates.h"
+
+namespace {
+
+const TAdrockDates& dates()
+{
+    static const TAdrockDates instance;
+    return instance;
+}
+
+} // namespace
+
+int GetDay(const QDate& date)
+{
+    return dates().DayOf(date);
+}
+
+QDate AddMonthsTo(int months, const QDate& date)
+{
+    return dates().AddMonths(months, date);
+}
+
+int DaysInMonthOfDate(const QDate& date)
+{
+    return dates().DaysInMonthOf(date);
+}
+
+int DaysLeftInMonthOf(const QDate& date)
+{
+    return dates().DaysLeftInMonth(date);
+}
+
+QDate FirstDayOfThisMonth()
+{
+    return dates().FirstDayOfMonth(QDate::currentDate());
+}
+
+QDate LastDayOfThisMonth()
+{
+    return dates().LastDayOfMonth(QDate::currentDate());
+}
+
+QDate FirstDayOfThisYear()
+{
+    return dates().FirstDayOfYear(QDate::currentDate());
+}
+
+QDate LastDayOfThisYear()
+{
+    return dates().LastDayOfYear(QDate::currentDate());
+}
