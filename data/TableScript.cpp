@@ -95,6 +95,8 @@ void TableScriptParser::feed(QString line)
             block_.def.checks.clear();
             break;
         case 't':
+            if (block_.fileName.isEmpty())
+                fail(QStringLiteral("the block names no table"));
             block_.endLine = lineNo_;
             if (onEndTable)
                 onEndTable(block_);

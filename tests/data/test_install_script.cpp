@@ -87,6 +87,7 @@ TEST(TableScript, FaultsStopTheRunNamingTableAndLine)
         {"[Table]\nTable Name=invoice.db\n[Fields]\nQty=22,0,False\n", "not a field type"},
         {"[Table]\nTable Name=invoice.db\n[Indexes]\n=Invoice No,ixPrimary\n", "not a valid field name"},
         {"[Table]\nTable Name=invoice.db\n[Validity Checks]\nField Name=Qty]--\n", "not a valid field name"},
+        {"[Table]\n[Fields]\nQty=6,0,False\n[End Table]\n", "names no table"},
     };
     for (const Case& c : cases) {
         try {
