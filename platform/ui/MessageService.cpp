@@ -29,6 +29,16 @@ MessageAnswer safeAnswer(MessageButtons buttons)
     return MessageAnswer::Ok;
 }
 
+bool isButtonOf(MessageAnswer answer, MessageButtons buttons)
+{
+    switch (buttons) {
+    case MessageButtons::Ok: return answer == MessageAnswer::Ok;
+    case MessageButtons::YesNo: return answer == MessageAnswer::Yes || answer == MessageAnswer::No;
+    case MessageButtons::YesNoCancel: return answer != MessageAnswer::Ok;
+    }
+    return false;
+}
+
 } // namespace
 
 MessageAnswer MessageService::show(MessageKind kind, const lang::Key &key, MessageButtons buttons,
@@ -173,6 +183,10 @@ MessageAnswer ScriptedMessageService::present(const Message &message)
     const Expected next = m_expected.takeFirst();
     if (next.key != message.key) {
         m_onFailure(QStringLiteral("Expected the box \"%1\" but got %2.").arg(next.key, describe(message)));
+        return safeAnswer(message.buttons);
+    }
+    if (!isButtonOf(next.answer, message.buttons)) {
+        m_onFailure(QStringLiteral("The answer scripted for %1 is not one of its buttons.").arg(describe(message)));
         return safeAnswer(message.buttons);
     }
     return next.answer;

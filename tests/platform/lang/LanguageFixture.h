@@ -4,9 +4,24 @@
 
 #include "platform/lang/Translator.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+// The "NoRight" entry of a sample ondrel.Lan, in all three languages.
+inline const QByteArray noRightEntry = R"(NoRight
+    English = "You have no right to use this function."
+    BIG5 = "您沒有使用此功能的權限。"
+    GB = "您没有使用此功能的权限。"
+)";
 
 class LanguageFixture : public ::testing::Test {
 protected:

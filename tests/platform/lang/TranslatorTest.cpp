@@ -4,12 +4,7 @@ using namespace lang;
 
 namespace {
 
-const QByteArray shipped = R"([Messages]
-NoRight
-    English = "You have no right to use this function."
-    BIG5 = "您沒有使用此功能的權限。"
-    GB = "您没有使用此功能的权限。"
-EnglishOnly
+const QByteArray shipped = "[Messages]\n" + noRightEntry + R"(EnglishOnly
     English = "Only in English"
 DeleteRecord
     English = "Delete %s?"

@@ -1,0 +1,95 @@
+#include "LanguageFixture.h"
+
+#include "platform/ui/LanguageHotKeys.h"
+#include "platform/ui/ScriptedModalRunner.h"
+#include "platform/ui/TranslationEditor.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+using lang::Language;
+using lang::translator;
+
+namespace {
+
+struct Window : QWidget {
+    Window() : edit(new QLineEdit(this)) { (new QVBoxLayout(this))->addWidget(edit); }
+    QLineEdit *edit;
+};
+
+void press(QWidget *target, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &text = {})
+{
+    QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+class HotKeysTest : public LanguageFixture {
+protected:
+    void SetUp() override
+    {
+        load("[Messages]\nTitle\n    English = \"T\"\n");
+        new ui::LanguageHotKeys(&window);
+        window.show();
+        runner.onUnexpected = [this](const QString &problem) { unexpected << problem; };
+    }
+
+    Window window;
+    ui::ScriptedModalRunner runner;
+    QStringList unexpected;
+};
+
+TEST_F(HotKeysTest, CtrlLettersSwitchTheLanguageBeforeTheFocusedEditSeesThem)
+{
+    const std::pair<Qt::Key, Language> cases[] = {{Qt::Key_S, Language::SimplifiedChinese},
+                                                  {Qt::Key_B, Language::TraditionalChinese},
+                                                  {Qt::Key_E, Language::English},
+                                                  {Qt::Key_B, Language::TraditionalChinese}};
+    for (const auto &[key, language] : cases) {
+        press(window.edit, key, Qt::ControlModifier);
+        EXPECT_EQ(translator().language(), language);
+    }
+    // Only the letters count, and without Ctrl a letter is typing.
+    press(window.edit, Qt::Key_F5, Qt::ControlModifier);
+    press(window.edit, Qt::Key_E, Qt::NoModifier, "e");
+    EXPECT_EQ(translator().language(), Language::TraditionalChinese);
+    EXPECT_EQ(window.edit->text(), "e");
+    EXPECT_TRUE(unexpected.isEmpty());
+}
+
+TEST_F(HotKeysTest, AWindowWithoutHotKeysLeavesTheLanguageAlone)
+{
+    Window other;
+    other.show();
+    press(other.edit, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(translator().language(), Language::English);
+}
+
+TEST_F(HotKeysTest, CtrlAltEOpensTheEditorAndThenLeavesEnglish)
+{
+    translator().setLanguage(Language::SimplifiedChinese);
+    Language whileOpen = Language::English;
+    runner.expect("TranslationEditor", [&](QDialog &dialog) {
+        whileOpen = translator().language();
+        EXPECT_NE(qobject_cast<ui::TranslationEditor *>(&dialog), nullptr);
+    });
+    press(window.edit, Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(runner.allShown());
+    EXPECT_EQ(whileOpen, Language::SimplifiedChinese);  // the switch comes after the editor
+    EXPECT_EQ(translator().language(), Language::English);
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join('\n').toStdString();
+}
+
+TEST_F(HotKeysTest, AltGrETypedIntoAnEditIsTypingNotTheEditor)
+{
+    translator().setLanguage(Language::TraditionalChinese);
+    // AltGr arrives as Ctrl+Alt on some systems and as a group switch on others; both type the euro.
+    press(window.edit, Qt::Key_E, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("€"));
+    press(window.edit, Qt::Key_E, Qt::GroupSwitchModifier, QStringLiteral("€"));
+    EXPECT_EQ(window.edit->text(), "€€");
+    EXPECT_TRUE(runner.shown().isEmpty());
+    EXPECT_EQ(translator().language(), Language::TraditionalChinese);
+}
