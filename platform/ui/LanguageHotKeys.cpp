@@ -15,12 +15,15 @@ namespace ui {
 
 namespace {
 
-bool typesText(const QKeyEvent &event)
+// AltGr arrives as a group switch, or as Ctrl+Alt with the character it types.
+bool isAltGr(const QKeyEvent &event)
 {
-    if (event.modifiers() & Qt::GroupSwitchModifier)
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    if (modifiers & Qt::GroupSwitchModifier)
         return true;
     const QString text = event.text();
-    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isPrint(); });
+    return (modifiers & Qt::ControlModifier) && (modifiers & Qt::AltModifier)
+           && std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isPrint(); });
 }
 
 } // namespace
@@ -35,7 +38,7 @@ LanguageHotKeys::LanguageHotKeys(QWidget *window, lang::Catalog catalog)
 bool LanguageHotKeys::handle(const QKeyEvent &event)
 {
     const Qt::KeyboardModifiers modifiers = event.modifiers();
-    if (!(modifiers & Qt::ControlModifier) || typesText(event))
+    if (!(modifiers & Qt::ControlModifier) || isAltGr(event))
         return false;
     // The tests are independent: Ctrl+Alt+E is also Ctrl+E, so English follows the editor.
     if (event.key() == Qt::Key_E && (modifiers & Qt::AltModifier))

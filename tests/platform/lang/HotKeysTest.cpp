@@ -44,14 +44,20 @@ protected:
 
 TEST_F(HotKeysTest, CtrlLettersSwitchTheLanguageBeforeTheFocusedEditSeesThem)
 {
-    const std::pair<Qt::Key, Language> cases[] = {{Qt::Key_S, Language::SimplifiedChinese},
-                                                  {Qt::Key_B, Language::TraditionalChinese},
-                                                  {Qt::Key_E, Language::English},
-                                                  {Qt::Key_B, Language::TraditionalChinese}};
-    for (const auto &[key, language] : cases) {
-        press(window.edit, key, Qt::ControlModifier);
-        EXPECT_EQ(translator().language(), language);
+    struct Case {
+        Qt::Key key;
+        const char *text;  // platforms differ: a control character, or the letter itself
+        Language language;
+    };
+    const Case cases[] = {{Qt::Key_S, "\x13", Language::SimplifiedChinese},
+                          {Qt::Key_E, "e", Language::English},
+                          {Qt::Key_S, "s", Language::SimplifiedChinese},
+                          {Qt::Key_B, "", Language::TraditionalChinese}};
+    for (const Case &c : cases) {
+        press(window.edit, c.key, Qt::ControlModifier, QString::fromUtf8(c.text));
+        EXPECT_EQ(translator().language(), c.language) << c.text;
     }
+    EXPECT_TRUE(window.edit->text().isEmpty());
     // Only the letters count, and without Ctrl a letter is typing.
     press(window.edit, Qt::Key_F5, Qt::ControlModifier);
     press(window.edit, Qt::Key_E, Qt::NoModifier, "e");
