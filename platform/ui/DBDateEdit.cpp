@@ -1,0 +1,67 @@
+#include "platform/ui/DBDateEdit.h"
+
+#include "platform/ui/DateText.h"
+
+#include <QCalendarWidget>
+#include <QKeyEvent>
+
+namespace ui {
+
+DBDateEdit::DBDateEdit(QWidget *parent) : DBEdit(parent), m_calendar(new QCalendarWidget(this))
+{
+    m_calendar->setWindowFlags(Qt::Popup);
+    m_calendar->setObjectName(QStringLiteral("Calendar"));
+    connect(m_calendar, &QCalendarWidget::activated, this, &DBDateEdit::takeCalendarDate);
+    connect(m_calendar, &QCalendarWidget::clicked, this, &DBDateEdit::takeCalendarDate);
+}
+
+QDate DBDateEdit::date() const
+{
+    return parseShortDate(text());
+}
+
+void DBDateEdit::setDate(const QDate &date)
+{
+    setText(formatShortDate(date));
+}
+
+void DBDateEdit::showCalendar()
+{
+    if (isReadOnly())
+        return;
+    m_calendar->setSelectedDate(date().isValid() ? date() : QDate::currentDate());
+    m_calendar->adjustSize();
+    m_calendar->move(mapToGlobal(QPoint(0, height())));
+    m_calendar->show();
+    m_calendar->setFocus(Qt::PopupFocusReason);
+}
+
+void DBDateEdit::takeCalendarDate(const QDate &picked)
+{
+    m_calendar->hide();
+    setFocus(Qt::PopupFocusReason);
+    if (link()->dataSource() && !link()->edit())
+        return;
+    setDate(picked);
+    Q_EMIT textEdited(text());
+    commit();
+}
+
+void DBDateEdit::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Down && event->modifiers() & Qt::AltModifier) || event->key() == Qt::Key_F4) {
+        showCalendar();
+        return;
+    }
+    DBEdit::keyPressEvent(event);
+}
+
+void DBDateEdit::focusOutEvent(QFocusEvent *event)
+{
+    DBEdit::focusOutEvent(event);
+    // An unbound date shows as read, so "1/2/49" is seen to mean 2049.
+    if (!link()->dataSource() && date().isValid())
+        setDate(date());
+}
+
+} // namespace ui

@@ -1,0 +1,33 @@
+// A date edit (TwwDBDateTimePicker): a DBEdit for date fields that reads two-digit years with the epoch
+// 1950 and opens a calendar with Alt+Down or F4. Unbound (the report dialogs' date pickers) it holds a
+// date of its own; empty text is no date.
+#pragma once
+
+#include "platform/ui/DBEdit.h"
+
+#include <QDate>
+
+class QCalendarWidget;
+
+namespace ui {
+
+class DBDateEdit : public DBEdit {
+    Q_OBJECT
+public:
+    explicit DBDateEdit(QWidget *parent = nullptr);
+
+    QDate date() const;   // invalid for empty or unreadable text
+    void setDate(const QDate &date);
+    void showCalendar();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void takeCalendarDate(const QDate &date);
+
+    QCalendarWidget *m_calendar;
+};
+
+} // namespace ui

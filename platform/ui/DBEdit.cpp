@@ -1,0 +1,103 @@
+#include "platform/ui/DBEdit.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/ui/ExceptionHandler.h"
+#include "platform/ui/FieldText.h"
+
+#include <QKeyEvent>
+#include <QTimer>
+
+namespace ui {
+
+bool keyChangesText(const QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut) ||
+        event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo))
+        return true;
+    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)
+        return true;
+    const QString text = event->text();
+    return !text.isEmpty() && text.at(0).isPrint() && !(event->modifiers() & Qt::ControlModifier);
+}
+
+DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent), m_link(new FieldLink(this))
+{
+    connect(m_link, &FieldLink::dataChanged, this, &DBEdit::reload);
+    connect(m_link, &FieldLink::stateChanged, this, &DBEdit::updateReadOnly);
+    connect(this, &QLineEdit::textEdited, this, [this] { m_dirty = true; });
+    connect(this, &QLineEdit::returnPressed, this, &DBEdit::commit);
+}
+
+void DBEdit::setAlwaysReadOnly(bool readOnly)
+{
+    m_alwaysReadOnly = readOnly;
+    updateReadOnly();
+}
+
+void DBEdit::updateReadOnly()
+{
+    const db::Field *field = m_link->field();
+    setReadOnly(m_alwaysReadOnly || m_link->readOnly());
+    setMaxLength(field && field->kind() == db::FieldKind::String && field->size() > 0 ? field->size() : 32767);
+}
+
+void DBEdit::reload()
+{
+    m_dirty = false;
+    const db::Field *field = m_link->field();
+    if (!field) {
+        clear();
+        return;
+    }
+    updateReadOnly();
+    setText(m_link->editing() ? ui::editText(*field) : ui::displayText(*field));
+}
+
+bool DBEdit::commit()
+{
+    if (!m_dirty || !m_link->dataSource())
+        return true;
+    db::Field *field = m_link->field();
+    if (!field || !m_link->editing()) {
+        reload();
+        return false;
+    }
+    const QString typed = text();
+    const bool stored = guarded(this, [&] { setFieldText(*field, typed); });
+    if (stored) {
+        reload();
+        return true;
+    }
+    // The value was refused: keep what was typed so it can be mended.
+    setText(typed);
+    m_dirty = true;
+    return false;
+}
+
+void DBEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (keyChangesText(event) && !isReadOnly() && m_link->dataSource() && !m_link->editing()) {
+        // Starting the edit shows the field again in its edit format; the key then applies to that
+        // text as it would have to the shown one.
+        const bool allSelected = hasSelectedText() && selectedText() == text();
+        const int position = cursorPosition();
+        if (!m_link->edit()) {
+            event->accept();   // not editable now: the key is dropped
+            return;
+        }
+        if (allSelected)
+            selectAll();
+        else
+            setCursorPosition(qMin(position, int(text().size())));
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void DBEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (!commit() && m_dirty)
+        QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
+}
+
+} // namespace ui

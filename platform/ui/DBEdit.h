@@ -1,0 +1,41 @@
+// A line edit bound to one field (TDBEdit): the display format while its dataset browses, the edit
+// format while it edits, the field's width as its length limit. Typing first asks the link for Edit
+// (autoEdit); a refused edit drops the key. The text is written to the field when the edit is left or
+// Enter is pressed; a refused value keeps the text and the focus. Unbound, it is a plain line edit.
+#pragma once
+
+#include "platform/ui/FieldLink.h"
+
+#include <QLineEdit>
+
+namespace ui {
+
+class DBEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit DBEdit(QWidget *parent = nullptr);
+
+    void bind(db::DataSource *source, const QString &fieldName) { m_link->bind(source, fieldName); }
+    FieldLink *link() const { return m_link; }
+    void setAlwaysReadOnly(bool readOnly);
+
+    // Writes pending typing into the field; false when the field refused it.
+    bool commit();
+
+protected:
+    void reload();
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void updateReadOnly();
+
+    FieldLink *m_link;
+    bool m_dirty = false;
+    bool m_alwaysReadOnly = false;
+};
+
+// Whether a key press would change an edit's text (typing, deleting, pasting, cutting).
+bool keyChangesText(const QKeyEvent *event);
+
+} // namespace ui

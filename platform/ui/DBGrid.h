@@ -1,0 +1,51 @@
+// The data grid over a dataset (TwwDBGrid): columns from a column list with titles and widths, the
+// current row following the dataset and the dataset following the grid, per-column editors (a lookup
+// combo, say), and, with editing on: typing edits the cell, leaving a row posts its record (the
+// dataset's navigation does that), Down on the last row or Enter past the last cell appends, Insert
+// inserts, Ctrl+Delete deletes after a question, and leaving the grid cancels a new record that was
+// never touched.
+#pragma once
+
+#include "platform/ui/DataSetModel.h"
+
+#include <QTableView>
+
+#include <functional>
+
+namespace ui {
+
+class DBGrid : public QTableView {
+    Q_OBJECT
+public:
+    using EditorFactory = std::function<QWidget *(QWidget *parent)>;
+
+    explicit DBGrid(QWidget *parent = nullptr);
+
+    void setDataSource(db::DataSource *source);
+    void setColumns(const QList<GridColumn> &columns);
+    void setColumnList(const QString &columnList) { setColumns(parseColumnList(columnList)); }
+    void setEditing(bool editing);   // dgEditing
+    bool editing() const { return m_model->editable(); }
+    // The editor of one column's cells. The editor's user property carries the cell's text.
+    void setColumnEditor(const QString &fieldName, EditorFactory factory);
+    DataSetModel *dataModel() const { return m_model; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    class Delegate;
+    void followDataSet(int row);
+    void moveToNextCell();
+    void appendRecord();
+    void commitOpenEditor();
+    void leftGrid(QWidget *from, QWidget *to);
+
+    DataSetModel *m_model;
+    Delegate *m_delegate;
+    bool m_syncing = false;
+};
+
+} // namespace ui

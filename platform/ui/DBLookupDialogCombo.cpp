@@ -1,0 +1,41 @@
+#include "platform/ui/DBLookupDialogCombo.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSource.h"
+#include "platform/ui/LookupDialog.h"
+
+#include <QToolButton>
+
+namespace ui {
+
+DBLookupDialogCombo::DBLookupDialogCombo(QWidget *parent) : LookupEdit(parent)
+{
+    button()->setText(QStringLiteral("..."));
+}
+
+void DBLookupDialogCombo::setDialog(const QString &objectName, const QString &caption)
+{
+    m_dialogName = objectName;
+    m_caption = caption;
+}
+
+void DBLookupDialogCombo::choose()
+{
+    db::DataSet *lookup = lookupSource() ? lookupSource()->dataSet() : nullptr;
+    if (!lookup || !lookup->active())
+        return;
+    if (link()->dataSource() && !link()->editing() && !link()->edit())
+        return;
+    if (!text().isEmpty())
+        lookup->locate(lookupField(), {text()});
+    LookupDialog dialog(lookupSource(), columns(), window());
+    dialog.setObjectName(m_dialogName);
+    dialog.setWindowTitle(m_caption);
+    dialog.setPointSize(m_points);
+    const bool chosen = dialog.execute();
+    if (chosen)
+        takeCurrentRow();
+    Q_EMIT closeUp(chosen);
+}
+
+} // namespace ui

@@ -1,0 +1,259 @@
+#include "platform/ui/DataSetModel.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSource.h"
+#include "platform/ui/ExceptionHandler.h"
+#include "platform/ui/FieldText.h"
+
+namespace ui {
+
+namespace {
+constexpr int pageRows = 200;
+}
+
+DataSetModel::DataSetModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+db::DataSet *DataSetModel::dataSet() const
+{
+    return m_source ? m_source->dataSet() : nullptr;
+}
+
+void DataSetModel::setDataSource(db::DataSource *source)
+{
+    for (auto &connection : m_connections)
+        disconnect(connection);
+    m_source = source;
+    if (m_source) {
+        m_connections[0] = connect(m_source, &db::DataSource::dataChanged, this, [this] {
+            if (!m_walking)
+                reload();
+        });
+        m_connections[1] = connect(m_source, &db::DataSource::stateChanged, this, [this] {
+            if (!m_walking)
+                reload();
+        });
+        m_connections[2] = connect(m_source, &db::DataSource::fieldChanged, this, [this] { updateCurrent(); });
+    }
+    reload();
+}
+
+void DataSetModel::setColumns(const QList<GridColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    endResetModel();
+    reload();
+}
+
+void DataSetModel::setEditable(bool editable)
+{
+    m_editable = editable;
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+bool DataSetModel::inserting() const
+{
+    const db::DataSet *set = dataSet();
+    return set && set->state() == db::State::Insert;
+}
+
+db::Field *DataSetModel::field(int column) const
+{
+    const db::DataSet *set = dataSet();
+    if (!set || !set->active() || column < 0 || column >= m_columns.size())
+        return nullptr;
+    return set->findField(m_columns[column].field);
+}
+
+DataSetModel::CachedRow DataSetModel::readCurrent() const
+{
+    CachedRow row;
+    const db::DataSet *set = dataSet();
+    row.bookmark = set->bookmark();
+    for (int column = 0; column < m_columns.size(); ++column) {
+        const db::Field *f = field(column);
+        row.texts << (f ? displayText(*f) : QString());
+    }
+    return row;
+}
+
+void DataSetModel::reload()
+{
+    db::DataSet *set = dataSet();
+    const bool browsing = set && set->active() && set->state() == db::State::Browse;
+    if (set && set->active() && !browsing) {
+        // Edit or Insert: keep the rows read so far and show the record being written live.
+        const int insertRow = inserting() ? (m_insertBefore && m_current >= 0 && m_current < m_rows.size() ? m_current : int(m_rows.size())) : -1;
+        if (insertRow != m_insertRow) {
+            beginResetModel();
+            m_insertRow = insertRow;
+            endResetModel();
+        }
+        setCurrent(m_insertRow >= 0 ? m_insertRow : m_rowOf.value(set->bookmark().id, -1));
+        updateCurrent();
+        return;
+    }
+    beginResetModel();
+    m_rows.clear();
+    m_rowOf.clear();
+    m_insertRow = -1;
+    m_atEnd = !browsing || set->isEmpty();
+    endResetModel();
+    m_current = -1;
+    if (m_atEnd) {
+        Q_EMIT currentRowChanged(-1);
+        return;
+    }
+    const db::Bookmark here = set->bookmark();
+    while (!m_atEnd && !m_rowOf.contains(here.id))
+        readAhead(pageRows);
+    setCurrent(m_rowOf.value(here.id, -1));
+}
+
+void DataSetModel::readAhead(int count)
+{
+    db::DataSet *set = dataSet();
+    if (m_atEnd || !set)
+        return;
+    QVector<CachedRow> read;
+    m_walking = true;
+    set->disableControls();
+    const db::Bookmark here = set->bookmark();
+    const bool ok = guarded(this, [&] {
+        if (m_rows.isEmpty()) {
+            set->first();
+        } else {
+            set->gotoBookmark(m_rows.last().bookmark);
+            set->next();
+        }
+        while (!set->eof() && read.size() < count) {
+            read.append(readCurrent());
+            set->next();
+        }
+        m_atEnd = set->eof();
+        set->gotoBookmark(here);
+    });
+    set->enableControls();
+    m_walking = false;
+    if (!ok)
+        m_atEnd = true;
+    if (read.isEmpty())
+        return;
+    beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + read.size() - 1));
+    for (const CachedRow &row : std::as_const(read)) {
+        m_rowOf.insert(row.bookmark.id, int(m_rows.size()));
+        m_rows.append(row);
+    }
+    endInsertRows();
+}
+
+void DataSetModel::updateCurrent()
+{
+    if (m_current >= 0 && m_current < rowCount() && columnCount() > 0)
+        Q_EMIT dataChanged(index(m_current, 0), index(m_current, columnCount() - 1));
+    Q_EMIT headerDataChanged(Qt::Vertical, qMax(0, m_current), qMax(0, m_current));
+}
+
+void DataSetModel::setCurrent(int row)
+{
+    if (row == m_current)
+        return;
+    const int previous = m_current;
+    m_current = row;
+    if (previous >= 0 && previous < rowCount())
+        Q_EMIT headerDataChanged(Qt::Vertical, previous, previous);
+    Q_EMIT currentRowChanged(row);
+}
+
+void DataSetModel::moveTo(int row)
+{
+    db::DataSet *set = dataSet();
+    if (!set || row == m_current || row < 0 || row >= rowCount() || row == m_insertRow)
+        return;
+    const int cached = m_insertRow >= 0 && row > m_insertRow ? row - 1 : row;
+    set->gotoBookmark(m_rows[cached].bookmark);
+}
+
+int DataSetModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size()) + (m_insertRow >= 0 ? 1 : 0);
+}
+
+int DataSetModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant DataSetModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    if (index.row() == m_current) {
+        const db::Field *f = field(index.column());
+        if (!f)
+            return QString();
+        return role == Qt::EditRole ? editText(*f) : displayText(*f);
+    }
+    const int cached = m_insertRow >= 0 && index.row() > m_insertRow ? index.row() - 1 : index.row();
+    if (cached < 0 || cached >= m_rows.size())
+        return {};
+    return m_rows[cached].texts.value(index.column());
+}
+
+bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    bool stored = false;
+    guarded(this, [&] {
+        moveTo(index.row());
+        db::DataSet *set = dataSet();
+        if (set->state() != db::State::Edit && set->state() != db::State::Insert && !m_source->edit())
+            return;
+        db::Field *f = field(index.column());
+        // Leaving a cell unchanged must not mark the record modified.
+        if (f && editText(*f) != value.toString())
+            setFieldText(*f, value.toString());
+        stored = true;
+    });
+    return stored;
+}
+
+Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    const db::Field *f = field(index.column());
+    if (m_editable && f && f->isData() && !f->readOnly && !f->dataSet().readOnly())
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return section < m_columns.size() ? m_columns[section].title : QVariant();
+    if (section != m_current)
+        return QString();
+    const db::DataSet *set = dataSet();
+    if (set && set->state() == db::State::Insert)
+        return QStringLiteral("*");
+    if (set && set->state() == db::State::Edit)
+        return QStringLiteral("I");
+    return QStringLiteral("\u25b6");
+}
+
+bool DataSetModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && !m_atEnd && !m_walking && dataSet() && dataSet()->state() == db::State::Browse;
+}
+
+void DataSetModel::fetchMore(const QModelIndex &parent)
+{
+    if (canFetchMore(parent))
+        readAhead(pageRows);
+}
+
+} // namespace ui

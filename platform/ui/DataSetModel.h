@@ -1,0 +1,83 @@
+// A table model over a dataset for the grids: one row per record of the dataset's view, one column per
+// grid column. Rows other than the current one are read ahead in pages while the dataset browses; the
+// current row is always read live from the dataset, so a record being edited or inserted shows its
+// typed values and its lookups at once. Reading ahead walks the dataset with its controls disabled and
+// puts it back on its record; it never runs while a record is in Edit or Insert, since moving would
+// post it.
+#pragma once
+
+#include "platform/db/Bookmark.h"
+#include "platform/ui/GridColumn.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QVector>
+
+namespace db {
+class DataSource;
+class DataSet;
+class Field;
+} // namespace db
+
+namespace ui {
+
+class DataSetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DataSetModel(QObject *parent = nullptr);
+
+    void setDataSource(db::DataSource *source);
+    db::DataSource *dataSource() const { return m_source; }
+    db::DataSet *dataSet() const;
+    void setColumns(const QList<GridColumn> &columns);
+    const QList<GridColumn> &columns() const { return m_columns; }
+    void setEditable(bool editable);
+    bool editable() const { return m_editable; }
+
+    // The model row of the dataset's current record (the new record while inserting); -1 with none.
+    int currentRow() const { return m_current; }
+    // Moves the dataset to the record shown in `row` (posting a changed record first, as navigation
+    // does); throws what the dataset throws.
+    void moveTo(int row);
+    db::Field *field(int column) const;
+    // Where a record inserted by the caller appears: before the current row, or (default) at the end.
+    void setInsertBeforeCurrent(bool before) { m_insertBefore = before; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+
+Q_SIGNALS:
+    void currentRowChanged(int row);
+
+private:
+    struct CachedRow {
+        db::Bookmark bookmark;
+        QStringList texts;
+    };
+    bool inserting() const;
+    void reload();
+    void readAhead(int rows);
+    CachedRow readCurrent() const;
+    void updateCurrent();
+    void setCurrent(int row);
+
+    db::DataSource *m_source = nullptr;
+    QList<GridColumn> m_columns;
+    QVector<CachedRow> m_rows;
+    QHash<qint64, int> m_rowOf;
+    bool m_atEnd = true;
+    bool m_walking = false;
+    bool m_editable = false;
+    bool m_insertBefore = false;
+    int m_current = -1;
+    int m_insertRow = -1;
+    QMetaObject::Connection m_connections[3];
+};
+
+} // namespace ui

@@ -1,0 +1,85 @@
+#include "platform/ui/LookupDialog.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSource.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/ExceptionHandler.h"
+#include "platform/ui/ModalRunner.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ui {
+
+LookupDialog::LookupDialog(db::DataSource *source, const QList<GridColumn> &columns, QWidget *parent)
+    : QDialog(parent), cbSearchBy(new QComboBox(this)), edSearch(new QLineEdit(this)), grid(new DBGrid(this)),
+      BitBtnOK(new QPushButton(tr("&OK"), this)), BitBtnCancel(new QPushButton(tr("&Cancel"), this)),
+      m_source(source), m_columns(columns)
+{
+    setObjectName(QStringLiteral("LookupDialog"));
+    cbSearchBy->setObjectName(QStringLiteral("cbSearchBy"));
+    edSearch->setObjectName(QStringLiteral("edSearch"));
+    grid->setObjectName(QStringLiteral("wwDBGrid1"));
+    BitBtnOK->setObjectName(QStringLiteral("BitBtnOK"));
+    BitBtnCancel->setObjectName(QStringLiteral("BitBtnCancel"));
+    for (const GridColumn &column : columns)
+        cbSearchBy->addItem(column.title, column.field);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setDataSource(source);
+    grid->setColumns(columns);
+
+    auto *search = new QFormLayout;
+    search->addRow(new QLabel(tr("Search by:"), this), cbSearchBy);
+    search->addRow(new QLabel(tr("Search for:"), this), edSearch);
+    auto *buttons = new QDialogButtonBox(this);
+    buttons->addButton(BitBtnOK, QDialogButtonBox::AcceptRole);
+    buttons->addButton(BitBtnCancel, QDialogButtonBox::RejectRole);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(search);
+    layout->addWidget(grid, 1);
+    layout->addWidget(buttons);
+
+    int width = 40;
+    for (int i = 0; i < columns.size(); ++i)
+        width += grid->columnWidth(i);
+    resize(qBound(360, width, 900), 420);
+
+    connect(BitBtnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(edSearch, &QLineEdit::textEdited, this, &LookupDialog::search);
+    connect(grid, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
+}
+
+void LookupDialog::setPointSize(int points)
+{
+    QFont font = this->font();
+    font.setPointSize(points);
+    setFont(font);   // children take it: the buttons and the grid
+    grid->setColumns(m_columns);
+}
+
+void LookupDialog::search()
+{
+    db::DataSet *set = m_source ? m_source->dataSet() : nullptr;
+    const QString field = cbSearchBy->currentData().toString();
+    if (!set || !set->active() || field.isEmpty() || edSearch->text().isEmpty())
+        return;
+    guarded(this, [&] { set->locate(field, {edSearch->text()}, true, true); });
+}
+
+bool LookupDialog::execute()
+{
+    db::DataSet *set = m_source ? m_source->dataSet() : nullptr;
+    const db::Bookmark before = set && set->active() ? set->bookmark() : db::Bookmark{};
+    const bool chosen = showModal(*this) == QDialog::Accepted && set && set->active() && !set->isEmpty();
+    if (!chosen && !before.isNull() && set->active())
+        guarded(this, [&] { set->gotoBookmark(before); });
+    return chosen;
+}
+
+} // namespace ui

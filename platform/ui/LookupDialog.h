@@ -1,0 +1,45 @@
+// The lookup dialog (TwwLookupDialog): a grid of a dataset's columns, a choice of the column to search
+// by and a search text that moves to the first row beginning with it; OK leaves the dataset on the
+// chosen row, Cancel puts it back where it was. Shown through the modal runner.
+#pragma once
+
+#include "platform/ui/GridColumn.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace db {
+class DataSource;
+}
+
+namespace ui {
+
+class DBGrid;
+
+class LookupDialog : public QDialog {
+    Q_OBJECT
+public:
+    LookupDialog(db::DataSource *source, const QList<GridColumn> &columns, QWidget *parent = nullptr);
+
+    // Shows the dialog; true when the user chose a row with OK.
+    bool execute();
+    // The lookup dialogs of the program open with a 10-point font on the dialog, its buttons and grid.
+    void setPointSize(int points);
+
+    QComboBox *cbSearchBy;
+    QLineEdit *edSearch;
+    DBGrid *grid;
+    QPushButton *BitBtnOK;
+    QPushButton *BitBtnCancel;
+
+private:
+    void search();
+
+    db::DataSource *m_source;
+    QList<GridColumn> m_columns;
+};
+
+} // namespace ui

@@ -1,0 +1,65 @@
+// Base of the two lookup controls: a code edit with a button, over a lookup dataset (LookupTable)
+// whose LookupField is the code. Bound to a field, a chosen code is written into it (under the usual
+// Edit/autoEdit rule); unbound, the code is the control's text, and choosing positions the lookup
+// dataset on the chosen row either way. With the list limited, a typed code must exist in the lookup
+// dataset, else the previous code comes back.
+#pragma once
+
+#include "platform/ui/FieldLink.h"
+#include "platform/ui/GridColumn.h"
+
+#include <QWidget>
+
+class QLineEdit;
+class QToolButton;
+
+namespace ui {
+
+class LookupEdit : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString text READ text WRITE setText USER true)
+public:
+    explicit LookupEdit(QWidget *parent = nullptr);
+
+    void bind(db::DataSource *source, const QString &fieldName) { m_link->bind(source, fieldName); }
+    FieldLink *link() const { return m_link; }
+    void setLookup(db::DataSource *lookupSource, const QString &lookupField, const QList<GridColumn> &columns);
+    db::DataSource *lookupSource() const { return m_lookupSource; }
+    QString lookupField() const { return m_lookupField; }
+    const QList<GridColumn> &columns() const { return m_columns; }
+
+    QString text() const;
+    void setText(const QString &code);
+    void setLimitedToList(bool limited) { m_limited = limited; }
+    void setTypingAllowed(bool allowed);
+    QLineEdit *lineEdit() const { return m_edit; }
+    QToolButton *button() const { return m_button; }
+
+    // Opens the list or dialog; choosing a row makes its code the control's value.
+    virtual void choose() = 0;
+
+Q_SIGNALS:
+    void closeUp(bool chosen);   // the list or dialog closed; chosen: a row was taken
+
+protected:
+    // Takes the lookup dataset's current row as the chosen one.
+    void takeCurrentRow();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void reload();
+    void commitTyped();
+    bool positionOn(const QString &code);
+
+    FieldLink *m_link;
+    QLineEdit *m_edit;
+    QToolButton *m_button;
+    db::DataSource *m_lookupSource = nullptr;
+    QString m_lookupField;
+    QList<GridColumn> m_columns;
+    QString m_code;
+    bool m_limited = true;
+    bool m_typed = false;
+};
+
+} // namespace ui
