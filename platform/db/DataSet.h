@@ -54,6 +54,10 @@ struct FieldCompare {
 
 class DataSet {
 public:
+    // How a search compares a field with a value (locate, key search, filter conditions).
+    enum class Match { Exact, CaseInsensitive, Prefix, PrefixCaseInsensitive,
+                       NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual };
+
     explicit DataSet(const QString& name = {});
     virtual ~DataSet();
     DataSet(const DataSet&) = delete;
@@ -164,7 +168,6 @@ protected:
     };
     using RowFilter = std::function<bool(const Row&)>;
 
-    enum class Match { Exact, CaseInsensitive, Prefix, PrefixCaseInsensitive };
     struct Condition {
         int field = -1;
         Match match = Match::Exact;
@@ -188,7 +191,10 @@ protected:
     virtual void storeInsert(Row& row) = 0;                   // sets row.id
     virtual void storeUpdate(const Row& original, Row& row) = 0;
     virtual void storeDelete(const Row& row) = 0;
-    virtual void beforeStorageChange() {}
+    virtual void beginRowEdit(const Row& row) {}              // may refuse (record locked)
+    virtual void endRowEdit(const Row& row) {}
+    virtual void defaultValues(Row& row) {}                   // the table's defaults for a new record
+    virtual QStringList requiredFields() const { return {}; } // required by the table itself
 
     // --- what the storage needs to know of the view ---
     const std::vector<int>& sortFields() const { return sortFields_; }   // field indices of the key order
@@ -209,7 +215,9 @@ protected:
     static int compareValues(const QVariant& a, const QVariant& b, bool caseInsensitive);
 
     void resolveSortFields(const QStringList& indexFields);              // storage tells the full key
+    void setSortCaseInsensitive(bool on) { sortNoCase_ = on; }
     void resync();                                                       // re-read after the storage changed
+    void renumberRow(qint64 from, qint64 to);                            // a logged row got its stored id
     int fieldIndexOf(const QString& name) const;
     std::vector<int> fieldIndices(const QString& list) const;            // "A;B" -> indices, throws if absent
     Field* makeField(const QString& name, FieldKind kind, int size, FieldRole role);
@@ -228,12 +236,18 @@ private:
     void doInsert(bool atEnd);
     void setState(State state);
     bool moveTo(const Seek& seek);
+    void moveToEnd(bool forward);
+    void step(bool forward);
     void setCurrent(const Row& row);
     void clearCurrent();
     void computeFields(Row& row);
     bool acceptRow(const Row& row);
     RowFilter rowFilter();
     bool searchKey(const std::vector<QVariant>& values, bool nearest);
+    bool findRow(const QString& fields, const QVariantList& values, Match match, bool filtered, Row& out);
+    QVariant resultOf(Row& row, const QString& resultFields);
+    QVariant lookupValue(const LookupDef& def);
+    Condition condition(int field, Match match, const QVariant& value) const;
     void followMaster();
     void masterChanged(Field* field);
     void checkRequired();
@@ -270,6 +284,9 @@ private:
     QStringList masterFields_;
     bool masterEmpty_ = false;
     std::vector<QVariant> masterValues_;
+    int masterListener_ = 0;
+    Row savedCurrent_;
+    bool hadCurrent_ = false;
 
     int controlsDisabled_ = 0;
     std::vector<DataSource*> sources_;

@@ -33,6 +33,7 @@ public:
     struct Listener {
         std::function<void()> dataChanged;                  // the current row moved or was re-read
         std::function<void(Field*)> fieldChanged;           // a field was assigned in Edit/Insert
+        std::function<void()> sourceGone;                   // the data source is being destroyed
     };
     int addListener(Listener listener);
     void removeListener(int id);

@@ -53,6 +53,7 @@ private:
     DataSource* paramSource_ = nullptr;
     int listenerId_ = 0;
     int rowsAffected_ = 0;
+    bool autoFields_ = false;
     std::vector<Row> rows_;
 };
 

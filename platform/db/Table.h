@@ -47,6 +47,10 @@ protected:
     void storeInsert(Row& row) override;
     void storeUpdate(const Row& original, Row& row) override;
     void storeDelete(const Row& row) override;
+    void beginRowEdit(const Row& row) override;
+    void endRowEdit(const Row& row) override;
+    void defaultValues(Row& row) override;
+    QStringList requiredFields() const override;
 
 private:
     struct Sql;
@@ -56,7 +60,6 @@ private:
     void writeInsert(Row& row);
     void writeUpdate(const Row& original, const Row& row);
     void writeDelete(qint64 id);
-    void lockRecord(qint64 id);
 
     QString tableName_;
     bool exclusive_ = false;

@@ -1,0 +1,37 @@
+// The change log of a table in cached-updates mode: pending inserts, changes (with the values as they
+// were first read) and deletes, in the order first touched. Rows waiting to be inserted have negative ids.
+#pragma once
+
+#include <QVariant>
+#include <unordered_map>
+#include <vector>
+
+namespace db {
+
+class ChangeLog {
+public:
+    enum Kind { Inserted, Modified, Deleted, Dropped };   // Dropped: inserted, then deleted again
+    struct Entry {
+        Kind kind;
+        qint64 id;
+        std::vector<QVariant> original, current;
+        qint64 storedId = 0;                               // id given by the apply of an insert
+    };
+
+    qint64 insert(const std::vector<QVariant>& values);
+    void update(qint64 id, const std::vector<QVariant>& original, const std::vector<QVariant>& values);
+    void remove(qint64 id, const std::vector<QVariant>& original);
+    const Entry* find(qint64 id) const;
+    bool pending() const;
+    bool empty() const { return entries_.empty(); }
+    std::vector<Entry>& entries() { return entries_; }
+    const std::vector<Entry>& entries() const { return entries_; }
+    void clear();
+
+private:
+    std::vector<Entry> entries_;
+    std::unordered_map<qint64, size_t> byId_;
+    qint64 nextId_ = -1;
+};
+
+}  // namespace db

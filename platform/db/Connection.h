@@ -1,0 +1,93 @@
+// The layer's own side of a Database: the SQLite handle, cached prepared statements, transactions,
+// error mapping, write counting for fault injection, the record locks and the sole-user lock.
+// Only the dataset layer uses it.
+#pragma once
+
+#include "platform/db/DatabaseError.h"
+#include "platform/db/LockFile.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+class Connection;
+
+// A prepared statement borrowed from the connection's cache; reset and given back on destruction.
+// A statement already in use (a handler running inside a walk) is prepared afresh instead.
+class Statement {
+public:
+    Statement(Connection& connection, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    sqlite3_stmt* handle() const { return stmt_; }
+    void bind(int index, const QVariant& value);   // 1-based
+    void bindNamed(const QVariantMap& params);     // ":Name" parameters; a missing one raises
+    bool step();                                   // true: a row is ready
+    int execWrite();                               // steps a write statement, returns rows changed
+    void reset();
+
+private:
+    Connection& connection_;
+    sqlite3_stmt* stmt_ = nullptr;
+    bool cached_ = false;
+    QString sql_;
+};
+
+class Connection {
+public:
+    Connection(const QString& file, bool readOnly, const QString& folder);
+    ~Connection();
+
+    sqlite3* handle() const { return db_; }
+    bool readOnly() const { return readOnly_; }
+    void exec(const QString& sql);                 // a statement without parameters or rows
+    [[noreturn]] void raise(int rc, const QString& context = {}) const;
+    void countWrite();                             // fault injection: raises at the chosen statement
+    void failWriteStatement(int n) { failCountdown_ = n; }
+    quint64 generation() const { return generation_; }   // moves on every write through this connection
+    void bumpGeneration() { ++generation_; }
+
+    // Transactions: depth 1 is BEGIN IMMEDIATE, deeper ones savepoints.
+    void begin();
+    void commit();
+    void rollback();
+    int depth() const { return depth_; }
+
+    // Record locks: several datasets of this connection may share one; other copies are refused.
+    bool lockRecord(const QString& table, qint64 id);
+    void unlockRecord(const QString& table, qint64 id);
+
+    bool trySoleUser();
+    void releaseSoleUser();
+    bool holdsSoleUser() const { return soleUserDepth_ > 0; }
+
+private:
+    friend class Statement;
+    sqlite3_stmt* acquire(const QString& sql, bool& cached);
+    void giveBack(sqlite3_stmt* stmt, const QString& sql, bool cached);
+
+    sqlite3* db_ = nullptr;
+    bool readOnly_;
+    int depth_ = 0;
+    int failCountdown_ = 0;
+    quint64 generation_ = 0;
+    struct CachedStatement {
+        sqlite3_stmt* stmt = nullptr;
+        bool inUse = false;
+    };
+    QHash<QString, CachedStatement> cache_;
+    LockFile users_, records_;
+    std::map<std::pair<QString, qint64>, int> recordLocks_;
+    int soleUserDepth_ = 0;
+};
+
+}  // namespace db

@@ -1,0 +1,1176 @@
+#include "platform/db/DataSet.h"
+
+#include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
+#include "platform/db/DatabaseError.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <cmath>
+
+namespace db {
+
+namespace {
+
+// SQLite's order of storage classes: NULL, numbers, text, blobs. Dates and times are ISO text.
+int storageClass(const QVariant& v)
+{
+    if (v.isNull())
+        return 0;
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float: return 1;
+    case QMetaType::QByteArray: return 3;
+    default: return 2;
+    }
+}
+
+QString textOf(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QDate: return v.toDate().toString(Qt::ISODate);
+    case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"));
+    default: return v.toString();
+    }
+}
+
+// A caller's exception from a handler must leave the dataset's own bookkeeping consistent.
+struct StateGuard {
+    State& state;
+    State saved;
+    explicit StateGuard(State& s, State temporary) : state(s), saved(s) { state = temporary; }
+    ~StateGuard() { state = saved; }
+};
+
+}  // namespace
+
+DataSet::DataSet(const QString& name) : name_(name) {}
+
+DataSet::~DataSet()
+{
+    if (master_ && masterListener_)
+        master_->removeListener(masterListener_);
+    for (DataSource* source : sources_)
+        source->dataSet_ = nullptr;
+    if (database_)
+        database_->unregisterDataSet(this);
+    // Subclasses close their storage in their own destructors; no events run from here.
+}
+
+void DataSet::setDatabase(Database* database)
+{
+    if (active())
+        throw DatabaseError(QStringLiteral("%1: Cannot change the database of an open dataset").arg(name_));
+    if (database_)
+        database_->unregisterDataSet(this);
+    database_ = database;
+    if (database_)
+        database_->registerDataSet(this);
+}
+
+// ---------------------------------------------------------------- fields
+
+Field* DataSet::makeField(const QString& name, FieldKind kind, int size, FieldRole role)
+{
+    if (findField(name))
+        throw DatabaseError(QStringLiteral("%1: Duplicate field name '%2'").arg(name_, name));
+    ownedFields_.push_back(std::make_unique<Field>(this, int(ownedFields_.size()), name, kind, size, role));
+    fieldList_.push_back(ownedFields_.back().get());
+    return fieldList_.back();
+}
+
+Field& DataSet::addField(const QString& name, FieldKind kind, int size, FieldRole role)
+{
+    if (active())
+        throw DatabaseError(QStringLiteral("%1: Cannot add a field to an open dataset").arg(name_));
+    if (kind == FieldKind::String && size <= 0)
+        size = 20;
+    return *makeField(name, kind, size, role);
+}
+
+Field* DataSet::findField(QStringView name) const
+{
+    for (Field* f : fieldList_)
+        if (f->name().compare(name, Qt::CaseInsensitive) == 0)
+            return f;
+    return nullptr;
+}
+
+Field& DataSet::field(QStringView name) const
+{
+    if (Field* f = findField(name))
+        return *f;
+    throw DatabaseError(QStringLiteral("%1: Field '%2' not found").arg(name_, name.toString()));
+}
+
+void DataSet::clearFields()
+{
+    if (active())
+        throw DatabaseError(QStringLiteral("%1: Cannot remove fields of an open dataset").arg(name_));
+    fieldList_.clear();
+    ownedFields_.clear();
+}
+
+int DataSet::fieldIndexOf(const QString& name) const { return field(name).index(); }
+
+std::vector<int> DataSet::fieldIndices(const QString& list) const
+{
+    std::vector<int> result;
+    for (const QString& n : list.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        result.push_back(fieldIndexOf(n.trimmed()));
+    return result;
+}
+
+const QVariant& DataSet::bufferValue(int index) const
+{
+    static const QVariant none;
+    if (state_ == State::SetKey)
+        return keyBuffer_.values[size_t(index)];
+    if (!hasCurrent_ && state_ != State::Insert && state_ != State::Filter && state_ != State::CalcFields)
+        return none;
+    if (size_t(index) >= current_.values.size())
+        return none;
+    return current_.values[size_t(index)];
+}
+
+void DataSet::setBufferValue(Field& field, const QVariant& value)
+{
+    const size_t i = size_t(field.index());
+    switch (state_) {
+    case State::SetKey:
+        keyBuffer_.values[i] = value;
+        keyAssigned_[i] = true;
+        return;
+    case State::CalcFields:
+        if (field.isData())
+            throw DatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(field.name()));
+        current_.values[i] = value;
+        return;
+    case State::Edit:
+    case State::Insert:
+        break;
+    default:
+        throw DatabaseError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(name_));
+    }
+    if (field.readOnly || !field.isData())
+        throw DatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(field.name()));
+    if (field.onValidate)
+        field.onValidate(field, value);
+    current_.values[i] = value;
+    modified_ = true;
+    computeFields(current_);
+    notifyField(&field);
+    if (field.onChange)
+        field.onChange(field);
+}
+
+// ---------------------------------------------------------------- life
+
+void DataSet::checkActive() const
+{
+    if (!active())
+        throw DatabaseError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(name_));
+}
+
+void DataSet::setState(State state)
+{
+    if (state_ == state)
+        return;
+    state_ = state;
+    notifyState();
+}
+
+void DataSet::open()
+{
+    if (active())
+        return;
+    fire(beforeOpen);
+    openStorage();
+    current_ = Row{};
+    keyBuffer_ = Row{0, std::vector<QVariant>(fieldList_.size())};
+    keyAssigned_.assign(fieldList_.size(), false);
+    modified_ = false;
+    state_ = State::Browse;
+    try {
+        if (master_)
+            followMaster();
+        else if (!moveTo(Seek{}))
+            clearCurrent();
+        bof_ = true;
+    } catch (...) {
+        closeStorage();
+        state_ = State::Inactive;
+        throw;
+    }
+    notifyState();
+    notifyData();
+    fire(afterOpen);
+    fire(afterScroll);
+}
+
+void DataSet::close()
+{
+    if (!active())
+        return;
+    fire(beforeClose);
+    if (state_ == State::Edit)
+        endRowEdit(original_);
+    closeStorage();
+    state_ = State::Inactive;
+    hasCurrent_ = false;
+    current_ = original_ = Row{};
+    modified_ = false;
+    bof_ = eof_ = true;
+    notifyState();
+    notifyData();
+    fire(afterClose);
+}
+
+void DataSet::fire(const Handler& handler)
+{
+    if (handler)
+        handler(*this);
+}
+
+// ---------------------------------------------------------------- current row
+
+void DataSet::setCurrent(const Row& row)
+{
+    current_ = row;
+    current_.values.resize(fieldList_.size());
+    hasCurrent_ = true;
+    computeFields(current_);
+}
+
+void DataSet::clearCurrent()
+{
+    current_ = Row{0, std::vector<QVariant>(fieldList_.size())};
+    hasCurrent_ = false;
+    bof_ = eof_ = true;
+}
+
+void DataSet::computeFields(Row& row)
+{
+    bool any = false;
+    for (Field* f : fieldList_)
+        if (!f->isData()) {
+            any = true;
+            break;
+        }
+    if (!any || calcDepth_ > 0)
+        return;
+    ++calcDepth_;
+    struct Depth {
+        int& d;
+        ~Depth() { --d; }
+    } depth{calcDepth_};
+    Row* saved = nullptr;
+    Row swapped;
+    if (&row != &current_) {
+        swapped = std::move(current_);
+        current_ = std::move(row);
+        saved = &swapped;
+    }
+    try {
+        for (Field* f : fieldList_) {
+            if (f->role() == FieldRole::Lookup)
+                current_.values[size_t(f->index())] = lookupValue(f->lookup);
+            else if (f->role() == FieldRole::Calculated)
+                current_.values[size_t(f->index())] = QVariant();
+        }
+        if (onCalcFields) {
+            StateGuard guard(state_, State::CalcFields);
+            onCalcFields(*this);
+        }
+    } catch (...) {
+        if (saved) {
+            row = std::move(current_);
+            current_ = std::move(*saved);
+        }
+        throw;
+    }
+    if (saved) {
+        row = std::move(current_);
+        current_ = std::move(*saved);
+    }
+}
+
+QVariant DataSet::lookupValue(const LookupDef& def)
+{
+    if (!def.source || !def.source->active() || def.keyFields.isEmpty())
+        return QVariant();
+    QVariantList keys;
+    for (int i : fieldIndices(def.keyFields))
+        keys << current_.values[size_t(i)];
+    Row row;
+    if (!def.source->findRow(def.sourceKeyFields, keys, Match::Exact, false, row))
+        return QVariant();
+    return def.source->resultOf(row, def.resultField);
+}
+
+bool DataSet::hasFilterPredicate() const { return filtered_ && (filter_ || onFilterRecord); }
+
+bool DataSet::acceptRow(const Row& candidate)
+{
+    if (!hasFilterPredicate())
+        return true;
+    Row saved = std::move(current_);
+    const bool savedHas = hasCurrent_;
+    current_ = candidate;
+    current_.values.resize(fieldList_.size());
+    bool accepted = false;
+    try {
+        StateGuard guard(state_, State::Filter);
+        computeFields(current_);
+        accepted = (!filter_ || filter_(*this)) && (!onFilterRecord || onFilterRecord(*this));
+    } catch (...) {
+        current_ = std::move(saved);
+        hasCurrent_ = savedHas;
+        throw;
+    }
+    current_ = std::move(saved);
+    hasCurrent_ = savedHas;
+    return accepted;
+}
+
+DataSet::RowFilter DataSet::rowFilter()
+{
+    if (!hasFilterPredicate())
+        return {};
+    return [this](const Row& row) { return acceptRow(row); };
+}
+
+bool DataSet::moveTo(const Seek& seek)
+{
+    Row row;
+    if (!fetch(seek, rowFilter(), row))
+        return false;
+    setCurrent(row);
+    bof_ = eof_ = false;
+    return true;
+}
+
+void DataSet::renumberRow(qint64 from, qint64 to)
+{
+    if (current_.id == from)
+        current_.id = to;
+    if (savedCurrent_.id == from)
+        savedCurrent_.id = to;
+    if (original_.id == from)
+        original_.id = to;
+}
+
+void DataSet::resync()
+{
+    if (!active() || state_ == State::Insert || state_ == State::Edit)
+        return;
+    Row row;
+    if (hasCurrent_ && current_.id != 0 && fetchById(current_.id, row) && acceptRow(row)) {
+        setCurrent(row);
+    } else if (hasCurrent_) {
+        Seek seek;
+        seek.anchor = sortKeyOf(current_);
+        seek.anchor.pop_back();
+        seek.inclusive = true;
+        if (!moveTo(seek)) {
+            Seek back;
+            back.forward = false;
+            if (!moveTo(back))
+                clearCurrent();
+        }
+    } else if (!moveTo(Seek{})) {
+        clearCurrent();
+    }
+    notifyData();
+}
+
+// ---------------------------------------------------------------- navigation
+
+void DataSet::checkBrowseMode()
+{
+    checkActive();
+    if (state_ == State::SetKey) {
+        setState(State::Browse);
+        return;
+    }
+    if (state_ == State::Edit || state_ == State::Insert) {
+        if (modified_)
+            post();
+        else
+            cancel();
+    }
+}
+
+void DataSet::moveToEnd(bool forward)
+{
+    checkBrowseMode();
+    fire(beforeScroll);
+    Seek seek;
+    seek.forward = forward;
+    if (!moveTo(seek))
+        clearCurrent();
+    (forward ? bof_ : eof_) = true;
+    notifyData();
+    fire(afterScroll);
+}
+
+void DataSet::step(bool forward)
+{
+    checkBrowseMode();
+    fire(beforeScroll);
+    bool& atEnd = forward ? eof_ : bof_;
+    if (!hasCurrent_) {
+        atEnd = true;
+    } else {
+        Seek seek;
+        seek.forward = forward;
+        seek.anchor = sortKeyOf(current_);
+        Row row;
+        if (fetch(seek, rowFilter(), row)) {
+            setCurrent(row);
+            bof_ = eof_ = false;
+            notifyData();
+        } else {
+            atEnd = true;
+        }
+    }
+    fire(afterScroll);
+}
+
+void DataSet::first() { moveToEnd(true); }
+void DataSet::last() { moveToEnd(false); }
+void DataSet::next() { step(true); }
+void DataSet::prior() { step(false); }
+
+int DataSet::moveBy(int distance)
+{
+    int moved = 0;
+    for (; distance > 0 && !eof(); --distance) {
+        next();
+        if (!eof())
+            ++moved;
+    }
+    for (; distance < 0 && !bof(); ++distance) {
+        prior();
+        if (!bof())
+            --moved;
+    }
+    return moved;
+}
+
+bool DataSet::isEmpty() const
+{
+    return state_ != State::Insert && !hasCurrent_;
+}
+
+int DataSet::recordCount() const
+{
+    checkActive();
+    auto* self = const_cast<DataSet*>(this);
+    return int(self->countRows(self->rowFilter(), nullptr));
+}
+
+int DataSet::recNo() const
+{
+    checkActive();
+    if (!hasCurrent_ || state_ == State::Insert)
+        return 0;
+    auto* self = const_cast<DataSet*>(this);
+    return int(self->countRows(self->rowFilter(), &current_)) + 1;
+}
+
+Bookmark DataSet::bookmark() const
+{
+    if (!active() || !hasCurrent_ || state_ == State::Insert)
+        return Bookmark{};
+    return Bookmark{current_.id};
+}
+
+bool DataSet::bookmarkValid(const Bookmark& bookmark) const
+{
+    if (!active() || bookmark.isNull())
+        return false;
+    auto* self = const_cast<DataSet*>(this);
+    Row row;
+    return self->fetchById(bookmark.id, row) && self->acceptRow(row);
+}
+
+void DataSet::gotoBookmark(const Bookmark& bookmark)
+{
+    checkBrowseMode();
+    Row row;
+    if (bookmark.isNull() || !fetchById(bookmark.id, row) || !acceptRow(row))
+        throw DatabaseError(QStringLiteral("%1: Record not found").arg(name_));
+    fire(beforeScroll);
+    setCurrent(row);
+    bof_ = eof_ = false;
+    notifyData();
+    fire(afterScroll);
+}
+
+void DataSet::refresh()
+{
+    checkBrowseMode();
+    resync();
+}
+
+// ---------------------------------------------------------------- editing
+
+bool DataSet::canModify() const { return !readOnly_; }
+
+void DataSet::append() { insert(); }
+
+void DataSet::insert()
+{
+    checkBrowseMode();
+    if (!canModify())
+        throw DatabaseError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(name_));
+    fire(beforeInsert);
+    savedCurrent_ = current_;
+    hadCurrent_ = hasCurrent_;
+    current_ = Row{0, std::vector<QVariant>(fieldList_.size())};
+    original_ = current_;
+    state_ = State::Insert;
+    try {
+        defaultValues(current_);
+        if (master_) {
+            for (size_t i = 0; i < masterValues_.size() && i < sortFields_.size(); ++i)
+                current_.values[size_t(sortFields_[i])] = fieldList_[size_t(sortFields_[i])]->convert(masterValues_[i]);
+        }
+        computeFields(current_);
+        notifyState();
+        notifyData();
+        if (onNewRecord)
+            onNewRecord(*this);
+    } catch (...) {
+        current_ = savedCurrent_;
+        hasCurrent_ = hadCurrent_;
+        setState(State::Browse);
+        notifyData();
+        throw;
+    }
+    modified_ = false;
+    fire(afterInsert);
+}
+
+void DataSet::edit()
+{
+    checkActive();
+    if (state_ == State::Edit || state_ == State::Insert)
+        return;
+    if (state_ == State::SetKey)
+        setState(State::Browse);
+    if (!hasCurrent_ && !moveTo(Seek{})) {
+        insert();
+        return;
+    }
+    if (!canModify())
+        throw DatabaseError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(name_));
+    fire(beforeEdit);
+    beginRowEdit(current_);
+    // Edit works on the stored record as it is now, not as it was read.
+    Row fresh;
+    if (!fetchById(current_.id, fresh)) {
+        endRowEdit(current_);
+        throw DatabaseError(QStringLiteral("%1: Record/Key deleted.").arg(name_));
+    }
+    setCurrent(fresh);
+    original_ = current_;
+    modified_ = false;
+    setState(State::Edit);
+    notifyData();
+    fire(afterEdit);
+}
+
+void DataSet::checkRequired()
+{
+    const QStringList tableRequired = requiredFields();
+    for (Field* f : fieldList_) {
+        if (!f->isData())
+            continue;
+        const bool required = f->required || tableRequired.contains(f->name(), Qt::CaseInsensitive);
+        if (required && f->isNull())
+            throw DatabaseError(QStringLiteral("Field '%1' must have a value").arg(f->name()));
+    }
+}
+
+void DataSet::post()
+{
+    checkActive();
+    if (state_ == State::SetKey) {
+        setState(State::Browse);
+        return;
+    }
+    if (state_ != State::Edit && state_ != State::Insert)
+        return;
+    fire(beforePost);
+    if (state_ != State::Edit && state_ != State::Insert)
+        return;   // the handler cancelled the record itself
+    checkRequired();
+    const bool inserting = state_ == State::Insert;
+    if (inserting)
+        storeInsert(current_);
+    else
+        storeUpdate(original_, current_);
+    if (!inserting)
+        endRowEdit(original_);
+    modified_ = false;
+    state_ = State::Browse;
+    // Stay on the posted row as stored (accumulated columns may have moved meanwhile).
+    Row stored;
+    if (fetchById(current_.id, stored) && acceptRow(stored)) {
+        setCurrent(stored);
+        bof_ = eof_ = false;
+    } else {
+        hasCurrent_ = true;
+        resync();
+    }
+    notifyState();
+    notifyData();
+    fire(afterPost);
+}
+
+void DataSet::cancel()
+{
+    checkActive();
+    if (state_ == State::SetKey) {
+        setState(State::Browse);
+        return;
+    }
+    if (state_ != State::Edit && state_ != State::Insert)
+        return;
+    fire(beforeCancel);
+    if (state_ != State::Edit && state_ != State::Insert)
+        return;
+    if (state_ == State::Edit) {
+        endRowEdit(original_);
+        current_ = original_;
+        computeFields(current_);
+    } else {
+        current_ = savedCurrent_;
+        hasCurrent_ = hadCurrent_;
+    }
+    modified_ = false;
+    state_ = State::Browse;
+    if (hasCurrent_)
+        resync();
+    notifyState();
+    notifyData();
+    fire(afterCancel);
+}
+
+void DataSet::remove()
+{
+    checkActive();
+    if (state_ == State::Insert || state_ == State::SetKey) {
+        cancel();
+        return;
+    }
+    if (!hasCurrent_)
+        throw DatabaseError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(name_));
+    if (!canModify())
+        throw DatabaseError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(name_));
+    fire(beforeDelete);
+    if (!hasCurrent_)
+        return;
+    fire(beforeScroll);
+    const bool editing = state_ == State::Edit;
+    const Row gone = editing ? original_ : current_;
+    storeDelete(gone);
+    if (editing)
+        endRowEdit(original_);
+    modified_ = false;
+    state_ = State::Browse;
+    // The next row takes the deleted one's place; at the end, the one before it.
+    Seek seek;
+    seek.anchor = sortKeyOf(gone);
+    if (!moveTo(seek)) {
+        seek.forward = false;
+        if (!moveTo(seek))
+            clearCurrent();
+        else
+            eof_ = true;
+    }
+    notifyState();
+    notifyData();
+    fire(afterDelete);
+    fire(afterScroll);
+}
+
+// ---------------------------------------------------------------- order and search
+
+void DataSet::setIndexFields(const QString& list)
+{
+    indexFields_ = list;
+    if (active()) {
+        checkBrowseMode();
+        closeStorage();
+        openStorage();
+        if (!moveTo(Seek{}))
+            clearCurrent();
+        notifyData();
+    }
+}
+
+QStringList DataSet::keyFields() const
+{
+    QStringList names;
+    for (int i : sortFields_)
+        names << fieldList_[size_t(i)]->name();
+    return names;
+}
+
+void DataSet::resolveSortFields(const QStringList& indexFields)
+{
+    sortFields_.clear();
+    for (const QString& n : indexFields)
+        if (Field* f = findField(n.trimmed()))
+            sortFields_.push_back(f->index());
+        else
+            throw DatabaseError(QStringLiteral("%1: Field '%2' not found").arg(name_, n));
+}
+
+void DataSet::setKey()
+{
+    checkBrowseMode();
+    std::fill(keyBuffer_.values.begin(), keyBuffer_.values.end(), QVariant());
+    std::fill(keyAssigned_.begin(), keyAssigned_.end(), false);
+    setState(State::SetKey);
+}
+
+DataSet::Condition DataSet::condition(int field, Match match, const QVariant& value) const
+{
+    Condition c;
+    c.field = field;
+    c.match = match;
+    const Field& f = *fieldList_[size_t(field)];
+    if (match == Match::Prefix || match == Match::PrefixCaseInsensitive)
+        c.value = value.toString();
+    else
+        c.value = f.convert(value);
+    if (isTextKind(f.kind()) && c.value.isNull())
+        c.value = QString(QLatin1String(""));
+    return c;
+}
+
+bool DataSet::searchKey(const std::vector<QVariant>& values, bool nearest)
+{
+    Seek seek;
+    const size_t n = std::min(values.size(), sortFields_.size());
+    if (nearest) {
+        for (size_t i = 0; i < n; ++i) {
+            QVariant v = fieldList_[size_t(sortFields_[i])]->convert(values[i]);
+            if (isTextKind(fieldList_[size_t(sortFields_[i])]->kind()) && v.isNull())
+                v = QString(QLatin1String(""));
+            seek.anchor.push_back(v);
+        }
+        seek.inclusive = true;
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            seek.conditions.push_back(condition(sortFields_[i], sortNoCase_ ? Match::CaseInsensitive : Match::Exact, values[i]));
+    }
+    Row row;
+    if (!fetch(seek, rowFilter(), row)) {
+        if (!nearest)
+            return false;
+        fire(beforeScroll);
+        Seek back;
+        back.forward = false;
+        if (moveTo(back))
+            eof_ = true;
+        else
+            clearCurrent();
+        notifyData();
+        fire(afterScroll);
+        return false;
+    }
+    fire(beforeScroll);
+    setCurrent(row);
+    bof_ = eof_ = false;
+    notifyData();
+    fire(afterScroll);
+    return true;
+}
+
+static std::vector<QVariant> assignedKey(const std::vector<int>& sortFields, const std::vector<bool>& assigned,
+                                         const std::vector<QVariant>& values)
+{
+    std::vector<QVariant> key;
+    for (int i : sortFields) {
+        if (!assigned[size_t(i)])
+            break;
+        key.push_back(values[size_t(i)]);
+    }
+    return key;
+}
+
+bool DataSet::gotoKey()
+{
+    checkActive();
+    const auto key = assignedKey(sortFields_, keyAssigned_, keyBuffer_.values);
+    if (state_ == State::SetKey)
+        setState(State::Browse);
+    return searchKey(key, false);
+}
+
+void DataSet::gotoNearest()
+{
+    checkActive();
+    const auto key = assignedKey(sortFields_, keyAssigned_, keyBuffer_.values);
+    if (state_ == State::SetKey)
+        setState(State::Browse);
+    searchKey(key, true);
+}
+
+bool DataSet::findKey(const QVariantList& values)
+{
+    checkBrowseMode();
+    return searchKey(std::vector<QVariant>(values.begin(), values.end()), false);
+}
+
+void DataSet::findNearest(const QVariantList& values)
+{
+    checkBrowseMode();
+    searchKey(std::vector<QVariant>(values.begin(), values.end()), true);
+}
+
+bool DataSet::findRow(const QString& fields, const QVariantList& values, Match match, bool filtered, Row& out)
+{
+    const std::vector<int> indices = fieldIndices(fields);
+    if (indices.size() != size_t(values.size()))
+        throw DatabaseError(QStringLiteral("%1: %2 values for the fields %3").arg(name_).arg(values.size()).arg(fields));
+    Seek seek;
+    for (size_t i = 0; i < indices.size(); ++i)
+        seek.conditions.push_back(condition(indices[i], match, values[int(i)]));
+    return fetch(seek, filtered ? rowFilter() : RowFilter{}, out);
+}
+
+bool DataSet::locate(const QString& fields, const QVariantList& values, bool caseInsensitive, bool partialKey)
+{
+    checkBrowseMode();
+    const Match match = partialKey ? (caseInsensitive ? Match::PrefixCaseInsensitive : Match::Prefix)
+                                   : (caseInsensitive ? Match::CaseInsensitive : Match::Exact);
+    Row row;
+    if (!findRow(fields, values, match, true, row))
+        return false;
+    fire(beforeScroll);
+    setCurrent(row);
+    bof_ = eof_ = false;
+    notifyData();
+    fire(afterScroll);
+    return true;
+}
+
+QVariant DataSet::resultOf(Row& row, const QString& resultFields)
+{
+    row.values.resize(fieldList_.size());
+    computeFields(row);
+    const std::vector<int> indices = fieldIndices(resultFields);
+    if (indices.size() == 1)
+        return row.values[size_t(indices.front())];
+    QVariantList list;
+    for (int i : indices)
+        list << row.values[size_t(i)];
+    return list;
+}
+
+QVariant DataSet::lookup(const QString& fields, const QVariantList& values, const QString& resultFields)
+{
+    checkActive();
+    Row row;
+    if (!findRow(fields, values, Match::Exact, true, row))
+        return QVariant();
+    return resultOf(row, resultFields);
+}
+
+// ---------------------------------------------------------------- ranges and filters
+
+void DataSet::setRange(const QVariantList& from, const QVariantList& to)
+{
+    checkBrowseMode();
+    auto convert = [this](const QVariantList& values) {
+        std::vector<QVariant> key;
+        for (int i = 0; i < values.size() && size_t(i) < sortFields_.size(); ++i) {
+            const Field& f = *fieldList_[size_t(sortFields_[size_t(i)])];
+            QVariant v = f.convert(values[i]);
+            if (isTextKind(f.kind()) && v.isNull())
+                v = QString(QLatin1String(""));
+            key.push_back(v);
+        }
+        return key;
+    };
+    rangeFrom_ = convert(from);
+    rangeTo_ = convert(to);
+    first();
+}
+
+void DataSet::cancelRange()
+{
+    rangeFrom_.clear();
+    rangeTo_.clear();
+    if (active())
+        first();
+}
+
+void DataSet::setFilter(FilterPredicate predicate)
+{
+    filter_ = std::move(predicate);
+    if (active() && filtered_)
+        first();
+}
+
+void DataSet::setFilterConditions(const QList<FieldCompare>& conditions)
+{
+    filterConditions_ = conditions;
+    if (active() && filtered_)
+        first();
+}
+
+void DataSet::clearFilter()
+{
+    filter_ = {};
+    filterConditions_.clear();
+    if (active() && filtered_)
+        first();
+}
+
+void DataSet::setFiltered(bool filtered)
+{
+    if (filtered_ == filtered)
+        return;
+    filtered_ = filtered;
+    if (active())
+        first();
+}
+
+std::vector<DataSet::Condition> DataSet::viewConditions() const
+{
+    std::vector<Condition> result;
+    if (master_)
+        for (size_t i = 0; i < masterValues_.size() && i < sortFields_.size(); ++i)
+            result.push_back(condition(sortFields_[i], sortNoCase_ ? Match::CaseInsensitive : Match::Exact, masterValues_[i]));
+    if (filtered_) {
+        for (const FieldCompare& fc : filterConditions_) {
+            static const Match ops[] = {Match::Exact, Match::NotEqual, Match::Less, Match::LessOrEqual,
+                                        Match::Greater, Match::GreaterOrEqual};
+            result.push_back(condition(fieldIndexOf(fc.field), ops[fc.op], fc.value));
+        }
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------- master/detail
+
+void DataSet::setMaster(DataSource* master, const QString& masterFields)
+{
+    if (master_ && masterListener_)
+        master_->removeListener(masterListener_);
+    master_ = master;
+    masterListener_ = 0;
+    masterFields_ = masterFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    masterValues_.clear();
+    masterEmpty_ = false;
+    if (master_) {
+        DataSource::Listener listener;
+        listener.dataChanged = [this] { followMaster(); };
+        listener.fieldChanged = [this](Field* f) { masterChanged(f); };
+        listener.sourceGone = [this] {
+            master_ = nullptr;
+            masterListener_ = 0;
+        };
+        masterListener_ = master_->addListener(std::move(listener));
+    }
+    if (active())
+        followMaster();
+}
+
+void DataSet::masterChanged(Field* field)
+{
+    for (const QString& name : masterFields_)
+        if (field->name().compare(name, Qt::CaseInsensitive) == 0) {
+            followMaster();
+            return;
+        }
+}
+
+void DataSet::followMaster()
+{
+    if (!active())
+        return;
+    checkBrowseMode();
+    DataSet* masterSet = master_ ? master_->dataSet() : nullptr;
+    masterValues_.clear();
+    masterEmpty_ = false;
+    if (master_) {
+        const bool masterHasRow = masterSet && masterSet->active()
+                                  && (masterSet->hasCurrent_ || masterSet->state_ == State::Insert);
+        if (!masterHasRow)
+            masterEmpty_ = true;
+        for (const QString& name : masterFields_)
+            masterValues_.push_back(masterHasRow ? masterSet->field(name).value() : QVariant());
+    }
+    fire(beforeScroll);
+    if (!moveTo(Seek{}))
+        clearCurrent();
+    bof_ = true;
+    notifyData();
+    fire(afterScroll);
+}
+
+// ---------------------------------------------------------------- cached updates default
+
+void DataSet::setCachedUpdates(bool on)
+{
+    if (on)
+        throw DatabaseError(QStringLiteral("%1: Cached updates need a table").arg(name_));
+}
+
+// ---------------------------------------------------------------- controls and notifications
+
+void DataSet::disableControls() { ++controlsDisabled_; }
+
+void DataSet::enableControls()
+{
+    if (controlsDisabled_ > 0 && --controlsDisabled_ == 0) {
+        notifyState();
+        notifyData();
+    }
+}
+
+void DataSet::notifyData()
+{
+    if (controlsDisabled_ > 0)
+        return;
+    const auto sources = sources_;
+    for (DataSource* s : sources)
+        s->sendData();
+}
+
+void DataSet::notifyState()
+{
+    if (controlsDisabled_ > 0)
+        return;
+    const auto sources = sources_;
+    for (DataSource* s : sources)
+        s->sendState();
+}
+
+void DataSet::notifyField(Field* field)
+{
+    if (controlsDisabled_ > 0)
+        return;
+    const auto sources = sources_;
+    for (DataSource* s : sources)
+        s->sendField(field);
+}
+
+// ---------------------------------------------------------------- evaluation in memory
+
+int DataSet::compareValues(const QVariant& a, const QVariant& b, bool caseInsensitive)
+{
+    int ca = storageClass(a), cb = storageClass(b);
+    // Empty text and null are one value for text fields.
+    if (ca == 0 && cb == 2 && textOf(b).isEmpty())
+        return 0;
+    if (cb == 0 && ca == 2 && textOf(a).isEmpty())
+        return 0;
+    if (ca != cb)
+        return ca < cb ? -1 : 1;
+    switch (ca) {
+    case 0: return 0;
+    case 1: {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case 2: {
+        const int c = textOf(a).compare(textOf(b), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    default: {
+        const int c = a.toByteArray().compare(b.toByteArray());
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    }
+}
+
+std::vector<QVariant> DataSet::sortKeyOf(const Row& row) const
+{
+    std::vector<QVariant> key;
+    for (int i : sortFields_) {
+        QVariant v = row.values[size_t(i)];
+        if (isTextKind(fieldList_[size_t(i)]->kind()) && v.isNull())
+            v = QString(QLatin1String(""));
+        key.push_back(v);
+    }
+    key.push_back(QVariant(row.id));
+    return key;
+}
+
+int DataSet::compareToAnchor(const Row& row, const std::vector<QVariant>& anchor) const
+{
+    for (size_t i = 0; i < anchor.size(); ++i) {
+        int c;
+        if (i < sortFields_.size())
+            c = compareValues(row.values[size_t(sortFields_[i])], anchor[i], sortNoCase_);
+        else
+            c = row.id < anchor[i].toLongLong() ? -1 : (row.id > anchor[i].toLongLong() ? 1 : 0);
+        if (c != 0)
+            return c;
+    }
+    return 0;
+}
+
+int DataSet::compareRows(const Row& a, const Row& b) const { return compareToAnchor(a, sortKeyOf(b)); }
+
+static bool conditionHolds(const QVariant& value, const QVariant& wanted, DataSet::Match match, bool noCase,
+                           int (*compare)(const QVariant&, const QVariant&, bool))
+{
+    using M = DataSet::Match;
+    switch (match) {
+    case M::Exact: return compare(value, wanted, noCase) == 0;
+    case M::CaseInsensitive: return compare(value, wanted, true) == 0;
+    case M::Prefix: return value.toString().startsWith(wanted.toString(), Qt::CaseSensitive);
+    case M::PrefixCaseInsensitive: return value.toString().startsWith(wanted.toString(), Qt::CaseInsensitive);
+    case M::NotEqual: return compare(value, wanted, noCase) != 0;
+    case M::Less: return compare(value, wanted, noCase) < 0;
+    case M::LessOrEqual: return compare(value, wanted, noCase) <= 0;
+    case M::Greater: return compare(value, wanted, noCase) > 0;
+    case M::GreaterOrEqual: return compare(value, wanted, noCase) >= 0;
+    }
+    return false;
+}
+
+bool DataSet::rowInView(const Row& row) const
+{
+    if (masterEmpty_)
+        return false;
+    for (const Condition& c : viewConditions())
+        if (!conditionHolds(row.values[size_t(c.field)], c.value, c.match, false, &DataSet::compareValues))
+            return false;
+    if (!rangeFrom_.empty() && compareToAnchor(row, rangeFrom_) < 0)
+        return false;
+    if (!rangeTo_.empty() && compareToAnchor(row, rangeTo_) > 0)
+        return false;
+    return true;
+}
+
+bool DataSet::rowMatches(const Row& row, const Seek& seek) const
+{
+    for (const Condition& c : seek.conditions)
+        if (!conditionHolds(row.values[size_t(c.field)], c.value, c.match, false, &DataSet::compareValues))
+            return false;
+    if (!seek.anchor.empty()) {
+        const int c = compareToAnchor(row, seek.anchor);
+        if (seek.forward ? (seek.inclusive ? c < 0 : c <= 0) : (seek.inclusive ? c > 0 : c >= 0))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace db

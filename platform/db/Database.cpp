@@ -1,0 +1,421 @@
+#include "platform/db/Database.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/SqlValue.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+const QString catalogueTable = QStringLiteral("tolvane$catalogue");
+
+QJsonValue bytesToJson(const std::optional<QByteArray>& bytes)
+{
+    if (!bytes)
+        return QJsonValue();
+    QJsonArray a;
+    for (char c : *bytes)
+        a.append(int(quint8(c)));
+    return a;
+}
+
+std::optional<QByteArray> bytesFromJson(const QJsonValue& v)
+{
+    if (!v.isArray())
+        return std::nullopt;
+    QByteArray b;
+    for (const QJsonValue& x : v.toArray())
+        b.append(char(x.toInt()));
+    return b;
+}
+
+QString toJson(const TableDef& def)
+{
+    QJsonArray fields, indexes, checks;
+    for (const FieldDef& f : def.fields)
+        fields.append(QJsonObject{{"name", f.name}, {"kind", int(f.kind)}, {"size", f.size}, {"required", f.required}});
+    for (const IndexDef& i : def.indexes)
+        indexes.append(QJsonObject{{"name", i.name}, {"fields", i.fields}, {"options", i.options}});
+    for (const ValidityCheck& c : def.checks)
+        checks.append(QJsonObject{{"field", c.field}, {"required", c.required},
+                                  {"minimumBytes", bytesToJson(c.minimumBytes)},
+                                  {"maximumBytes", bytesToJson(c.maximumBytes)},
+                                  {"defaultBytes", bytesToJson(c.defaultBytes)},
+                                  {"minimum", QJsonValue::fromVariant(c.minimum)},
+                                  {"maximum", QJsonValue::fromVariant(c.maximum)},
+                                  {"default", QJsonValue::fromVariant(c.defaultValue)}});
+    const QJsonObject o{{"name", def.name}, {"fields", fields}, {"indexes", indexes}, {"checks", checks}};
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+TableDef fromJson(const QString& text)
+{
+    const QJsonObject o = QJsonDocument::fromJson(text.toUtf8()).object();
+    TableDef def;
+    def.name = o.value("name").toString();
+    for (const QJsonValue& v : o.value("fields").toArray()) {
+        const QJsonObject f = v.toObject();
+        def.fields.append(FieldDef{f.value("name").toString(), FieldKind(f.value("kind").toInt()),
+                                   f.value("size").toInt(), f.value("required").toBool()});
+    }
+    for (const QJsonValue& v : o.value("indexes").toArray()) {
+        const QJsonObject i = v.toObject();
+        def.indexes.append(IndexDef{i.value("name").toString(), i.value("fields").toString(), i.value("options").toInt()});
+    }
+    for (const QJsonValue& v : o.value("checks").toArray()) {
+        const QJsonObject c = v.toObject();
+        ValidityCheck check;
+        check.field = c.value("field").toString();
+        check.required = c.value("required").toBool();
+        check.minimumBytes = bytesFromJson(c.value("minimumBytes"));
+        check.maximumBytes = bytesFromJson(c.value("maximumBytes"));
+        check.defaultBytes = bytesFromJson(c.value("defaultBytes"));
+        check.minimum = c.value("minimum").toVariant();
+        check.maximum = c.value("maximum").toVariant();
+        check.defaultValue = c.value("default").toVariant();
+        def.checks.append(check);
+    }
+    return def;
+}
+
+QString indexSqlName(const QString& table, const IndexDef& index, int position)
+{
+    const QString name = index.name.isEmpty() ? QStringLiteral("primary") : index.name;
+    return table + QLatin1Char('$') + name + QLatin1Char('$') + QString::number(position);
+}
+
+void storeDefinition(Connection& c, const TableDef& def)
+{
+    Statement st(c, QStringLiteral("INSERT OR REPLACE INTO %1 (name, definition) VALUES (?1, ?2)").arg(quoted(catalogueTable)));
+    st.bind(1, def.name);
+    st.bind(2, toJson(def));
+    st.execWrite();
+}
+
+void createIndexes(Connection& c, const TableDef& def)
+{
+    for (int i = 0; i < def.indexes.size(); ++i) {
+        const IndexDef& index = def.indexes[i];
+        if (index.has(IndexDef::Expression))
+            continue;   // recorded for the description only
+        QStringList parts;
+        for (const QString& fieldName : index.fields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const FieldDef* f = def.field(fieldName.trimmed());
+            if (!f)
+                throw DatabaseError(QStringLiteral("Table %1: index field %2 not found").arg(def.name, fieldName));
+            QString part = quoted(f->name);
+            if (index.has(IndexDef::CaseInsensitive))
+                part += QStringLiteral(" COLLATE NOCASE");
+            if (index.has(IndexDef::Descending))
+                part += QStringLiteral(" DESC");
+            parts << part;
+        }
+        const bool unique = index.has(IndexDef::Primary) || index.has(IndexDef::Unique);
+        c.exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                   .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quoted(indexSqlName(def.name, index, i)),
+                        quoted(def.name), parts.join(QLatin1String(", "))));
+    }
+}
+
+}  // namespace
+
+Database::Database(const QString& name) : name_(name) {}
+
+Database::~Database()
+{
+    const auto sets = dataSets_;
+    for (DataSet* ds : sets)
+        ds->database_ = nullptr;
+    dataSets_.clear();
+}
+
+QString Database::dataFileName() { return QStringLiteral("tolvane.sqlite"); }
+
+void Database::setPath(const QString& dataFolder)
+{
+    if (connected())
+        throw DatabaseError(QStringLiteral("%1: Cannot change the path of a connected database").arg(name_));
+    folder_ = dataFolder;
+    file_ = QDir(dataFolder).filePath(dataFileName());
+    readOnly_ = false;
+}
+
+void Database::setFile(const QString& filePath, bool readOnly)
+{
+    if (connected())
+        throw DatabaseError(QStringLiteral("%1: Cannot change the file of a connected database").arg(name_));
+    file_ = filePath;
+    folder_ = QFileInfo(filePath).absolutePath();
+    readOnly_ = readOnly;
+}
+
+void Database::connect()
+{
+    if (connected())
+        return;
+    if (file_.isEmpty())
+        throw DatabaseError(QStringLiteral("%1: No data folder set").arg(name_));
+    connection_ = std::make_unique<Connection>(file_, readOnly_, folder_);
+    if (!readOnly_)
+        connection_->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (name TEXT PRIMARY KEY COLLATE NOCASE, definition TEXT)")
+                              .arg(quoted(catalogueTable)));
+}
+
+void Database::disconnect()
+{
+    if (!connected())
+        return;
+    closeDataSets();
+    connection_.reset();
+}
+
+bool Database::connected() const { return connection_ != nullptr; }
+
+Connection& Database::connection() const
+{
+    if (!connection_)
+        throw DatabaseError(QStringLiteral("%1: Database is not connected").arg(name_));
+    return *connection_;
+}
+
+void Database::startTransaction() { connection().begin(); }
+void Database::commit() { connection().commit(); }
+void Database::rollback() { connection().rollback(); }
+bool Database::inTransaction() const { return connection_ && connection_->depth() > 0; }
+
+// ---------------------------------------------------------------- tables
+
+QString Database::tableNameOf(const QString& fileName)
+{
+    QString name = fileName;
+    const int slash = int(std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\'))));
+    if (slash >= 0)
+        name = name.mid(slash + 1);
+    if (name.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
+        name.chop(3);
+    return name;
+}
+
+QStringList Database::tableNames() const
+{
+    Statement st(connection(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                              "AND name NOT LIKE 'sqlite!_%' ESCAPE '!' AND name <> ?1 ORDER BY name"));
+    st.bind(1, catalogueTable);
+    QStringList names;
+    while (st.step())
+        names << readColumnAsIs(st.handle(), 0).toString();
+    return names;
+}
+
+bool Database::tableExists(const QString& table) const
+{
+    Statement st(connection(), QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"));
+    st.bind(1, tableNameOf(table));
+    const QString name = tableNameOf(table);
+    return name.compare(catalogueTable, Qt::CaseInsensitive) != 0 && st.step();
+}
+
+void Database::createTable(const TableDef& input)
+{
+    Connection& c = connection();
+    TableDef def = input;
+    def.name = tableNameOf(def.name);
+    if (def.name.isEmpty() || def.fields.isEmpty())
+        throw DatabaseError(QStringLiteral("Cannot create a table without a name or fields"));
+    if (tableExists(def.name))
+        throw DatabaseError(QStringLiteral("Table %1 already exists").arg(def.name));
+    QStringList columns;
+    for (const FieldDef& f : def.fields) {
+        if (f.name.isEmpty())
+            throw DatabaseError(QStringLiteral("Table %1: a field has no name").arg(def.name));
+        columns << quoted(f.name) + QLatin1Char(' ') + columnTypeName(f.kind);
+    }
+    Transaction tx(*this);
+    c.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(def.name), columns.join(QLatin1String(", "))));
+    createIndexes(c, def);
+    storeDefinition(c, def);
+    tx.commit();
+}
+
+void Database::dropTable(const QString& table)
+{
+    const QString name = tableNameOf(table);
+    if (!tableExists(name))
+        throw DatabaseError(QStringLiteral("Table %1 does not exist").arg(name));
+    Transaction tx(*this);
+    connection().exec(QStringLiteral("DROP TABLE %1").arg(quoted(name)));
+    Statement st(connection(), QStringLiteral("DELETE FROM %1 WHERE name = ?1").arg(quoted(catalogueTable)));
+    st.bind(1, name);
+    st.execWrite();
+    tx.commit();
+}
+
+void Database::renameTable(const QString& from, const QString& to)
+{
+    std::optional<TableDef> def = tableDef(from);
+    if (!def)
+        throw DatabaseError(QStringLiteral("Table %1 does not exist").arg(tableNameOf(from)));
+    const QString target = tableNameOf(to);
+    if (tableExists(target))
+        throw DatabaseError(QStringLiteral("Table %1 already exists").arg(target));
+    Transaction tx(*this);
+    Connection& c = connection();
+    // Indexes are named after their table; rebuild them under the new name.
+    {
+        Statement list(c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 COLLATE NOCASE AND sql IS NOT NULL"));
+        list.bind(1, def->name);
+        QStringList indexes;
+        while (list.step())
+            indexes << readColumnAsIs(list.handle(), 0).toString();
+        list.reset();
+        for (const QString& index : indexes)
+            c.exec(QStringLiteral("DROP INDEX %1").arg(quoted(index)));
+    }
+    c.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(def->name), quoted(target)));
+    {
+        Statement st(c, QStringLiteral("DELETE FROM %1 WHERE name = ?1").arg(quoted(catalogueTable)));
+        st.bind(1, def->name);
+        st.execWrite();
+    }
+    // Recreate the catalogue row and the indexes through the same path as a new table would take.
+    def->name = target;
+    createIndexes(c, *def);
+    storeDefinition(c, *def);
+    tx.commit();
+}
+
+void Database::emptyTable(const QString& table)
+{
+    const QString name = tableNameOf(table);
+    if (!tableExists(name))
+        throw DatabaseError(QStringLiteral("Table %1 does not exist").arg(name));
+    Statement st(connection(), QStringLiteral("DELETE FROM %1").arg(quoted(name)));
+    st.execWrite();
+}
+
+std::optional<TableDef> Database::tableDef(const QString& table) const
+{
+    const QString name = tableNameOf(table);
+    if (!tableExists(name))
+        return std::nullopt;
+    {
+        Statement st(connection(), QStringLiteral("SELECT definition FROM %1 WHERE name = ?1").arg(quoted(catalogueTable)));
+        st.bind(1, name);
+        if (st.step())
+            return fromJson(readColumnAsIs(st.handle(), 0).toString());
+    }
+    // A table made outside the layer: its columns' declared types tell the kinds.
+    TableDef def;
+    {
+        Statement st(connection(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"));
+        st.bind(1, name);
+        def.name = st.step() ? readColumnAsIs(st.handle(), 0).toString() : name;
+    }
+    Statement info(connection(), QStringLiteral("SELECT name, type FROM pragma_table_info(?1)"));
+    info.bind(1, def.name);
+    while (info.step()) {
+        const QString column = readColumnAsIs(info.handle(), 0).toString();
+        const QString type = readColumnAsIs(info.handle(), 1).toString();
+        def.fields.append(FieldDef{column, kindOfColumnType(type).value_or(FieldKind::String),
+                                   kindOfColumnType(type) ? 0 : 255, false});
+    }
+    return def;
+}
+
+void Database::setFieldKind(const QString& table, const QString& field, FieldKind kind)
+{
+    std::optional<TableDef> def = tableDef(table);
+    if (!def)
+        throw DatabaseError(QStringLiteral("Table %1 does not exist").arg(tableNameOf(table)));
+    auto it = std::find_if(def->fields.begin(), def->fields.end(),
+                           [&](const FieldDef& f) { return f.name.compare(field, Qt::CaseInsensitive) == 0; });
+    if (it == def->fields.end())
+        throw DatabaseError(QStringLiteral("Field %1 not found in table %2").arg(field, def->name));
+    if (isIntegerKind(it->kind) != isIntegerKind(kind))
+        throw DatabaseError(QStringLiteral("Field %1 of table %2: cannot change %3 to %4")
+                                .arg(field, def->name, fieldKindName(it->kind), fieldKindName(kind)));
+    it->kind = kind;
+    storeDefinition(connection(), *def);
+}
+
+void Database::setValidityChecks(const QString& table, const QList<ValidityCheck>& checks)
+{
+    std::optional<TableDef> def = tableDef(table);
+    if (!def)
+        throw DatabaseError(QStringLiteral("Table %1 does not exist").arg(tableNameOf(table)));
+    for (const ValidityCheck& check : checks)
+        if (!def->field(check.field))
+            throw DatabaseError(QStringLiteral("Validity check for field %1: no such field in table %2").arg(check.field, def->name));
+    def->checks = checks;
+    storeDefinition(connection(), *def);
+}
+
+int Database::execute(const QString& sql, const QVariantMap& params)
+{
+    Statement st(connection(), sql);
+    st.bindNamed(params);
+    if (sqlite3_stmt_readonly(st.handle())) {
+        while (st.step()) {
+        }
+        return 0;
+    }
+    return st.execWrite();
+}
+
+// ---------------------------------------------------------------- datasets
+
+void Database::registerDataSet(DataSet* ds) { dataSets_.push_back(ds); }
+
+void Database::unregisterDataSet(DataSet* ds)
+{
+    dataSets_.erase(std::remove(dataSets_.begin(), dataSets_.end(), ds), dataSets_.end());
+}
+
+void Database::closeDataSets()
+{
+    const auto sets = dataSets_;
+    for (DataSet* ds : sets)
+        ds->close();
+}
+
+void Database::applyUpdates(const std::vector<DataSet*>& dataSets)
+{
+    Connection& c = connection();
+    c.begin();
+    try {
+        for (DataSet* ds : dataSets)
+            ds->applyUpdates();
+        c.commit();
+    } catch (...) {
+        try {
+            c.rollback();
+        } catch (...) {
+        }
+        throw;
+    }
+    for (DataSet* ds : dataSets)
+        ds->commitUpdates();
+}
+
+void Database::flushToDisk()
+{
+    if (connection_ && !readOnly_ && connection_->depth() == 0)
+        connection_->exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+}
+
+bool Database::trySoleUser() { return connection().trySoleUser(); }
+void Database::releaseSoleUser() { if (connection_) connection_->releaseSoleUser(); }
+bool Database::holdsSoleUser() const { return connection_ && connection_->holdsSoleUser(); }
+
+void Database::failWriteStatement(int n) { connection().failWriteStatement(n); }
+
+}  // namespace db

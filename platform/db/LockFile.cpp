@@ -1,0 +1,51 @@
+#include "platform/db/LockFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace db {
+
+LockFile::~LockFile() { close(); }
+
+bool LockFile::open(const QString& path)
+{
+    close();
+    fd_ = ::open(path.toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    return fd_ >= 0;
+}
+
+void LockFile::close()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+static bool setLock(int fd, qint64 offset, short type)
+{
+    struct flock lock = {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = offset;
+    lock.l_len = 1;
+    lock.l_pid = 0;   // required by open file description locks
+    int rc;
+    do {
+        rc = ::fcntl(fd, F_OFD_SETLK, &lock);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0;
+}
+
+bool LockFile::tryLock(qint64 offset, Mode mode)
+{
+    return fd_ >= 0 && setLock(fd_, offset, mode == Exclusive ? F_WRLCK : F_RDLCK);
+}
+
+void LockFile::unlock(qint64 offset)
+{
+    if (fd_ >= 0)
+        setLock(fd_, offset, F_UNLCK);
+}
+
+}  // namespace db

@@ -1,0 +1,655 @@
+#include "platform/db/Table.h"
+
+#include "platform/db/ChangeLog.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Database.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/SqlValue.h"
+#include "platform/db/TableDef.h"
+
+#include <cmath>
+#include <sqlite3.h>
+
+namespace db {
+
+// What a table needs to build its statements, fixed at open.
+struct Table::Sql {
+    QString table;                       // quoted
+    std::vector<int> dataFields;         // stored fields, in select order
+    QStringList columns;                 // their quoted columns
+    std::vector<QString> sortColumns;    // per sort field, with the index's collation; then "rowid"
+    QString select;                      // SELECT rowid, ... FROM table
+    int autoIncField = -1;
+    QStringList required;
+    std::vector<std::pair<int, QVariant>> defaults;
+
+    QString columnOf(int field) const
+    {
+        for (size_t i = 0; i < dataFields.size(); ++i)
+            if (dataFields[i] == field)
+                return columns[int(i)];
+        return {};
+    }
+};
+
+namespace {
+
+// Builds a WHERE clause and its bound values.
+struct Where {
+    QStringList parts;
+    QVariantList binds;
+
+    void add(const QString& sql, const QVariantList& values = {})
+    {
+        parts << sql;
+        binds << values;
+    }
+    QString text() const { return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QLatin1String(" AND ")); }
+};
+
+QString globPattern(const QString& prefix)
+{
+    QString p;
+    for (QChar c : prefix) {
+        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('['))
+            p += QLatin1Char('[') + c + QLatin1Char(']');
+        else
+            p += c;
+    }
+    return p + QLatin1Char('*');
+}
+
+QString likePattern(const QString& prefix)
+{
+    QString p = prefix;
+    p.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    p.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    p.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return p + QLatin1Char('%');
+}
+
+// One comparison "col op value" that treats null as the lowest value, as the view's order does.
+void addCompare(Where& w, const QString& col, const char* op, const QVariant& v)
+{
+    const QString o = QLatin1String(op);
+    if (!v.isNull()) {
+        if (o == QLatin1String("<") || o == QLatin1String("<="))
+            w.add(QStringLiteral("(%1 %2 ? OR %1 IS NULL)").arg(col, o), {v});
+        else
+            w.add(QStringLiteral("%1 %2 ?").arg(col, o), {v});
+        return;
+    }
+    if (o == QLatin1String(">"))
+        w.add(QStringLiteral("%1 IS NOT NULL").arg(col));
+    else if (o == QLatin1String("<"))
+        w.add(QStringLiteral("0"));
+    else if (o == QLatin1String("<="))
+        w.add(QStringLiteral("%1 IS NULL").arg(col));
+    // ">=" null: every row
+}
+
+// Lexicographic comparison of leading columns with a tuple: "(a, b) > (x, y)" when no value is null
+// (the engine walks the index for it), else the spelled-out form.
+void addTuple(Where& w, const std::vector<QString>& cols, const std::vector<QVariant>& values, bool greater, bool inclusive)
+{
+    if (values.empty())
+        return;
+    const size_t n = values.size();
+    bool anyNull = false;
+    for (const QVariant& v : values)
+        anyNull = anyNull || v.isNull();
+    const char* op = greater ? (inclusive ? ">=" : ">") : (inclusive ? "<=" : "<");
+    if (!anyNull) {
+        QStringList lhs, rhs;
+        QVariantList binds;
+        for (size_t i = 0; i < n; ++i) {
+            lhs << cols[i];
+            rhs << QStringLiteral("?");
+            binds << values[i];
+        }
+        if (n == 1)
+            w.add(QStringLiteral("%1 %2 ?").arg(lhs[0], QLatin1String(op)), binds);
+        else
+            w.add(QStringLiteral("(%1) %2 (%3)").arg(lhs.join(QLatin1String(", ")), QLatin1String(op), rhs.join(QLatin1String(", "))), binds);
+        return;
+    }
+    QStringList alternatives;
+    QVariantList binds;
+    for (size_t i = 0; i < n; ++i) {
+        Where term;
+        for (size_t j = 0; j < i; ++j)
+            term.add(QStringLiteral("%1 IS ?").arg(cols[j]), {values[j]});
+        const bool last = i + 1 == n;
+        addCompare(term, cols[i], last ? op : (greater ? ">" : "<"), values[i]);
+        alternatives << QLatin1Char('(') + (term.parts.isEmpty() ? QStringLiteral("1") : term.parts.join(QLatin1String(" AND "))) + QLatin1Char(')');
+        binds << term.binds;
+    }
+    w.add(QLatin1Char('(') + alternatives.join(QLatin1String(" OR ")) + QLatin1Char(')'), binds);
+}
+
+void bindAll(Statement& st, const QVariantList& binds)
+{
+    for (int i = 0; i < binds.size(); ++i)
+        st.bind(i + 1, binds[i]);
+}
+
+}  // namespace
+
+Table::Table(const QString& name) : DataSet(name) {}
+
+Table::~Table()
+{
+    if (active()) {
+        try {
+            closeStorage();
+        } catch (...) {
+        }
+    }
+}
+
+void Table::setTableName(const QString& fileName)
+{
+    if (active())
+        throw DatabaseError(QStringLiteral("%1: Cannot change the table of an open dataset").arg(name()));
+    tableName_ = Database::tableNameOf(fileName);
+}
+
+bool Table::exists() const { return database() && database()->connected() && database()->tableExists(tableName_); }
+
+void Table::create(Database& database, const TableDef& def) { database.createTable(def); }
+
+// ---------------------------------------------------------------- open and close
+
+void Table::openStorage()
+{
+    if (!database())
+        throw DatabaseError(QStringLiteral("%1: No database").arg(name()));
+    const std::optional<TableDef> def = database()->tableDef(tableName_);
+    if (!def)
+        throw DatabaseError(QStringLiteral("Table does not exist: %1").arg(tableName_));
+    if (fields().empty())
+        for (const FieldDef& f : def->fields)
+            makeField(f.name, f.kind, f.size, FieldRole::Data);
+
+    auto sql = std::make_unique<Sql>();
+    sql->table = quoted(def->name);
+    for (Field* f : fields()) {
+        if (!f->isData())
+            continue;
+        const FieldDef* fd = def->field(f->name());
+        if (!fd)
+            throw DatabaseError(QStringLiteral("%1: Field '%2' not found").arg(name().isEmpty() ? tableName_ : name(), f->name()));
+        if (fd->kind != f->kind())
+            throw DatabaseError(QStringLiteral("%1: Type mismatch for field '%2', expecting: %3 actual: %4")
+                                    .arg(name().isEmpty() ? tableName_ : name(), f->name(), fieldKindName(f->kind()), fieldKindName(fd->kind)));
+        if (kindHasSize(f->kind()) && fd->size != f->size())
+            throw DatabaseError(QStringLiteral("%1: Size mismatch for field '%2', expecting: %3 actual: %4")
+                                    .arg(name().isEmpty() ? tableName_ : name(), f->name()).arg(f->size()).arg(fd->size));
+        sql->dataFields.push_back(f->index());
+        sql->columns << quoted(fd->name);
+        if (fd->kind == FieldKind::AutoInc)
+            sql->autoIncField = f->index();
+        if (fd->required)
+            sql->required << f->name();
+    }
+    for (const ValidityCheck& check : def->checks) {
+        Field* f = findField(check.field);
+        if (!f || !f->isData())
+            continue;
+        if (check.required)
+            sql->required << f->name();
+        if (!check.defaultValue.isNull())
+            sql->defaults.emplace_back(f->index(), f->convert(check.defaultValue));
+    }
+
+    // The order: the index the field list names (or is a prefix of), else the primary index, else rowid.
+    const QStringList wanted = indexFields().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    QStringList key = wanted;
+    bool noCase = false;
+    for (const IndexDef& index : def->indexes) {
+        if (index.has(IndexDef::Expression))
+            continue;
+        const QStringList indexFieldsList = index.fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        bool prefix = wanted.isEmpty() ? index.has(IndexDef::Primary) : wanted.size() <= indexFieldsList.size();
+        for (int i = 0; prefix && i < wanted.size(); ++i)
+            prefix = wanted[i].trimmed().compare(indexFieldsList[i].trimmed(), Qt::CaseInsensitive) == 0;
+        if (prefix) {
+            key = indexFieldsList;
+            noCase = index.has(IndexDef::CaseInsensitive);
+            break;
+        }
+    }
+    // Key fields past the named list count only while the dataset declares them.
+    QStringList declared;
+    for (int i = 0; i < key.size(); ++i) {
+        if (i >= wanted.size() && !findField(key[i].trimmed()))
+            break;
+        declared << key[i].trimmed();
+    }
+    resolveSortFields(declared);
+    setSortCaseInsensitive(noCase);
+    for (int f : sortFields()) {
+        QString col = sql->columnOf(f);
+        if (col.isEmpty())
+            throw DatabaseError(QStringLiteral("%1: Index field '%2' is not a stored field").arg(name(), fields()[size_t(f)]->name()));
+        if (noCase && isTextKind(fields()[size_t(f)]->kind()))
+            col += QStringLiteral(" COLLATE NOCASE");
+        sql->sortColumns.push_back(col);
+    }
+    sql->sortColumns.push_back(QStringLiteral("rowid"));
+    sql->select = QStringLiteral("SELECT rowid, %1 FROM %2").arg(sql->columns.join(QLatin1String(", ")), sql->table);
+
+    if (exclusive_ && !holdsExclusive_) {
+        if (!database()->trySoleUser())
+            throw DatabaseError(QStringLiteral("Table %1 is open by another user").arg(tableName_), DatabaseError::TableLocked);
+        holdsExclusive_ = true;
+    }
+    sql_ = std::move(sql);
+    log_ = cached_ ? std::make_unique<ChangeLog>() : nullptr;
+}
+
+void Table::closeStorage()
+{
+    if (log_)
+        log_->clear();
+    sql_.reset();
+    if (holdsExclusive_ && database()) {
+        database()->releaseSoleUser();
+        holdsExclusive_ = false;
+    }
+}
+
+QStringList Table::requiredFields() const { return sql_ ? sql_->required : QStringList(); }
+
+void Table::defaultValues(Row& row)
+{
+    if (sql_)
+        for (const auto& [field, value] : sql_->defaults)
+            row.values[size_t(field)] = value;
+}
+
+// ---------------------------------------------------------------- reading
+
+void Table::readRow(void* stmt, Row& row) const
+{
+    auto* s = static_cast<sqlite3_stmt*>(stmt);
+    row.id = sqlite3_column_int64(s, 0);
+    row.values.assign(fields().size(), QVariant());
+    for (size_t i = 0; i < sql_->dataFields.size(); ++i) {
+        const int f = sql_->dataFields[i];
+        row.values[size_t(f)] = readColumn(s, int(i) + 1, fields()[size_t(f)]->kind());
+    }
+}
+
+static void addCondition(Where& w, const QString& col, DataSet::Match match, const QVariant& v, bool isText)
+{
+    using M = DataSet::Match;
+    switch (match) {
+    case M::Exact:
+        if (v.isNull())
+            w.add(QStringLiteral("%1 IS NULL").arg(col));
+        else
+            w.add(QStringLiteral("%1 = ?").arg(col), {v});
+        break;
+    case M::CaseInsensitive:
+        if (v.isNull())
+            w.add(QStringLiteral("%1 IS NULL").arg(col));
+        else
+            w.add(QStringLiteral("%1 = ? COLLATE NOCASE").arg(col), {v});
+        break;
+    case M::Prefix: w.add(QStringLiteral("%1 GLOB ?").arg(col), {globPattern(v.toString())}); break;
+    case M::PrefixCaseInsensitive:
+        w.add(QStringLiteral("%1 LIKE ? ESCAPE '\\'").arg(col), {likePattern(v.toString())});
+        break;
+    case M::NotEqual: w.add(QStringLiteral("%1 IS NOT ?").arg(col), {v}); break;
+    case M::Less: addCompare(w, col, "<", v); break;
+    case M::LessOrEqual: addCompare(w, col, "<=", v); break;
+    case M::Greater: addCompare(w, col, ">", v); break;
+    case M::GreaterOrEqual: addCompare(w, col, ">=", v); break;
+    }
+    Q_UNUSED(isText);
+}
+
+bool Table::fetchBase(const Seek& seek, const RowFilter& accept, const Row* limit, Row& out)
+{
+    Where w;
+    const auto conditions = viewConditions();
+    for (const auto* list : {&conditions, &seek.conditions})
+        for (const Condition& c : *list)
+            addCondition(w, sql_->columnOf(c.field), c.match, c.value, isTextKind(fields()[size_t(c.field)]->kind()));
+    addTuple(w, sql_->sortColumns, rangeFrom(), true, true);
+    addTuple(w, sql_->sortColumns, rangeTo(), false, true);
+    addTuple(w, sql_->sortColumns, seek.anchor, seek.forward, seek.inclusive);
+    QStringList order;
+    for (const QString& col : sql_->sortColumns)
+        order << (seek.forward ? col : col + QStringLiteral(" DESC"));
+    Statement st(database()->connection(), sql_->select + w.text() + QStringLiteral(" ORDER BY ") + order.join(QLatin1String(", ")));
+    bindAll(st, w.binds);
+    Row row;
+    while (st.step()) {
+        readRow(st.handle(), row);
+        if (log_ && log_->find(row.id))
+            continue;   // the log holds this row's present version
+        if (limit) {
+            const int c = compareRows(row, *limit);
+            if (seek.forward ? c > 0 : c < 0)
+                return false;
+        }
+        if (accept && !accept(row))
+            continue;
+        out = std::move(row);
+        return true;
+    }
+    return false;
+}
+
+bool Table::fetchLogged(const Seek& seek, const RowFilter& accept, Row& out) const
+{
+    bool found = false;
+    for (const ChangeLog::Entry& e : log_->entries()) {
+        if (e.kind != ChangeLog::Inserted && e.kind != ChangeLog::Modified)
+            continue;
+        Row row{e.id, e.current};
+        row.values.resize(fields().size());
+        if (!rowInView(row) || !rowMatches(row, seek))
+            continue;
+        if (found) {
+            const int c = compareRows(row, out);
+            if (seek.forward ? c >= 0 : c <= 0)
+                continue;
+        }
+        if (accept && !accept(row))
+            continue;
+        out = std::move(row);
+        found = true;
+    }
+    return found;
+}
+
+bool Table::fetch(const Seek& seek, const RowFilter& accept, Row& out)
+{
+    if (!sql_ || masterBlocksView())
+        return false;
+    if (!log_ || log_->empty())
+        return fetchBase(seek, accept, nullptr, out);
+    Row logged;
+    const bool haveLogged = fetchLogged(seek, accept, logged);
+    if (fetchBase(seek, accept, haveLogged ? &logged : nullptr, out))
+        return true;
+    if (haveLogged)
+        out = std::move(logged);
+    return haveLogged;
+}
+
+bool Table::fetchById(qint64 id, Row& out)
+{
+    if (!sql_ || masterBlocksView() || id == 0)
+        return false;
+    if (log_) {
+        if (const ChangeLog::Entry* e = log_->find(id)) {
+            if (e->kind != ChangeLog::Inserted && e->kind != ChangeLog::Modified)
+                return false;
+            out = Row{id, e->current};
+            out.values.resize(fields().size());
+            return rowInView(out);
+        }
+    }
+    if (id < 0)
+        return false;
+    Statement st(database()->connection(), sql_->select + QStringLiteral(" WHERE rowid = ?"));
+    st.bind(1, id);
+    if (!st.step())
+        return false;
+    readRow(st.handle(), out);
+    return rowInView(out);
+}
+
+qint64 Table::countRows(const RowFilter& accept, const Row* before)
+{
+    if (!sql_ || masterBlocksView())
+        return 0;
+    if (accept) {
+        // A filter in code: count by walking the view.
+        qint64 n = 0;
+        Seek seek;
+        Row row;
+        while (fetch(seek, accept, row)) {
+            if (before && compareRows(row, *before) >= 0)
+                break;
+            ++n;
+            seek.anchor = sortKeyOf(row);
+        }
+        return n;
+    }
+    Where w;
+    for (const Condition& c : viewConditions())
+        addCondition(w, sql_->columnOf(c.field), c.match, c.value, false);
+    addTuple(w, sql_->sortColumns, rangeFrom(), true, true);
+    addTuple(w, sql_->sortColumns, rangeTo(), false, true);
+    if (before)
+        addTuple(w, sql_->sortColumns, sortKeyOf(*before), false, false);
+    Statement st(database()->connection(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(sql_->table) + w.text());
+    bindAll(st, w.binds);
+    st.step();
+    qint64 n = sqlite3_column_int64(st.handle(), 0);
+    if (log_) {
+        auto counts = [&](const Row& row) { return rowInView(row) && (!before || compareRows(row, *before) < 0); };
+        for (const ChangeLog::Entry& e : log_->entries()) {
+            if ((e.kind == ChangeLog::Modified || e.kind == ChangeLog::Deleted) && counts(Row{e.id, e.original}))
+                --n;
+            if ((e.kind == ChangeLog::Modified || e.kind == ChangeLog::Inserted) && counts(Row{e.id, e.current}))
+                ++n;
+        }
+    }
+    return n;
+}
+
+// ---------------------------------------------------------------- writing
+
+void Table::writeInsert(Row& row)
+{
+    QStringList values;
+    for (size_t i = 0; i < sql_->dataFields.size(); ++i) {
+        const int f = sql_->dataFields[i];
+        if (f == sql_->autoIncField && row.values[size_t(f)].isNull())
+            values << QStringLiteral("(SELECT COALESCE(MAX(%1), 0) + 1 FROM %2)").arg(sql_->columns[int(i)], sql_->table);
+        else
+            values << QStringLiteral("?%1").arg(i + 1);
+    }
+    Connection& c = database()->connection();
+    Statement st(c, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(sql_->table, sql_->columns.join(QLatin1String(", ")), values.join(QLatin1String(", "))));
+    for (size_t i = 0; i < sql_->dataFields.size(); ++i) {
+        const int f = sql_->dataFields[i];
+        if (f == sql_->autoIncField && row.values[size_t(f)].isNull())
+            continue;
+        bindFieldValue(st.handle(), int(i) + 1, row.values[size_t(f)], fields()[size_t(f)]->kind());
+    }
+    st.execWrite();
+    row.id = sqlite3_last_insert_rowid(c.handle());
+}
+
+void Table::writeUpdate(const Row& original, const Row& row)
+{
+    QStringList sets;
+    std::vector<std::pair<int, QVariant>> binds;   // field, value (kind of the field)
+    for (size_t i = 0; i < sql_->dataFields.size(); ++i) {
+        const int f = sql_->dataFields[i];
+        const QVariant& before = original.values[size_t(f)];
+        const QVariant& after = row.values[size_t(f)];
+        if (compareValues(before, after, false) == 0)
+            continue;
+        const Field& field = *fields()[size_t(f)];
+        if (field.accumulator && isNumericKind(field.kind())) {
+            // Move by the difference so that another copy's concurrent postings are kept.
+            if (isIntegerKind(field.kind())) {
+                sets << QStringLiteral("%1 = COALESCE(%1, 0) + ?%2").arg(sql_->columns[int(i)]).arg(binds.size() + 1);
+                binds.emplace_back(-1, QVariant(after.toLongLong() - before.toLongLong()));
+            } else {
+                const double delta = std::round((after.toDouble() - before.toDouble()) * 10000.0) / 10000.0;
+                sets << QStringLiteral("%1 = ROUND(COALESCE(%1, 0) + ?%2, 4)").arg(sql_->columns[int(i)]).arg(binds.size() + 1);
+                binds.emplace_back(-1, QVariant(delta));
+            }
+        } else {
+            sets << QStringLiteral("%1 = ?%2").arg(sql_->columns[int(i)]).arg(binds.size() + 1);
+            binds.emplace_back(f, after);
+        }
+    }
+    if (sets.isEmpty())
+        return;
+    Statement st(database()->connection(), QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
+                                               .arg(sql_->table, sets.join(QLatin1String(", "))).arg(binds.size() + 1));
+    for (size_t i = 0; i < binds.size(); ++i) {
+        if (binds[i].first < 0)
+            bindValue(st.handle(), int(i) + 1, binds[i].second);
+        else
+            bindFieldValue(st.handle(), int(i) + 1, binds[i].second, fields()[size_t(binds[i].first)]->kind());
+    }
+    st.bind(int(binds.size()) + 1, QVariant(original.id));
+    if (st.execWrite() == 0)
+        throw DatabaseError(QStringLiteral("%1: Record/Key deleted.").arg(tableName_));
+}
+
+void Table::writeDelete(qint64 id)
+{
+    Statement st(database()->connection(), QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(sql_->table));
+    st.bind(1, QVariant(id));
+    st.execWrite();   // a row another copy removed already is gone either way
+}
+
+void Table::storeInsert(Row& row)
+{
+    if (log_) {
+        row.id = log_->insert(row.values);
+        return;
+    }
+    writeInsert(row);
+}
+
+void Table::storeUpdate(const Row& original, Row& row)
+{
+    if (log_) {
+        log_->update(original.id, original.values, row.values);
+        return;
+    }
+    writeUpdate(original, row);
+}
+
+void Table::storeDelete(const Row& row)
+{
+    if (log_) {
+        log_->remove(row.id, row.values);
+        return;
+    }
+    writeDelete(row.id);
+}
+
+// Cached datasets take no record lock: their changes reach the table only at apply, as changed columns
+// and deltas, so another copy's edit of the row loses nothing.
+void Table::beginRowEdit(const Row& row)
+{
+    if (!cached_ && row.id > 0 && !database()->connection().lockRecord(tableName_, row.id))
+        throw DatabaseError(QStringLiteral("Record locked by another user. Table: %1").arg(tableName_), DatabaseError::RecordLocked);
+}
+
+void Table::endRowEdit(const Row& row)
+{
+    if (!cached_ && row.id > 0 && database())
+        database()->connection().unlockRecord(tableName_, row.id);
+}
+
+// ---------------------------------------------------------------- cached updates
+
+void Table::setCachedUpdates(bool on)
+{
+    if (on == cached_)
+        return;
+    if (updatesPending())
+        throw DatabaseError(QStringLiteral("%1: Cannot switch cached updates while changes are pending").arg(name()));
+    if (state() == State::Edit || state() == State::Insert)
+        throw DatabaseError(QStringLiteral("%1: Cannot switch cached updates while a record is being edited").arg(name()));
+    cached_ = on;
+    log_ = (cached_ && active()) ? std::make_unique<ChangeLog>() : nullptr;
+}
+
+bool Table::updatesPending() const { return log_ && log_->pending(); }
+
+void Table::applyUpdates()
+{
+    if (!log_ || !log_->pending())
+        return;
+    Connection& c = database()->connection();
+    const bool own = c.depth() == 0;
+    if (own)
+        c.begin();
+    try {
+        auto& entries = log_->entries();
+        for (ChangeLog::Entry& e : entries)
+            e.storedId = 0;
+        for (const ChangeLog::Entry& e : entries)
+            if (e.kind == ChangeLog::Deleted)
+                writeDelete(e.id);
+        for (const ChangeLog::Entry& e : entries)
+            if (e.kind == ChangeLog::Modified)
+                writeUpdate(Row{e.id, e.original}, Row{e.id, e.current});
+        for (ChangeLog::Entry& e : entries) {
+            if (e.kind != ChangeLog::Inserted)
+                continue;
+            Row row{0, e.current};
+            writeInsert(row);
+            e.storedId = row.id;
+        }
+        if (own)
+            c.commit();
+    } catch (...) {
+        if (own) {
+            try {
+                c.rollback();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+}
+
+void Table::commitUpdates()
+{
+    if (!log_ || log_->empty())
+        return;
+    for (const ChangeLog::Entry& e : log_->entries())
+        if (e.kind == ChangeLog::Inserted && e.storedId)
+            renumberRow(e.id, e.storedId);
+    log_->clear();
+    resync();
+}
+
+void Table::cancelUpdates()
+{
+    if (!log_)
+        return;
+    if (state() == State::Edit || state() == State::Insert)
+        cancel();
+    log_->clear();
+    resync();
+}
+
+void Table::flushToDisk()
+{
+    // Every commit is durable already (synchronous=FULL); nothing is buffered per table.
+}
+
+void Table::emptyTable()
+{
+    if (!database())
+        throw DatabaseError(QStringLiteral("%1: No database").arg(name()));
+    if (active() && (state() == State::Edit || state() == State::Insert))
+        cancel();
+    database()->emptyTable(tableName_);
+    if (active()) {
+        if (log_)
+            log_->clear();
+        first();
+    }
+}
+
+}  // namespace db

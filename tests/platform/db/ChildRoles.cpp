@@ -1,0 +1,145 @@
+#include "ChildRoles.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/Table.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace dbtest {
+
+namespace {
+
+void say(const char* line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+std::string hear()
+{
+    std::string line;
+    std::getline(std::cin, line);
+    return line;
+}
+
+void openStock(db::Database& database, db::Table& t)
+{
+    t.setDatabase(&database);
+    t.setTableName("stock");
+    t.open();
+    if (!t.findKey({"A001"}))
+        throw db::DatabaseError("A001 missing");
+}
+
+}  // namespace
+
+int runChild(const char* role, const char* dataFolder)
+{
+    const std::string r = role;
+    try {
+        db::Database database;
+        database.setPath(QString::fromLocal8Bit(dataFolder));
+        database.connect();
+        if (r == "hold-connection") {
+            say("CONNECTED");
+            hear();
+            return 0;
+        }
+        if (r == "hold-edit") {   // edit A001 and keep it in Edit until told to post
+            db::Table t;
+            openStock(database, t);
+            t.edit();
+            say("EDITING");
+            if (hear() == "post") {
+                t.field(u"EName").setString("child");
+                t.post();
+                say("POSTED");
+                hear();
+            }
+            return 0;
+        }
+        if (r == "try-edit") {    // one attempt to edit A001
+            db::Table t;
+            openStock(database, t);
+            try {
+                t.edit();
+                t.cancel();
+                say("EDITED");
+            } catch (const db::DatabaseError& e) {
+                say(e.code() == db::DatabaseError::RecordLocked ? "LOCKED" : "ERROR");
+            }
+            return 0;
+        }
+        if (r == "cached-minus-3") {   // the posting rules' way: cached view, apply when told
+            db::Table search;
+            search.addField("StockCode", db::FieldKind::String, 15);
+            search.addField("StockOnHand", db::FieldKind::Float).accumulator = true;
+            search.addField("SellPrice", db::FieldKind::Currency);
+            search.setCachedUpdates(true);
+            openStock(database, search);
+            search.edit();
+            search.field(u"StockOnHand").setFloat(search.field(u"StockOnHand").asFloat() - 3);
+            search.field(u"SellPrice").setFloat(9.5);
+            search.post();
+            say("READY");
+            hear();
+            database.applyUpdates({&search});
+            say("APPLIED");
+            return 0;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "child %s: %s\n", role, e.what());
+        return 2;
+    }
+    return 3;
+}
+
+// ---------------------------------------------------------------- parent side
+
+Child::Child(const QString& role, const QString& folder) : process_(std::make_unique<QProcess>())
+{
+    process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), role, folder});
+    process_->waitForStarted();
+}
+
+Child::~Child()
+{
+    if (process_->state() != QProcess::NotRunning) {
+        process_->kill();
+        process_->waitForFinished();
+    }
+}
+
+QString Child::readLine(int timeoutMs)
+{
+    while (!process_->canReadLine())
+        if (!process_->waitForReadyRead(timeoutMs))
+            return QStringLiteral("<timeout>");
+    return QString::fromUtf8(process_->readLine()).trimmed();
+}
+
+void Child::send(const QString& line)
+{
+    process_->write((line + QLatin1Char('\n')).toUtf8());
+    process_->waitForBytesWritten();
+}
+
+int Child::waitForExit(int timeoutMs)
+{
+    process_->closeWriteChannel();
+    process_->waitForFinished(timeoutMs);
+    return process_->exitCode();
+}
+
+void Child::kill()
+{
+    process_->kill();
+    process_->waitForFinished();
+}
+
+}  // namespace dbtest

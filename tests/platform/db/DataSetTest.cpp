@@ -1,0 +1,443 @@
+// The dataset core over a stored table: events, states, fields, navigation, key search, ranges, posts.
+#include "DbFixture.h"
+
+#include "platform/db/DataSource.h"
+
+#include <QSet>
+#include <string>
+#include <vector>
+
+using namespace dbtest;
+using db::DatabaseError;
+using db::FieldKind;
+using db::State;
+
+namespace {
+
+const char* stateName(State s)
+{
+    switch (s) {
+    case State::Browse: return "Browse";
+    case State::Edit: return "Edit";
+    case State::Insert: return "Insert";
+    default: return "Other";
+    }
+}
+
+// Records every event as "name:state".
+void recordEvents(db::DataSet& ds, std::vector<std::string>& log)
+{
+    auto rec = [&log](const char* name) {
+        return [&log, name](db::DataSet& d) { log.push_back(std::string(name) + ":" + stateName(d.state())); };
+    };
+    ds.beforeInsert = rec("beforeInsert");
+    ds.onNewRecord = rec("onNewRecord");
+    ds.afterInsert = rec("afterInsert");
+    ds.beforeEdit = rec("beforeEdit");
+    ds.afterEdit = rec("afterEdit");
+    ds.beforePost = rec("beforePost");
+    ds.afterPost = rec("afterPost");
+    ds.beforeCancel = rec("beforeCancel");
+    ds.afterCancel = rec("afterCancel");
+    ds.beforeDelete = rec("beforeDelete");
+    ds.afterDelete = rec("afterDelete");
+    ds.beforeScroll = rec("beforeScroll");
+    ds.afterScroll = rec("afterScroll");
+}
+
+class DataSetTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        database.createTable(stockDef());
+        openTable(stock, "stock.DB");
+        addStock(stock, "A001", 10, "first");
+        addStock(stock, "B002", 20, "second");
+        addStock(stock, "C003", 30, "third");
+    }
+
+    QString storedName(const QString& code)
+    {
+        db::Table t;
+        openTable(t, "stock");
+        return t.findKey({code}) ? t.field(u"EName").asString() : QStringLiteral("<none>");
+    }
+
+    db::Table stock{"taStock"};
+};
+
+}  // namespace
+
+TEST_F(DataSetTest, EventOrderOfEachOperation)
+{
+    struct Case {
+        const char* name;
+        std::function<void(db::Table&)> action;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"append and post",
+         [](db::Table& t) { t.append(); t.field(u"StockCode").setString("D004"); t.post(); },
+         {"beforeInsert:Browse", "onNewRecord:Insert", "afterInsert:Insert", "beforePost:Insert", "afterPost:Browse"}},
+        {"edit and post",
+         [](db::Table& t) { t.edit(); t.field(u"EName").setString("x"); t.post(); },
+         {"beforeEdit:Browse", "afterEdit:Edit", "beforePost:Edit", "afterPost:Browse"}},
+        {"edit and cancel",
+         [](db::Table& t) { t.edit(); t.field(u"EName").setString("x"); t.cancel(); },
+         {"beforeEdit:Browse", "afterEdit:Edit", "beforeCancel:Edit", "afterCancel:Browse"}},
+        {"insert and cancel",
+         [](db::Table& t) { t.insert(); t.cancel(); },
+         {"beforeInsert:Browse", "onNewRecord:Insert", "afterInsert:Insert", "beforeCancel:Insert", "afterCancel:Browse"}},
+        {"delete",
+         [](db::Table& t) { t.remove(); },
+         {"beforeDelete:Browse", "beforeScroll:Browse", "afterDelete:Browse", "afterScroll:Browse"}},
+        {"delete in insert cancels",
+         [](db::Table& t) { t.insert(); t.remove(); },
+         {"beforeInsert:Browse", "onNewRecord:Insert", "afterInsert:Insert", "beforeCancel:Insert", "afterCancel:Browse"}},
+        {"post and cancel in browse do nothing", [](db::Table& t) { t.post(); t.cancel(); }, {}},
+        {"edit twice is one edit",
+         [](db::Table& t) { t.edit(); t.edit(); t.cancel(); },
+         {"beforeEdit:Browse", "afterEdit:Edit", "beforeCancel:Edit", "afterCancel:Browse"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> log;
+        stock.first();
+        recordEvents(stock, log);
+        c.action(stock);
+        EXPECT_EQ(log, c.expected);
+        recordEvents(stock, log);   // keep handlers pointing at a live vector only while it lives
+        stock.beforeInsert = stock.onNewRecord = stock.afterInsert = stock.beforeEdit = stock.afterEdit = nullptr;
+        stock.beforePost = stock.afterPost = stock.beforeCancel = stock.afterCancel = nullptr;
+        stock.beforeDelete = stock.afterDelete = stock.beforeScroll = stock.afterScroll = nullptr;
+        EXPECT_EQ(stock.state(), State::Browse);
+    }
+}
+
+TEST_F(DataSetTest, NewRecordGetsDefaultsThenOnNewRecordAndIsNotModified)
+{
+    db::TableDef def = stockDef();
+    def.name = "stock2";
+    db::ValidityCheck check;
+    check.field = "StockOnHand";
+    check.defaultValue = 7.0;
+    def.checks = {check};
+    database.createTable(def);
+    db::Table t;
+    openTable(t, "stock2");
+    double seenInHandler = -1;
+    t.onNewRecord = [&](db::DataSet& d) {
+        seenInHandler = d.field(u"StockOnHand").asFloat();
+        d.field(u"EName").setString("new");
+    };
+    t.append();
+    EXPECT_EQ(seenInHandler, 7.0);
+    EXPECT_EQ(t.field(u"EName").asString(), "new");
+    EXPECT_FALSE(t.modified());
+}
+
+TEST_F(DataSetTest, AbortInBeforePostKeepsEditAndWritesNothing)
+{
+    stock.findKey({"B002"});
+    stock.beforePost = [](db::DataSet&) { throw db::Abort(); };
+    stock.edit();
+    stock.field(u"EName").setString("changed");
+    EXPECT_THROW(stock.post(), db::Abort);
+    EXPECT_EQ(stock.state(), State::Edit);
+    EXPECT_EQ(stock.field(u"EName").asString(), "changed");
+    EXPECT_EQ(storedName("B002"), "second");
+
+    // A handler may cancel the record itself before stopping silently.
+    stock.beforePost = [](db::DataSet& d) { d.cancel(); throw db::Abort(); };
+    EXPECT_THROW(stock.post(), db::Abort);
+    EXPECT_EQ(stock.state(), State::Browse);
+    EXPECT_EQ(stock.field(u"EName").asString(), "second");
+}
+
+TEST_F(DataSetTest, AbortInBeforeEditOrBeforeInsertChangesNothing)
+{
+    stock.beforeEdit = [](db::DataSet&) { throw db::Abort(); };
+    EXPECT_THROW(stock.edit(), db::Abort);
+    EXPECT_EQ(stock.state(), State::Browse);
+    stock.beforeInsert = [](db::DataSet&) { throw db::Abort(); };
+    EXPECT_THROW(stock.append(), db::Abort);
+    EXPECT_EQ(stock.state(), State::Browse);
+    EXPECT_EQ(stock.recordCount(), 3);
+}
+
+TEST_F(DataSetTest, EditOnEmptyTableInsertsAndRemoveOnEmptyRaises)
+{
+    stock.emptyTable();
+    ASSERT_TRUE(stock.isEmpty());
+    EXPECT_THROW(stock.remove(), DatabaseError);
+    stock.edit();
+    EXPECT_EQ(stock.state(), State::Insert);
+}
+
+TEST_F(DataSetTest, NavigationPostsModifiedRecordAndCancelsUnmodifiedNewOne)
+{
+    stock.first();
+    stock.edit();
+    stock.field(u"EName").setString("moved");
+    stock.next();
+    EXPECT_EQ(stock.state(), State::Browse);
+    EXPECT_EQ(storedName("A001"), "moved");
+
+    stock.append();   // nothing typed
+    stock.first();
+    EXPECT_EQ(stock.state(), State::Browse);
+    EXPECT_EQ(stock.recordCount(), 3);
+}
+
+TEST_F(DataSetTest, StepsInKeyOrderWithBofEofRecNoAndBookmarks)
+{
+    addStock(stock, "AA00", 1);   // sorts between A001 and B002
+    QStringList seen;
+    for (stock.first(); !stock.eof(); stock.next())
+        seen << stock.field(u"StockCode").asString();
+    EXPECT_EQ(seen, QStringList({"A001", "AA00", "B002", "C003"}));
+    EXPECT_EQ(stock.recordCount(), 4);
+
+    stock.last();
+    EXPECT_TRUE(stock.eof());
+    EXPECT_EQ(stock.recNo(), 4);
+    stock.prior();
+    EXPECT_EQ(stock.field(u"StockCode").asString(), "B002");
+    const db::Bookmark here = stock.bookmark();
+    stock.first();
+    EXPECT_TRUE(stock.bof());
+    stock.prior();
+    EXPECT_TRUE(stock.bof());
+    EXPECT_EQ(stock.field(u"StockCode").asString(), "A001");
+    stock.gotoBookmark(here);
+    EXPECT_EQ(stock.field(u"StockCode").asString(), "B002");
+    EXPECT_EQ(stock.recNo(), 3);
+    stock.remove();
+    EXPECT_EQ(stock.field(u"StockCode").asString(), "C003");
+    EXPECT_FALSE(stock.bookmarkValid(here));
+    EXPECT_THROW(stock.gotoBookmark(here), DatabaseError);
+}
+
+TEST_F(DataSetTest, TypeRules)
+{
+    stock.append();
+    stock.field(u"StockCode").setString("N1");
+    stock.field(u"EName").setString("longer than ten");
+    EXPECT_EQ(stock.field(u"EName").asString(), "longer tha");
+    stock.field(u"EName").setString("");
+    EXPECT_TRUE(stock.field(u"EName").isNull());
+    EXPECT_EQ(stock.field(u"StockOnHand").asFloat(), 0.0);     // null number reads 0
+    EXPECT_FALSE(stock.field(u"Active").asBoolean());
+    EXPECT_FALSE(stock.field(u"CreateDate").asDate().isValid());
+    EXPECT_THROW(stock.field(u"StockOnHand").setString("abc"), DatabaseError);
+    stock.field(u"StockOnHand").setString("12.5");
+    stock.field(u"CreateDate").setDate(QDate(2024, 2, 29));
+    EXPECT_THROW(stock.field(u"SellPrice").setFloat(std::numeric_limits<double>::infinity()), DatabaseError);
+    stock.post();
+
+    stock.findKey({"N1"});
+    EXPECT_EQ(stock.field(u"StockOnHand").asFloat(), 12.5);
+    EXPECT_EQ(stock.field(u"CreateDate").asDate(), QDate(2024, 2, 29));
+    EXPECT_TRUE(stock.field(u"EName").isNull());
+    EXPECT_THROW(stock.field(u"EName").setString("browse"), DatabaseError);   // not in edit
+    EXPECT_THROW(stock.field(u"NoSuchField"), DatabaseError);
+}
+
+TEST_F(DataSetTest, RequiredFieldRefusesNullAtPost)
+{
+    stock.append();
+    stock.field(u"EName").setString("no code");
+    EXPECT_THROW(stock.post(), DatabaseError);
+    EXPECT_EQ(stock.state(), State::Insert);
+}
+
+TEST_F(DataSetTest, DuplicateKeyRaisesKeyViolationAndWritesNothing)
+{
+    stock.append();
+    stock.field(u"StockCode").setString("B002");
+    stock.field(u"EName").setString("dupe");
+    try {
+        stock.post();
+        FAIL() << "no error";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.code(), DatabaseError::KeyViolation);
+    }
+    EXPECT_EQ(stock.state(), State::Insert);
+    stock.cancel();
+    EXPECT_EQ(stock.recordCount(), 3);
+    EXPECT_EQ(storedName("B002"), "second");
+}
+
+TEST_F(DataSetTest, ValuesWithSqlCharactersRoundTripUnchanged)
+{
+    const QString nasty = QStringLiteral("O'Br\"; --");
+    addStock(stock, nasty, 1, "a'b;c--");
+    db::Table other;
+    openTable(other, "stock");
+    ASSERT_TRUE(other.findKey({nasty}));
+    EXPECT_EQ(other.field(u"StockCode").asString(), nasty);
+    EXPECT_EQ(other.field(u"EName").asString(), "a'b;c--");
+    EXPECT_TRUE(other.locate("EName", {"a'b;c--"}));
+    EXPECT_EQ(other.lookup("StockCode", {nasty}, "EName").toString(), "a'b;c--");
+    EXPECT_TRUE(other.locate("EName", {"A'B"}, true, true));
+    EXPECT_FALSE(other.locate("EName", {"a%"}, false, true));   // no wildcard reaches the engine
+    EXPECT_EQ(rowCount("stock"), 4);
+}
+
+TEST_F(DataSetTest, OpenChecksDeclaredFieldsAgainstTheTable)
+{
+    struct Case {
+        const char* field;
+        FieldKind kind;
+        int size;
+        const char* words;
+    };
+    const Case cases[] = {{"Missing", FieldKind::String, 10, "not found"},
+                          {"EName", FieldKind::String, 11, "Size mismatch"},
+                          {"StockOnHand", FieldKind::Currency, 0, "Type mismatch"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        db::Table t("taStock");
+        t.addField("StockCode", FieldKind::String, 15);
+        t.addField(c.field, c.kind, c.size);
+        t.setDatabase(&database);
+        t.setTableName("STOCK.db");
+        try {
+            t.open();
+            FAIL() << "opened";
+        } catch (const DatabaseError& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.words))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.field)));
+        }
+        EXPECT_FALSE(t.active());
+    }
+}
+
+TEST_F(DataSetTest, LookupDoesNotMoveAndLocateDoes)
+{
+    stock.first();
+    EXPECT_EQ(stock.lookup("StockCode", {"C003"}, "EName").toString(), "third");
+    EXPECT_EQ(stock.lookup("StockCode", {"C003"}, "EName;StockOnHand").toList(), QVariantList({"third", 30.0}));
+    EXPECT_TRUE(stock.lookup("StockCode", {"Z"}, "EName").isNull());
+    EXPECT_EQ(stock.field(u"StockCode").asString(), "A001");
+    EXPECT_TRUE(stock.locate("EName", {"SECOND"}, true));
+    EXPECT_EQ(stock.field(u"StockCode").asString(), "B002");
+    EXPECT_FALSE(stock.locate("EName", {"nothing"}));
+    EXPECT_EQ(stock.field(u"StockCode").asString(), "B002");
+}
+
+TEST_F(DataSetTest, FindNearestAndRanges)
+{
+    stock.findNearest({"B"});
+    EXPECT_EQ(stock.field(u"StockCode").asString(), "B002");
+    stock.findNearest({"Z"});
+    EXPECT_TRUE(stock.eof());
+
+    stock.setRange({"B"}, {"C"});
+    EXPECT_EQ(stock.recordCount(), 1);
+    EXPECT_EQ(stock.field(u"StockCode").asString(), "B002");
+    EXPECT_FALSE(stock.findKey({"A001"}));
+    stock.cancelRange();
+    EXPECT_EQ(stock.recordCount(), 3);
+}
+
+TEST(DataSetKeys, KeySearchOnPrefixOfIndexUsesTheFullIndex)
+{
+    QTemporaryDir dir;
+    db::Database database;
+    database.setPath(dir.path());
+    database.connect();
+    database.createTable({"NRight",
+                          {{"UserID", FieldKind::String, 30}, {"FID", FieldKind::Integer}, {"Read", FieldKind::Boolean}},
+                          {{"", "UserID;FID", db::IndexDef::Primary | db::IndexDef::Unique}},
+                          {}});
+    db::Table rights;
+    rights.setDatabase(&database);
+    rights.setTableName("NRight.DB");
+    rights.setIndexFields("UserID");
+    rights.open();
+    EXPECT_EQ(rights.keyFields(), QStringList({"UserID", "FID"}));
+    for (auto [user, fid] : {std::pair{"U2", 11000}, {"U1", 12000}, {"U1", 11000}, {"U2", 12000}}) {
+        rights.append();
+        rights.field(u"UserID").setString(user);
+        rights.field(u"FID").setInteger(fid);
+        rights.field(u"Read").setBoolean(fid == 12000);
+        rights.post();
+    }
+    rights.setKey();
+    rights.field(u"UserID").setString("U2");
+    rights.field(u"FID").setInteger(12000);
+    ASSERT_TRUE(rights.gotoKey());
+    EXPECT_EQ(rights.field(u"UserID").asString(), "U2");
+    EXPECT_EQ(rights.field(u"FID").asInteger(), 12000);
+
+    ASSERT_TRUE(rights.findKey({"U1"}));   // the first of U1's rows in index order
+    EXPECT_EQ(rights.field(u"FID").asInteger(), 11000);
+    rights.setKey();
+    rights.field(u"UserID").setString("U1");
+    rights.field(u"FID").setInteger(99999);
+    EXPECT_FALSE(rights.gotoKey());
+    EXPECT_EQ(rights.field(u"FID").asInteger(), 11000);   // a failed search does not move
+}
+
+TEST_F(DataSetTest, DirectPostWritesOnlyChangedColumnsAndAccumulatorDeltas)
+{
+    db::Table t;
+    t.addField("StockCode", FieldKind::String, 15);
+    t.addField("EName", FieldKind::String, 10);
+    t.addField("SellPrice", FieldKind::Currency);
+    t.addField("StockOnHand", FieldKind::Float).accumulator = true;
+    openTable(t, "stock");
+    ASSERT_TRUE(t.findKey({"A001"}));
+    t.edit();
+    t.field(u"EName").setString("window");
+    t.field(u"StockOnHand").setFloat(t.field(u"StockOnHand").asFloat() + 0.1);
+    // Meanwhile another writer changes another column and posts stock out of the same row.
+    database.execute("UPDATE stock SET SellPrice = 7, StockOnHand = StockOnHand - 3 WHERE StockCode = :c", {{"c", "A001"}});
+    t.post();
+    EXPECT_EQ(t.field(u"EName").asString(), "window");
+    EXPECT_EQ(t.field(u"SellPrice").asFloat(), 7.0);
+    EXPECT_EQ(t.field(u"StockOnHand").asFloat(), 7.1);   // 10 - 3 + 0.1, re-read after the post
+}
+
+TEST_F(DataSetTest, DataSourceNotifiesUnlessControlsAreDisabled)
+{
+    stock.first();
+    db::DataSource source(&stock);
+    int data = 0, fields = 0;
+    QObject::connect(&source, &db::DataSource::dataChanged, [&] { ++data; });
+    QObject::connect(&source, &db::DataSource::fieldChanged, [&](db::Field*) { ++fields; });
+    stock.next();
+    EXPECT_EQ(data, 1);
+    stock.disableControls();
+    stock.disableControls();
+    stock.next();
+    stock.enableControls();
+    EXPECT_EQ(data, 1);
+    stock.enableControls();
+    EXPECT_EQ(data, 2);
+    EXPECT_FALSE(source.edit());   // autoEdit off
+    source.setAutoEdit(true);
+    EXPECT_TRUE(source.edit());
+    stock.field(u"EName").setString("typed");
+    EXPECT_EQ(fields, 1);
+}
+
+TEST_F(DataSetTest, HandlersMayWalkTheirOwnDatasetAfterPost)
+{
+    double sum = 0;
+    stock.afterPost = [&sum](db::DataSet& d) {
+        const db::Bookmark here = d.bookmark();
+        sum = 0;
+        for (d.first(); !d.eof(); d.next())
+            sum += d.field(u"StockOnHand").asFloat();
+        d.gotoBookmark(here);
+    };
+    stock.findKey({"B002"});
+    stock.edit();
+    stock.field(u"StockOnHand").setFloat(25);
+    stock.post();
+    EXPECT_EQ(sum, 65.0);
+    EXPECT_EQ(stock.field(u"StockCode").asString(), "B002");
+}

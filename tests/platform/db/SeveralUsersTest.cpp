@@ -1,0 +1,127 @@
+// Several copies of the program on one data folder: each child is this binary started as a second copy.
+#include "ChildRoles.h"
+#include "DbFixture.h"
+
+using namespace dbtest;
+using db::DatabaseError;
+using db::FieldKind;
+
+namespace {
+
+class SeveralUsersTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        database.createTable(stockDef());
+        openTable(stock, "stock");
+        addStock(stock, "A001", 10, "first");
+    }
+
+    DatabaseError::Code editCode()
+    {
+        stock.refresh();
+        try {
+            stock.edit();
+            stock.cancel();
+            return DatabaseError::Other;
+        } catch (const DatabaseError& e) {
+            return e.code();
+        }
+    }
+
+    db::Table stock;
+};
+
+}  // namespace
+
+TEST_F(SeveralUsersTest, RecordInEditElsewhereIsLockedUntilPostedOrTheCopyDies)
+{
+    {
+        Child other("hold-edit", dir.path());
+        ASSERT_EQ(other.readLine(), "EDITING");
+        EXPECT_EQ(editCode(), DatabaseError::RecordLocked);
+        EXPECT_EQ(stock.state(), db::State::Browse);
+        other.send("post");
+        ASSERT_EQ(other.readLine(), "POSTED");
+        EXPECT_EQ(editCode(), DatabaseError::Other);   // editable again
+        EXPECT_EQ(stock.field(u"EName").asString(), "child");
+    }
+    Child dying("hold-edit", dir.path());
+    ASSERT_EQ(dying.readLine(), "EDITING");
+    EXPECT_EQ(editCode(), DatabaseError::RecordLocked);
+    dying.kill();
+    EXPECT_EQ(editCode(), DatabaseError::Other);
+
+    // And the other way round: our Edit refuses the other copy.
+    stock.edit();
+    Child trying("try-edit", dir.path());
+    EXPECT_EQ(trying.readLine(), "LOCKED");
+    stock.cancel();
+    Child again("try-edit", dir.path());
+    EXPECT_EQ(again.readLine(), "EDITED");
+}
+
+TEST_F(SeveralUsersTest, SoleUserTestFailsWhileAnotherCopyIsConnected)
+{
+    {
+        Child other("hold-connection", dir.path());
+        ASSERT_EQ(other.readLine(), "CONNECTED");
+        EXPECT_FALSE(database.trySoleUser());
+        db::Table users;
+        users.setExclusive(true);
+        users.setDatabase(&database);
+        users.setTableName("stock");
+        try {
+            users.open();
+            FAIL() << "opened exclusively";
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.code(), DatabaseError::TableLocked);
+        }
+        other.send("bye");
+        EXPECT_EQ(other.waitForExit(), 0);
+    }
+    ASSERT_TRUE(database.trySoleUser());
+    Child late("hold-connection", dir.path());   // refused while the bulk operation runs
+    EXPECT_NE(late.readLine(), "CONNECTED");
+    database.releaseSoleUser();
+    Child after("hold-connection", dir.path());
+    EXPECT_EQ(after.readLine(), "CONNECTED");
+}
+
+TEST_F(SeveralUsersTest, DirectPostKeepsAnotherCopysChangesToOtherColumnsAndAccumulators)
+{
+    db::Table window;
+    window.addField("StockCode", FieldKind::String, 15);
+    window.addField("EName", FieldKind::String, 10);
+    window.addField("SellPrice", FieldKind::Currency);
+    window.addField("StockOnHand", FieldKind::Float).accumulator = true;
+    openTable(window, "stock");
+    window.edit();
+    window.field(u"EName").setString("window");
+    window.field(u"StockOnHand").setFloat(window.field(u"StockOnHand").asFloat() + 1);
+
+    Child poster("cached-minus-3", dir.path());   // the other copy posts a document meanwhile
+    ASSERT_EQ(poster.readLine(), "READY");
+    poster.send("go");
+    ASSERT_EQ(poster.readLine(), "APPLIED");
+
+    window.post();
+    EXPECT_EQ(window.field(u"EName").asString(), "window");
+    EXPECT_EQ(window.field(u"SellPrice").asFloat(), 9.5);
+    EXPECT_EQ(window.field(u"StockOnHand").asFloat(), 8.0);   // 10 - 3 + 1
+}
+
+TEST_F(SeveralUsersTest, TwoCopiesApplyingMinusThreeAtOnceEndSixLower)
+{
+    Child a("cached-minus-3", dir.path());
+    Child b("cached-minus-3", dir.path());
+    ASSERT_EQ(a.readLine(), "READY");   // both have read 10 and hold 7 in their logs
+    ASSERT_EQ(b.readLine(), "READY");
+    a.send("go");
+    b.send("go");
+    EXPECT_EQ(a.readLine(), "APPLIED");
+    EXPECT_EQ(b.readLine(), "APPLIED");
+    stock.refresh();
+    EXPECT_EQ(stock.field(u"StockOnHand").asFloat(), 4.0);
+}
