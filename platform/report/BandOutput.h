@@ -1,0 +1,28 @@
+// One printed instance of a band (or of the part of a band between sub-reports), laid out and
+// with its values rendered, waiting to be placed on a page. x is absolute, y relative to its top.
+#pragma once
+
+#include "platform/report/PageModel.h"
+
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+namespace report {
+
+// The values of the fields that page bands and group footers show, taken when a band is
+// generated, so that a footer shows the record its page or group ended on.
+using Snapshot = std::vector<QVariant>;
+using SnapshotPtr = std::shared_ptr<const Snapshot>;
+
+struct BandOutput
+{
+    double height = 0;
+    std::vector<PageItem> items;
+    SnapshotPtr context;
+    bool newPageBefore = false;
+    bool resetPageNumber = false;
+};
+
+} // namespace report

@@ -1,0 +1,81 @@
+// Runs a report's layout over its pipelines into a page model. Every event fires here and only
+// here, once per record and pass: traversal of master/detail chains, group breaks, variables'
+// resets and calculations, band events, sub-reports. Placing on pages is the paginator's job.
+#pragma once
+
+#include "platform/report/BandOutput.h"
+#include "platform/report/Paginator.h"
+
+#include <QDateTime>
+#include <QHash>
+
+#include <memory>
+#include <optional>
+
+namespace report {
+
+class Report;
+class Pipeline;
+struct Band;
+struct Section;
+struct Group;
+struct Variable;
+
+class Generator
+{
+public:
+    explicit Generator(Report &report);
+    ~Generator();
+
+    std::shared_ptr<PageModel> generate();
+
+private:
+    struct SectionRun;
+    struct Arrival
+    {
+        int level;
+        Pipeline *pipeline;
+    };
+    struct Flags
+    {
+        bool newPage = false;
+        bool resetPageNumber = false;
+    };
+    struct SectionEvents; // the variables and sums a section's records drive
+
+    void prepare();
+    void prepareSection(Section &section, const std::vector<Pipeline *> &driven);
+    std::vector<Pipeline *> chainOf(Section &section, const std::vector<Pipeline *> &driven) const;
+    void runPass(int knownPageCount);
+    void resetForRun();
+
+    void traverse(Section &section, double x, const std::vector<Pipeline *> &driven);
+    void walk(SectionRun &run, size_t level);
+    void emit(SectionRun &run, bool masterOnly);
+    void closeGroups(SectionRun &run, size_t from);
+    void arrive(Pipeline *pipeline);
+    bool skippedForSubReport(Pipeline *pipeline) const;
+    void resetVariable(Variable &variable);
+
+    void generateBand(Band &band, double x, const std::vector<Pipeline *> &driven, Flags flags,
+                      const SnapshotPtr &context = {});
+    BandOutput pageBand(Band &band, const SnapshotPtr &context);
+
+    QVariant fieldValue(const QString &pipeline, const QString &field) const;
+    SnapshotPtr takeSnapshot();
+    QString caption(const QString &key);
+
+    class ComponentRenderer;
+    friend class ComponentRenderer;
+
+    Report &m_report;
+    std::shared_ptr<PageModel> m_model;
+    std::unique_ptr<Paginator> m_paginator;
+    std::unique_ptr<struct GeneratorTables> m_tables;
+    std::vector<Arrival> m_pending;
+    SnapshotPtr m_lastSnapshot;
+    const Snapshot *m_override = nullptr;
+    QDateTime m_printTime;
+};
+
+} // namespace report

@@ -1,0 +1,7 @@
+#include "platform/report/Pipeline.h"
+
+namespace report {
+
+Pipeline::~Pipeline() = default;
+
+} // namespace report

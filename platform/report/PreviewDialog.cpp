@@ -1,0 +1,130 @@
+#include "platform/report/PreviewDialog.h"
+
+#include "platform/report/PagePainter.h"
+#include "platform/report/PageModel.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace report {
+
+QString engineText(EngineLanguage language, const char *english)
+{
+    struct Entry
+    {
+        const char *english;
+        const char *traditional;
+        const char *simplified;
+    };
+    static const Entry table[] = {
+        {"Print Preview", "預覽列印", "打印预览"},
+        {"First", "第一頁", "第一页"},
+        {"Previous", "上一頁", "上一页"},
+        {"Next", "下一頁", "下一页"},
+        {"Last", "最後一頁", "最后一页"},
+        {"Page Width", "頁寬", "页宽"},
+        {"Whole Page", "整頁", "整页"},
+        {"100%", "100%", "100%"},
+        {"Print...", "列印...", "打印..."},
+        {"Close", "關閉", "关闭"},
+        {"Page %1 of %2", "第 %1 頁，共 %2 頁", "第 %1 页，共 %2 页"},
+    };
+    for (const Entry &entry : table)
+        if (qstrcmp(entry.english, english) == 0) {
+            switch (language) {
+            case EngineLanguage::Custom:
+                return QString::fromUtf8(entry.traditional);
+            case EngineLanguage::Second:
+                return QString::fromUtf8(entry.simplified);
+            case EngineLanguage::Default:
+                break;
+            }
+            break;
+        }
+    return QString::fromUtf8(english);
+}
+
+PreviewDialog::PreviewDialog(std::shared_ptr<const PageModel> pages, EngineLanguage language, QWidget *parent)
+    : QDialog(parent), m_pages(std::move(pages)), m_printer(std::make_unique<QPrinter>(QPrinter::ScreenResolution)),
+      m_language(language)
+{
+    setObjectName(QStringLiteral("ppPreviewForm"));
+    setWindowTitle(m_pages->setup().documentName.isEmpty() ? engineText(language, "Print Preview")
+                                                           : m_pages->setup().documentName);
+    setModal(true);
+    setUpPrinter(*m_printer, *m_pages);
+
+    m_preview = new QPrintPreviewWidget(m_printer.get(), this);
+    m_preview->setObjectName(QStringLiteral("previewWidget"));
+    connect(m_preview, &QPrintPreviewWidget::paintRequested, this,
+            [this](QPrinter *printer) { paintPages(*m_pages, *printer); });
+    connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &PreviewDialog::updatePageLabel);
+
+    auto *toolbar = new QToolBar(this);
+    toolbar->setObjectName(QStringLiteral("previewToolbar"));
+    auto add = [&](const char *text, const char *name, auto slot) {
+        QAction *action = toolbar->addAction(engineText(language, text));
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    add("Print...", "actionPrint", [this] {
+        if (onPrint)
+            onPrint();
+    });
+    toolbar->addSeparator();
+    add("First", "actionFirst", [this] { goToPage(1); });
+    add("Previous", "actionPrevious", [this] { goToPage(currentPage() - 1); });
+    m_pageLabel = new QLabel(this);
+    m_pageLabel->setObjectName(QStringLiteral("pageLabel"));
+    m_pageLabel->setContentsMargins(8, 0, 8, 0);
+    toolbar->addWidget(m_pageLabel);
+    add("Next", "actionNext", [this] { goToPage(currentPage() + 1); });
+    add("Last", "actionLast", [this] { goToPage(m_preview->pageCount()); });
+    toolbar->addSeparator();
+    add("Page Width", "actionPageWidth", [this] { m_preview->fitToWidth(); });
+    add("Whole Page", "actionWholePage", [this] { m_preview->fitInView(); });
+    add("100%", "actionActualSize", [this] {
+        m_preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
+        m_preview->setZoomFactor(1.0);
+    });
+    toolbar->addSeparator();
+    add("Close", "actionClose", [this] { accept(); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolbar);
+    layout->addWidget(m_preview, 1);
+
+    m_preview->setViewMode(QPrintPreviewWidget::SinglePageView);
+    m_preview->fitToWidth();
+    setWindowState(windowState() | Qt::WindowMaximized);
+    updatePageLabel();
+}
+
+PreviewDialog::~PreviewDialog() = default;
+
+void PreviewDialog::goToPage(int page)
+{
+    m_preview->setCurrentPage(std::clamp(page, 1, std::max(1, m_preview->pageCount())));
+    updatePageLabel();
+}
+
+int PreviewDialog::currentPage() const
+{
+    return m_preview->currentPage();
+}
+
+void PreviewDialog::updatePageLabel()
+{
+    m_pageLabel->setText(engineText(m_language, "Page %1 of %2")
+                             .arg(m_preview->currentPage())
+                             .arg(m_preview->pageCount()));
+}
+
+} // namespace report

@@ -1,0 +1,83 @@
+#include "platform/report/ReportRunner.h"
+
+#include "platform/report/PageModel.h"
+#include "platform/report/PagePainter.h"
+#include "platform/report/PreviewDialog.h"
+
+#include <QApplication>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include <stdexcept>
+
+namespace report {
+
+namespace {
+ReportRunner *installed = nullptr;
+}
+
+ReportRunner::~ReportRunner() = default;
+
+ReportRunner &reportRunner()
+{
+    static QtReportRunner qtRunner;
+    return installed ? *installed : qtRunner;
+}
+
+ReportRunner *setReportRunner(ReportRunner *runner)
+{
+    ReportRunner *previous = installed;
+    installed = runner;
+    return previous;
+}
+
+void QtReportRunner::run(Report &report, Device device, const QString &pdfPath)
+{
+    const std::shared_ptr<const PageModel> pages = report.generate();
+    QWidget *parent = QApplication::activeWindow();
+    switch (device) {
+    case Device::Screen: {
+        PreviewDialog preview(pages, report.language, parent);
+        preview.onPrint = [this, &pages, &preview] { print(*pages, &preview); };
+        if (report.onPreviewFormCreate)
+            report.onPreviewFormCreate(preview);
+        showPreview(preview);
+        break;
+    }
+    case Device::Printer:
+        print(*pages, parent);
+        break;
+    case Device::Pdf: {
+        QString error;
+        if (!writePdf(*pages, pdfPath, &error))
+            throw std::runtime_error(error.toStdString());
+        break;
+    }
+    }
+}
+
+bool QtReportRunner::print(const PageModel &pages, QWidget *parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    setUpPrinter(printer, pages);
+    printer.setFromTo(1, pages.pageCount());
+    if (!choosePrinter(printer, parent))
+        return false;
+    if (!printPages(pages, printer))
+        throw std::runtime_error("The printer could not be opened.");
+    return true;
+}
+
+bool QtReportRunner::choosePrinter(QPrinter &printer, QWidget *parent)
+{
+    QPrintDialog dialog(&printer, parent);
+    dialog.setMinMax(1, std::max(1, printer.toPage()));
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void QtReportRunner::showPreview(PreviewDialog &preview)
+{
+    preview.exec();
+}
+
+} // namespace report

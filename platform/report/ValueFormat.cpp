@@ -1,0 +1,45 @@
+#include "platform/report/ValueFormat.h"
+
+#include "platform/money/FormatFloat.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+namespace report {
+
+QString formatValue(const QVariant &value, const QString &displayFormat, bool blankWhenZero,
+                    const DateFormats &formats)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort: {
+        const double number = value.toDouble();
+        if (blankWhenZero && number == 0)
+            return {};
+        return money::formatFloat(number, displayFormat);
+    }
+    case QMetaType::QDate:
+        return value.toDate().toString(displayFormat.isEmpty() ? formats.date : displayFormat);
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(displayFormat.isEmpty() ? formats.dateTime : displayFormat);
+    case QMetaType::QTime:
+        return value.toTime().toString(displayFormat.isEmpty() ? QStringLiteral("hh:mm:ss") : displayFormat);
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QByteArray:
+        return {}; // a blob prints through an image, never as text
+    default:
+        return value.toString();
+    }
+}
+
+} // namespace report
