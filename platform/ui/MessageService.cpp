@@ -23,6 +23,7 @@ MessageAnswer safeAnswer(MessageButtons buttons)
 {
     switch (buttons) {
     case MessageButtons::Ok: return MessageAnswer::Ok;
+    case MessageButtons::OkCancel: return MessageAnswer::Cancel;
     case MessageButtons::YesNo: return MessageAnswer::No;
     case MessageButtons::YesNoCancel: return MessageAnswer::Cancel;
     }
@@ -33,6 +34,7 @@ bool isButtonOf(MessageAnswer answer, MessageButtons buttons)
 {
     switch (buttons) {
     case MessageButtons::Ok: return answer == MessageAnswer::Ok;
+    case MessageButtons::OkCancel: return answer == MessageAnswer::Ok || answer == MessageAnswer::Cancel;
     case MessageButtons::YesNo: return answer == MessageAnswer::Yes || answer == MessageAnswer::No;
     case MessageButtons::YesNoCancel: return answer != MessageAnswer::Ok;
     }
@@ -137,6 +139,11 @@ MessageAnswer WidgetMessageService::present(const Message &message)
     switch (message.buttons) {
     case MessageButtons::Ok:
         box.setEscapeButton(add(LANG_KEY_IN("Buttons", "OK"), QMessageBox::AcceptRole, MessageAnswer::Ok));
+        break;
+    case MessageButtons::OkCancel:
+        box.setDefaultButton(add(LANG_KEY_IN("Buttons", "OK"), QMessageBox::AcceptRole, MessageAnswer::Ok));
+        box.setEscapeButton(
+            add(LANG_KEY_IN("Buttons", "Cancel"), QMessageBox::RejectRole, MessageAnswer::Cancel));
         break;
     case MessageButtons::YesNo:
         box.setDefaultButton(add(LANG_KEY_IN("Buttons", "Yes"), QMessageBox::YesRole, MessageAnswer::Yes));

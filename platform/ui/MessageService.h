@@ -13,7 +13,7 @@
 namespace ui {
 
 enum class MessageKind { Plain, Warning, Information, Error, Confirmation };
-enum class MessageButtons { Ok, YesNo, YesNoCancel };
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MessageAnswer { Ok, Yes, No, Cancel };
 
 // One box as it was asked for, with its text already resolved.

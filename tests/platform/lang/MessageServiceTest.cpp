@@ -98,10 +98,24 @@ TEST_F(MessageBoxTest, AfterCtrlBTheRealBoxAndTheWindowSpeakTraditionalChinese)
     EXPECT_EQ(seen.text, "是否刪除 I000001？");
     EXPECT_EQ(sorted(seen.buttons), sorted({"是(&Y)", "否(&N)"}));
 
-    answerNextBox(seen = {}, "取消(&C)");
-    EXPECT_EQ(messages().show(MessageKind::Warning, LANG_KEY("SaveRecord"), MessageButtons::YesNoCancel),
-              MessageAnswer::Cancel);
-    EXPECT_EQ(sorted(seen.buttons), sorted({"是(&Y)", "否(&N)", "取消(&C)"}));
+    struct Case {
+        MessageButtons buttons;
+        const char *click;
+        MessageAnswer answer;
+        QStringList captions;
+    };
+    const Case cases[] = {
+        {MessageButtons::Ok, "確定(&O)", MessageAnswer::Ok, {"確定(&O)"}},
+        {MessageButtons::OkCancel, "確定(&O)", MessageAnswer::Ok, {"確定(&O)", "取消(&C)"}},
+        {MessageButtons::YesNo, "是(&Y)", MessageAnswer::Yes, {"是(&Y)", "否(&N)"}},
+        {MessageButtons::YesNoCancel, "取消(&C)", MessageAnswer::Cancel, {"是(&Y)", "否(&N)", "取消(&C)"}},
+    };
+    for (const Case &c : cases) {
+        answerNextBox(seen = {}, QString::fromUtf8(c.click));
+        EXPECT_EQ(messages().show(MessageKind::Warning, LANG_KEY("SaveRecord"), c.buttons), c.answer) << c.click;
+        EXPECT_EQ(seen.title, "警告");
+        EXPECT_EQ(sorted(seen.buttons), sorted(c.captions));
+    }
 }
 
 TEST_F(MessageBoxTest, FixedTextsStayEnglishWhileTheButtonsFollowTheLanguage)
