@@ -2,6 +2,7 @@
 
 #include "platform/ui/LanguageHotKeys.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/TranslationEditor.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -116,6 +117,32 @@ TEST_F(MessageBoxTest, AfterCtrlBTheRealBoxAndTheWindowSpeakTraditionalChinese)
         EXPECT_EQ(seen.title, "警告");
         EXPECT_EQ(sorted(seen.buttons), sorted(c.captions));
     }
+}
+
+TEST_F(MessageBoxTest, CtrlAltEOpensTheRealEditorModallyAndEndsInEnglish)
+{
+    CaptionWindow window;
+    new LanguageHotKeys(&window);
+    window.show();
+    lang::translator().setLanguage(lang::Language::TraditionalChinese);
+
+    QString editorTitle;
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, &editorTitle] {
+        auto *editor = qobject_cast<TranslationEditor *>(QApplication::activeModalWidget());
+        if (!editor)
+            return;
+        poll->deleteLater();
+        editorTitle = editor->windowTitle();
+        editor->reject();
+    });
+    poll->start(5);
+    QKeyEvent ctrlAltE(QEvent::KeyPress, Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
+    QApplication::sendEvent(window.edit, &ctrlAltE);
+
+    EXPECT_EQ(editorTitle, "翻譯編輯器");  // opened while the language was still Chinese
+    EXPECT_EQ(lang::translator().language(), lang::Language::English);
+    EXPECT_EQ(window.windowTitle(), "Pelmark Invoicing System 2001");
 }
 
 TEST_F(MessageBoxTest, FixedTextsStayEnglishWhileTheButtonsFollowTheLanguage)
