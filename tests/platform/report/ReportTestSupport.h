@@ -24,3 +24,26 @@ QStringList textsOnPage(const report::PageModel &model, int page, const QString 
 std::vector<double> topsOnPage(const report::PageModel &model, int page, const QString &component);
 
 } // namespace reporttest
+
+namespace reporttest {
+
+// A receivables journal over fixture pipelines: groups per customer with an opening, a running
+// balance variable, sums, a frame around the page, and a Chinese customer name for PDF checks.
+struct SampleJournal
+{
+    SampleJournal();
+
+    report::MemoryPipeline customers;
+    report::MemoryPipeline journal;
+    report::MemoryPipeline opening;
+    report::MemoryPipeline company;
+    report::Report report;
+    int calcCount = 0;
+
+    // The built-in layout, kept as such.
+    void build();
+    // Handlers bound by component name; a component the layout lacks is skipped.
+    void bind();
+};
+
+} // namespace reporttest
