@@ -308,6 +308,13 @@ QVariant DataSet::lookupValue(const LookupDef& def)
     QVariantList keys;
     for (int i : fieldIndices(def.keyFields))
         keys << current_.values[size_t(i)];
+    // A lookup reads its source unfiltered: lift the filter for the read, without moving the source.
+    struct Unfiltered {
+        bool& flag;
+        bool saved;
+        ~Unfiltered() { flag = saved; }
+    } unfiltered{def.source->filtered_, def.source->filtered_};
+    def.source->filtered_ = false;
     Row row;
     if (!def.source->findRow(def.sourceKeyFields, keys, Match::Exact, false, row))
         return QVariant();

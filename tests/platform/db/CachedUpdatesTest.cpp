@@ -1,0 +1,197 @@
+// Cached updates: the change log laid over the table, and the all-or-nothing apply of several logs.
+#include "DbFixture.h"
+
+#include "platform/db/DataSource.h"
+
+using namespace dbtest;
+using db::DatabaseError;
+using db::FieldKind;
+
+namespace {
+
+class CachedUpdatesTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        database.createTable(stockDef());
+        database.createTable(invoiceDef());
+        database.createTable(itemDef());
+        db::Table t;
+        openTable(t, "stock");
+        addStock(t, "A001", 10, "first");
+        addStock(t, "B002", 20, "second");
+        addStock(t, "C003", 30, "third");
+    }
+
+    // The codes and stock on hand of every row the dataset shows, in order.
+    static QStringList contents(db::DataSet& ds)
+    {
+        QStringList rows;
+        for (ds.first(); !ds.eof(); ds.next())
+            rows << QStringLiteral("%1=%2").arg(ds.fields()[0]->asString()).arg(ds.field(u"StockOnHand").asFloat());
+        return rows;
+    }
+
+    QStringList storedStock()
+    {
+        db::Table t;
+        openTable(t, "stock");
+        return contents(t);
+    }
+};
+
+}  // namespace
+
+TEST_F(CachedUpdatesTest, CachedViewShowsItsOwnPendingChangesOnly)
+{
+    db::Table search("StockSearch"), plain;
+    search.setCachedUpdates(true);
+    openTable(search, "stock");
+    openTable(plain, "stock");
+
+    ASSERT_TRUE(search.findKey({"B002"}));
+    search.edit();
+    search.field(u"StockOnHand").setFloat(17);
+    search.post();
+    search.findKey({"A001"});
+    search.remove();
+    search.append();
+    search.field(u"StockCode").setString("AB00");   // sorts between the deleted A001 and B002
+    search.field(u"StockOnHand").setFloat(1);
+    search.post();
+    EXPECT_TRUE(search.updatesPending());
+
+    EXPECT_EQ(contents(search), QStringList({"AB00=1", "B002=17", "C003=30"}));
+    EXPECT_EQ(search.recordCount(), 3);
+    EXPECT_FALSE(search.findKey({"A001"}));
+    ASSERT_TRUE(search.findKey({"AB00"}));
+    EXPECT_EQ(search.recNo(), 1);
+    EXPECT_TRUE(search.locate("StockOnHand", {17}));
+    EXPECT_EQ(search.field(u"StockCode").asString(), "B002");
+    EXPECT_EQ(search.lookup("StockCode", {"AB00"}, "StockOnHand").toDouble(), 1.0);
+    search.last();
+    search.prior();
+    EXPECT_EQ(search.field(u"StockCode").asString(), "B002");
+    search.refresh();   // keeps the log
+    EXPECT_EQ(contents(search), QStringList({"AB00=1", "B002=17", "C003=30"}));
+
+    const QStringList before{"A001=10", "B002=20", "C003=30"};
+    EXPECT_EQ(contents(plain), before);
+    EXPECT_EQ(storedStock(), before);
+
+    EXPECT_THROW(search.setCachedUpdates(false), DatabaseError);   // changes pending
+    database.applyUpdates({&search});
+    EXPECT_FALSE(search.updatesPending());
+    EXPECT_EQ(storedStock(), QStringList({"AB00=1", "B002=17", "C003=30"}));
+    EXPECT_EQ(contents(search), storedStock());
+    search.setCachedUpdates(false);
+}
+
+TEST_F(CachedUpdatesTest, CancelUpdatesDiscardsTheLog)
+{
+    db::Table search;
+    search.setCachedUpdates(true);
+    openTable(search, "stock");
+    search.findKey({"C003"});
+    search.remove();
+    addStock(search, "D004", 4);
+    search.cancelUpdates();
+    EXPECT_FALSE(search.updatesPending());
+    EXPECT_EQ(contents(search), QStringList({"A001=10", "B002=20", "C003=30"}));
+}
+
+TEST_F(CachedUpdatesTest, DeleteThenInsertOfOneKeyAppliesCleanly)
+{
+    db::Table search;
+    search.setCachedUpdates(true);
+    openTable(search, "stock");
+    search.findKey({"B002"});
+    search.remove();
+    addStock(search, "B002", 99, "rewritten");
+    database.applyUpdates({&search});
+    EXPECT_EQ(storedStock(), QStringList({"A001=10", "B002=99", "C003=30"}));
+}
+
+TEST_F(CachedUpdatesTest, KeyViolationAtApplyRollsBackAndKeepsTheLog)
+{
+    db::Table search;
+    search.setCachedUpdates(true);
+    openTable(search, "stock");
+    addStock(search, "C003", 1);   // the table has C003 already; the log cannot know
+    try {
+        database.applyUpdates({&search});
+        FAIL() << "applied";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.code(), DatabaseError::KeyViolation);
+    }
+    EXPECT_TRUE(search.updatesPending());
+    EXPECT_EQ(storedStock(), QStringList({"A001=10", "B002=20", "C003=30"}));
+}
+
+// A document: header, lines and the stock they move, applied as one. Whichever statement fails, the
+// tables stay as they were and every log stays intact; applying again writes everything exactly once.
+TEST_F(CachedUpdatesTest, FailedApplyOfThreeDatasetsLeavesTablesAndLogsAsTheyWere)
+{
+    db::Table header, lines, search;
+    for (db::Table* t : {&header, &lines, &search})
+        t->setCachedUpdates(true);
+    openTable(header, "invoice");
+    openTable(lines, "invitem");
+    search.addField("StockCode", FieldKind::String, 15);
+    search.addField("StockOnHand", FieldKind::Float).accumulator = true;
+    openTable(search, "stock");
+
+    header.append();
+    header.field(u"InvoiceNo").setString("I001");
+    header.post();
+    for (int item = 1; item <= 2; ++item) {
+        lines.append();
+        lines.field(u"InvoiceNo").setString("I001");
+        lines.field(u"ItemNo").setInteger(item);
+        lines.field(u"InventoryCode").setString(item == 1 ? "A001" : "B002");
+        lines.field(u"Qty").setFloat(2);
+        lines.post();
+        search.findKey({item == 1 ? "A001" : "B002"});
+        search.edit();
+        search.field(u"StockOnHand").setFloat(search.field(u"StockOnHand").asFloat() - 2);
+        search.post();
+    }
+    const int statements = 1 + 2 + 2;
+    for (int failing = 1; failing <= statements; ++failing) {
+        SCOPED_TRACE(failing);
+        database.failWriteStatement(failing);
+        EXPECT_THROW(database.applyUpdates({&header, &lines, &search}), DatabaseError);
+        EXPECT_EQ(rowCount("invoice"), 0);
+        EXPECT_EQ(rowCount("invitem"), 0);
+        EXPECT_EQ(storedStock(), QStringList({"A001=10", "B002=20", "C003=30"}));
+        EXPECT_TRUE(header.updatesPending() && lines.updatesPending() && search.updatesPending());
+        EXPECT_EQ(lines.recordCount(), 2);
+    }
+    database.failWriteStatement(0);
+    database.applyUpdates({&header, &lines, &search});
+    EXPECT_EQ(rowCount("invoice"), 1);
+    EXPECT_EQ(rowCount("invitem"), 2);
+    EXPECT_EQ(storedStock(), QStringList({"A001=8", "B002=18", "C003=30"}));
+    EXPECT_FALSE(header.updatesPending() || lines.updatesPending() || search.updatesPending());
+    database.applyUpdates({&header, &lines, &search});   // nothing left to write twice
+    EXPECT_EQ(rowCount("invitem"), 2);
+    EXPECT_EQ(storedStock(), QStringList({"A001=8", "B002=18", "C003=30"}));
+}
+
+TEST_F(CachedUpdatesTest, CloseDropsTheLogWithoutEvents)
+{
+    db::Table search;
+    search.setCachedUpdates(true);
+    openTable(search, "stock");
+    addStock(search, "D004", 4);
+    bool fired = false;
+    search.beforePost = search.beforeCancel = [&fired](db::DataSet&) { fired = true; };
+    search.append();
+    search.field(u"StockCode").setString("E005");
+    search.close();
+    EXPECT_FALSE(fired);
+    search.open();
+    EXPECT_FALSE(search.updatesPending());
+    EXPECT_EQ(search.recordCount(), 3);
+}

@@ -1,0 +1,217 @@
+// Master/detail links, filters, calculated and lookup fields, field events and data-source queries.
+#include "DbFixture.h"
+
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+
+using namespace dbtest;
+using db::DatabaseError;
+using db::FieldKind;
+
+namespace {
+
+class LinksTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        database.createTable(invoiceDef());
+        database.createTable(itemDef());
+        database.createTable(stockDef());
+        db::Table t;
+        openTable(t, "invoice");
+        for (const char* no : {"I001", "I002"}) {
+            t.append();
+            t.field(u"InvoiceNo").setString(no);
+            t.post();
+        }
+        openTable(lines, "invitem");
+        for (auto [no, item] : {std::pair{"I001", 1}, {"I001", 2}, {"I002", 1}})
+            addLine(no, item);
+        lines.close();
+        db::Table s;
+        openTable(s, "stock");
+        addStock(s, "A001", 10, "apple");
+        addStock(s, "B002", 20, "banana");
+
+        header.setCachedUpdates(true);
+        lines.setCachedUpdates(true);
+        openTable(header, "invoice");
+        lines.setMaster(&dsHeader, "InvoiceNo");
+        openTable(lines, "invitem");
+    }
+
+    void addLine(const QString& no, int item)
+    {
+        lines.append();
+        lines.field(u"InvoiceNo").setString(no);
+        lines.field(u"ItemNo").setInteger(item);
+        lines.field(u"InventoryCode").setString(item == 1 ? "A001" : "B002");
+        lines.post();
+    }
+
+    db::Table header{"taInvoice"}, lines{"taInvItem"};
+    db::DataSource dsHeader{&header};
+};
+
+}  // namespace
+
+TEST_F(LinksTest, DetailFollowsTheMastersRowAndItsLinkField)
+{
+    header.first();
+    EXPECT_EQ(lines.recordCount(), 2);
+    header.next();
+    EXPECT_EQ(lines.recordCount(), 1);
+    EXPECT_EQ(lines.field(u"InvoiceNo").asString(), "I002");
+
+    header.edit();
+    header.field(u"InvoiceNo").setString("I001");   // the detail follows the typed key
+    EXPECT_EQ(lines.recordCount(), 2);
+    header.cancel();
+    EXPECT_EQ(lines.recordCount(), 1);
+
+    header.disableControls();   // details stand still while the master's controls are off
+    header.first();
+    EXPECT_EQ(lines.field(u"InvoiceNo").asString(), "I002");
+    header.enableControls();
+    EXPECT_EQ(lines.field(u"InvoiceNo").asString(), "I001");
+}
+
+TEST_F(LinksTest, LineUnderAnUnpostedHeaderTakesItsNumberAlsoFromBeforePost)
+{
+    header.append();
+    header.field(u"InvoiceNo").setString("I003");
+    EXPECT_TRUE(lines.isEmpty());
+    lines.append();
+    EXPECT_EQ(lines.field(u"InvoiceNo").asString(), "I003");
+    lines.field(u"ItemNo").setInteger(1);
+    lines.post();
+    EXPECT_EQ(lines.recordCount(), 1);
+
+    // A header's before-post handler that writes a line of its own.
+    header.beforePost = [this](db::DataSet&) {
+        lines.append();
+        lines.field(u"ItemNo").setInteger(2);
+        lines.post();
+    };
+    header.post();
+    header.beforePost = nullptr;
+    EXPECT_EQ(header.field(u"InvoiceNo").asString(), "I003");
+    EXPECT_EQ(lines.recordCount(), 2);
+    database.applyUpdates({&header, &lines});
+    EXPECT_EQ(rowCount("invitem"), 5);
+}
+
+TEST_F(LinksTest, MasterMovePostsTheDetailsModifiedLine)
+{
+    header.first();
+    lines.first();
+    lines.edit();
+    lines.field(u"Qty").setFloat(5);
+    header.next();
+    EXPECT_EQ(lines.state(), db::State::Browse);
+    header.first();
+    EXPECT_EQ(lines.field(u"Qty").asFloat(), 5.0);
+}
+
+TEST_F(LinksTest, MasterCanBeRepointedAtRunTime)
+{
+    db::Table other;
+    openTable(other, "invoice");
+    db::DataSource dsOther(&other);
+    other.last();
+    lines.setMaster(&dsOther, "InvoiceNo");
+    EXPECT_EQ(lines.recordCount(), 1);
+    lines.setMaster(nullptr, {});
+    EXPECT_EQ(lines.recordCount(), 3);
+}
+
+TEST_F(LinksTest, FiltersInCodeAndAsConditionsCanBeLiftedAndPutBack)
+{
+    lines.setMaster(nullptr, {});
+    lines.setFilterConditions({{"InventoryCode", db::FieldCompare::Equal, "A001"}});
+    lines.setFiltered(true);
+    EXPECT_EQ(lines.recordCount(), 2);
+    lines.onFilterRecord = [](db::DataSet& d) { return d.field(u"InvoiceNo").asString() == "I002"; };
+    lines.first();
+    EXPECT_EQ(lines.recordCount(), 1);
+    EXPECT_EQ(lines.field(u"InvoiceNo").asString(), "I002");
+    EXPECT_FALSE(lines.findKey({"I001"}));
+    lines.setFiltered(false);
+    EXPECT_EQ(lines.recordCount(), 3);
+    lines.setFiltered(true);
+    EXPECT_EQ(lines.recordCount(), 1);
+}
+
+TEST_F(LinksTest, LookupAndCalculatedFieldsFollowTheRowAndEveryAssignment)
+{
+    db::Table stock;
+    openTable(stock, "stock");
+    stock.setFilterConditions({{"StockCode", db::FieldCompare::Equal, "none"}});
+    stock.setFiltered(true);   // a lookup reads its source unfiltered
+    lines.close();
+    lines.clearFields();
+    lines.addField("InvoiceNo", FieldKind::String, 20);
+    lines.addField("ItemNo", FieldKind::Float);
+    lines.addField("InventoryCode", FieldKind::String, 15);
+    lines.addField("Qty", FieldKind::Float);
+    db::Field& name = lines.addField("StockName", FieldKind::String, 10, db::FieldRole::Lookup);
+    name.lookup = {&stock, "InventoryCode", "StockCode", "EName"};
+    lines.addField("Label", FieldKind::String, 40, db::FieldRole::Calculated);
+    int calcs = 0;
+    lines.onCalcFields = [&calcs](db::DataSet& d) {
+        ++calcs;
+        d.field(u"Label").setString(d.field(u"StockName").asString() + "x" + d.field(u"Qty").asString());
+    };
+    lines.open();
+    header.first();
+    lines.first();
+    EXPECT_EQ(lines.field(u"StockName").asString(), "apple");
+    EXPECT_EQ(lines.field(u"Label").asString(), "applex");
+    lines.edit();
+    lines.field(u"InventoryCode").setString("B002");
+    lines.field(u"Qty").setFloat(2);
+    EXPECT_EQ(lines.field(u"Label").asString(), "bananax2");
+    EXPECT_GT(calcs, 2);
+    EXPECT_TRUE(stock.eof() && stock.bof());   // the filtered source did not move
+    EXPECT_THROW(lines.field(u"Label").setString("typed"), DatabaseError);
+    stock.close();
+    lines.field(u"Qty").setFloat(3);
+    EXPECT_TRUE(lines.field(u"StockName").isNull());
+    lines.cancel();
+}
+
+TEST_F(LinksTest, OnValidateRefusesAndOnChangeFollowsEveryAssignment)
+{
+    int changes = 0;
+    db::Field& qty = lines.field(u"Qty");
+    qty.onValidate = [](db::Field&, const QVariant& v) {
+        if (v.toDouble() < 0)
+            throw DatabaseError("negative");
+    };
+    qty.onChange = [&changes](db::Field&) { ++changes; };
+    lines.edit();
+    qty.setFloat(4);
+    qty.setFloat(4);
+    EXPECT_THROW(qty.setFloat(-1), DatabaseError);
+    EXPECT_EQ(qty.asFloat(), 4.0);
+    EXPECT_EQ(changes, 2);
+    lines.cancel();
+}
+
+TEST_F(LinksTest, QueryBoundToADataSourceFollowsItsRow)
+{
+    db::Query maxItem;
+    maxItem.setDatabase(&database);
+    maxItem.sql() << "SELECT MAX(\"ItemNo\") AS Top FROM \"invitem\" WHERE \"InvoiceNo\" = :InvoiceNo";
+    maxItem.setDataSource(&dsHeader);
+    header.first();
+    maxItem.open();
+    EXPECT_EQ(maxItem.field(u"Top").asInteger(), 2);
+    header.next();
+    EXPECT_EQ(maxItem.field(u"Top").asInteger(), 1);
+    maxItem.setParam("InvoiceNo", "I001");   // set in code wins over the source
+    maxItem.close();
+    maxItem.open();
+    EXPECT_EQ(maxItem.field(u"Top").asInteger(), 2);
+}
