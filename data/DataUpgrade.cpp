@@ -91,6 +91,17 @@ bool stampDataVersion(db::Database& database)
         > 0;
 }
 
+bool upgradeOldData(db::Database& database, const QString& definitionFile, InstallProgress* installProgress,
+                    InstallProgress* conversionProgress)
+{
+    if (!isOldDataVersion(readDataVersion(database)))
+        return false;
+    upgradeData(database, definitionFile, installProgress);
+    copyTotalDiscountToStockJnl(database, conversionProgress);
+    stampDataVersion(database);
+    return true;
+}
+
 DataFolderAction prepareDataFolder(db::Database& database, const QString& definitionFile,
                                    InstallProgress* installProgress, InstallProgress* conversionProgress)
 {
@@ -98,12 +109,8 @@ DataFolderAction prepareDataFolder(db::Database& database, const QString& defini
         upgradeData(database, definitionFile, installProgress);
         return DataFolderAction::Installed;
     }
-    if (!isOldDataVersion(readDataVersion(database)))
-        return DataFolderAction::None;
-    upgradeData(database, definitionFile, installProgress);
-    copyTotalDiscountToStockJnl(database, conversionProgress);
-    stampDataVersion(database);
-    return DataFolderAction::Upgraded;
+    return upgradeOldData(database, definitionFile, installProgress, conversionProgress) ? DataFolderAction::Upgraded
+                                                                                         : DataFolderAction::None;
 }
 
 }  // namespace data

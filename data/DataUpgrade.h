@@ -35,8 +35,13 @@ void copyTotalDiscountToStockJnl(db::Database& database, InstallProgress* progre
 // first-run set-up still runs on the next start.
 bool stampDataVersion(db::Database& database);
 
-// The start-up step: a folder holding two tables or fewer gets its tables installed; otherwise old data
-// is rebuilt, converted and stamped. Newer data is left alone.
+// Old data (isOldDataVersion) is rebuilt, converted and stamped; newer data is left alone. True when it
+// upgraded. Also the step after a restore.
+bool upgradeOldData(db::Database& database, const QString& definitionFile, InstallProgress* installProgress,
+                    InstallProgress* conversionProgress);
+
+// The start-up step: a folder holding two tables or fewer gets its tables installed; otherwise
+// upgradeOldData.
 enum class DataFolderAction { None, Installed, Upgraded };
 DataFolderAction prepareDataFolder(db::Database& database, const QString& definitionFile,
                                    InstallProgress* installProgress, InstallProgress* conversionProgress);
