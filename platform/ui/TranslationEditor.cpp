@@ -57,8 +57,12 @@ TranslationEditor::TranslationEditor(lang::Catalog catalog, QWidget *parent)
     m_view->setModel(m_filter);
     m_view->setSortingEnabled(true);
     m_view->sortByColumn(KeyColumn, Qt::AscendingOrder);
-    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    m_view->horizontalHeader()->setStretchLastSection(true);
+    // The three texts share the width; section and key keep what they need.
+    QHeaderView *header = m_view->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Stretch);
+    header->setSectionResizeMode(SectionColumn, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(KeyColumn, QHeaderView::ResizeToContents);
+    m_view->setWordWrap(false);
     m_view->verticalHeader()->hide();
 
     auto *searchRow = new QHBoxLayout;
