@@ -1,0 +1,394 @@
+// The table installer and the data upgrade on real data folders.
+#include "data/DataUpgrade.h"
+#include "data/EZDataInstall.h"
+#include "data/RecordLayouts.h"
+#include "data/ValidityBytes.h"
+#include "platform/db/Database.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+
+#include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// Readable QString output in failure messages.
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+class RecordingProgress : public data::InstallProgress {
+public:
+    QStringList statuses, messages;
+    int shown = 0, hidden = 0, maximum = 0;
+    void showWindow() override { ++shown; }
+    void hideWindow() override { ++hidden; }
+    void setStatus(const QString& text) override { statuses << text; }
+    void setMaximum(int m) override { maximum = m; }
+    void setPosition(int) override {}
+    void processEvents() override {}
+    void showMessage(const QString& text) override { messages << text; }
+};
+
+QString shippedScript()
+{
+    return QStringLiteral(TOLVANE_SOURCE_DIR "/programfolder/Createdb.txt");
+}
+
+// A script block; fields and indexes one per line.
+QString block(const QString& file, const QString& fields, const QString& indexes, const QString& validity = {})
+{
+    return QStringLiteral("[Table]\nTable Name=%1\n[Fields]\n%2\n[End Fields]\n[Indexes]\n%3\n[End Indexes]\n"
+                          "[Validity Checks]\n%4[End Validity Checks]\n[End Table]\n")
+        .arg(file, fields, indexes, validity);
+}
+
+class InstallTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        database.setPath(folder.path());
+        database.connect();
+    }
+
+    // Runs the installer over a script with these blocks.
+    bool install(const QString& blocks, bool alwaysOverwrite = true)
+    {
+        writeScript(blocks + QStringLiteral("[End]\n"));
+        progress = {};
+        data::TEZDataInstall installer(&progress);
+        installer.DatabasePath = folder.path() + u'/';
+        installer.DefinitionFile = scriptPath();
+        installer.alwaysOverwrite = alwaysOverwrite;
+        installer.setDatabase(&database);
+        return installer.Install();
+    }
+
+    QString scriptPath() const { return folder.filePath(QStringLiteral("Createdb.txt")); }
+    void writeScript(const QString& text) const
+    {
+        QFile f(scriptPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
+    }
+
+    QVariant value(const QString& sql, const QVariantMap& params = {})
+    {
+        db::Query q;
+        q.setDatabase(&database);
+        q.setSql(sql);
+        for (auto it = params.begin(); it != params.end(); ++it)
+            q.setParam(it.key(), it.value());
+        q.open();
+        const QVariant v = q.isEmpty() ? QVariant() : q.fields().front()->value();
+        q.close();
+        return v;
+    }
+
+    QTemporaryDir folder;
+    db::Database database;
+    RecordingProgress progress;
+};
+
+const QString codeTable = block(QStringLiteral("Code.db"),
+                                QStringLiteral("Code=1,10,False\nName=1,10,False\nNote=1,10,False\nAmount=7,0,False\n"
+                                               "Day=9,0,False\nQty=1,10,False"),
+                                QStringLiteral("=Code,ixPrimary ixUnique "));
+
+void seedCodeTable(db::Database& database)
+{
+    database.execute(QStringLiteral("INSERT INTO \"Code\" (\"Code\", \"Name\", \"Note\", \"Amount\", \"Day\", \"Qty\") "
+                                    "VALUES ('A', 'Abcdefghij', 'x', 1.23456789, NULL, '12'), "
+                                    "('B', NULL, 'y', 2, '2024-01-31', 'abc')"));
+}
+
+TEST_F(InstallTest, CreatesAMissingTableAndUpgradesAnExistingOne)
+{
+    ASSERT_TRUE(install(codeTable));
+    seedCodeTable(database);
+    const QString second = block(QStringLiteral("Other.db"), QStringLiteral("Key=1,5,False"), QStringLiteral("=Key,ixPrimary "));
+    ASSERT_TRUE(install(codeTable + second));
+    EXPECT_TRUE(progress.statuses.contains(QStringLiteral("Upgrading Code.db")));
+    EXPECT_TRUE(progress.statuses.contains(QStringLiteral("Creating Other.db")));
+    EXPECT_EQ(progress.statuses.first(), QStringLiteral("Processing"));
+    EXPECT_EQ(progress.shown, 1);
+    EXPECT_EQ(progress.hidden, 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM \"Code\"")).toInt(), 2);
+    EXPECT_TRUE(database.tableExists(QStringLiteral("Other")));
+    EXPECT_EQ(database.tableNames().size(), 2) << "no temporary table is left";
+}
+
+TEST_F(InstallTest, RebuildAppliesTheCopyRules)
+{
+    ASSERT_TRUE(install(codeTable));
+    seedCodeTable(database);
+    // Note dropped, Name cut to 4, Qty renamed to Quantity.
+    ASSERT_TRUE(install(block(QStringLiteral("Code.db"),
+                              QStringLiteral("Code=1,10,False\nName=1,4,False\nAmount=7,0,False\nDay=9,0,False\n"
+                                             "Quantity=1,10,False"),
+                              QStringLiteral("=Code,ixPrimary ixUnique "))));
+    const db::TableDef def = *database.tableDef(QStringLiteral("Code"));
+    EXPECT_EQ(def.field(QStringLiteral("Note")), nullptr);
+    EXPECT_EQ(def.field(QStringLiteral("Name"))->size, 4);
+
+    db::Table t;
+    t.setDatabase(&database);
+    t.setTableName(QStringLiteral("Code.db"));
+    for (const db::FieldDef& f : def.fields)
+        t.addField(f.name, f.kind, f.size);
+    t.setIndexFields(QStringLiteral("Code"));
+    t.open();
+    ASSERT_TRUE(t.findKey({QStringLiteral("A")}));
+    EXPECT_EQ(t.field(u"Name").asString(), QStringLiteral("Abcd")) << "a shortened string keeps its first characters";
+    EXPECT_DOUBLE_EQ(t.field(u"Amount").asFloat(), 1.2346) << "currency keeps four decimals";
+    EXPECT_TRUE(t.field(u"Day").isNull()) << "a null date stays null";
+    EXPECT_TRUE(t.field(u"Quantity").isNull()) << "a renamed field comes back empty";
+    ASSERT_TRUE(t.findKey({QStringLiteral("B")}));
+    EXPECT_TRUE(t.field(u"Name").isNull()) << "a null string stays null";
+    EXPECT_EQ(t.field(u"Day").asDate(), QDate(2024, 1, 31));
+    EXPECT_DOUBLE_EQ(t.field(u"Amount").asFloat(), 2.0);
+}
+
+TEST_F(InstallTest, ARecordThatCannotBeConvertedLeavesTheOldTableWhole)
+{
+    ASSERT_TRUE(install(codeTable));
+    seedCodeTable(database);
+    QString retyped = codeTable;
+    retyped.replace(QStringLiteral("Qty=1,10,False"), QStringLiteral("Qty=6,0,False"));
+    EXPECT_ANY_THROW(install(retyped));
+    EXPECT_EQ(progress.messages, QStringList{QStringLiteral("Couldnt convert record 2")});
+    EXPECT_EQ(progress.hidden, 1) << "the window goes away also on failure";
+    EXPECT_EQ(database.tableNames(), QStringList{QStringLiteral("Code")}) << "no temporary table is left";
+    EXPECT_EQ(database.tableDef(QStringLiteral("Code"))->field(QStringLiteral("Qty"))->kind, db::FieldKind::String);
+    EXPECT_EQ(value(QStringLiteral("SELECT \"Qty\" FROM \"Code\" WHERE \"Code\" = 'B'")).toString(), QStringLiteral("abc"));
+}
+
+TEST_F(InstallTest, AutoIncrementKeepsItsNumbersAndContinuesAfterTheHighest)
+{
+    const QString defs = block(QStringLiteral("ACDEF.DB"), QStringLiteral("Sale=1,15,False\nID=14,0,False"),
+                               QStringLiteral("=ID,ixPrimary ixUnique "));
+    ASSERT_TRUE(install(defs));
+    db::Table t;
+    t.setDatabase(&database);
+    t.setTableName(QStringLiteral("ACDEF.DB"));
+    t.addField(QStringLiteral("Sale"), db::FieldKind::String, 15);
+    t.addField(QStringLiteral("ID"), db::FieldKind::AutoInc);
+    t.setIndexFields(QStringLiteral("ID"));
+    t.open();
+    for (int i = 0; i < 5; ++i) {
+        t.append();
+        t.field(u"Sale").setString(QString::number(i + 1));
+        t.post();
+    }
+    for (int id : {3, 4}) {
+        ASSERT_TRUE(t.findKey({id}));
+        t.remove();
+    }
+    t.close();
+
+    ASSERT_TRUE(install(defs));
+    EXPECT_EQ(database.tableDef(QStringLiteral("ACDEF"))->field(QStringLiteral("ID"))->kind, db::FieldKind::AutoInc);
+    t.open();
+    QList<qint64> ids;
+    for (t.first(); !t.eof(); t.next())
+        ids << t.field(u"ID").asInteger();
+    EXPECT_EQ(ids, (QList<qint64>{1, 2, 5}));
+    t.append();
+    t.field(u"Sale").setString(QStringLiteral("new"));
+    t.post();
+    EXPECT_EQ(t.field(u"ID").asInteger(), 6);
+}
+
+TEST_F(InstallTest, IndexesRequiredFlagsAndValidityChecksReachTheCatalogue)
+{
+    ASSERT_TRUE(install(block(QStringLiteral("invitem.db"),
+                              QStringLiteral("InvoiceNo=1,20,true\nQty=6,0,False\nUnit=1,8,True"),
+                              QStringLiteral("=InvoiceNo,ixPrimary ixUnique "),
+                              QStringLiteral("Field Name=Qty\nMinimum=\nDefault=0\nField Name=Unit\nRequired=True\n"
+                                             "Default=80,67\n"))));
+    const db::TableDef def = *database.tableDef(QStringLiteral("invitem"));
+    ASSERT_EQ(def.indexes.size(), 1);
+    EXPECT_EQ(def.indexes[0].name, QStringLiteral("Inv"));
+    EXPECT_EQ(def.indexes[0].options, db::IndexDef::Primary | db::IndexDef::Unique);
+    EXPECT_FALSE(def.field(QStringLiteral("InvoiceNo"))->required) << "lower-case true is not True";
+    EXPECT_TRUE(def.field(QStringLiteral("Unit"))->required);
+    ASSERT_EQ(def.checks.size(), 2);
+    EXPECT_FALSE(def.checks[0].minimumBytes);
+    EXPECT_TRUE(def.checks[0].minimum.isNull());
+    ASSERT_TRUE(def.checks[0].defaultBytes);
+    EXPECT_EQ(*def.checks[0].defaultBytes, QByteArray(256, '\0'));
+    EXPECT_EQ(def.checks[0].defaultValue.toDouble(), 0.0);
+    EXPECT_TRUE(def.checks[0].defaultValue.isValid());
+    EXPECT_TRUE(def.checks[1].required);
+    EXPECT_EQ(def.checks[1].defaultValue.toString(), QStringLiteral("PC"));
+
+    // The defaults fill a new record.
+    db::Table t;
+    t.setDatabase(&database);
+    t.setTableName(QStringLiteral("invitem.db"));
+    for (const db::FieldDef& f : def.fields)
+        t.addField(f.name, f.kind, f.size);
+    t.open();
+    t.append();
+    EXPECT_EQ(t.field(u"Unit").asString(), QStringLiteral("PC"));
+    EXPECT_FALSE(t.field(u"Qty").isNull());
+    t.cancel();
+}
+
+TEST_F(InstallTest, AValidityCheckOnAMissingFieldStopsTheRunBeforeAnyChange)
+{
+    try {
+        install(block(QStringLiteral("stock.db"), QStringLiteral("StockCode=1,15,False"),
+                      QStringLiteral("=StockCode,ixPrimary "), QStringLiteral("Field Name=Qty\nDefault=0\n")));
+        FAIL() << "accepted";
+    } catch (const data::InstallError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("stock.db"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Qty")));
+    }
+    EXPECT_FALSE(database.tableExists(QStringLiteral("stock")));
+}
+
+TEST_F(InstallTest, WithoutAConnectionItOpensItsOwnOnTheFolder)
+{
+    writeScript(codeTable + QStringLiteral("[End]\n"));
+    database.disconnect();
+    data::TEZDataInstall installer;
+    installer.DatabasePath = folder.path() + u'/';
+    installer.DefinitionFile = scriptPath();
+    ASSERT_TRUE(installer.Install());
+    database.connect();
+    EXPECT_TRUE(database.tableExists(QStringLiteral("Code")));
+}
+
+TEST_F(InstallTest, AMissingScriptChangesNothingAndIsAnErrorWhereTablesAreNeeded)
+{
+    data::TEZDataInstall installer(&progress);
+    installer.DatabasePath = folder.path() + u'/';
+    installer.DefinitionFile = folder.filePath(QStringLiteral("nothere.txt"));
+    installer.setDatabase(&database);
+    EXPECT_FALSE(installer.Install());
+    EXPECT_TRUE(database.tableNames().isEmpty());
+    EXPECT_THROW(data::prepareDataFolder(database, installer.DefinitionFile, nullptr, nullptr), data::InstallError);
+}
+
+TEST_F(InstallTest, TheShippedScriptCreatesEveryTableAndEveryLayoutOpensOnIt)
+{
+    ASSERT_EQ(data::prepareDataFolder(database, shippedScript(), &progress, nullptr), data::DataFolderAction::Installed);
+    for (const data::TableLayout& layout : data::recordLayouts()) {
+        if (layout.folder != data::TableFolder::Data)
+            continue;
+        SCOPED_TRACE(layout.fileName);
+        db::Table t;
+        t.setDatabase(&database);
+        t.setTableName(QString::fromLatin1(layout.fileName));
+        for (const data::FieldLayout& f : layout.fields)
+            if (f.stored())
+                t.addField(QString::fromLatin1(f.name), f.kind, f.size);
+        EXPECT_NO_THROW(t.open());
+        t.close();
+    }
+
+    // Unchanged tables are left alone when only changed ones are rebuilt.
+    data::TEZDataInstall installer(&progress);
+    installer.DatabasePath = folder.path() + u'/';
+    installer.DefinitionFile = shippedScript();
+    installer.alwaysOverwrite = false;
+    installer.setDatabase(&database);
+    progress = {};
+    ASSERT_TRUE(installer.Install());
+    EXPECT_FALSE(progress.statuses.join(u'\n').contains(QStringLiteral("Upgrading")));
+}
+
+// A folder of version 2.90, one table narrower than the script and records in several tables.
+class UpgradeTest : public InstallTest {
+protected:
+    void seedOldFolder(const QString& version)
+    {
+        QFile shipped(shippedScript());
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+        QString old = QString::fromUtf8(shipped.readAll());
+        const qsizetype client = old.indexOf(QStringLiteral("Table Name=client.db"));
+        old.replace(old.indexOf(QStringLiteral("PaymentTerm=1,40,"), client), 17, QStringLiteral("PaymentTerm=1,20,"));
+        writeScript(old);
+        data::upgradeData(database, scriptPath(), nullptr);
+        ASSERT_EQ(database.tableDef(QStringLiteral("client"))->field(QStringLiteral("PaymentTerm"))->size, 20);
+
+        const QStringList inserts = {
+            "INSERT INTO \"company\" (\"CoCode\", \"Ver\") VALUES ('C', :Ver)",
+            "INSERT INTO \"client\" (\"ClientCode\", \"PaymentTerm\") VALUES ('C001', '30 DAYS')",
+            "INSERT INTO \"invoice\" (\"InvoiceNo\", \"DiscountRate\", \"DiscountRate2\") VALUES ('I000001', 5, 1)",
+            "INSERT INTO \"purchase\" (\"InvoiceNo\", \"DiscountRate\", \"DiscountRate2\") VALUES ('I000001', 7, 2)",
+            "INSERT INTO \"purchase\" (\"InvoiceNo\", \"DiscountRate\", \"DiscountRate2\") VALUES ('V000001', 9, 3)",
+            "INSERT INTO \"stockjnl\" (\"BillNo\", \"ItemNo\", \"Reason\") VALUES ('I000001', 1, 'Invoice'), "
+            "('I000001', 1, 'Purchase'), ('V000001', 1, 'Purchase'), ('X000001', 1, 'Invoice')",
+            "INSERT INTO \"stock\" (\"StockCode\", \"QtyPerLargeUnit\") VALUES ('S1', NULL), ('S2', 0), ('S3', 12)",
+        };
+        for (const QString& sql : inserts)
+            database.execute(sql, {{QStringLiteral("Ver"), version}});
+    }
+
+    QVariant rate(const QString& bill, const QString& reason, const char* field = "TotalDisRate1")
+    {
+        return value(QStringLiteral("SELECT \"%1\" FROM \"stockjnl\" WHERE \"BillNo\" = :B AND \"Reason\" = :R")
+                         .arg(QLatin1StringView(field)),
+                     {{QStringLiteral("B"), bill}, {QStringLiteral("R"), reason}});
+    }
+};
+
+TEST_F(UpgradeTest, OldDataIsRebuiltWithItsRecordsConvertedAndStamped)
+{
+    seedOldFolder(QStringLiteral("2.90"));
+    RecordingProgress conversion;
+    ASSERT_EQ(data::prepareDataFolder(database, shippedScript(), &progress, &conversion), data::DataFolderAction::Upgraded);
+
+    EXPECT_EQ(database.tableDef(QStringLiteral("client"))->field(QStringLiteral("PaymentTerm"))->size, 40);
+    EXPECT_EQ(value(QStringLiteral("SELECT \"PaymentTerm\" FROM \"client\"")).toString(), QStringLiteral("30 DAYS"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM \"purchase\"")).toInt(), 2);
+
+    // Each journal row takes the rates of its own document, also where a vendor invoice shares the number.
+    EXPECT_EQ(rate(QStringLiteral("I000001"), QStringLiteral("Invoice")).toDouble(), 5.0);
+    EXPECT_EQ(rate(QStringLiteral("I000001"), QStringLiteral("Invoice"), "TotalDisRate2").toDouble(), 1.0);
+    EXPECT_EQ(rate(QStringLiteral("I000001"), QStringLiteral("Purchase")).toDouble(), 7.0);
+    EXPECT_EQ(rate(QStringLiteral("V000001"), QStringLiteral("Purchase"), "TotalDisRate2").toDouble(), 3.0);
+    EXPECT_TRUE(rate(QStringLiteral("X000001"), QStringLiteral("Invoice")).isNull()) << "no header: untouched";
+
+    EXPECT_EQ(value(QStringLiteral("SELECT SUM(\"QtyPerLargeUnit\") FROM \"stock\"")).toDouble(), 14.0);
+    EXPECT_EQ(data::readDataVersion(database), QStringLiteral("2.91"));
+    EXPECT_GT(conversion.shown, 0);
+    EXPECT_EQ(conversion.shown, conversion.hidden);
+
+    // Stamped: the next start leaves the folder alone.
+    EXPECT_EQ(data::prepareDataFolder(database, shippedScript(), nullptr, nullptr), data::DataFolderAction::None);
+}
+
+TEST_F(UpgradeTest, NewerDataIsLeftAlone)
+{
+    seedOldFolder(QStringLiteral("10.0"));
+    ASSERT_EQ(data::prepareDataFolder(database, shippedScript(), &progress, nullptr), data::DataFolderAction::None);
+    EXPECT_TRUE(progress.statuses.isEmpty());
+    EXPECT_EQ(database.tableDef(QStringLiteral("client"))->field(QStringLiteral("PaymentTerm"))->size, 20);
+    EXPECT_EQ(data::readDataVersion(database), QStringLiteral("10.0"));
+    EXPECT_TRUE(rate(QStringLiteral("I000001"), QStringLiteral("Invoice")).isNull());
+}
+
+TEST_F(UpgradeTest, WithoutACompanyRowTheVersionIsNotWritten)
+{
+    data::upgradeData(database, shippedScript(), nullptr);
+    ASSERT_EQ(data::prepareDataFolder(database, shippedScript(), nullptr, nullptr), data::DataFolderAction::Upgraded);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM \"company\"")).toInt(), 0);
+    EXPECT_FALSE(data::stampDataVersion(database));
+}
+
+TEST(DataVersion, ComparedAsAVersionNumber)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"2.90", true}, {"2.9", true}, {"2.5", true}, {"1.99", true}, {"", true}, {"abc", true}, {"2.90a", true},
+        {"2.91", false}, {"10.0", false}, {"3", false}, {" 2.91", false},
+    };
+    for (const auto& [version, old] : cases)
+        EXPECT_EQ(data::isOldDataVersion(QString::fromLatin1(version)), old) << version;
+}
+
+}  // namespace
