@@ -1,0 +1,363 @@
+// A cached document reaches the tables all at once or not at all. The invoice's own posting rules are
+// stood in for by small writers on the datasets the real ones touch (stock, stock journal, sales-order line,
+// journal, open item, customer balance, ledger), hooked around the module's handlers as the rules will be.
+#include "test_datamodule_fixture.h"
+
+using datamodule_test::DataModuleTest;
+using Doc = TdmMasterData::Document;
+
+namespace {
+
+const QStringList invoiceTables = {"invoice", "invitem", "stock", "client", "ARJNL", "stockjnl",
+                                   "lastpric", "Arunpay", "soitem", "JNL", "acchart", "ACBAL"};
+
+void addTo(db::DataSet& ds, const QString& field, double amount)
+{
+    ds.edit();
+    ds.field(field).setFloat(ds.field(field).asFloat() + amount);
+    ds.post();
+}
+
+}  // namespace
+
+class InvoiceApplyTest : public DataModuleTest {
+protected:
+    void SetUp() override
+    {
+        DataModuleTest::SetUp();
+        prepare();
+    }
+
+    void prepare()
+    {
+        execute(QStringLiteral("insert into \"client\" (\"ClientCode\", \"CurrentBal\") values ('C1', 0)"));
+        execute(QStringLiteral("insert into \"stock\" (\"StockCode\", \"StockOnHand\") values ('S1', 10)"));
+        execute(QStringLiteral("insert into \"soitem\" (\"OrderNo\", \"ItemNo\", \"InventoryCode\", \"Qty\", \"ShipedQty\") "
+                               "values ('O1', 1, 'S1', 10, 0)"));
+        execute(QStringLiteral("insert into \"acchart\" (\"AccountCode\", \"CurrentBal\") values ('A1', 0)"));
+        execute(QStringLiteral("insert into \"ACBAL\" (\"AccountCode\", \"Period\", \"CurrentBal\") values ('A1', '01', 0)"));
+        hookStandInRules();
+        for (db::DataSet* ds : dm->applySet(Doc::Invoice))
+            ds->open();
+        for (db::DataSet* ds : {&dm->taJnl, &dm->taACChart, &dm->taACBal})
+            ds->open();
+    }
+
+    void hookStandInRules()
+    {
+        TdmMasterData& m = *dm;
+        m.taInvoice.onCalcFields = [](db::DataSet& ds) {
+            ds.field(u"Balance").setFloat(ds.field(u"ForeignItemTotal").asFloat());
+        };
+        m.taInvItem.afterPost = [&m, module = m.taInvItem.afterPost](db::DataSet& line) {
+            const double qty = line.field(u"Qty").asFloat() - m.OldQty.toDouble();
+            if (m.StockSearch.findKey({line.field(u"InventoryCode").value()}))
+                addTo(m.StockSearch, QStringLiteral("StockOnHand"), -qty);
+            if (!m.taStockJnl.findKey({line.field(u"InvoiceNo").value(), line.field(u"ItemNo").value(), "Invoice"})) {
+                m.taStockJnl.append();
+                m.taStockJnl.field(u"BillNo").setValue(line.field(u"InvoiceNo").value());
+                m.taStockJnl.field(u"ItemNo").setValue(line.field(u"ItemNo").value());
+                m.taStockJnl.field(u"Reason").setString(QStringLiteral("Invoice"));
+            } else {
+                m.taStockJnl.edit();
+            }
+            m.taStockJnl.field(u"Qty").setFloat(-line.field(u"Qty").asFloat());
+            m.taStockJnl.post();
+            if (m.taSoItem.locate(QStringLiteral("OrderNo;ItemNo"),
+                                  {line.field(u"OrderNo").value(), line.field(u"OrderItemNo").value()}))
+                addTo(m.taSoItem, QStringLiteral("ShipedQty"), qty);
+            module(line);
+        };
+        m.taInvItem.beforeDelete = [&m, this](db::DataSet& line) {
+            ++linesDeleted;
+            if (m.StockSearch.findKey({line.field(u"InventoryCode").value()}))
+                addTo(m.StockSearch, QStringLiteral("StockOnHand"), line.field(u"Qty").asFloat());
+            if (m.taStockJnl.findKey({line.field(u"InvoiceNo").value(), line.field(u"ItemNo").value(), "Invoice"}))
+                m.taStockJnl.remove();
+            if (m.taSoItem.locate(QStringLiteral("OrderNo;ItemNo"),
+                                  {line.field(u"OrderNo").value(), line.field(u"OrderItemNo").value()}))
+                addTo(m.taSoItem, QStringLiteral("ShipedQty"), -line.field(u"Qty").asFloat());
+        };
+        m.taInvoice.afterPost = [&m, module = m.taInvoice.afterPost](db::DataSet& h) {
+            const double balance = h.field(u"Balance").asFloat();
+            if (!m.taArJnl.findKey({h.field(u"ARJnlNo").value(), h.field(u"InvoiceNo").value()})) {
+                m.taArJnl.append();
+                m.taArJnl.field(u"JnlNo").setValue(h.field(u"ARJnlNo").value());
+                m.taArJnl.field(u"BillNo").setValue(h.field(u"InvoiceNo").value());
+            } else {
+                m.taArJnl.edit();
+            }
+            m.taArJnl.field(u"TotalDr").setFloat(balance);
+            m.taArJnl.post();
+            if (!m.taArUnpaid.findKey({h.field(u"InvoiceNo").value()})) {
+                m.taArUnpaid.append();
+                m.taArUnpaid.field(u"InvoiceNo").setValue(h.field(u"InvoiceNo").value());
+            } else {
+                m.taArUnpaid.edit();
+            }
+            m.taArUnpaid.field(u"ItemTotal").setFloat(balance);
+            m.taArUnpaid.post();
+            if (m.ClientSearch.findKey({h.field(u"ClientCode").value()}))
+                addTo(m.ClientSearch, QStringLiteral("CurrentBal"), balance - m.OldLocalBalance.toDouble());
+            m.OldLocalBalance = money::Scaled();
+            if (m.GLLink) {
+                if (m.taJnl.isEmpty()) {
+                    m.taJnl.append();
+                    m.taJnl.field(u"ItemNo").setInteger(1);
+                    m.taJnl.field(u"AccountCode").setString(QStringLiteral("A1"));
+                    m.taJnl.field(u"Dr").setFloat(balance);
+                    m.taJnl.post();
+                }
+                if (m.taACChart.findKey({"A1"}))
+                    addTo(m.taACChart, QStringLiteral("CurrentBal"), balance);
+                if (m.taACBal.findKey({"A1", "01"}))
+                    addTo(m.taACBal, QStringLiteral("CurrentBal"), balance);
+            }
+            module(h);
+        };
+        m.taInvoice.beforeDelete = [&m, module = m.taInvoice.beforeDelete](db::DataSet& h) {
+            module(h);
+            if (m.ClientSearch.findKey({h.field(u"ClientCode").value()}))
+                addTo(m.ClientSearch, QStringLiteral("CurrentBal"), -h.field(u"Balance").asFloat());
+            if (m.taArJnl.findKey({h.field(u"ARJnlNo").value(), h.field(u"InvoiceNo").value()}))
+                m.taArJnl.remove();
+            if (m.taArUnpaid.findKey({h.field(u"InvoiceNo").value()}))
+                m.taArUnpaid.remove();
+        };
+    }
+
+    // A new invoice of 30.00 with two posted lines of S1 (2 and 3), both from sales-order line O1/1.
+    void enterNewInvoice()
+    {
+        db::Table& h = dm->taInvoice;
+        h.append();
+        h.field(u"InvoiceNo").setString(QStringLiteral("I1"));
+        h.field(u"ARJnlNo").setString(QStringLiteral("AR1"));
+        h.field(u"ClientCode").setString(QStringLiteral("C1"));
+        h.field(u"CurRate").setFloat(1);
+        h.field(u"ForeignItemTotal").setFloat(30);
+        for (double qty : {2.0, 3.0}) {
+            dm->taInvItem.append();
+            dm->taInvItem.field(u"InventoryCode").setString(QStringLiteral("S1"));
+            dm->taInvItem.field(u"Qty").setFloat(qty);
+            dm->taInvItem.field(u"OrderNo").setString(QStringLiteral("O1"));
+            dm->taInvItem.field(u"OrderItemNo").setInteger(1);
+            dm->taInvItem.post();
+        }
+    }
+
+    QStringList tables()
+    {
+        QStringList rows;
+        for (const QString& t : invoiceTables)
+            rows << t + QLatin1Char(':') + dump(t);
+        return rows;
+    }
+
+    QString value(const QString& sql)
+    {
+        db::Query q;
+        q.setDatabase(&dm->dsOndrel);
+        q.sql() << sql;
+        q.open();
+        return q.fields()[0]->asString();
+    }
+
+    // The saved invoice of enterNewInvoice, exactly once.
+    void expectWrittenOnce(double total)
+    {
+        EXPECT_EQ(value(QStringLiteral("select count(*) from \"invoice\"")), QStringLiteral("1"));
+        EXPECT_EQ(value(QStringLiteral("select group_concat(cast(\"ItemNo\" as integer), ',') from \"invitem\"")),
+                  QStringLiteral("1,2"));
+        EXPECT_EQ(value(QStringLiteral("select \"StockOnHand\" from \"stock\"")).toDouble(), 5.0);
+        EXPECT_EQ(value(QStringLiteral("select count(*) from \"stockjnl\"")), QStringLiteral("2"));
+        EXPECT_EQ(value(QStringLiteral("select \"ShipedQty\" from \"soitem\"")).toDouble(), 5.0);
+        EXPECT_EQ(value(QStringLiteral("select \"CurrentBal\" from \"client\"")).toDouble(), total);
+        EXPECT_EQ(value(QStringLiteral("select count(*) || ' ' || sum(\"TotalDr\") from \"ARJNL\"")),
+                  QStringLiteral("1 %1").arg(total, 0, 'f', 1));
+        EXPECT_EQ(value(QStringLiteral("select count(*) from \"Arunpay\"")), QStringLiteral("1"));
+    }
+
+    void expectNothingPending()
+    {
+        for (db::DataSet* ds : dm->applySet(Doc::Invoice))
+            EXPECT_FALSE(ds->updatesPending()) << ds->name().toStdString();
+    }
+
+    int linesDeleted = 0;
+};
+
+TEST_F(InvoiceApplyTest, SaveWritesTheDocumentAndEmptiesEveryLog)
+{
+    dm->GLLink = true;
+    enterNewInvoice();
+    dm->taInvoice.post();
+    EXPECT_EQ(dm->taInvoice.state(), db::State::Browse);
+    expectWrittenOnce(30);
+    expectNothingPending();
+    EXPECT_EQ(value(QStringLiteral("select \"Dr\" from \"JNL\" where \"JnlNo\" = 'AR1'")).toDouble(), 30.0);
+    EXPECT_EQ(value(QStringLiteral("select \"CurrentBal\" from \"acchart\"")).toDouble(), 30.0);
+    EXPECT_EQ(value(QStringLiteral("select \"CurrentBal\" from \"ACBAL\"")).toDouble(), 30.0);
+}
+
+// Whatever write of the set fails, the tables stay as they were and the document stays in the window in
+// insert, with its lines pending; a retry writes it exactly once, and Cancel leaves nothing behind.
+TEST_F(InvoiceApplyTest, FailureAtAnyWriteLeavesTablesAndDocumentAsBefore)
+{
+    int failing = 1;
+    for (;; ++failing) {
+        SCOPED_TRACE(failing);
+        ASSERT_LT(failing, 60);
+        start();
+        prepare();
+        dm->GLLink = true;
+        enterNewInvoice();
+        const QStringList before = tables();
+        const int nextItemNo = dm->NextItemNo;
+        dm->dsOndrel.failWriteStatement(failing);
+        try {
+            dm->taInvoice.post();
+            dm->dsOndrel.failWriteStatement(0);
+            break;   // past the last write of the set
+        } catch (const db::DatabaseError&) {
+        }
+        dm->dsOndrel.failWriteStatement(0);
+        EXPECT_EQ(tables(), before);
+        EXPECT_EQ(dm->taInvoice.state(), db::State::Insert);
+        EXPECT_EQ(dm->taInvoice.field(u"InvoiceNo").asString(), QStringLiteral("I1"));
+        EXPECT_EQ(dm->taInvoice.field(u"ForeignItemTotal").asFloat(), 30.0);
+        EXPECT_EQ(dm->taInvItem.recordCount(), 2);
+        EXPECT_EQ(dm->NextItemNo, nextItemNo);
+        EXPECT_FALSE(dm->ClientSearch.updatesPending()) << "the header's own writes are taken back";
+
+        if (failing % 2) {
+            dm->taInvoice.post();
+            expectWrittenOnce(30);
+            EXPECT_EQ(value(QStringLiteral("select count(*) from \"JNL\"")), QStringLiteral("1"));
+            EXPECT_EQ(value(QStringLiteral("select \"CurrentBal\" from \"ACBAL\"")).toDouble(), 30.0);
+        } else {
+            dm->taInvoice.cancel();
+            EXPECT_EQ(tables(), before);
+        }
+        expectNothingPending();
+        EXPECT_FALSE(dm->taJnl.updatesPending());
+    }
+    EXPECT_GT(failing, 12) << "every table of the set and the ledger were written";
+    expectWrittenOnce(30);
+}
+
+TEST_F(InvoiceApplyTest, FailedEditSaveRestoresTheEditAndItsSavedBalance)
+{
+    enterNewInvoice();
+    dm->taInvoice.post();
+    dm->taInvoice.edit();
+    ASSERT_EQ(dm->OldLocalBalance, money::Scaled(30.0));
+    dm->taInvoice.field(u"ForeignItemTotal").setFloat(20);
+    const QStringList before = tables();
+    dm->dsOndrel.failWriteStatement(2);
+    EXPECT_THROW(dm->taInvoice.post(), db::DatabaseError);
+    dm->dsOndrel.failWriteStatement(0);
+    EXPECT_EQ(tables(), before);
+    EXPECT_EQ(dm->taInvoice.state(), db::State::Edit);
+    EXPECT_EQ(dm->taInvoice.field(u"ForeignItemTotal").asFloat(), 20.0);
+    EXPECT_EQ(dm->OldLocalBalance, money::Scaled(30.0));
+    EXPECT_EQ(dm->OldClientCode, QStringLiteral("C1"));
+
+    dm->taInvoice.post();
+    expectWrittenOnce(20);
+    expectNothingPending();
+}
+
+TEST_F(InvoiceApplyTest, FailedDeleteKeepsTheDocumentAndARetryRemovesIt)
+{
+    enterNewInvoice();
+    dm->taInvoice.post();
+    const QStringList before = tables();
+    dm->dsOndrel.failWriteStatement(3);
+    EXPECT_THROW(dm->taInvoice.remove(), db::DatabaseError);
+    dm->dsOndrel.failWriteStatement(0);
+    EXPECT_EQ(tables(), before);
+    expectNothingPending();
+    EXPECT_EQ(dm->taInvoice.field(u"InvoiceNo").asString(), QStringLiteral("I1"));
+    EXPECT_EQ(dm->taInvItem.recordCount(), 2);
+
+    dm->taInvoice.remove();
+    EXPECT_EQ(value(QStringLiteral("select count(*) from \"invoice\"")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from \"invitem\"")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select \"StockOnHand\" || ' ' || (select \"ShipedQty\" from \"soitem\") || ' ' || "
+                                   "(select \"CurrentBal\" from \"client\") from \"stock\"")),
+              QStringLiteral("10.0 0.0 0.0"));
+    expectNothingPending();
+}
+
+TEST_F(InvoiceApplyTest, CancellingANewInvoiceWithTwoLinesRemovesEveryTrace)
+{
+    dm->GLLink = true;
+    const QStringList before = tables();
+    enterNewInvoice();
+    ASSERT_TRUE(dm->taSoItem.updatesPending());
+    dm->taInvoice.cancel();
+    EXPECT_EQ(linesDeleted, 2) << "the lines' delete rules undo what their posts did";
+    EXPECT_EQ(tables(), before);
+    expectNothingPending();
+    EXPECT_FALSE(dm->taJnl.updatesPending());
+}
+
+TEST_F(InvoiceApplyTest, CancellingAnEditKeepsItsLinesAndDiscardsTheChanges)
+{
+    enterNewInvoice();
+    dm->taInvoice.post();
+    const QStringList before = tables();
+    dm->taInvoice.edit();
+    dm->taInvItem.first();
+    dm->taInvItem.edit();
+    dm->taInvItem.field(u"Qty").setFloat(7);
+    dm->taInvItem.post();
+    dm->taInvoice.cancel();
+    EXPECT_EQ(linesDeleted, 0);
+    EXPECT_EQ(tables(), before);
+    expectNothingPending();
+}
+
+TEST_F(InvoiceApplyTest, WithoutTheLedgerLinkTheLedgerDataSetsAreNeitherAppliedNorDiscarded)
+{
+    dm->GLLink = false;
+    // A ledger change of the window's own, outside the document.
+    dm->taACChart.findKey({"A1"});
+    addTo(dm->taACChart, QStringLiteral("CurrentBal"), 1);
+    enterNewInvoice();
+    dm->taInvoice.post();
+    expectWrittenOnce(30);
+    EXPECT_TRUE(dm->taACChart.updatesPending());
+    EXPECT_EQ(value(QStringLiteral("select \"CurrentBal\" from \"acchart\"")).toDouble(), 0.0);
+
+    dm->taInvoice.append();
+    dm->taInvoice.cancel();
+    EXPECT_TRUE(dm->taACChart.updatesPending());
+}
+
+TEST_F(DataModuleTest, DeliveryNoteAppliesAtPostAndDiscardsAtCancel)
+{
+    for (db::DataSet* ds : dm->applySet(Doc::DN))
+        ds->open();
+    auto enter = [&](const QString& number) {
+        dm->taDN.append();
+        dm->taDN.field(u"DNNo").setString(number);
+        for (int i = 0; i < 2; ++i) {
+            dm->taDNItem.append();
+            dm->taDNItem.field(u"Qty").setFloat(i + 1);
+            dm->taDNItem.post();
+        }
+    };
+    enter(QStringLiteral("DN1"));
+    dm->taDN.cancel();
+    EXPECT_TRUE(dump(QStringLiteral("DNItem")).isEmpty());
+    EXPECT_FALSE(dm->taDNItem.updatesPending());
+
+    enter(QStringLiteral("DN2"));
+    dm->taDN.post();
+    EXPECT_EQ(dump(QStringLiteral("DN")).count(QStringLiteral("DN2|")), 1);
+    EXPECT_EQ(dump(QStringLiteral("DNItem")).count(QStringLiteral("DN2|")), 2);
+    EXPECT_FALSE(dm->taDN.updatesPending());
+    EXPECT_FALSE(dm->taDNItem.updatesPending());
+}

@@ -1,0 +1,102 @@
+// A data module on a freshly installed data folder. The folder is installed once per test program from the
+// shipped Createdb.txt and copied for each test, so every test starts on empty tables.
+#pragma once
+
+#include "data/EZDataInstall.h"
+#include "data/RecordLayouts.h"
+#include "data/dmMData.h"
+#include "platform/db/Database.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/Query.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace datamodule_test {
+
+inline QString installedTemplate()
+{
+    static QTemporaryDir folder;
+    static bool installed = false;
+    if (!installed) {
+        data::TEZDataInstall install;
+        install.DatabasePath = folder.path() + QLatin1Char('/');
+        install.DefinitionFile = QStringLiteral(TOLVANE_SOURCE_DIR "/programfolder/Createdb.txt");
+        install.showProgress = false;
+        if (!install.Install())
+            throw std::runtime_error("Createdb.txt not found");
+        installed = true;
+    }
+    return folder.path();
+}
+
+// The two program-folder tables, made from their record layouts.
+inline void makeProgramTables(const QString& file)
+{
+    db::Database programTables(QStringLiteral("programTables"));
+    programTables.setFile(file, false);
+    programTables.connect();
+    for (const data::TableLayout& layout : data::recordLayouts()) {
+        if (layout.folder != data::TableFolder::Program)
+            continue;
+        db::TableDef def;
+        def.name = db::Database::tableNameOf(QString::fromLatin1(layout.fileName));
+        for (const data::FieldLayout& f : layout.fields)
+            if (f.stored())
+                def.fields.push_back({QString::fromLatin1(f.name), f.kind, f.size, false});
+        def.indexes.push_back({QString(), QString::fromLatin1(layout.fields[0].name), db::IndexDef::Primary});
+        programTables.createTable(def);
+    }
+    programTables.disconnect();
+}
+
+class DataModuleTest : public ::testing::Test {
+protected:
+    void SetUp() override { start(); }
+    void TearDown() override
+    {
+        dm.reset();
+        CurrentUserID.clear();
+    }
+
+    // A new module on a new copy of the installed folder.
+    void start()
+    {
+        dm.reset();
+        folder = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(folder->isValid());
+        const QString file = db::Database::dataFileName();
+        ASSERT_TRUE(QFile::copy(QDir(installedTemplate()).filePath(file), QDir(folder->path()).filePath(file)));
+        dm = std::make_unique<TdmMasterData>();
+        dm->connectDataFolder(folder->path());
+        CurrentUserID = QStringLiteral("CLERK");
+        ResaveMode = false;
+        dm->now = [] { return QDateTime(QDate(2026, 3, 10), QTime(9, 30)); };
+    }
+
+    void execute(const QString& sql, const QVariantMap& params = {}) { dm->dsOndrel.execute(sql, params); }
+
+    // Every row of a table as text, in storage order: compares a table before and after.
+    QString dump(const QString& table)
+    {
+        db::Query q;
+        q.setDatabase(&dm->dsOndrel);
+        q.sql() << QStringLiteral("select * from \"%1\" order by rowid").arg(table);
+        q.open();
+        QString text;
+        for (q.first(); !q.eof(); q.next()) {
+            for (db::Field* f : q.fields())
+                text += f->asString() + QLatin1Char('|');
+            text += QLatin1Char('\n');
+        }
+        return text;
+    }
+
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<TdmMasterData> dm;
+};
+
+}  // namespace datamodule_test
