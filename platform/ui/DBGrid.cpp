@@ -213,10 +213,19 @@ void DBGrid::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
+// Inside the grid also counts a pop-up of a cell editor (a lookup list), which is a window of its own.
+static bool withinGrid(const QWidget *grid, const QWidget *widget)
+{
+    for (; widget; widget = widget->parentWidget())
+        if (widget == grid)
+            return true;
+    return false;
+}
+
 void DBGrid::leftGrid(QWidget *from, QWidget *to)
 {
-    const bool wasInside = from && (from == this || isAncestorOf(from));
-    const bool isInside = to && (to == this || isAncestorOf(to));
+    const bool wasInside = withinGrid(this, from);
+    const bool isInside = withinGrid(this, to);
     if (!wasInside || isInside)
         return;
     db::DataSet *set = m_model->dataSet();

@@ -1,8 +1,10 @@
 // The window-test harness, for any test folder whose main creates a QApplication on the offscreen
 // platform: message boxes and modal windows answered from scripts (an unexpected one fails the test),
-// errors of commands recorded instead of shown, and temporary program and data folders.
+// errors of commands recorded instead of shown, temporary program and data folders, the database of
+// the data folder and a second connection to it that plays another user.
 #pragma once
 
+#include "platform/db/Database.h"
 #include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ScriptedModalRunner.h"
@@ -56,6 +58,25 @@ protected:
     QString programFolder() const { return m_program.path(); }
     QString dataFolder() const { return m_data.path(); }
 
+    // The data folder's database, connected on first use.
+    db::Database &database()
+    {
+        if (!m_database.connected()) {
+            m_database.setPath(dataFolder());
+            m_database.connect();
+        }
+        return m_database;
+    }
+    // Another copy of the program on the same data folder.
+    std::unique_ptr<db::Database> anotherUser()
+    {
+        database();
+        auto other = std::make_unique<db::Database>(QStringLiteral("otherUser"));
+        other->setPath(dataFolder());
+        other->connect();
+        return other;
+    }
+
     ui::ScriptedMessageService messages;
     ui::ScriptedModalRunner modals;
     RecordingExceptionHandler errors;
@@ -63,6 +84,7 @@ protected:
 private:
     QTemporaryDir m_program;
     QTemporaryDir m_data;
+    db::Database m_database;
 };
 
 } // namespace uitest

@@ -1,0 +1,272 @@
+#include "WindowHarness.h"
+
+#include "platform/db/DataSource.h"
+#include "platform/db/Table.h"
+#include "platform/ui/DBCheckBox.h"
+#include "platform/ui/DBComboBox.h"
+#include "platform/ui/DBDateEdit.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBLookupCombo.h"
+#include "platform/ui/DBLookupDialogCombo.h"
+#include "platform/ui/LookupDialog.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include "platform/ui/DBGrid.h"
+#include <QVBoxLayout>
+
+namespace {
+
+using db::FieldKind;
+
+// A stock table and a line table whose stock name is a lookup of the stock table.
+class ControlsTest : public uitest::WindowTest {
+protected:
+    ControlsTest()
+    {
+        database().createTable({QStringLiteral("stock"),
+                                {{QStringLiteral("StockCode"), FieldKind::String, 15, true},
+                                 {QStringLiteral("EName"), FieldKind::String, 50},
+                                 {QStringLiteral("SellPrice"), FieldKind::Currency},
+                                 {QStringLiteral("Active"), FieldKind::Boolean},
+                                 {QStringLiteral("PayType"), FieldKind::String, 6},
+                                 {QStringLiteral("CreateDate"), FieldKind::Date}},
+                                {{QString(), QStringLiteral("StockCode"), db::IndexDef::Primary}}});
+        database().createTable({QStringLiteral("invitem"),
+                                {{QStringLiteral("InvoiceNo"), FieldKind::String, 20, true},
+                                 {QStringLiteral("ItemNo"), FieldKind::Integer, 0, true},
+                                 {QStringLiteral("InventoryCode"), FieldKind::String, 15},
+                                 {QStringLiteral("Qty"), FieldKind::Float}},
+                                {{QString(), QStringLiteral("InvoiceNo;ItemNo"), db::IndexDef::Primary}}});
+        database().execute(QStringLiteral("INSERT INTO \"stock\" (\"StockCode\", \"EName\", \"SellPrice\", \"Active\", \"PayType\") "
+                                          "VALUES ('A001', 'Black tea', -1234.5, 1, '1'), ('A002', 'Green tea', 12, 0, '2'), "
+                                          "('B001', 'Oolong', 30, 1, '3')"));
+        taStock.setDatabase(&database());
+        taStock.setTableName(QStringLiteral("stock.DB"));
+        taStock.setIndexFields(QStringLiteral("StockCode"));
+        taStock.open();
+        taStock.field(QStringLiteral("SellPrice")).displayFormat = QStringLiteral("#,##0.00;(#,##0.00)");
+        taStock.field(QStringLiteral("SellPrice")).editFormat = QStringLiteral("#0.00");
+        taStock.first();
+        window.setLayout(new QVBoxLayout);
+    }
+
+    template <class Control>
+    Control *place(Control *control)
+    {
+        window.layout()->addWidget(control);
+        return control;
+    }
+
+    QString storedName(const QString &code)
+    {
+        db::Table check;
+        check.setDatabase(&database());
+        check.setTableName(QStringLiteral("stock"));
+        check.setIndexFields(QStringLiteral("StockCode"));
+        check.open();
+        return check.findKey({code}) ? check.field(QStringLiteral("EName")).asString() : QStringLiteral("<none>");
+    }
+
+    db::Table taStock{QStringLiteral("taStock")};
+    db::DataSource dsStock{&taStock};
+    QWidget window;
+};
+
+TEST_F(ControlsTest, EditWritesOnlyInEditOrWithAutoEdit)
+{
+    auto *edit = place(new ui::DBEdit);
+    auto *other = place(new QLineEdit);
+    edit->bind(&dsStock, QStringLiteral("EName"));
+    showActive(window);
+    edit->setFocus();
+    edit->selectAll();
+
+    QTest::keyClicks(edit, QStringLiteral("Puer"));
+    EXPECT_EQ(edit->text(), QStringLiteral("Black tea")) << "browse without autoEdit: typing is dropped";
+    EXPECT_EQ(taStock.state(), db::State::Browse);
+
+    dsStock.setAutoEdit(true);
+    QTest::keyClicks(edit, QStringLiteral("Puer"));
+    EXPECT_EQ(taStock.state(), db::State::Edit);
+    EXPECT_EQ(edit->text(), QStringLiteral("Puer")) << "all selected: the first key replaces the text";
+    EXPECT_EQ(taStock.field(QStringLiteral("EName")).asString(), QStringLiteral("Black tea")) << "not before leaving";
+    other->setFocus();
+    EXPECT_EQ(taStock.field(QStringLiteral("EName")).asString(), QStringLiteral("Puer"));
+    taStock.post();
+    EXPECT_EQ(storedName(QStringLiteral("A001")), QStringLiteral("Puer"));
+
+    dsStock.setAutoEdit(false);
+    taStock.edit();
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("!"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(taStock.field(QStringLiteral("EName")).asString(), QStringLiteral("Puer!")) << "in Edit: typing writes";
+}
+
+TEST_F(ControlsTest, TypingIntoAnEmptyTableAppends)
+{
+    taStock.close();
+    database().emptyTable(QStringLiteral("stock"));
+    taStock.open();
+    auto *edit = place(new ui::DBEdit);
+    edit->bind(&dsStock, QStringLiteral("StockCode"));
+    dsStock.setAutoEdit(true);
+    showActive(window);
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("C001-AND-A-CODE-TOO-LONG"));
+    EXPECT_EQ(taStock.state(), db::State::Insert);
+    EXPECT_EQ(edit->text(), QStringLiteral("C001-AND-A-CODE")) << "cut to the field's width of 15";
+}
+
+TEST_F(ControlsTest, DisplayFormatInBrowseEditFormatInEdit)
+{
+    auto *edit = place(new ui::DBEdit);
+    edit->bind(&dsStock, QStringLiteral("SellPrice"));
+    showActive(window);
+    EXPECT_EQ(edit->text(), QStringLiteral("(1,234.50)"));
+    taStock.edit();
+    EXPECT_EQ(edit->text(), QStringLiteral("-1234.50"));
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("(2,000.25)"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(taStock.field(QStringLiteral("SellPrice")).asFloat(), -2000.25) << "read the way it is shown";
+    taStock.post();
+    EXPECT_EQ(edit->text(), QStringLiteral("(2,000.25)"));
+
+    taStock.edit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("12x"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_EQ(errors.errors.size(), 1u) << "a number that cannot be read is refused";
+    EXPECT_EQ(edit->text(), QStringLiteral("12x")) << "the typing stays to be mended";
+    EXPECT_DOUBLE_EQ(taStock.field(QStringLiteral("SellPrice")).asFloat(), -2000.25);
+}
+
+TEST_F(ControlsTest, CheckBoxAndFixedComboWriteOnlyInEdit)
+{
+    auto *active = place(new ui::DBCheckBox(QStringLiteral("Active:")));
+    auto *payType = place(new ui::DBComboBox);
+    active->bind(&dsStock, QStringLiteral("Active"));
+    payType->addChoice(QStringLiteral("Invoice Date"), QStringLiteral("1"));
+    payType->addChoice(QStringLiteral("15th of Each Month"), QStringLiteral("2"));
+    payType->addChoice(QStringLiteral("End of Each Month"), QStringLiteral("3"));
+    payType->bind(&dsStock, QStringLiteral("PayType"));
+    showActive(window);
+    EXPECT_TRUE(active->isChecked());
+    EXPECT_EQ(payType->currentText(), QStringLiteral("Invoice Date"));
+
+    active->click();
+    EXPECT_TRUE(active->isChecked());
+    EXPECT_TRUE(taStock.field(QStringLiteral("Active")).asBoolean());
+
+    taStock.edit();
+    active->click();
+    EXPECT_FALSE(taStock.field(QStringLiteral("Active")).asBoolean());
+    payType->setFocus();
+    QTest::keyClick(payType, Qt::Key_Down);
+    EXPECT_EQ(taStock.field(QStringLiteral("PayType")).asString(), QStringLiteral("2"));
+    taStock.cancel();
+    EXPECT_TRUE(active->isChecked());
+    EXPECT_EQ(payType->currentText(), QStringLiteral("Invoice Date"));
+}
+
+TEST_F(ControlsTest, DateEditReadsTwoDigitYearsWithEpoch1950)
+{
+    auto *date = place(new ui::DBDateEdit);
+    date->bind(&dsStock, QStringLiteral("CreateDate"));
+    auto *unbound = place(new ui::DBDateEdit);
+    showActive(window);
+    taStock.edit();
+    for (const auto &[typed, year] : {std::pair{"01/02/49", 2049}, std::pair{"01/02/50", 1950}}) {
+        date->setFocus();
+        date->selectAll();
+        QTest::keyClicks(date, QLatin1String(typed));
+        QTest::keyClick(date, Qt::Key_Return);
+        EXPECT_EQ(taStock.field(QStringLiteral("CreateDate")).asDate(), QDate(year, 2, 1)) << typed;
+        EXPECT_EQ(date->text(), QStringLiteral("01/02/%1").arg(year));
+    }
+    unbound->setFocus();
+    QTest::keyClicks(unbound, QStringLiteral("1/2/49"));
+    date->setFocus();
+    EXPECT_EQ(unbound->date(), QDate(2049, 2, 1));
+    EXPECT_EQ(unbound->text(), QStringLiteral("01/02/2049"));
+}
+
+TEST_F(ControlsTest, LookupDialogComboPositionsItsDataSetOnTheChosenRow)
+{
+    db::Table lines;
+    lines.setDatabase(&database());
+    lines.setTableName(QStringLiteral("invitem"));
+    lines.open();
+    db::DataSource dsLines(&lines);
+    auto *combo = place(new ui::DBLookupDialogCombo);
+    combo->bind(&dsLines, QStringLiteral("InventoryCode"));
+    combo->setLookup(&dsStock, QStringLiteral("StockCode"),
+                     {{QStringLiteral("StockCode"), 10, QStringLiteral("Stock Code")},
+                      {QStringLiteral("EName"), 30, QStringLiteral("Stock Name")}});
+    combo->setDialog(QStringLiteral("wwLDlgStock"), QStringLiteral("Stock"));
+    showActive(window);
+
+    modals.expect(QStringLiteral("wwLDlgStock"), [](QDialog &dialog) {
+        auto &lookup = static_cast<ui::LookupDialog &>(dialog);
+        lookup.cbSearchBy->setCurrentIndex(1);
+        QTest::keyClicks(lookup.edSearch, QStringLiteral("gre"));
+        lookup.BitBtnOK->click();
+    });
+    lines.append();
+    lines.field(QStringLiteral("InvoiceNo")).setString(QStringLiteral("I000001"));
+    lines.field(QStringLiteral("ItemNo")).setInteger(1);
+    combo->button()->click();
+    EXPECT_EQ(taStock.field(QStringLiteral("StockCode")).asString(), QStringLiteral("A002"));
+    EXPECT_EQ(lines.field(QStringLiteral("InventoryCode")).asString(), QStringLiteral("A002"));
+    EXPECT_EQ(combo->text(), QStringLiteral("A002"));
+
+    modals.expect(QStringLiteral("wwLDlgStock"), [](QDialog &dialog) {
+        auto &lookup = static_cast<ui::LookupDialog &>(dialog);
+        lookup.cbSearchBy->setCurrentIndex(0);
+        QTest::keyClicks(lookup.edSearch, QStringLiteral("B"));
+        lookup.BitBtnCancel->click();
+    });
+    combo->button()->click();
+    EXPECT_EQ(taStock.field(QStringLiteral("StockCode")).asString(), QStringLiteral("A002")) << "Cancel puts it back";
+    EXPECT_EQ(lines.field(QStringLiteral("InventoryCode")).asString(), QStringLiteral("A002"));
+}
+
+TEST_F(ControlsTest, LookupComboIsLimitedToItsList)
+{
+    auto *combo = place(new ui::DBLookupCombo);
+    combo->setLookup(&dsStock, QStringLiteral("StockCode"),
+                     {{QStringLiteral("StockCode"), 10, QStringLiteral("Code")},
+                      {QStringLiteral("EName"), 30, QStringLiteral("Name")}});
+    auto *other = place(new QLineEdit);
+    showActive(window);
+    int closed = 0;
+    QObject::connect(combo, &ui::LookupEdit::closeUp, [&](bool chosen) { closed += chosen; });
+
+    combo->choose();
+    ASSERT_TRUE(combo->isDroppedDown());
+    QTest::keyClick(combo->listGrid(), Qt::Key_Down);
+    QTest::keyClick(combo->listGrid(), Qt::Key_Return);
+    EXPECT_EQ(combo->text(), QStringLiteral("A002"));
+    EXPECT_EQ(closed, 1);
+
+    combo->lineEdit()->setFocus();
+    combo->lineEdit()->selectAll();
+    QTest::keyClicks(combo->lineEdit(), QStringLiteral("ZZZ"));
+    other->setFocus();
+    EXPECT_EQ(combo->text(), QStringLiteral("A002")) << "a code not in the list gives way to the previous one";
+    combo->lineEdit()->setFocus();
+    combo->lineEdit()->selectAll();
+    QTest::keyClicks(combo->lineEdit(), QStringLiteral("B001"));
+    other->setFocus();
+    EXPECT_EQ(combo->text(), QStringLiteral("B001"));
+    EXPECT_EQ(taStock.field(QStringLiteral("EName")).asString(), QStringLiteral("Oolong"));
+}
+
+} // namespace

@@ -1,0 +1,168 @@
+#include "WindowHarness.h"
+
+#include "platform/db/DataSource.h"
+#include "platform/db/Table.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DBLookupCombo.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+using db::FieldKind;
+
+class GridTest : public uitest::WindowTest {
+protected:
+    GridTest()
+    {
+        database().createTable({QStringLiteral("stock"),
+                                {{QStringLiteral("StockCode"), FieldKind::String, 15, true},
+                                 {QStringLiteral("EName"), FieldKind::String, 50}},
+                                {{QString(), QStringLiteral("StockCode"), db::IndexDef::Primary}}});
+        database().createTable({QStringLiteral("invitem"),
+                                {{QStringLiteral("InvoiceNo"), FieldKind::String, 20, true},
+                                 {QStringLiteral("ItemNo"), FieldKind::Integer, 0, true},
+                                 {QStringLiteral("InventoryCode"), FieldKind::String, 15},
+                                 {QStringLiteral("Qty"), FieldKind::Float}},
+                                {{QString(), QStringLiteral("InvoiceNo;ItemNo"), db::IndexDef::Primary}}});
+        database().execute(QStringLiteral("INSERT INTO \"stock\" VALUES ('A001', 'Black tea'), ('A002', 'Green tea')"));
+        database().execute(QStringLiteral("INSERT INTO \"invitem\" VALUES ('I1', 1, 'A001', 5), ('I1', 2, 'A002', 7)"));
+        taStock.setDatabase(&database());
+        taStock.setTableName(QStringLiteral("stock"));
+        taStock.setIndexFields(QStringLiteral("StockCode"));
+        taStock.open();
+
+        taInvItem.setDatabase(&database());
+        taInvItem.setTableName(QStringLiteral("invitem"));
+        taInvItem.addField(QStringLiteral("InvoiceNo"), FieldKind::String, 20);
+        taInvItem.addField(QStringLiteral("ItemNo"), FieldKind::Integer);
+        taInvItem.addField(QStringLiteral("InventoryCode"), FieldKind::String, 15);
+        taInvItem.addField(QStringLiteral("Qty"), FieldKind::Float);
+        db::Field &name = taInvItem.addField(QStringLiteral("StockName"), FieldKind::String, 50, db::FieldRole::Lookup);
+        name.lookup = {&taStock, QStringLiteral("InventoryCode"), QStringLiteral("StockCode"), QStringLiteral("EName")};
+        taInvItem.setIndexFields(QStringLiteral("InvoiceNo;ItemNo"));
+        taInvItem.onNewRecord = [](db::DataSet &set) {
+            set.field(QStringLiteral("InvoiceNo")).setString(QStringLiteral("I1"));
+            set.field(QStringLiteral("ItemNo")).setInteger(set.recordCount() + 1);
+        };
+        taInvItem.open();
+
+        grid->setDataSource(&dsInvItem);
+        grid->setColumnList(QStringLiteral("ItemNo\t4\tNo.\nInventoryCode\t15\tStock Code\nStockName\t30\tStock Name\nQty\t10\tQty"));
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(grid);
+        layout->addWidget(outside);
+        window.resize(600, 300);
+    }
+
+    QString cell(int row, int column) const { return grid->model()->index(row, column).data().toString(); }
+    double storedQty(int itemNo)
+    {
+        db::Table check;
+        check.setDatabase(&database());
+        check.setTableName(QStringLiteral("invitem"));
+        check.open();
+        return check.findKey({QStringLiteral("I1"), itemNo}) ? check.field(QStringLiteral("Qty")).asFloat() : -1;
+    }
+
+    db::Table taStock{QStringLiteral("taStock")};
+    db::DataSource dsStock{&taStock};
+    db::Table taInvItem{QStringLiteral("taInvItem")};
+    db::DataSource dsInvItem{&taInvItem};
+    QWidget window;
+    ui::DBGrid *grid = new ui::DBGrid;
+    QLineEdit *outside = new QLineEdit;
+};
+
+TEST_F(GridTest, ShowsTheColumnsAndFollowsTheDataSet)
+{
+    showActive(window);
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_EQ(grid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Stock Name"));
+    EXPECT_EQ(cell(1, 2), QStringLiteral("Green tea"));
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    taInvItem.last();
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    grid->setCurrentIndex(grid->model()->index(0, 3));
+    EXPECT_EQ(taInvItem.field(QStringLiteral("ItemNo")).asInteger(), 1) << "the dataset follows the grid";
+}
+
+TEST_F(GridTest, LeavingAModifiedRowPostsIt)
+{
+    grid->setEditing(true);
+    dsInvItem.setAutoEdit(true);
+    showActive(window);
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 3));
+    QTest::keyClicks(grid, QStringLiteral("9"));   // any key opens the cell's editor
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(taInvItem.state(), db::State::Browse);
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_EQ(storedQty(1), 9);
+    EXPECT_EQ(cell(0, 3), QStringLiteral("9"));
+    EXPECT_EQ(storedQty(2), 7);
+}
+
+TEST_F(GridTest, ANewLineShowsItsLookupsAndAnUntouchedOneIsDroppedOnLeaving)
+{
+    grid->setEditing(true);
+    dsInvItem.setAutoEdit(true);
+    grid->setColumnEditor(QStringLiteral("InventoryCode"), [this](QWidget *parent) {
+        auto *combo = new ui::DBLookupCombo(parent);
+        combo->setLookup(&dsStock, QStringLiteral("StockCode"),
+                         {{QStringLiteral("StockCode"), 10, QStringLiteral("Code")},
+                          {QStringLiteral("EName"), 20, QStringLiteral("Name")}});
+        return combo;
+    });
+    showActive(window);
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(1, 1));
+    QTest::keyClick(grid, Qt::Key_Down);
+    ASSERT_EQ(taInvItem.state(), db::State::Insert);
+    ASSERT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    EXPECT_EQ(cell(2, 0), QStringLiteral("3"));
+
+    grid->setCurrentIndex(grid->model()->index(2, 1));
+    grid->edit(grid->currentIndex());
+    auto *combo = qobject_cast<ui::DBLookupCombo *>(QApplication::focusWidget()->parentWidget());
+    ASSERT_NE(combo, nullptr) << "the stock column edits through its lookup combo";
+    combo->choose();
+    QTest::keyClick(combo->listGrid(), Qt::Key_Down);
+    QTest::keyClick(combo->listGrid(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);   // the cell takes the code, on to the next
+    EXPECT_EQ(taInvItem.field(QStringLiteral("InventoryCode")).asString(), QStringLiteral("A002"));
+    EXPECT_EQ(cell(2, 2), QStringLiteral("Green tea")) << "the new line shows its lookup at once";
+    EXPECT_EQ(grid->currentIndex().column(), 2);
+    taInvItem.post();
+
+    QTest::keyClick(grid, Qt::Key_Down);
+    ASSERT_EQ(taInvItem.state(), db::State::Insert);
+    outside->setFocus();
+    EXPECT_EQ(taInvItem.state(), db::State::Browse) << "an untouched new line is cancelled when the grid is left";
+    EXPECT_EQ(grid->model()->rowCount(), 3);
+}
+
+TEST_F(GridTest, ARefusedPostKeepsTheGridOnTheRow)
+{
+    grid->setEditing(true);
+    dsInvItem.setAutoEdit(true);
+    taInvItem.beforePost = [](db::DataSet &set) {
+        if (set.field(QStringLiteral("Qty")).asFloat() < 0)
+            throw std::runtime_error("Qty must not be negative");
+    };
+    showActive(window);
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 3));
+    QTest::keyClick(grid, '-');   // opens the editor with the key
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_EQ(errors.errors.size(), 1u);
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    EXPECT_EQ(taInvItem.state(), db::State::Edit);
+    EXPECT_EQ(storedQty(1), 5);
+}
+
+} // namespace
