@@ -4,6 +4,8 @@
 #include "platform/report/PageModel.h"
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -103,6 +105,9 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const PageModel> pages, EngineLangu
 
     m_preview->setViewMode(QPrintPreviewWidget::SinglePageView);
     m_preview->fitToWidth();
+    // Fill the screen also where no window manager applies the maximised state.
+    if (QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
     updatePageLabel();
 }

@@ -77,7 +77,7 @@ SampleJournal::SampleJournal()
       company(QStringLiteral("ppBDEPipelineCompany"), {"EName", "CurCode"}, {{"Tolvane Sample Trading", "HKD"}})
 {
     const QDate start(2026, 3, 1);
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < 60; ++i)
         journal.addRow({"A001", start.addDays(i % 28), QStringLiteral("INV%1").arg(1000 + i), 100.0 + i, 0.0});
     journal.addRow({"A001", start.addDays(28), "PM2001", 0.0, 1500.5});
     journal.addRow({"C003", start.addDays(3), "INV2001", 88.8, 0.0});

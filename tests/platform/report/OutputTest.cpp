@@ -1,0 +1,214 @@
+// Output: PDF files checked with poppler's pdftotext and pdfinfo, the preview window, and printing
+// through the print dialog (replaced here by one that prints to a PDF file).
+#include "ReportTestSupport.h"
+
+#include "platform/report/PagePainter.h"
+#include "platform/report/PreviewDialog.h"
+#include "platform/report/ReportRunner.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace report;
+using namespace reporttest;
+
+namespace {
+
+QString runTool(const QString &tool, const QStringList &arguments)
+{
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty())
+        return {};
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+#define REQUIRE_POPPLER()                                                                                    \
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())                               \
+    GTEST_SKIP() << "poppler-utils is not installed"
+
+QString pdfText(const QString &path)
+{
+    return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+}
+
+QString pdfInfo(const QString &path)
+{
+    return runTool(QStringLiteral("pdfinfo"), {path});
+}
+
+TEST(Output, PdfHoldsTheReportTextIncludingChineseAndOnePagePerModelPage)
+{
+    REQUIRE_POPPLER();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("journal.pdf"));
+    SampleJournal fixture;
+    const auto pages = fixture.report.generate();
+    QString error;
+    ASSERT_TRUE(writePdf(*pages, path, &error)) << error.toStdString();
+    const QString text = pdfText(path);
+    for (const char *expected : {"Account Receivable Journal Report", "Tolvane Sample Trading", "Alder Trading Ltd",
+                                 "INV1000", "1,300.00", "(50.25)", "Grand Total:", "Printed at:",
+                                 "31/03/2026 17:45:10"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+    // (pdftotext maps the glyph of the first character to its radical form, so only the rest is compared.)
+    EXPECT_TRUE(text.contains(QStringLiteral("江貿易公司"))) << text.toStdString();
+    const QString info = pdfInfo(path);
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages->pageCount()))))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("Account Receivable Journal Report"))) << info.toStdString();
+}
+
+TEST(Output, PdfPageSizeFollowsPaperAndOrientation)
+{
+    REQUIRE_POPPLER();
+    struct Case
+    {
+        PageSetup setup;
+        const char *points;
+    };
+    PageSetup landscape = PageSetup::letter();
+    landscape.orientation = QPageLayout::Landscape;
+    const Case cases[] = {
+        {PageSetup::letter(), "612 x 792 pts"},
+        {landscape, "792 x 612 pts"},
+        // The PDF's media box is in whole points.
+        {PageSetup::a4(), "595 x 842 pts"},
+        {PageSetup::custom(88.9, 38), "252 x 108 pts"},
+        {PageSetup::custom(210, 178), "595 x 505 pts"},
+        {PageSetup::custom(172, 89), "488 x 252 pts"},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.points);
+        Report report;
+        report.page = c.setup;
+        report.main.detail = Band(QStringLiteral("ppDetailBand1"), 10);
+        report.main.detail.addLabel(QStringLiteral("lbl"), {0, 0, 20, 5}, QStringLiteral("Cheque"));
+        const QString path = dir.filePath(QStringLiteral("page.pdf"));
+        ASSERT_TRUE(writePdf(*report.generate(), path));
+        const QString info = pdfInfo(path);
+        EXPECT_TRUE(info.contains(QLatin1String(c.points))) << info.toStdString();
+        EXPECT_TRUE(pdfText(path).contains(QStringLiteral("Cheque")));
+    }
+}
+
+TEST(Output, UnwritablePdfPathIsReportedNotIgnored)
+{
+    Report report;
+    report.main.detail = Band(QStringLiteral("ppDetailBand1"), 10);
+    QString error;
+    EXPECT_FALSE(writePdf(*report.generate(), QStringLiteral("/nonexistent-folder/x.pdf"), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+// A runner whose print dialog prints to a PDF file, and whose preview is inspected instead of waited on.
+class ScriptedRunner : public QtReportRunner
+{
+public:
+    QString printPath;
+    std::function<void(PreviewDialog &)> inspect;
+    int printDialogs = 0;
+
+protected:
+    bool choosePrinter(QPrinter &printer, QWidget *) override
+    {
+        ++printDialogs;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printPath);
+        return true;
+    }
+    void showPreview(PreviewDialog &preview) override
+    {
+        preview.show();
+        QApplication::processEvents();
+        if (inspect)
+            inspect(preview);
+        preview.close();
+    }
+};
+
+struct RunnerInstalled
+{
+    explicit RunnerInstalled(ReportRunner &runner) { previous = setReportRunner(&runner); }
+    ~RunnerInstalled() { setReportRunner(previous); }
+    ReportRunner *previous;
+};
+
+TEST(Output, PreviewOpensMaximisedAtPageWidthWithNavigationAndPrintsThroughThePrintDialog)
+{
+    REQUIRE_POPPLER();
+    QTemporaryDir dir;
+    ScriptedRunner runner;
+    runner.printPath = dir.filePath(QStringLiteral("printed.pdf"));
+    RunnerInstalled installed(runner);
+    SampleJournal fixture;
+    fixture.report.language = EngineLanguage::Custom;
+    bool created = false;
+    fixture.report.onPreviewFormCreate = [&](QDialog &dialog) {
+        created = true;
+        EXPECT_TRUE(dialog.windowState() & Qt::WindowMaximized);
+    };
+    int pageCount = 0;
+    runner.inspect = [&](PreviewDialog &preview) {
+        QPrintPreviewWidget *widget = preview.previewWidget();
+        EXPECT_EQ(widget->zoomMode(), QPrintPreviewWidget::FitToWidth);
+        EXPECT_TRUE(preview.isModal());
+        pageCount = widget->pageCount();
+        const int calcsBefore = fixture.calcCount;
+        preview.findChild<QAction *>(QStringLiteral("actionLast"))->trigger();
+        EXPECT_EQ(preview.currentPage(), pageCount);
+        preview.findChild<QAction *>(QStringLiteral("actionFirst"))->trigger();
+        preview.findChild<QAction *>(QStringLiteral("actionNext"))->trigger();
+        EXPECT_EQ(preview.currentPage(), 2);
+        EXPECT_EQ(preview.findChild<QAction *>(QStringLiteral("actionPrint"))->text(), QStringLiteral("列印..."));
+        preview.findChild<QAction *>(QStringLiteral("actionPrint"))->trigger();
+        EXPECT_EQ(fixture.calcCount, calcsBefore); // turning pages and printing replay the cache
+    };
+    fixture.report.run(Device::Screen);
+    EXPECT_TRUE(created);
+    EXPECT_EQ(pageCount, fixture.report.cachedPages()->pageCount());
+    EXPECT_GT(pageCount, 1);
+    EXPECT_EQ(runner.printDialogs, 1);
+    EXPECT_TRUE(pdfText(runner.printPath).contains(QStringLiteral("Alder Trading Ltd")));
+
+    // Print straight from the dialog's Print button goes through the same print dialog.
+    QFile::remove(runner.printPath);
+    fixture.report.run(Device::Printer);
+    EXPECT_EQ(runner.printDialogs, 2);
+    EXPECT_TRUE(pdfInfo(runner.printPath).contains(QStringLiteral("Pages:")));
+}
+
+// Run under xvfb-run with the xcb platform and TOLVANE_PREVIEW_SCREENSHOT=<file.png> to take a
+// picture of the preview window; skipped otherwise.
+TEST(Output, PreviewScreenshot)
+{
+    const QString target = qEnvironmentVariable("TOLVANE_PREVIEW_SCREENSHOT");
+    if (target.isEmpty())
+        GTEST_SKIP() << "TOLVANE_PREVIEW_SCREENSHOT not set";
+    ScriptedRunner runner;
+    runner.inspect = [&](PreviewDialog &preview) {
+        for (int i = 0; i < 20; ++i) {
+            QApplication::processEvents();
+            QThread::msleep(50);
+        }
+        QScreen *screen = preview.screen();
+        EXPECT_TRUE(screen->grabWindow(0).save(target));
+    };
+    RunnerInstalled installed(runner);
+    SampleJournal fixture;
+    fixture.report.run(Device::Screen);
+}
+
+} // namespace
