@@ -232,6 +232,20 @@ void DataSet::close()
     fire(afterClose);
 }
 
+void DataSet::closeWithoutEvents() noexcept
+{
+    if (!active())
+        return;
+    try {
+        if (state_ == State::Edit)
+            endRowEdit(original_);
+        closeStorage();
+    } catch (...) {
+    }
+    state_ = State::Inactive;
+    hasCurrent_ = false;
+}
+
 void DataSet::fire(const Handler& handler)
 {
     if (handler)

@@ -218,6 +218,7 @@ protected:
     void setSortCaseInsensitive(bool on) { sortNoCase_ = on; }
     void resync();                                                       // re-read after the storage changed
     void renumberRow(qint64 from, qint64 to);                            // a logged row got its stored id
+    void closeWithoutEvents() noexcept;                                  // destructors: no handler may run
     int fieldIndexOf(const QString& name) const;
     std::vector<int> fieldIndices(const QString& list) const;            // "A;B" -> indices, throws if absent
     Field* makeField(const QString& name, FieldKind kind, int size, FieldRole role);

@@ -133,8 +133,10 @@ Database::Database(const QString& name) : name_(name) {}
 Database::~Database()
 {
     const auto sets = dataSets_;
-    for (DataSet* ds : sets)
+    for (DataSet* ds : sets) {
+        ds->closeWithoutEvents();
         ds->database_ = nullptr;
+    }
     dataSets_.clear();
 }
 

@@ -14,6 +14,7 @@ Query::Query(const QString& name) : DataSet(name) { setReadOnly(true); }
 
 Query::~Query()
 {
+    closeWithoutEvents();
     if (paramSource_ && listenerId_)
         paramSource_->removeListener(listenerId_);
 }

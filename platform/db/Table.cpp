@@ -22,6 +22,11 @@ struct Table::Sql {
     int autoIncField = -1;
     QStringList required;
     std::vector<std::pair<int, QVariant>> defaults;
+    struct Limit {
+        int field;
+        QVariant minimum, maximum;
+    };
+    std::vector<Limit> limits;
 
     QString columnOf(int field) const
     {
@@ -137,15 +142,7 @@ void bindAll(Statement& st, const QVariantList& binds)
 
 Table::Table(const QString& name) : DataSet(name) {}
 
-Table::~Table()
-{
-    if (active()) {
-        try {
-            closeStorage();
-        } catch (...) {
-        }
-    }
-}
+Table::~Table() { closeWithoutEvents(); }
 
 void Table::setTableName(const QString& fileName)
 {
@@ -200,6 +197,8 @@ void Table::openStorage()
             sql->required << f->name();
         if (!check.defaultValue.isNull())
             sql->defaults.emplace_back(f->index(), f->convert(check.defaultValue));
+        if (!check.minimum.isNull() || !check.maximum.isNull())
+            sql->limits.push_back({f->index(), f->convert(check.minimum), f->convert(check.maximum)});
     }
 
     // The order: the index the field list names (or is a prefix of), else the primary index, else rowid.
@@ -517,8 +516,23 @@ void Table::writeDelete(qint64 id)
     st.execWrite();   // a row another copy removed already is gone either way
 }
 
+void Table::checkLimits(const Row& row) const
+{
+    for (const Sql::Limit& limit : sql_->limits) {
+        const QVariant& v = row.values[size_t(limit.field)];
+        if (v.isNull())
+            continue;
+        const QString name = fields()[size_t(limit.field)]->name();
+        if (!limit.minimum.isNull() && compareValues(v, limit.minimum, false) < 0)
+            throw DatabaseError(QStringLiteral("Field '%1': value below its minimum %2").arg(name, limit.minimum.toString()));
+        if (!limit.maximum.isNull() && compareValues(v, limit.maximum, false) > 0)
+            throw DatabaseError(QStringLiteral("Field '%1': value above its maximum %2").arg(name, limit.maximum.toString()));
+    }
+}
+
 void Table::storeInsert(Row& row)
 {
+    checkLimits(row);
     if (log_) {
         row.id = log_->insert(row.values);
         return;
@@ -528,6 +542,7 @@ void Table::storeInsert(Row& row)
 
 void Table::storeUpdate(const Row& original, Row& row)
 {
+    checkLimits(row);
     if (log_) {
         log_->update(original.id, original.values, row.values);
         return;

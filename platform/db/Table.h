@@ -60,6 +60,7 @@ private:
     void writeInsert(Row& row);
     void writeUpdate(const Row& original, const Row& row);
     void writeDelete(qint64 id);
+    void checkLimits(const Row& row) const;
 
     QString tableName_;
     bool exclusive_ = false;

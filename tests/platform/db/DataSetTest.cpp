@@ -115,13 +115,14 @@ TEST_F(DataSetTest, EventOrderOfEachOperation)
     }
 }
 
-TEST_F(DataSetTest, NewRecordGetsDefaultsThenOnNewRecordAndIsNotModified)
+TEST_F(DataSetTest, TableDefaultsAndLimitsApplyToNewRecords)
 {
     db::TableDef def = stockDef();
     def.name = "stock2";
     db::ValidityCheck check;
     check.field = "StockOnHand";
     check.defaultValue = 7.0;
+    check.minimum = 0.0;
     def.checks = {check};
     database.createTable(def);
     db::Table t;
@@ -135,6 +136,11 @@ TEST_F(DataSetTest, NewRecordGetsDefaultsThenOnNewRecordAndIsNotModified)
     EXPECT_EQ(seenInHandler, 7.0);
     EXPECT_EQ(t.field(u"EName").asString(), "new");
     EXPECT_FALSE(t.modified());
+    t.field(u"StockCode").setString("N");
+    t.field(u"StockOnHand").setFloat(-1);
+    EXPECT_THROW(t.post(), DatabaseError);   // below the table's minimum
+    t.field(u"StockOnHand").setFloat(0);
+    t.post();
 }
 
 TEST_F(DataSetTest, AbortInBeforePostKeepsEditAndWritesNothing)

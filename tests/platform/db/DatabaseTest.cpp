@@ -159,3 +159,29 @@ TEST_F(DbTest, QueryBindsNamedParametersAndMakesFieldsFromColumns)
     q.clearParams();
     EXPECT_THROW(q.execSql(), DatabaseError);   // unbound parameter
 }
+
+TEST_F(DbTest, DisconnectClosesDatasetsAndReconnectWorks)
+{
+    database.createTable(stockDef());
+    db::Table t;
+    openTable(t, "stock");
+    addStock(t, "A", 1);
+    database.disconnect();
+    EXPECT_FALSE(t.active());
+    EXPECT_THROW(t.open(), DatabaseError);
+    database.connect();
+    t.open();
+    EXPECT_EQ(t.recordCount(), 1);
+    {
+        db::Database shortLived;
+        shortLived.setPath(dir.path());
+        shortLived.connect();
+        db::Table u;
+        u.setDatabase(&shortLived);
+        u.setTableName("stock");
+        u.open();
+        u.edit();   // holds a record lock until the database goes
+    }
+    t.edit();
+    t.cancel();
+}
