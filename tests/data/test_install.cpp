@@ -120,6 +120,18 @@ TEST_F(InstallTest, CreatesAMissingTableAndUpgradesAnExistingOne)
     EXPECT_EQ(database.tableNames().size(), 2) << "no temporary table is left";
 }
 
+TEST_F(InstallTest, ALongCopyReportsItsProgressEveryStep)
+{
+    ASSERT_TRUE(install(codeTable));
+    database.execute(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 50) "
+                                    "INSERT INTO \"Code\" (\"Code\") SELECT 'C' || x FROM n"));
+    ASSERT_TRUE(install(codeTable));
+    EXPECT_EQ(progress.maximum, 17) << "the bar counts the script's lines";
+    EXPECT_EQ(progress.statuses,
+              (QStringList{"Processing", "Viewing Code.db", "Upgrading Code.db", "Upgrading Code.db (50%)",
+                           "Upgrading Code.db (100%)"}));
+}
+
 TEST_F(InstallTest, RebuildAppliesTheCopyRules)
 {
     ASSERT_TRUE(install(codeTable));
