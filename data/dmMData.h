@@ -119,7 +119,8 @@ public:
     // The datasets a document applies, in order; with GLLink also the general-ledger three.
     std::vector<db::DataSet*> applySet(Document document) const;
     // One transaction over the apply set (commit, empty the logs, flush). On failure the transaction rolls
-    // back, the document is put back as it stood before its header's post or delete, and the error is raised.
+    // back and the error is raised; when that happens in a header's after-post or after-delete, the document
+    // is put back as it stood before the header's post or delete, so Save can be retried and Cancel discards.
     void applyDocument(Document document);
     void discardDocument(Document document);        // cancels the logs of the apply set
     db::Table& headerOf(Document document);
@@ -339,6 +340,9 @@ private:
     // Wraps a header's before-post or before-delete: takes the checkpoint, and a failure leaves nothing of
     // the handler's work pending.
     db::Handler guarded(Document document, db::Handler handler);
+    // Wraps a header's after-post or after-delete: a failure before or in the apply repairs the document.
+    db::Handler repairing(Document document, db::Handler handler);
+    void repairAfterFailure(Document document);   // restore the checkpoint, else discard the document
 
     std::vector<db::DataSet*> dataSets_;
     std::vector<std::pair<QString, db::DataSource*>> dataSources_;

@@ -178,26 +178,38 @@ db::Handler TdmMasterData::guarded(Document document, db::Handler handler)
             handler(ds);
         } catch (...) {
             // A refused or failed post or delete leaves nothing of its own work pending.
-            restoreCheckpoint(document);
+            repairAfterFailure(document);
             throw;
         }
     };
 }
 
+db::Handler TdmMasterData::repairing(Document document, db::Handler handler)
+{
+    return [this, document, handler = std::move(handler)](db::DataSet& ds) {
+        try {
+            handler(ds);
+        } catch (...) {
+            repairAfterFailure(document);
+            throw;
+        }
+    };
+}
+
+void TdmMasterData::repairAfterFailure(Document document)
+{
+    try {
+        restoreCheckpoint(document);
+    } catch (...) {
+        // The document cannot be put back: discard it rather than let its changes leak into the next.
+        discardDocument(document);
+    }
+}
+
 void TdmMasterData::applyDocument(Document document)
 {
     const std::vector<db::DataSet*> set = applySet(document);
-    try {
-        dsOndrel.applyUpdates(set);
-    } catch (...) {
-        try {
-            restoreCheckpoint(document);
-        } catch (...) {
-            // The document cannot be put back: discard it rather than let its changes leak into the next.
-            discardDocument(document);
-        }
-        throw;
-    }
+    dsOndrel.applyUpdates(set);
     dropCheckpoint();
     for (db::DataSet* ds : set)
         ds->flushToDisk();
