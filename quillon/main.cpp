@@ -1,0 +1,2 @@
+// Quillon: a stub until the designer program lands.
+int main() { return 0; }
