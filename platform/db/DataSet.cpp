@@ -728,14 +728,12 @@ void DataSet::remove()
 
 void DataSet::setIndexFields(const QString& list)
 {
+    if (active())
+        checkBrowseMode();
     indexFields_ = list;
     if (active()) {
-        checkBrowseMode();
-        closeStorage();
-        openStorage();
-        if (!moveTo(Seek{}))
-            clearCurrent();
-        notifyData();
+        orderChanged();   // keeps the change log and the current row
+        resync();
     }
 }
 

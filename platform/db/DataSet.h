@@ -191,6 +191,7 @@ protected:
     virtual void storeInsert(Row& row) = 0;                   // sets row.id
     virtual void storeUpdate(const Row& original, Row& row) = 0;
     virtual void storeDelete(const Row& row) = 0;
+    virtual void orderChanged() {}                            // the index field list changed while open
     virtual void beginRowEdit(const Row& row) {}              // may refuse (record locked)
     virtual void endRowEdit(const Row& row) {}
     virtual void defaultValues(Row& row) {}                   // the table's defaults for a new record

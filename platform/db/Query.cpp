@@ -32,15 +32,21 @@ QVariant Query::param(const QString& name) const { return params_.value(name); }
 
 void Query::clearParams() { params_.clear(); }
 
-QStringList Query::paramNames() const
+static QStringList parameterNames(sqlite3_stmt* stmt)
 {
-    Statement st(database()->connection(), statementText());
     QStringList names;
-    const int n = sqlite3_bind_parameter_count(st.handle());
-    for (int i = 1; i <= n; ++i)
-        if (const char* raw = sqlite3_bind_parameter_name(st.handle(), i))
+    for (int i = 1; i <= sqlite3_bind_parameter_count(stmt); ++i)
+        if (const char* raw = sqlite3_bind_parameter_name(stmt, i))
             names << QString::fromUtf8(raw + 1);
     return names;
+}
+
+QStringList Query::paramNames() const
+{
+    if (!database())
+        throw DatabaseError(QStringLiteral("%1: No database").arg(name()));
+    Statement st(database()->connection(), statementText());
+    return parameterNames(st.handle());
 }
 
 void Query::setDataSource(DataSource* source)
@@ -63,10 +69,23 @@ void Query::setDataSource(DataSource* source)
 
 void Query::sourceMoved()
 {
-    if (!active())
+    // Re-run only when a parameter the source supplies has another value.
+    if (!active() || sourceValues() == lastSourceValues_)
         return;
     close();
     open();
+}
+
+QVariantMap Query::sourceValues() const
+{
+    QVariantMap values;
+    if (!paramSource_ || !paramSource_->dataSet() || !paramSource_->dataSet()->active())
+        return values;
+    for (const QString& name : paramNames_)
+        if (!params_.contains(name))
+            if (Field* f = paramSource_->dataSet()->findField(name))
+                values.insert(name, f->value());
+    return values;
 }
 
 QVariantMap Query::boundValues() const
@@ -114,6 +133,8 @@ void Query::openStorage()
     Statement st(database()->connection(), statementText());
     st.bindNamed(boundValues());
     sqlite3_stmt* h = st.handle();
+    paramNames_ = parameterNames(h);
+    lastSourceValues_ = sourceValues();
     const int columns = sqlite3_column_count(h);
     if (columns == 0)
         throw DatabaseError(QStringLiteral("%1: The statement returns no rows; use execSql").arg(name()));

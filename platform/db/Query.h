@@ -47,6 +47,7 @@ private:
     QString statementText() const;
     QVariantMap boundValues() const;
     void sourceMoved();
+    QVariantMap sourceValues() const;   // the parameters taken from the data source, by name
 
     QStringList sql_;
     QVariantMap params_;
@@ -54,6 +55,8 @@ private:
     int listenerId_ = 0;
     int rowsAffected_ = 0;
     bool autoFields_ = false;
+    QStringList paramNames_;
+    QVariantMap lastSourceValues_;
     std::vector<Row> rows_;
 };
 

@@ -14,6 +14,7 @@ namespace db {
 
 // What a table needs to build its statements, fixed at open.
 struct Table::Sql {
+    TableDef def;
     QString table;                       // quoted
     std::vector<int> dataFields;         // stored fields, in select order
     QStringList columns;                 // their quoted columns
@@ -201,11 +202,26 @@ void Table::openStorage()
             sql->limits.push_back({f->index(), f->convert(check.minimum), f->convert(check.maximum)});
     }
 
+    sql->def = *def;
+    resolveOrder(*sql);
+    sql->select = QStringLiteral("SELECT rowid, %1 FROM %2").arg(sql->columns.join(QLatin1String(", ")), sql->table);
+
+    if (exclusive_ && !holdsExclusive_) {
+        if (!database()->trySoleUser())
+            throw DatabaseError(QStringLiteral("Table %1 is open by another user").arg(tableName_), DatabaseError::TableLocked);
+        holdsExclusive_ = true;
+    }
+    sql_ = std::move(sql);
+    log_ = cached_ ? std::make_unique<ChangeLog>() : nullptr;
+}
+
+void Table::resolveOrder(Sql& sql)
+{
     // The order: the index the field list names (or is a prefix of), else the primary index, else rowid.
     const QStringList wanted = indexFields().split(QLatin1Char(';'), Qt::SkipEmptyParts);
     QStringList key = wanted;
     bool noCase = false;
-    for (const IndexDef& index : def->indexes) {
+    for (const IndexDef& index : sql.def.indexes) {
         if (index.has(IndexDef::Expression))
             continue;
         const QStringList indexFieldsList = index.fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
@@ -227,24 +243,22 @@ void Table::openStorage()
     }
     resolveSortFields(declared);
     setSortCaseInsensitive(noCase);
+    sql.sortColumns.clear();
     for (int f : sortFields()) {
-        QString col = sql->columnOf(f);
+        QString col = sql.columnOf(f);
         if (col.isEmpty())
             throw DatabaseError(QStringLiteral("%1: Index field '%2' is not a stored field").arg(name(), fields()[size_t(f)]->name()));
         if (noCase && isTextKind(fields()[size_t(f)]->kind()))
             col += QStringLiteral(" COLLATE NOCASE");
-        sql->sortColumns.push_back(col);
+        sql.sortColumns.push_back(col);
     }
-    sql->sortColumns.push_back(QStringLiteral("rowid"));
-    sql->select = QStringLiteral("SELECT rowid, %1 FROM %2").arg(sql->columns.join(QLatin1String(", ")), sql->table);
+    sql.sortColumns.push_back(QStringLiteral("rowid"));
+}
 
-    if (exclusive_ && !holdsExclusive_) {
-        if (!database()->trySoleUser())
-            throw DatabaseError(QStringLiteral("Table %1 is open by another user").arg(tableName_), DatabaseError::TableLocked);
-        holdsExclusive_ = true;
-    }
-    sql_ = std::move(sql);
-    log_ = cached_ ? std::make_unique<ChangeLog>() : nullptr;
+void Table::orderChanged()
+{
+    if (sql_)
+        resolveOrder(*sql_);
 }
 
 void Table::closeStorage()

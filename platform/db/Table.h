@@ -40,6 +40,7 @@ public:
 
 protected:
     void openStorage() override;
+    void orderChanged() override;
     void closeStorage() override;
     bool fetch(const Seek& seek, const RowFilter& accept, Row& out) override;
     bool fetchById(qint64 id, Row& out) override;
@@ -54,6 +55,7 @@ protected:
 
 private:
     struct Sql;
+    void resolveOrder(Sql& sql);
     bool fetchBase(const Seek& seek, const RowFilter& accept, const Row* limit, Row& out);
     bool fetchLogged(const Seek& seek, const RowFilter& accept, Row& out) const;
     void readRow(void* stmt, Row& row) const;

@@ -75,6 +75,11 @@ TEST_F(CachedUpdatesTest, CachedViewShowsItsOwnPendingChangesOnly)
     EXPECT_EQ(search.field(u"StockCode").asString(), "B002");
     search.refresh();   // keeps the log
     EXPECT_EQ(contents(search), QStringList({"AB00=1", "B002=17", "C003=30"}));
+    search.setIndexFields("StockOnHand");   // so does another order
+    search.findKey({17});
+    search.next();
+    EXPECT_EQ(search.field(u"StockCode").asString(), "C003");
+    search.setIndexFields({});
 
     const QStringList before{"A001=10", "B002=20", "C003=30"};
     EXPECT_EQ(contents(plain), before);
