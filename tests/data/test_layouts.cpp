@@ -151,6 +151,7 @@ TEST(RecordLayouts, LookUpByFileNameAndDataSet)
     ASSERT_NE(client, nullptr);
     EXPECT_EQ(data::findRecordLayout(u"Client"), client);
     EXPECT_EQ(data::findRecordLayoutOfDataSet(u"taCShipTo"), client);
+    EXPECT_EQ(data::findRecordLayoutOfDataSet(u"taUnpayInv"), data::findRecordLayout(u"Arunpay.DB"));
     EXPECT_EQ(data::findRecordLayout(u"nosuch.db"), nullptr);
 
     // The data folder's chart and the program folder's default chart share a name, not a layout.
