@@ -330,6 +330,7 @@ private:
     void editLine(db::DataSet& line);               // line edit start: Qty, UnitQty, InventoryCode saved
     void numberNewLine(db::DataSet& line);          // line before post: ItemNo := NextItemNo when inserted
     void clearLineSavedValues();                    // after the line post
+    void editPaymentLine(db::DataSet& line);        // payment line edit start: InvoiceNo, Pay, ForPay saved
     void clearPaymentLineSavedValues();
     void saveHeaderBalance(db::DataSet& header);    // OldLocalBalance := Balance x CurRate
 

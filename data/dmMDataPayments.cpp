@@ -5,6 +5,26 @@
 
 using Doc = TdmMasterData::Document;
 
+namespace {
+
+// A new receipt or payment: a payment row of its journal, in local currency, with nothing yet.
+void newPayment(db::DataSet& ds)
+{
+    ds.field(u"VoucherType").setString(QStringLiteral("PM"));
+    ds.field(u"CurRate").setFloat(1);
+    for (const char* total : {"ForTotalDr", "ForTotalCr", "TotalDr", "TotalCr"})
+        ds.field(QString::fromLatin1(total)).setFloat(0);
+}
+
+}  // namespace
+
+void TdmMasterData::editPaymentLine(db::DataSet& line)
+{
+    OldInvoiceNo = line.field(u"InvoiceNo").asString();
+    OldPay = money::Scaled(line.field(u"Pay").asFloat());
+    OldForPay = money::Scaled(line.field(u"ForPay").asFloat());
+}
+
 // --- customer receipt ---
 
 void TdmMasterData::taArPayBeforeInsert(db::DataSet&)
@@ -14,10 +34,7 @@ void TdmMasterData::taArPayBeforeInsert(db::DataSet&)
 
 void TdmMasterData::taArPayNewRecord(db::DataSet& ds)
 {
-    ds.field(u"VoucherType").setString(QStringLiteral("PM"));
-    ds.field(u"CurRate").setFloat(1);
-    for (const char* total : {"ForTotalDr", "ForTotalCr", "TotalDr", "TotalCr"})
-        ds.field(QString::fromLatin1(total)).setFloat(0);
+    newPayment(ds);
     OldClientCode.clear();
     OldArPayTotal = money::Scaled();
 }
@@ -67,9 +84,7 @@ void TdmMasterData::taARPayItemNewRecord(db::DataSet&)
 
 void TdmMasterData::taARPayItemBeforeEdit(db::DataSet& ds)
 {
-    OldInvoiceNo = ds.field(u"InvoiceNo").asString();
-    OldPay = money::Scaled(ds.field(u"Pay").asFloat());
-    OldForPay = money::Scaled(ds.field(u"ForPay").asFloat());
+    editPaymentLine(ds);
 }
 
 void TdmMasterData::taARPayItemBeforePost(db::DataSet& ds)
@@ -104,10 +119,7 @@ void TdmMasterData::taApPayBeforeInsert(db::DataSet&)
 
 void TdmMasterData::taApPayNewRecord(db::DataSet& ds)
 {
-    ds.field(u"VoucherType").setString(QStringLiteral("PM"));
-    ds.field(u"CurRate").setFloat(1);
-    for (const char* total : {"ForTotalDr", "ForTotalCr", "TotalDr", "TotalCr"})
-        ds.field(QString::fromLatin1(total)).setFloat(0);
+    newPayment(ds);
     OldVendorCode.clear();
     OldApPayTotal = money::Scaled();
 }
@@ -158,9 +170,7 @@ void TdmMasterData::taApPayItemNewRecord(db::DataSet&)
 
 void TdmMasterData::taApPayItemBeforeEdit(db::DataSet& ds)
 {
-    OldInvoiceNo = ds.field(u"InvoiceNo").asString();
-    OldPay = money::Scaled(ds.field(u"Pay").asFloat());
-    OldForPay = money::Scaled(ds.field(u"ForPay").asFloat());
+    editPaymentLine(ds);
 }
 
 void TdmMasterData::taApPayItemBeforePost(db::DataSet& ds)
