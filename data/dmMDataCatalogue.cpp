@@ -203,6 +203,7 @@ void TdmMasterData::declareCatalogue()
     // The allocation lists stand for all open items until the payment windows narrow them to one partner.
     for (auto [query, table] : {std::pair{&taUnpayInv, "ArUnPay"}, std::pair{&taUnPayApInv, "ApUnPay"}}) {
         query->setDatabase(&dsOndrel);
+        declareFields(*this, *query);
         query->sql() = QStringList{QStringLiteral("Select *"), QStringLiteral("from \"%1\"").arg(QLatin1StringView(table))};
     }
     for (db::Query* q : {&quItemNo, &quMaxCode, &quSearch})

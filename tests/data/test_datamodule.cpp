@@ -19,12 +19,10 @@ TEST_F(DataModuleTest, EveryDataSetOpensWithItsDeclaredFields)
             continue;   // quItemNo, quMaxCode, quSearch get their statements from the windows
         SCOPED_TRACE(ds->name().toStdString());
         ASSERT_NO_THROW(ds->open());
-        if (!query) {
-            const data::TableLayout* layout = data::findRecordLayoutOfDataSet(ds->name());
-            ASSERT_NE(layout, nullptr);
-            EXPECT_EQ(ds->fields().size(), layout->fields.size());
-            ++tables;
-        }
+        const data::TableLayout* layout = data::findRecordLayoutOfDataSet(ds->name());
+        ASSERT_NE(layout, nullptr);
+        EXPECT_EQ(ds->fields().size(), layout->fields.size());
+        tables += !query;
         ds->close();
     }
     EXPECT_EQ(tables, 59);
