@@ -85,6 +85,14 @@ void DBGrid::setColumns(const QList<GridColumn> &columns)
     }
 }
 
+QSize DBGrid::sizeHint() const
+{
+    int width = verticalHeader()->width() + 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (int i = 0; i < m_model->columnCount(); ++i)
+        width += columnWidth(i);
+    return {qMax(width, QTableView::sizeHint().width()), QTableView::sizeHint().height()};
+}
+
 void DBGrid::setEditing(bool editing)
 {
     m_model->setEditable(editing);

@@ -29,6 +29,7 @@ public:
     // The editor of one column's cells. The editor's user property carries the cell's text.
     void setColumnEditor(const QString &fieldName, EditorFactory factory);
     DataSetModel *dataModel() const { return m_model; }
+    QSize sizeHint() const override;   // wide enough for every column
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -129,6 +129,13 @@ bool RecordWindow::formKeyDown(QKeyEvent *)
     return false;
 }
 
+void RecordWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        runCommand([this] { retranslate(); });
+    QDialog::changeEvent(event);
+}
+
 void RecordWindow::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {

@@ -61,9 +61,13 @@ protected:
     // returns true when it handled the key.
     virtual bool formKeyDown(QKeyEvent *event);
 
+    // Shows the window's texts in the current language; runs on every language switch.
+    virtual void retranslate() {}
+
     // Runs a command of this window the way the buttons do.
     bool runCommand(const std::function<void()> &command);
 
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
