@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
+#include <QScopeGuard>
 #include <QVersionNumber>
 
 namespace data {
@@ -59,10 +60,7 @@ void copyTotalDiscountToStockJnl(db::Database& database, InstallProgress* progre
     SilentInstallProgress silent;
     InstallProgress& shown = progress ? *progress : silent;
     shown.showWindow();
-    struct Hide {
-        InstallProgress& p;
-        ~Hide() { p.hideWindow(); }
-    } hide{shown};
+    const auto hideWindow = qScopeGuard([&shown] { shown.hideWindow(); });
     shown.setMaximum(int(std::size(stockDocumentHeaders)));
 
     db::Transaction transaction(database);

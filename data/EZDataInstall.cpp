@@ -9,29 +9,11 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace data {
 namespace {
-
-// Hides the window however the run ends.
-class WindowGuard {
-public:
-    WindowGuard(InstallProgress& progress, bool shown) : progress_(progress), shown_(shown)
-    {
-        if (shown_)
-            progress_.showWindow();
-    }
-    ~WindowGuard()
-    {
-        if (shown_)
-            progress_.hideWindow();
-    }
-
-private:
-    InstallProgress& progress_;
-    bool shown_;
-};
 
 // The value of an old record's field as it goes into the rebuilt table, by the old field's class.
 QVariant copyValue(const db::Field& from)
@@ -91,7 +73,12 @@ void TEZDataInstall::status(const QString& text)
 
 bool TEZDataInstall::Install()
 {
-    WindowGuard window(*progress_, showProgress);
+    if (showProgress)
+        progress_->showWindow();
+    const auto hideWindow = qScopeGuard([this] {
+        if (showProgress)
+            progress_->hideWindow();
+    });
     QFile script(DefinitionFile);
     if (!script.exists())
         return false;
@@ -109,19 +96,13 @@ bool TEZDataInstall::Install()
         own->connect();
         db_ = own.get();
     }
-    struct RunEnd {
-        db::Database*& db;
-        ~RunEnd() { db = nullptr; }
-    } runEnd{db_};
+    const auto endRun = qScopeGuard([this] { db_ = nullptr; });
 
     // Every table is created, dropped and renamed exclusively: no other copy may be working.
     if (!db_->trySoleUser())
         throw db::DatabaseError(QStringLiteral("The data folder is in use by another copy of the program."),
                                 db::DatabaseError::TableLocked);
-    struct SoleUser {
-        db::Database& db;
-        ~SoleUser() { db.releaseSoleUser(); }
-    } soleUser{*db_};
+    const auto releaseSoleUser = qScopeGuard([this] { db_->releaseSoleUser(); });
 
     if (showProgress) {
         progress_->setMaximum(int(lines.size()));
