@@ -6,12 +6,18 @@ namespace {
 using G = MenuGroup;
 using O = CommandOwner;
 
-constexpr const char* kArReports = "&Account Receivable Reports";
-constexpr const char* kApReports = "Account &Payable Reports";
-constexpr const char* kStockReports = "S&tock Reports";
-constexpr const char* kSalesReports = "&Sales Analysis Reports";
-constexpr const char* kPurchaseReports = "P&urchase Analysis Reports";
-constexpr const char* kDatabaseTools = "&Database Tools";
+constexpr Submenu kArReportsMenu{"ARReports1", "&Account Receivable Reports"};
+constexpr Submenu kApReportsMenu{"APReports1", "Account &Payable Reports"};
+constexpr Submenu kStockReportsMenu{"StockReports1", "S&tock Reports"};
+constexpr Submenu kSalesReportsMenu{"SalesAnalysisReports1", "&Sales Analysis Reports"};
+constexpr Submenu kPurchaseReportsMenu{"PurchaseAnalysisReports1", "P&urchase Analysis Reports"};
+constexpr Submenu kDatabaseToolsMenu{"DatabaseTools1", "&Database Tools"};
+constexpr const Submenu* kArReports = &kArReportsMenu;
+constexpr const Submenu* kApReports = &kApReportsMenu;
+constexpr const Submenu* kStockReports = &kStockReportsMenu;
+constexpr const Submenu* kSalesReports = &kSalesReportsMenu;
+constexpr const Submenu* kPurchaseReports = &kPurchaseReportsMenu;
+constexpr const Submenu* kDatabaseTools = &kDatabaseToolsMenu;
 
 // clang-format off
 constexpr MenuCommand kCommands[] = {
@@ -95,15 +101,15 @@ constexpr MenuCommand kCommands[] = {
   {"RecalculationAllData1",                "Transaction &Auditor",                        G::Utilities, nullptr, 97000, "TfmAuditor",   O::App, false, true, false},
   {"ReportDesigner1",                      "Report De&signer",                            G::Utilities, nullptr, 98000, nullptr,        O::None, false, false, true},
 
-  {"HelpContents1",  "&Contents",                G::Help, nullptr, 0, nullptr, O::None, true,  false, false},
-  {"HelpSearch1",    "&Search for Help On...",   G::Help, nullptr, 0, nullptr, O::None, true,  false, false},
-  {"HelpHowToUse1",  "&How to Use Help",         G::Help, nullptr, 0, nullptr, O::None, true,  false, false},
-  {"HelpAbout1",     "&About...",                G::Help, nullptr, 0, nullptr, O::None, false, false, false},
+  {"HelpContentsItem",  "&Contents",                G::Help, nullptr, 0, nullptr, O::None, true,  false, false},
+  {"HelpSearchItem",    "&Search for Help On...",   G::Help, nullptr, 0, nullptr, O::None, true,  false, false},
+  {"HelpHowToUseItem",  "&How to Use Help",         G::Help, nullptr, 0, nullptr, O::None, true,  false, false},
+  {"HelpAboutItem",     "&About...",                G::Help, nullptr, 0, nullptr, O::None, false, false, false},
 
-  {"EditUndo1",  "&Undo",  G::Edit, nullptr, 0, nullptr, O::None, false, false, false},
-  {"EditCut1",   "Cu&t",   G::Edit, nullptr, 0, nullptr, O::None, false, false, false},
-  {"EditCopy1",  "&Copy",  G::Edit, nullptr, 0, nullptr, O::None, false, false, false},
-  {"EditPaste1", "&Paste", G::Edit, nullptr, 0, nullptr, O::None, false, false, false},
+  {"EditUndoItem",  "&Undo",  G::Edit, nullptr, 0, nullptr, O::None, false, false, false},
+  {"EditCutItem",   "Cu&t",   G::Edit, nullptr, 0, nullptr, O::None, false, false, false},
+  {"EditCopyItem",  "&Copy",  G::Edit, nullptr, 0, nullptr, O::None, false, false, false},
+  {"EditPasteItem", "&Paste", G::Edit, nullptr, 0, nullptr, O::None, false, false, false},
 };
 
 constexpr ToolButtonCommand kToolButtons[] = {

@@ -11,11 +11,17 @@ enum class MenuGroup { System, Report, Maintenance, Utilities, Help, Edit };
 // Owner of the window a command opens: the main window or the application object.
 enum class CommandOwner { None, Main, App };
 
+// A submenu that groups some items of a menu.
+struct Submenu {
+  const char* name;        // component name, e.g. "ARReports1"
+  const char* caption;     // English caption
+};
+
 struct MenuCommand {
   const char* item;        // component name of the menu item, e.g. "InvoiceEntry1"
   const char* caption;     // English caption with its accelerator, e.g. "Sales &Invoice Entry"
   MenuGroup group;
-  const char* submenu;     // English caption of the submenu, or nullptr
+  const Submenu* submenu;  // or nullptr
   int fid;                 // 0: no rights gate
   const char* window;      // class of the window opened, or nullptr for a command of the main window
   CommandOwner owner;

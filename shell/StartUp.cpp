@@ -1,0 +1,144 @@
+#include "shell/StartUp.h"
+
+#include "data/DataUpgrade.h"
+#include "data/dmMDataGlobals.h"
+#include "shell/Main.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/Query.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <exception>
+
+namespace {
+
+// Releases the sole-user lock however the guarded step ends.
+class SoleUserScope {
+public:
+    explicit SoleUserScope(db::Database& database) : database_(database), held_(database.trySoleUser()) {}
+    ~SoleUserScope() {
+        if (held_) database_.releaseSoleUser();
+    }
+    bool held() const { return held_; }
+
+private:
+    db::Database& database_;
+    bool held_;
+};
+
+// Sets the bulk-update flag for one write and clears it also when the write raises.
+class BulkUpdateScope {
+public:
+    BulkUpdateScope() { BulkUpdate = true; }
+    ~BulkUpdateScope() { BulkUpdate = false; }
+};
+
+}  // namespace
+
+TableStep tableStepFor(int tableCount, const QString& dataVersion) {
+    if (tableCount <= 2) return TableStep::Install;
+    return data::isOldDataVersion(dataVersion) ? TableStep::Upgrade : TableStep::None;
+}
+
+QString dataFolderFor(const QStringList& arguments, const QString& programFolder) {
+    const QString folder = arguments.isEmpty() ? QDir(programFolder).filePath(QStringLiteral("Data"))
+                                               : arguments.first();
+    return QDir::cleanPath(QDir(folder).absolutePath());
+}
+
+StartUp::StartUp(db::Database& database, StartSettings& settings) : database_(database), settings_(settings) {}
+
+bool StartUp::companionPresent() const {
+    const QDir folder(programFolder);
+    return QFileInfo::exists(folder.filePath(QStringLiteral("Corsal.exe"))) ||
+           QFileInfo::exists(folder.filePath(QStringLiteral("Drummel.exe")));
+}
+
+StartUp::Outcome StartUp::run() {
+    const QString language = settings_.language();
+    if (!language.isEmpty() && switchLanguage) switchLanguage(language);
+
+    dataFolder_ = dataFolderFor(arguments, programFolder);
+    DataFolder = dataFolder_;
+    if (!prepareDataFolder()) return Outcome::Terminate;
+    if (!installOrUpgrade()) return Outcome::Terminate;
+    setCurrencyFormats();
+
+    if (openUserTables) openUserTables();
+    if (!logOn || !logOn()) return Outcome::Terminate;
+
+    if (companyIsEmpty() && firstRunWalk) firstRunWalk();
+    if (companionPresent() && companionSetUp) companionSetUp();
+    if (openUserTables) openUserTables();
+
+    const StartFlags flags = settings_.readFlags();
+    NewFormat = flags.newFormat;
+    UseBarCodeReader = flags.useBarCodeReader;
+    if (applyFlags) applyFlags(flags);
+    if (showStatus) showStatus();
+    return Outcome::Ready;
+}
+
+bool StartUp::prepareDataFolder() {
+    // SQLite cannot create its file in a missing folder, and the voucher export writes to the current folder.
+    if (!QDir().mkpath(dataFolder_)) {
+        showError(QStringLiteral("The data folder %1 cannot be created.").arg(QDir::toNativeSeparators(dataFolder_)));
+        return false;
+    }
+    try {
+        database_.disconnect();
+        database_.setPath(dataFolder_);
+        database_.connect();
+    } catch (const std::exception& error) {
+        showError(QString::fromStdString(error.what()));
+        return false;
+    }
+    QDir::setCurrent(dataFolder_);
+    return true;
+}
+
+bool StartUp::companyIsEmpty() {
+    if (!database_.tableExists(QStringLiteral("company"))) return true;
+    db::Query query(QStringLiteral("quCompany"));
+    query.setDatabase(&database_);
+    query.setSql(QStringLiteral("SELECT 1 FROM \"company\" LIMIT 1"));
+    query.open();
+    const bool empty = query.isEmpty();
+    query.close();
+    return empty;
+}
+
+bool StartUp::installOrUpgrade() {
+    try {
+        const TableStep step = tableStepFor(database_.tableNames().size(), data::readDataVersion(database_));
+        if (step == TableStep::None) return true;
+        // Tables are rebuilt: never under another copy's feet.
+        SoleUserScope sole(database_);
+        if (!sole.held()) {
+            showMoreUser();
+            return false;
+        }
+        upgradeData();
+        if (step == TableStep::Upgrade) {
+            convertTo291();
+            // An empty company table keeps its old version, so the first-run set-up still runs next time.
+            BulkUpdateScope bulk;
+            data::stampDataVersion(database_);
+        }
+        return true;
+    } catch (const std::exception& error) {
+        showError(QString::fromStdString(error.what()));
+        return false;
+    }
+}
+
+void StartUp::setCurrencyFormats() {
+    for (db::DataSet* ds : currencyDataSets)
+        for (db::Field* field : ds->fields())
+            if (field->currency) {
+                field->displayFormat = QStringLiteral("#,##0.00");
+                field->editFormat = QStringLiteral("#0.00");
+            }
+}

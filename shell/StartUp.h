@@ -1,0 +1,67 @@
+// The start-up sequence of the main window's first showing, in its fixed order: language, data folder,
+// connection, table install or upgrade, currency formats, logon, first-run set-up, companion-program
+// steps, display masks and flags, status line. Runs headless: every window it needs is a hook that the
+// main window fills and the tests script. Any failure before the logon ends the start; a cancelled
+// logon ends it before anything more is written.
+#pragma once
+
+#include "shell/StartSettings.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace db {
+class Database;
+class DataSet;
+}
+
+// What the table step of the start-up does with the data folder.
+enum class TableStep { Install, Upgrade, None };
+
+// Two tables or fewer: a new folder, installed. Otherwise an old data version (2.90 or lower, empty or
+// unreadable) is upgraded.
+TableStep tableStepFor(int tableCount, const QString& dataVersion);
+
+// The data folder of a start: the first argument, else Data beside the program; always absolute.
+QString dataFolderFor(const QStringList& arguments, const QString& programFolder);
+
+class StartUp {
+public:
+    enum class Outcome { Ready, Terminate };
+
+    StartUp(db::Database& database, StartSettings& settings);
+
+    QString programFolder;
+    QStringList arguments;                         // the command line without the program
+    std::vector<db::DataSet*> currencyDataSets;    // their currency fields get the display formats
+
+    // --- hooks, in the order the sequence calls them ---
+    std::function<void(const QString&)> switchLanguage;    // a known language name
+    std::function<void(const QString&)> showError;         // plain box with the text
+    std::function<void()> showMoreUser;                    // another copy holds the data folder
+    std::function<void()> upgradeData;                     // the table install from Createdb.txt
+    std::function<void()> convertTo291;                    // the 2.91 data conversion
+    std::function<void()> openUserTables;                  // taUser and taFunction
+    std::function<bool()> logOn;                           // false: cancelled
+    std::function<void()> firstRunWalk;                    // company, currency, numbers, tax
+    std::function<void()> companionSetUp;                  // periods and chart (companion program present)
+    std::function<void(const StartFlags&)> applyFlags;     // masks, designer command, bar codes
+    std::function<void()> showStatus;                      // user and data folder
+
+    Outcome run();
+
+    QString dataFolder() const { return dataFolder_; }
+    bool companionPresent() const;
+
+private:
+    bool prepareDataFolder();
+    bool installOrUpgrade();
+    void setCurrencyFormats();
+    bool companyIsEmpty();
+
+    db::Database& database_;
+    StartSettings& settings_;
+    QString dataFolder_;
+};

@@ -1,0 +1,35 @@
+// The password change of the user the logon has just found (PWChangeDlg): old password, new password
+// and its verification. The user row is the current row of the user table the logon left.
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class Users;
+
+class TPWChangeDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TPWChangeDlg(Users& users, QWidget* parent = nullptr);
+
+    QLineEdit* OldPIN;
+    QLineEdit* NewPIN;
+    QLineEdit* Verify;
+    QPushButton* OKBtn;
+    QPushButton* CancelBtn;
+
+    void OKBtnClick();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void retranslate();
+
+    Users& users_;
+    QLabel* oldLabel_;
+    QLabel* newLabel_;
+    QLabel* verifyLabel_;
+};

@@ -1,0 +1,24 @@
+#include "shell/WindowCatalog.h"
+
+WindowCatalog& WindowCatalog::instance() {
+    static WindowCatalog catalog;
+    return catalog;
+}
+
+// The functions built so far are added here as their windows land.
+WindowCatalog::WindowCatalog() = default;
+
+void WindowCatalog::add(const QString& name, FunctionOpener opener) {
+    remove(name);
+    entries_.push_back({name, std::move(opener)});
+}
+
+void WindowCatalog::remove(const QString& name) {
+    std::erase_if(entries_, [&](const Entry& entry) { return entry.name == name; });
+}
+
+FunctionOpener WindowCatalog::opener(const QString& name) const {
+    for (const Entry& entry : entries_)
+        if (entry.name == name) return entry.opener;
+    return {};
+}

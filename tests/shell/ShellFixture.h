@@ -1,0 +1,85 @@
+// A program folder (definition script, installation settings, language file) and a data folder in
+// temporary folders, the settings file ONDREL2.INI redirected there, and the program's set-up on them.
+#pragma once
+
+#include "data/DataUpgrade.h"
+#include "data/dmMDataGlobals.h"
+#include "platform/db/Database.h"
+#include "platform/lang/Translator.h"
+#include "platform/sys/PrivateProfile.h"
+#include "shell/Main.h"
+#include "shell/ProgramSetup.h"
+#include "shell/TfmLogon.h"
+#include "tests/platform/ui/WindowHarness.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <memory>
+
+inline const QString kTestPassword = QStringLiteral("TESTPASS");
+
+class ShellTest : public uitest::WindowTest {
+protected:
+    ShellTest() {
+        const QDir program(programFolder());
+        QFile::copy(QStringLiteral(TOLVANE_SOURCE_DIR "/programfolder/Createdb.txt"), program.filePath("Createdb.txt"));
+        QFile::copy(QStringLiteral(TOLVANE_PROGRAM_FOLDER "/programtables.sqlite"),
+                    program.filePath("programtables.sqlite"));
+        sys::PrivateProfile(program.filePath("Tolvane.ini"))
+            .writeString(QStringLiteral("Security"), QStringLiteral("InitialPassword"), kTestPassword);
+        iniPath = QDir(config.path()).filePath(QStringLiteral("ONDREL2.INI"));
+        qputenv("TOLVANE_INI", iniPath.toLocal8Bit());
+        lang::translator().load(QStringLiteral(TOLVANE_SOURCE_DIR "/programfolder"), config.path());
+        lang::translator().setLanguage(lang::Language::English);
+        CurrentUserID.clear();
+        DataFolder.clear();
+    }
+    ~ShellTest() override {
+        setup.reset();
+        qunsetenv("TOLVANE_INI");
+        QDir::setCurrent(QStringLiteral(TOLVANE_BIN_DIR));
+    }
+
+    ProgramSetup& makeSetup(const QStringList& arguments) {
+        setup = std::make_unique<ProgramSetup>(programFolder(), arguments);
+        setup->showProgress = false;
+        setup->openProgramTables();
+        return *setup;
+    }
+
+    QString ini(const QString& section, const QString& entry) const {
+        return sys::PrivateProfile(iniPath).readString(section, entry, QStringLiteral("<missing>"));
+    }
+
+    // A data folder with every table, and a company row of the given version unless it is null.
+    void prepareDataFolder(const QString& folder, const QString& version) {
+        db::Database database;
+        database.setPath(folder);
+        database.connect();
+        data::upgradeData(database, QDir(programFolder()).filePath("Createdb.txt"), nullptr);
+        if (!version.isNull())
+            database.execute(QStringLiteral("INSERT INTO \"company\" (\"CoCode\", \"Ver\") VALUES ('C1', :Ver)"),
+                             {{QStringLiteral("Ver"), version}});
+    }
+
+    // The logon answered with a user and password.
+    void expectLogon(const QString& user, const QString& password) {
+        modals.expect(QStringLiteral("fmLogon"), [user, password](QDialog& dialog) {
+            auto& logon = static_cast<TfmLogon&>(dialog);
+            logon.UserName->setText(user);
+            logon.UserPIN->setText(password);
+            logon.BitBtn1->click();
+        });
+    }
+    void expectLogonCancelled() {
+        modals.expect(QStringLiteral("fmLogon"), [](QDialog& dialog) { static_cast<TfmLogon&>(dialog).BitBtn2->click(); });
+    }
+
+    QTemporaryDir config;
+    QString iniPath;
+    std::unique_ptr<ProgramSetup> setup;
+};

@@ -1,0 +1,196 @@
+#include "ShellFixture.h"
+
+#include "platform/db/DatabaseError.h"
+#include "shell/ExceptionText.h"
+#include "shell/ProgramRunner.h"
+#include "shell/TMainForm.h"
+#include "shell/WindowCatalog.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QStatusBar>
+#include <QToolButton>
+
+namespace {
+
+class MainFormTest : public ShellTest {
+protected:
+    // A started main window with SUPERVISOR logged on.
+    TMainForm& startMainForm(const QStringList& arguments = {}) {
+        ProgramSetup& s = makeSetup(arguments.isEmpty() ? QStringList{dataFolder()} : arguments);
+        form = std::make_unique<TMainForm>(s.context());
+        expectLogon(QStringLiteral("SUPERVISOR"), kTestPassword);
+        messages.expect(QStringLiteral("The company, currency, document number and tax set-up windows are not "
+                                       "available in this version yet; the first-run set-up is skipped."));
+        EXPECT_TRUE(form->FormShow());
+        return *form;
+    }
+
+    // A user with the Read right on the customer file only.
+    void addClerk() {
+        setup->dataModule.dsOndrel.execute(QStringLiteral(
+            "INSERT INTO \"NRight\" (\"UserID\", \"FID\", \"Read\", \"INV\") VALUES ('CLERK', 21000, 1, 1)"));
+        Users(setup->dataModule.taUser).SaveUser(QStringLiteral("CLERK"), {}, {}, QStringLiteral("PW"), false, QStringLiteral("U"));
+    }
+
+    void pressCtrl(Qt::Key key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
+        QApplication::sendEvent(form.get(), &press);
+    }
+
+    QString menuTitle(const char* name) { return form->menu(QString::fromLatin1(name))->title(); }
+
+    void TearDown() override {
+        WindowCatalog::instance().remove(QStringLiteral("TfmClient"));
+        if (form) form->close();
+        form.reset();
+    }
+
+    std::unique_ptr<TMainForm> form;
+};
+
+}  // namespace
+
+TEST(ExceptionText, FixedEnglishTexts) {
+    using E = db::DatabaseError;
+    EXPECT_EQ(exceptionText(E(QStringLiteral("m"), E::KeyViolation)), QStringLiteral("Key reocord was duplicated! m"));
+    EXPECT_EQ(exceptionText(E(QStringLiteral("m"), E::RecordLocked)), QStringLiteral("Record locked by another user, m"));
+    EXPECT_EQ(exceptionText(E(QStringLiteral("m"), E::TableLocked)), QStringLiteral("Table locked by someone else, m"));
+    EXPECT_EQ(exceptionText(E(QStringLiteral("m"))), QStringLiteral("Other DB Error, m"));
+    EXPECT_EQ(exceptionText(std::runtime_error("m")), QStringLiteral("System Error: m"));
+    EXPECT_TRUE(exceptionText(db::Abort()).isEmpty());
+}
+
+TEST(ProgramRunner, AbsolutePathArgumentListNoShell) {
+    // The arguments reach the program as given: "a b" stays one argument.
+    EXPECT_EQ(runProgramAndWait(QStringLiteral("/usr/bin/test"), {QStringLiteral("a b"), QStringLiteral("="), QStringLiteral("a b")}), 0);
+    EXPECT_EQ(runProgramAndWait(QStringLiteral("/usr/bin/test"), {QStringLiteral("a b"), QStringLiteral("="), QStringLiteral("a")}), 1);
+    EXPECT_EQ(runProgramAndWait(QStringLiteral("test"), {}), -1);   // never a search path
+    EXPECT_EQ(runProgramAndWait(QStringLiteral("/nonexistent/quillon"), {}), -1);
+}
+
+TEST_F(MainFormTest, StartsWithMenusToolbarStatusAndHandlesExceptions) {
+    TMainForm& f = startMainForm();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Pelmark Invoicing System 2001"));
+    EXPECT_EQ(f.action(QStringLiteral("InvoiceEntry1"))->text(), QStringLiteral("Sales &Invoice Entry"));
+    EXPECT_FALSE(f.action(QStringLiteral("GoodsReceipt1"))->isVisible());
+    EXPECT_TRUE(f.action(QStringLiteral("ReportDesigner1"))->isVisible());
+    EXPECT_EQ(f.toolButton(QStringLiteral("BitBtnApPay"))->toolTip(), QStringLiteral("Pay to Vendor"));
+    EXPECT_EQ(f.menu(QStringLiteral("ARReports1"))->actions().size(), 10);
+    EXPECT_TRUE(f.StatusLine->findChildren<QLabel*>().size() >= 2);
+    const QString status = f.StatusLine->findChildren<QLabel*>().at(0)->text();
+    EXPECT_TRUE(status.endsWith(QStringLiteral("SUPERVISOR"))) << status.toStdString();
+
+    messages.expect(QStringLiteral("Record locked by another user, busy"));
+    ui::guarded(&f, [] { throw db::DatabaseError(QStringLiteral("busy"), db::DatabaseError::RecordLocked); });
+    ui::guarded(&f, [] { throw db::Abort(); });   // silent
+}
+
+TEST_F(MainFormTest, MenusInAllThreeLanguagesByHotKeys) {
+    startMainForm();
+    pressCtrl(Qt::Key_B);
+    EXPECT_EQ(menuTitle("System1"), QStringLiteral("系統(&S)"));
+    EXPECT_EQ(form->action(QStringLiteral("InvoiceEntry1"))->text(), QStringLiteral("銷售發票輸入(&I)"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Pelmark 發票系統 2001"));
+    pressCtrl(Qt::Key_S);
+    EXPECT_EQ(menuTitle("System1"), QStringLiteral("系统(&S)"));
+    EXPECT_EQ(form->action(QStringLiteral("InvoiceEntry1"))->text(), QStringLiteral("销售发票输入(&I)"));
+    pressCtrl(Qt::Key_E);
+    EXPECT_EQ(menuTitle("System1"), QStringLiteral("&Systems"));
+    EXPECT_EQ(form->action(QStringLiteral("InvoiceEntry1"))->text(), QStringLiteral("Sales &Invoice Entry"));
+}
+
+TEST_F(MainFormTest, RightsGate) {
+    startMainForm();
+    addClerk();
+    int opened = 0;
+    QWidget* owner = form.get();
+    WindowCatalog::instance().add(QStringLiteral("TfmClient"), [&](QWidget* o) {
+        ++opened;
+        owner = o;
+    });
+
+    // SUPERVISOR passes without any rights row; the customer file is owned by the application.
+    form->openFunction(*findMenuCommand(u"CustomerFile1"));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(owner, nullptr);
+    messages.expect(QStringLiteral("Sales Invoice Entry is not available in this version yet."));
+    form->openFunction(*findMenuCommand(u"InvoiceEntry1"));
+
+    CurrentUserID = QStringLiteral("CLERK");
+    form->openFunction(*findMenuCommand(u"CustomerFile1"));
+    EXPECT_EQ(opened, 2);
+    messages.expect(QStringLiteral("NoRight"));
+    form->openFunction(*findMenuCommand(u"VendorFile1"));
+    messages.expect(QStringLiteral("NoRight"));
+    form->toolButton(QStringLiteral("BitBtnInvoice"))->click();
+    messages.expect(QStringLiteral("NoRight"));
+    form->action(QStringLiteral("ReportDesigner1"))->trigger();
+    EXPECT_EQ(opened, 2);
+}
+
+TEST_F(MainFormTest, YearEndAsksTwiceAndUtilitiesReleaseTheSoleUserLock) {
+    startMainForm();
+    messages.expect(QStringLiteral("YearEnd"), ui::MessageAnswer::Yes);
+    messages.expect(QStringLiteral("ConfirmYearEnd"), ui::MessageAnswer::No);
+    form->openFunction(*findMenuCommand(u"YearEnd1"));
+    EXPECT_FALSE(setup->dataModule.dsOndrel.holdsSoleUser());
+    messages.expect(QStringLiteral("YearEnd"), ui::MessageAnswer::Yes);
+    messages.expect(QStringLiteral("ConfirmYearEnd"), ui::MessageAnswer::Yes);
+    messages.expect(QStringLiteral("Year End is not available in this version yet."));
+    form->openFunction(*findMenuCommand(u"YearEnd1"));
+    EXPECT_FALSE(setup->dataModule.dsOndrel.holdsSoleUser());
+    EXPECT_TRUE(setup->dataModule.taUser.active());
+}
+
+TEST_F(MainFormTest, DefaultLanguageExitAndNewFormat) {
+    startMainForm();
+    pressCtrl(Qt::Key_B);
+    messages.expect(QStringLiteral("SetLanguage"), ui::MessageAnswer::No);
+    form->SetDefaultLanguage1Click();
+    EXPECT_EQ(ini("Start", "Language"), QStringLiteral("<missing>"));
+    messages.expect(QStringLiteral("SetLanguage"), ui::MessageAnswer::Yes);
+    messages.expect(QStringLiteral("SetLanguageOk"));
+    form->SetDefaultLanguage1Click();
+    EXPECT_EQ(ini("Start", "Language"), QStringLiteral("Traditional Chinese (BIG 5)"));
+    EXPECT_EQ(messages.shown().back().argument, QStringLiteral("Traditional Chinese (BIG 5)"));
+
+    // Exit writes the language only when the entry is empty.
+    pressCtrl(Qt::Key_E);
+    form->Exit1Click();
+    EXPECT_EQ(ini("Start", "Language"), QStringLiteral("Traditional Chinese (BIG 5)"));
+
+    StartFlags flags;
+    flags.newFormat = true;
+    form->applyFlags(flags);
+    EXPECT_FALSE(form->action(QStringLiteral("ReportDesigner1"))->isVisible());
+    EXPECT_FALSE(form->action(QStringLiteral("N8"))->isVisible());
+    EXPECT_FALSE(form->toolButton(QStringLiteral("BitBtnQuillon"))->isVisibleTo(form.get()));
+}
+
+TEST_F(MainFormTest, ExitWritesTheLanguageWhenEmpty) {
+    startMainForm();
+    form->Exit1Click();
+    EXPECT_EQ(ini("Start", "Language"), QStringLiteral("English"));
+}
+
+TEST_F(MainFormTest, CancelAtTheLogonEndsWithNothingWritten) {
+    ProgramSetup& s = makeSetup({dataFolder()});
+    form = std::make_unique<TMainForm>(s.context());
+    expectLogonCancelled();
+    EXPECT_FALSE(form->FormShow());
+    EXPECT_FALSE(QFileInfo::exists(iniPath));
+    // Login as Other User cancelled also ends the program.
+}
+
+TEST_F(MainFormTest, LoginAsOtherUser) {
+    startMainForm();
+    addClerk();
+    expectLogon(QStringLiteral("CLERK"), QStringLiteral("PW"));
+    form->LoginasOtherUser1Click();
+    EXPECT_EQ(CurrentUserID, QStringLiteral("CLERK"));
+    EXPECT_TRUE(form->StatusLine->findChildren<QLabel*>().at(0)->text().endsWith(QStringLiteral("CLERK")));
+}

@@ -1,0 +1,65 @@
+#include "ShellFixture.h"
+
+#include "shell/StartUp.h"
+#include "shell/TMainForm.h"
+
+#include <QProcess>
+
+namespace {
+
+// A second copy of the program connected to the data folder until released.
+class OtherCopy {
+public:
+    explicit OtherCopy(const QString& folder) {
+        process_.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold-data-folder"), folder});
+        EXPECT_TRUE(process_.waitForReadyRead(10000));
+        EXPECT_TRUE(process_.readAll().startsWith("connected"));
+    }
+    ~OtherCopy() { exit(); }
+    void exit() {
+        if (process_.state() == QProcess::NotRunning) return;
+        process_.closeWriteChannel();
+        EXPECT_TRUE(process_.waitForFinished(10000));
+    }
+
+private:
+    QProcess process_;
+};
+
+}  // namespace
+
+TEST_F(ShellTest, CheckUserAnswersMoreUserWhileAnotherCopyIsConnected) {
+    prepareDataFolder(dataFolder(), QStringLiteral("2.91"));
+    ProgramSetup& s = makeSetup({dataFolder()});
+    TMainForm form(s.context());
+    expectLogon(QStringLiteral("SUPERVISOR"), kTestPassword);
+    ASSERT_TRUE(form.FormShow());
+
+    OtherCopy other(dataFolder());
+    messages.expect(QStringLiteral("MoreUser"));
+    EXPECT_FALSE(form.CheckUser());
+    // Every utility is refused before it opens; the report designer is not a utility.
+    messages.expect(QStringLiteral("MoreUser"));
+    form.openFunction(*findMenuCommand(u"BackupData1"));
+    other.exit();
+
+    EXPECT_TRUE(form.CheckUser());
+    form.releaseSoleUser();
+    messages.expect(QStringLiteral("Backup Data is not available in this version yet."));
+    form.openFunction(*findMenuCommand(u"BackupData1"));
+    EXPECT_FALSE(s.dataModule.dsOndrel.holdsSoleUser());
+}
+
+TEST_F(ShellTest, StartUpUpgradeRefusesWhileAnotherCopyIsConnected) {
+    prepareDataFolder(dataFolder(), QStringLiteral("2.90"));
+    OtherCopy other(dataFolder());
+    ProgramSetup& s = makeSetup({dataFolder()});
+    TMainForm form(s.context());
+    messages.expect(QStringLiteral("MoreUser"));
+    EXPECT_FALSE(form.FormShow());
+    other.exit();
+    db::Database database;
+    database.setPath(dataFolder());
+    database.connect();
+    EXPECT_EQ(data::readDataVersion(database), QStringLiteral("2.90"));
+}

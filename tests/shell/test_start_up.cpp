@@ -1,0 +1,219 @@
+#include "ShellFixture.h"
+
+#include "shell/StartUp.h"
+
+#include <QFileInfo>
+
+namespace {
+
+struct Calls {
+    int upgrade = 0, convert = 0, logOn = 0, walk = 0, errors = 0, moreUser = 0;
+};
+
+class StartUpTest : public ShellTest {
+protected:
+    // The sequence over the program's set-up with every window replaced by a counter.
+    StartUp::Outcome runStartUp(const QStringList& arguments, bool logOnAccepted = true) {
+        ProgramSetup& s = makeSetup(arguments);
+        context = s.context();
+        startUp = std::make_unique<StartUp>(s.dataModule.dsOndrel, s.settings);
+        startUp->programFolder = programFolder();
+        startUp->arguments = arguments;
+        startUp->currencyDataSets = context.currencyDataSets;
+        startUp->switchLanguage = [](const QString& name) { lang::translator().setLanguage(name); };
+        startUp->showError = [this](const QString& text) {
+            ++calls.errors;
+            lastError = text;
+        };
+        startUp->showMoreUser = [this] { ++calls.moreUser; };
+        startUp->upgradeData = [this] {
+            ++calls.upgrade;
+            context.upgradeData();
+        };
+        startUp->convertTo291 = [this] {
+            ++calls.convert;
+            context.convertTo291();
+        };
+        startUp->openUserTables = [&s] {
+            if (!s.dataModule.taUser.active()) s.dataModule.taUser.open();
+            if (!s.dataModule.taFunction.active()) s.dataModule.taFunction.open();
+        };
+        startUp->logOn = [this, logOnAccepted] {
+            ++calls.logOn;
+            return logOnAccepted;
+        };
+        startUp->firstRunWalk = [this] { ++calls.walk; };
+        return startUp->run();
+    }
+
+    QString version(const QString& folder) {
+        db::Database database;
+        database.setPath(folder);
+        database.connect();
+        return data::readDataVersion(database);
+    }
+
+    Calls calls;
+    QString lastError;
+    MainFormContext context;
+    std::unique_ptr<StartUp> startUp;
+};
+
+}  // namespace
+
+TEST(StartUpDecision, TableStepByCountAndVersion) {
+    struct Case {
+        int tables;
+        const char* version;
+        TableStep step;
+    } cases[] = {
+        {0, "", TableStep::Install},     {2, "2.91", TableStep::Install}, {3, "2.90", TableStep::Upgrade},
+        {3, "2.5", TableStep::Upgrade},  {3, "", TableStep::Upgrade},     {3, "abc", TableStep::Upgrade},
+        {3, "2.91", TableStep::None},    {3, "3.00", TableStep::None},    {3, "10.0", TableStep::None},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tableStepFor(c.tables, QString::fromLatin1(c.version)), c.step) << c.tables << " " << c.version;
+}
+
+TEST(StartUpDecision, DataFolderIsAbsolute) {
+    EXPECT_EQ(dataFolderFor({}, QStringLiteral("/opt/tolvane")), QStringLiteral("/opt/tolvane/Data"));
+    EXPECT_EQ(dataFolderFor({QStringLiteral("/srv/books/")}, QStringLiteral("/opt/tolvane")), QStringLiteral("/srv/books"));
+    EXPECT_EQ(dataFolderFor({QStringLiteral("books")}, QStringLiteral("/opt/tolvane")),
+              QDir::current().absoluteFilePath(QStringLiteral("books")));
+}
+
+TEST_F(StartUpTest, MissingFolderIsCreatedInstalledAndMadeCurrent) {
+    const QString folder = QDir(dataFolder()).filePath(QStringLiteral("new/books"));
+    ASSERT_EQ(runStartUp({folder}), StartUp::Outcome::Ready);
+    EXPECT_EQ(calls.upgrade, 1);
+    EXPECT_EQ(calls.convert, 0);
+    EXPECT_EQ(calls.logOn, 1);
+    EXPECT_EQ(calls.walk, 1);   // no company yet
+    EXPECT_EQ(DataFolder, folder);
+    EXPECT_EQ(QDir::current().absolutePath(), QFileInfo(folder).canonicalFilePath());
+    EXPECT_GT(setup->dataModule.dsOndrel.tableNames().size(), 2);
+    EXPECT_TRUE(setup->dataModule.taUser.active());
+}
+
+TEST_F(StartUpTest, DefaultFolderIsDataBesideTheProgram) {
+    ASSERT_EQ(runStartUp({}), StartUp::Outcome::Ready);
+    EXPECT_EQ(DataFolder, QDir(programFolder()).filePath(QStringLiteral("Data")));
+    EXPECT_TRUE(QFileInfo(DataFolder).isDir());
+}
+
+TEST_F(StartUpTest, TwoTablesOrFewerAreInstalled) {
+    {
+        db::Database database;
+        database.setPath(dataFolder());
+        database.connect();
+        for (const char* name : {"odd1", "odd2"})
+            database.createTable({QString::fromLatin1(name), {{QStringLiteral("A"), db::FieldKind::String, 5}}, {}, {}});
+    }
+    ASSERT_EQ(runStartUp({dataFolder()}), StartUp::Outcome::Ready);
+    EXPECT_EQ(calls.upgrade, 1);
+    EXPECT_EQ(calls.convert, 0);
+}
+
+TEST_F(StartUpTest, VersionDecidesTheUpgrade) {
+    struct Case {
+        const char* version;
+        int upgrades;
+        const char* after;
+    } cases[] = {{"2.90", 1, "2.91"}, {"2.91", 0, "2.91"}, {"10.0", 0, "10.0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        QTemporaryDir folder;
+        prepareDataFolder(folder.path(), QString::fromLatin1(c.version));
+        calls = {};
+        ASSERT_EQ(runStartUp({folder.path()}), StartUp::Outcome::Ready);
+        EXPECT_EQ(calls.upgrade, c.upgrades);
+        EXPECT_EQ(calls.convert, c.upgrades);
+        EXPECT_EQ(calls.walk, 0);
+        setup.reset();
+        EXPECT_EQ(version(folder.path()), QString::fromLatin1(c.after));
+        EXPECT_FALSE(BulkUpdate);
+    }
+}
+
+TEST_F(StartUpTest, EmptyCompanyTableIsUpgradedButKeepsNoVersionAndWalks) {
+    prepareDataFolder(dataFolder(), QString());
+    ASSERT_EQ(runStartUp({dataFolder()}), StartUp::Outcome::Ready);
+    EXPECT_EQ(calls.upgrade, 1);
+    EXPECT_EQ(calls.walk, 1);
+    EXPECT_TRUE(version(dataFolder()).isEmpty());
+}
+
+TEST_F(StartUpTest, CancelledLogonEndsBeforeAnyLaterStepWrites) {
+    ASSERT_EQ(runStartUp({dataFolder()}, false), StartUp::Outcome::Terminate);
+    EXPECT_EQ(calls.logOn, 1);
+    EXPECT_EQ(calls.walk, 0);
+    EXPECT_FALSE(QFileInfo::exists(iniPath));   // no mask defaults written
+}
+
+TEST_F(StartUpTest, AFolderThatCannotBeMadeEndsTheStart) {
+    QFile blocker(QDir(dataFolder()).filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_EQ(runStartUp({blocker.fileName() + QStringLiteral("/Data")}), StartUp::Outcome::Terminate);
+    EXPECT_EQ(calls.errors, 1);
+    EXPECT_EQ(calls.logOn, 0);
+}
+
+TEST_F(StartUpTest, MissingScriptIsReportedAndEndsTheStart) {
+    QFile::remove(QDir(programFolder()).filePath("Createdb.txt"));
+    EXPECT_EQ(runStartUp({dataFolder()}), StartUp::Outcome::Terminate);
+    EXPECT_EQ(calls.errors, 1);
+    EXPECT_TRUE(lastError.contains(QStringLiteral("Createdb.txt"))) << lastError.toStdString();
+    EXPECT_EQ(calls.logOn, 0);
+}
+
+TEST_F(StartUpTest, SettingsMasksAndFlags) {
+    // Empty settings: the defaults are written, New Format is not; the design formats stay.
+    ASSERT_EQ(runStartUp({dataFolder()}), StartUp::Outcome::Ready);
+    EXPECT_EQ(ini("Invoice", "UnitPriceMask"), StartSettings::defaultMask);
+    EXPECT_EQ(ini("Start", "QtyMask"), StartSettings::defaultMask);
+    EXPECT_EQ(ini("Invoice", "BarCodeReader"), QStringLiteral("No"));
+    EXPECT_EQ(ini("Start", "New Format"), QStringLiteral("<missing>"));
+    EXPECT_FALSE(NewFormat);
+    EXPECT_FALSE(UseBarCodeReader);
+    TdmMasterData& dm = setup->dataModule;    bool sawCurrency = false;
+    for (db::DataSet* ds : dm.dataSets())
+        for (db::Field* field : ds->fields())
+            if (field->currency) {
+                sawCurrency = true;
+                EXPECT_EQ(field->displayFormat, QStringLiteral("#,##0.00")) << field->name().toStdString();
+                EXPECT_EQ(field->editFormat, QStringLiteral("#0.00"));
+            }
+    EXPECT_TRUE(sawCurrency);
+
+    // Given values are read and applied to the quantity and price fields; currency fields got their formats.
+    StartSettings& settings = setup->settings;
+    settings.write(QStringLiteral("Invoice"), QStringLiteral("UnitPriceMask"), QStringLiteral("#,##0.0000"));
+    settings.write(QStringLiteral("START"), QStringLiteral("QtyMask"), QStringLiteral("#,##0"));
+    settings.write(QStringLiteral("start"), QStringLiteral("New Format"), QStringLiteral("YES"));
+    settings.write(QStringLiteral("Invoice"), QStringLiteral("BarCodeReader"), QStringLiteral("yes"));
+    const StartFlags flags = settings.readFlags();
+    EXPECT_TRUE(flags.newFormat);
+    EXPECT_TRUE(flags.useBarCodeReader);
+    StartSettings::applyMasks(flags, context.dataSetByName);
+    EXPECT_EQ(dm.taStock.field(u"SellPrice").displayFormat, QStringLiteral("#,##0.0000"));
+    EXPECT_EQ(dm.taPurItem.field(u"ForUnitPrice").displayFormat, QStringLiteral("#,##0.0000"));
+    EXPECT_EQ(dm.taStockAdjustment.field(u"Qty").displayFormat, QStringLiteral("#,##0"));
+    for (const char* value : {"Yes", "YES", "yes"}) EXPECT_TRUE(StartSettings::isYes(QString::fromLatin1(value)));
+    for (const char* value : {"Y", "True", "yES", ""}) EXPECT_FALSE(StartSettings::isYes(QString::fromLatin1(value)));
+
+}
+
+TEST_F(StartUpTest, StartLanguageFromTheSettings) {
+    QFile::remove(iniPath);
+    sys::PrivateProfile(iniPath).writeString(QStringLiteral("START"), QStringLiteral("Language"),
+                                             QStringLiteral("Simplified Chinese (GB)"));
+    ASSERT_EQ(runStartUp({dataFolder()}), StartUp::Outcome::Ready);
+    EXPECT_EQ(lang::translator().language(), lang::Language::SimplifiedChinese);
+
+    setup.reset();
+    lang::translator().setLanguage(lang::Language::English);
+    sys::PrivateProfile(iniPath).writeString(QStringLiteral("START"), QStringLiteral("Language"), QStringLiteral("Klingon"));
+    ASSERT_EQ(runStartUp({dataFolder()}), StartUp::Outcome::Ready);
+    EXPECT_EQ(lang::translator().language(), lang::Language::English);
+}
