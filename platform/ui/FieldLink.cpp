@@ -2,6 +2,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
+#include "platform/ui/ExceptionHandler.h"
 
 namespace ui {
 
@@ -61,7 +62,11 @@ bool FieldLink::edit()
         return false;
     if (editing())
         return true;
-    return m_source->edit();
+    // Called from key and mouse handlers: a refusal (a record locked by another user, say) goes to
+    // the exception handler here and the input is dropped.
+    bool editable = false;
+    guarded(parent(), [&] { editable = m_source->edit(); });
+    return editable;
 }
 
 } // namespace ui

@@ -1,0 +1,31 @@
+// The window-test harness with a working installation: a temporary program folder holding the shipped
+// program-folder files, and a temporary data folder whose tables were installed from its Createdb.txt,
+// as the program does on a first start. For test folders that link the data library.
+#pragma once
+
+#include "WindowHarness.h"
+
+#include "data/EZDataInstall.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace uitest {
+
+class InstalledDataTest : public WindowTest {
+protected:
+    InstalledDataTest()
+    {
+        const QDir shipped(QStringLiteral(TOLVANE_SOURCE_DIR "/programfolder"));
+        for (const QString &name : shipped.entryList(QDir::Files))
+            QFile::copy(shipped.filePath(name), QDir(programFolder()).filePath(name));
+        data::TEZDataInstall install;
+        install.showProgress = false;
+        install.DatabasePath = dataFolder() + QLatin1Char('/');
+        install.DefinitionFile = QDir(programFolder()).filePath(QStringLiteral("Createdb.txt"));
+        install.setDatabase(&database());
+        EXPECT_TRUE(install.Install()) << "Createdb.txt missing from the program folder";
+    }
+};
+
+} // namespace uitest
