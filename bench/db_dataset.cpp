@@ -111,6 +111,21 @@ void BM_Step100(benchmark::State& state)
     }
 }
 
+void BM_Prior100(benchmark::State& state)
+{
+    Folder& f = folder(int(state.range(0)));
+    db::Table t;
+    openTable(t, f);
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> pick(200, f.rows - 1);
+    for (auto _ : state) {
+        t.findKey({codeOf(pick(random))});
+        for (int i = 0; i < 100; ++i)
+            t.prior();
+        benchmark::DoNotOptimize(t.field(u"Qty").asFloat());
+    }
+}
+
 // The yardstick: a prepared SELECT of the whole row by key through the C API, every column read.
 void BM_RawSelectByKey(benchmark::State& state)
 {
@@ -137,5 +152,6 @@ void BM_RawSelectByKey(benchmark::State& state)
 BENCHMARK(BM_OpenAndReadFirst)->Arg(1000)->Arg(1000000);
 BENCHMARK(BM_KeySearch)->Arg(1000)->Arg(1000000);
 BENCHMARK(BM_Step100)->Arg(1000)->Arg(1000000);
+BENCHMARK(BM_Prior100)->Arg(1000)->Arg(1000000);
 BENCHMARK(BM_RawSelectByKey)->Arg(1000)->Arg(1000000);
 BENCHMARK_MAIN();

@@ -19,6 +19,7 @@ struct Table::Sql {
     std::vector<int> dataFields;         // stored fields, in select order
     QStringList columns;                 // their quoted columns
     std::vector<QString> sortColumns;    // per sort field, with the index's collation; then "rowid"
+    std::vector<bool> sortNeverNull;     // text columns (stored as '') and the rowid
     QString select;                      // SELECT rowid, ... FROM table
     int autoIncField = -1;
     QStringList required;
@@ -94,18 +95,24 @@ void addCompare(Where& w, const QString& col, const char* op, const QVariant& v)
     // ">=" null: every row
 }
 
-// Lexicographic comparison of leading columns with a tuple: "(a, b) > (x, y)" when no value is null
-// (the engine walks the index for it), else the spelled-out form.
-void addTuple(Where& w, const std::vector<QString>& cols, const std::vector<QVariant>& values, bool greater, bool inclusive)
+// Lexicographic comparison of leading sort columns with a tuple, nulls lowest. "(a, b) > (x, y)" lets the
+// engine seek in the index, but the engine's row values give NULL for a null column, which loses rows
+// that sort before the tuple; so it serves only where that cannot happen: going up with no null in the
+// tuple, or over columns that are never null (text is stored as '', the rowid always exists). Elsewhere
+// the comparison is spelled out, with a leading bound on a never-null first column for the index walk.
+void addTuple(Where& w, const std::vector<QString>& cols, const std::vector<bool>& neverNull,
+              const std::vector<QVariant>& values, bool greater, bool inclusive)
 {
     if (values.empty())
         return;
     const size_t n = values.size();
-    bool anyNull = false;
-    for (const QVariant& v : values)
-        anyNull = anyNull || v.isNull();
+    bool anyNull = false, allNeverNull = true;
+    for (size_t i = 0; i < n; ++i) {
+        anyNull = anyNull || values[i].isNull();
+        allNeverNull = allNeverNull && neverNull[i];
+    }
     const char* op = greater ? (inclusive ? ">=" : ">") : (inclusive ? "<=" : "<");
-    if (!anyNull) {
+    if (!anyNull && (greater || allNeverNull)) {
         QStringList lhs, rhs;
         QVariantList binds;
         for (size_t i = 0; i < n; ++i) {
@@ -119,6 +126,8 @@ void addTuple(Where& w, const std::vector<QString>& cols, const std::vector<QVar
             w.add(QStringLiteral("(%1) %2 (%3)").arg(lhs.join(QLatin1String(", ")), QLatin1String(op), rhs.join(QLatin1String(", "))), binds);
         return;
     }
+    if (!values[0].isNull() && (greater || neverNull[0]))
+        w.add(QStringLiteral("%1 %2 ?").arg(cols[0], QLatin1String(greater ? ">=" : "<=")), {values[0]});
     QStringList alternatives;
     QVariantList binds;
     for (size_t i = 0; i < n; ++i) {
@@ -244,7 +253,9 @@ void Table::resolveOrder(Sql& sql)
     resolveSortFields(declared);
     setSortCaseInsensitive(noCase);
     sql.sortColumns.clear();
+    sql.sortNeverNull.clear();
     for (int f : sortFields()) {
+        sql.sortNeverNull.push_back(isTextKind(fields()[size_t(f)]->kind()));
         QString col = sql.columnOf(f);
         if (col.isEmpty())
             throw DatabaseError(QStringLiteral("%1: Index field '%2' is not a stored field").arg(name(), fields()[size_t(f)]->name()));
@@ -253,6 +264,7 @@ void Table::resolveOrder(Sql& sql)
         sql.sortColumns.push_back(col);
     }
     sql.sortColumns.push_back(QStringLiteral("rowid"));
+    sql.sortNeverNull.push_back(true);
 }
 
 void Table::orderChanged()
@@ -330,9 +342,9 @@ bool Table::fetchBase(const Seek& seek, const RowFilter& accept, const Row* limi
     for (const auto* list : {&conditions, &seek.conditions})
         for (const Condition& c : *list)
             addCondition(w, sql_->columnOf(c.field), c.match, c.value, isTextKind(fields()[size_t(c.field)]->kind()));
-    addTuple(w, sql_->sortColumns, rangeFrom(), true, true);
-    addTuple(w, sql_->sortColumns, rangeTo(), false, true);
-    addTuple(w, sql_->sortColumns, seek.anchor, seek.forward, seek.inclusive);
+    addTuple(w, sql_->sortColumns, sql_->sortNeverNull, rangeFrom(), true, true);
+    addTuple(w, sql_->sortColumns, sql_->sortNeverNull, rangeTo(), false, true);
+    addTuple(w, sql_->sortColumns, sql_->sortNeverNull, seek.anchor, seek.forward, seek.inclusive);
     QStringList order;
     for (const QString& col : sql_->sortColumns)
         order << (seek.forward ? col : col + QStringLiteral(" DESC"));
@@ -437,10 +449,10 @@ qint64 Table::countRows(const RowFilter& accept, const Row* before)
     Where w;
     for (const Condition& c : viewConditions())
         addCondition(w, sql_->columnOf(c.field), c.match, c.value, false);
-    addTuple(w, sql_->sortColumns, rangeFrom(), true, true);
-    addTuple(w, sql_->sortColumns, rangeTo(), false, true);
+    addTuple(w, sql_->sortColumns, sql_->sortNeverNull, rangeFrom(), true, true);
+    addTuple(w, sql_->sortColumns, sql_->sortNeverNull, rangeTo(), false, true);
     if (before)
-        addTuple(w, sql_->sortColumns, sortKeyOf(*before), false, false);
+        addTuple(w, sql_->sortColumns, sql_->sortNeverNull, sortKeyOf(*before), false, false);
     Statement st(database()->connection(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(sql_->table) + w.text());
     bindAll(st, w.binds);
     st.step();

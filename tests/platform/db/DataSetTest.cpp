@@ -4,6 +4,7 @@
 #include "platform/db/DataSource.h"
 
 #include <QSet>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -446,4 +447,46 @@ TEST_F(DataSetTest, HandlersMayWalkTheirOwnDatasetAfterPost)
     stock.post();
     EXPECT_EQ(sum, 65.0);
     EXPECT_EQ(stock.field(u"StockCode").asString(), "B002");
+}
+
+TEST(DataSetKeys, NullKeyValuesSortFirstBothWaysAlsoWithACachedRow)
+{
+    QTemporaryDir dir;
+    db::Database database;
+    database.setPath(dir.path());
+    database.connect();
+    database.createTable(itemDef());
+    db::Table lines;
+    lines.setDatabase(&database);
+    lines.setTableName("invitem");
+    lines.open();
+    auto add = [&lines](const char* no, QVariant item) {
+        lines.append();
+        lines.field(u"InvoiceNo").setString(no);
+        lines.field(u"ItemNo").setValue(item);
+        lines.post();
+    };
+    add("I001", 2);
+    add("I002", QVariant());
+    add("I001", 1);
+    add("I001", QVariant());
+    lines.close();
+    lines.setCachedUpdates(true);
+    lines.open();
+    add("I000", QVariant());   // waits in the log
+    auto key = [&lines] {
+        return lines.field(u"InvoiceNo").asString() + "/" + (lines.field(u"ItemNo").isNull() ? "-" : lines.field(u"ItemNo").asString());
+    };
+    QStringList forward, backward;
+    for (lines.first(); !lines.eof(); lines.next())
+        forward << key();
+    for (lines.last(); !lines.bof(); lines.prior())
+        backward << key();
+    const QStringList expected{"I000/-", "I001/-", "I001/1", "I001/2", "I002/-"};
+    EXPECT_EQ(forward, expected);
+    std::reverse(backward.begin(), backward.end());
+    EXPECT_EQ(backward, expected);
+    lines.findNearest({"I001", 0});
+    EXPECT_EQ(key(), "I001/1");
+    EXPECT_EQ(lines.recNo(), 3);
 }
