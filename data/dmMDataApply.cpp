@@ -150,14 +150,20 @@ void TdmMasterData::restoreCheckpoint(Document document)
     std::unique_ptr<Checkpoint> checkpoint = std::move(checkpoint_);
     if (!checkpoint || checkpoint->document != document)
         return;
-    // What the post or delete put into the logs goes; what the lines had put there before stays.
-    for (db::DataSet* ds : checkpoint->emptyLogs)
-        ds->cancelUpdates();
-    static_cast<TdmMasterDataSavedValues&>(*this) = checkpoint->saved;
-
     db::Table& header = headerOf(document);
-    if (header.state() == checkpoint->headerState && header.state() != db::State::Browse)
-        return;   // a refused post: the header never left its state
+    // A refused post: the header never left its state and its own log was not touched.
+    const bool refused = header.state() == checkpoint->headerState && header.state() != db::State::Browse;
+    // What the post or delete put into the logs goes; what the lines had put there before stays.
+    for (db::DataSet* ds : checkpoint->emptyLogs) {
+        if (ds == &header && refused)
+            continue;
+        if (ds->state() == db::State::Edit || ds->state() == db::State::Insert)
+            ds->cancel();   // a rule stopped half-way through a record
+        ds->cancelUpdates();
+    }
+    static_cast<TdmMasterDataSavedValues&>(*this) = checkpoint->saved;
+    if (refused)
+        return;
     SilentHeader silent(header);
     if (checkpoint->headerState == db::State::Insert)
         header.append();

@@ -48,11 +48,12 @@ TEST_F(DataModuleTest, PaymentViewsShowOnlyPaymentRowsOfTheirJournal)
     execute(row, {{"j", "AR1"}, {"b", "I1"}, {"t", "In"}, {"s", "SI"}});
     execute(row, {{"j", "AR2"}, {"b", "AR2"}, {"t", "PM"}, {"s", "AR"}});
     execute(row, {{"j", "AR3"}, {"b", "AR3"}, {"t", "PM"}, {"s", "GL"}});
+    execute(row, {{"j", "AR4"}, {"b", "AR4"}, {"t", "PM"}, {"s", QVariant()}});
     dm->taArPay.open();
     dm->taArJnl.open();
-    EXPECT_EQ(dm->taArPay.recordCount(), 1);
+    EXPECT_EQ(dm->taArPay.recordCount(), 2) << "a payment row without a source is not a ledger row";
     EXPECT_EQ(dm->taArPay.field(u"JnlNo").asString(), QStringLiteral("AR2"));
-    EXPECT_EQ(dm->taArJnl.recordCount(), 3);
+    EXPECT_EQ(dm->taArJnl.recordCount(), 4);
 }
 
 TEST_F(DataModuleTest, RightsViewShowsTheCurrentUsersRowsOfThisProgramOnly)
@@ -200,4 +201,39 @@ TEST_F(DataModuleTest, BulkResetOfAnEmptyTableLeavesItEmpty)
 {
     EXPECT_NO_THROW(dm->ResetStockOnHand());
     EXPECT_TRUE(dump(QStringLiteral("stock")).isEmpty());
+}
+
+TEST_F(DataModuleTest, ReceiptSavesItsCustomerAndTotalUntilItsPost)
+{
+    execute(QStringLiteral("insert into \"ARJNL\" (\"JnlNo\", \"BillNo\", \"VoucherType\", \"Source\", \"ClientCode\", "
+                           "\"TotalCr\") values ('R1', 'R1', 'PM', 'AR', 'C1', 150)"));
+    execute(QStringLiteral("insert into \"ARPAID\" (\"JnlNo\", \"ItemNo\", \"InvoiceNo\", \"Pay\", \"ForPay\") "
+                           "values ('R1', 1, 'I1', 100, 100), ('R1', 2, 'I2', 50, 25)"));
+    for (db::DataSet* ds : dm->applySet(TdmMasterData::Document::ArPay))
+        ds->open();
+
+    dm->taArPay.edit();
+    EXPECT_EQ(dm->NextItemNo, 3);
+    EXPECT_EQ(dm->OldClientCode, QStringLiteral("C1"));
+    EXPECT_EQ(dm->OldArPayTotal, money::Scaled(150.0));
+    dm->taARPayItem.last();
+    dm->taARPayItem.edit();
+    EXPECT_EQ(dm->OldInvoiceNo, QStringLiteral("I2"));
+    EXPECT_EQ(dm->OldForPay, money::Scaled(25.0));
+    dm->taARPayItem.field(u"Pay").setFloat(40);
+    dm->taARPayItem.post();
+    EXPECT_TRUE(dm->OldInvoiceNo.isEmpty());
+    EXPECT_EQ(dm->OldPay, money::Scaled());
+
+    dm->taArPay.post();
+    EXPECT_TRUE(dm->OldClientCode.isEmpty());
+    EXPECT_EQ(dm->OldArPayTotal, money::Scaled());
+    EXPECT_FALSE(dm->taARPayItem.updatesPending());
+    EXPECT_EQ(dump(QStringLiteral("ARPAID")).count(QStringLiteral("|40|")), 1);
+
+    dm->taArPay.append();
+    EXPECT_EQ(dm->taArPay.field(u"VoucherType").asString(), QStringLiteral("PM"));
+    EXPECT_EQ(dm->taArPay.field(u"CurRate").asFloat(), 1.0);
+    EXPECT_EQ(dm->NextItemNo, 1);
+    dm->taArPay.cancel();
 }

@@ -361,3 +361,35 @@ TEST_F(DataModuleTest, DeliveryNoteAppliesAtPostAndDiscardsAtCancel)
     EXPECT_FALSE(dm->taDN.updatesPending());
     EXPECT_FALSE(dm->taDNItem.updatesPending());
 }
+
+// A header rule that has written into a log and then refuses the save (as a "No" to the credit question
+// does), or fails half-way through a record, leaves the document in insert with its lines, and nothing of
+// its own writes behind.
+TEST_F(InvoiceApplyTest, RefusedOrFailedHeaderRuleTakesBackWhatItWrote)
+{
+    for (bool halfWay : {false, true}) {
+        SCOPED_TRACE(halfWay);
+        start();
+        prepare();
+        enterNewInvoice();
+        dm->now = [this, halfWay]() -> QDateTime {
+            dm->ClientSearch.findKey({"C1"});
+            dm->ClientSearch.edit();
+            dm->ClientSearch.field(u"LastTradeDate").setDate(QDate(2026, 3, 10));
+            if (halfWay)
+                dm->ClientSearch.field(u"LastTradeDate").setString(QStringLiteral("no date"));
+            dm->ClientSearch.post();
+            throw db::Abort();
+        };
+        EXPECT_ANY_THROW(dm->taInvoice.post());
+        EXPECT_EQ(dm->taInvoice.state(), db::State::Insert);
+        EXPECT_EQ(dm->ClientSearch.state(), db::State::Browse);
+        EXPECT_FALSE(dm->ClientSearch.updatesPending());
+        EXPECT_TRUE(dm->taInvItem.updatesPending());
+        EXPECT_TRUE(dm->StockSearch.updatesPending());
+
+        dm->now = [] { return QDateTime(QDate(2026, 3, 10), QTime(9, 30)); };
+        dm->taInvoice.post();
+        expectWrittenOnce(30);
+    }
+}
