@@ -246,6 +246,8 @@ TEST_F(InstallTest, IndexesRequiredFlagsAndValidityChecksReachTheCatalogue)
     t.append();
     EXPECT_EQ(t.field(u"Unit").asString(), QStringLiteral("PC"));
     EXPECT_FALSE(t.field(u"Qty").isNull());
+    t.field(u"Unit").clear();
+    EXPECT_THROW(t.post(), db::DatabaseError) << "a required field refuses a null at post";
     t.cancel();
 }
 
