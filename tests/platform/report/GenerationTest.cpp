@@ -83,6 +83,8 @@ struct Journal
         group.header = Band(QStringLiteral("ppGroupHeaderBand1"), 6);
         group.header.addDBText(QStringLiteral("txtName"), {0, 0, 60, 5}, customers.name(), QStringLiteral("EName"));
         group.footer = Band(QStringLiteral("ppGroupFooterBand1"), 6);
+        group.footer.addDBText(QStringLiteral("txtFooterName"), {0, 0, 60, 5}, customers.name(),
+                               QStringLiteral("EName"));
         addSum(group.footer, QStringLiteral("sumDr"), 100, 0, journal.name(), QStringLiteral("TotalDr"),
                QStringLiteral("ppGroup1"));
         report.main.groups.push_back(std::move(group));
@@ -103,6 +105,8 @@ TEST(Generation, MasterWithoutDetailRowsIsSkippedUnlessTheDetailKeepsIt)
         const QStringList expected = skip ? QStringList{"Alder Ltd", "Cedar Inc"}
                                           : QStringList{"Alder Ltd", "Birch Co", "Cedar Inc"};
         EXPECT_EQ(pages->texts(QStringLiteral("txtName")), expected);
+        // A footer prints after the data moved on, yet shows its own group's record.
+        EXPECT_EQ(pages->texts(QStringLiteral("txtFooterName")), expected);
         EXPECT_EQ(pages->texts(QStringLiteral("txtDr")), QStringList({"50.00", "12.50"}));
         const QStringList sums = skip ? QStringList{"50.00", "12.50"} : QStringList{"50.00", "0.00", "12.50"};
         EXPECT_EQ(pages->texts(QStringLiteral("sumDr")), sums);

@@ -188,6 +188,10 @@ TEST(Output, PreviewOpensMaximisedAtPageWidthWithNavigationAndPrintsThroughThePr
     fixture.report.run(Device::Printer);
     EXPECT_EQ(runner.printDialogs, 2);
     EXPECT_TRUE(pdfInfo(runner.printPath).contains(QStringLiteral("Pages:")));
+
+    const QString pdf = dir.filePath(QStringLiteral("run.pdf"));
+    fixture.report.run(Device::Pdf, pdf);
+    EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Grand Total:")));
 }
 
 // Run under xvfb-run with the xcb platform and TOLVANE_PREVIEW_SCREENSHOT=<file.png> to take a

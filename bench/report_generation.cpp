@@ -1,0 +1,235 @@
+// Report generation speed and memory: a 2,000-page receivables journal over 100,000 rows, from a
+// streaming pipeline (rows made on the fly, so only the report's own memory shows) and from a
+// query of the dataset layer. Counters: pages per second, page-model bytes per page, resident
+// memory. The streaming case runs at two sizes with a small page cache to show that memory does
+// not grow with the rows read once the cache spills.
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/db/TableDef.h"
+#include "platform/report/DataSetPipeline.h"
+#include "platform/report/PageModel.h"
+#include "platform/report/Pipeline.h"
+#include "platform/report/Report.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace report;
+
+// Resident and peak resident memory of this process, in kB.
+qint64 statusKb(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+constexpr int rowsPerCustomer = 48;
+
+// Journal rows computed from their index: nothing is stored.
+class StreamingJournal : public Pipeline
+{
+public:
+    StreamingJournal(int rows) : Pipeline(QStringLiteral("ppBDEPipelineArJnl")), m_rows(rows) {}
+    QStringList fieldNames() const override { return {"ClientCode", "JnlDate", "BillNo", "TotalDr", "TotalCr"}; }
+    QVariant value(const QString &field) const override
+    {
+        if (m_at >= m_rows)
+            return {};
+        if (field == QLatin1String("ClientCode"))
+            return QStringLiteral("C%1").arg(m_at / rowsPerCustomer, 6, 10, QLatin1Char('0'));
+        if (field == QLatin1String("JnlDate"))
+            return QDate(2026, 1, 1).addDays(m_at % 365);
+        if (field == QLatin1String("BillNo"))
+            return QStringLiteral("INV%1").arg(m_at, 7, 10, QLatin1Char('0'));
+        if (field == QLatin1String("TotalDr"))
+            return m_at % 5 ? 100.0 + (m_at % 97) * 1.25 : 0.0;
+        if (field == QLatin1String("TotalCr"))
+            return m_at % 5 ? 0.0 : 333.33;
+        return {};
+    }
+    void first() override { m_at = 0; }
+    void next() override { ++m_at; }
+    bool eof() const override { return m_at >= m_rows; }
+    bool isEmpty() const override { return m_rows == 0; }
+    bool isOpen() const override { return m_open; }
+    void open() override { m_open = true; }
+    void close() override { m_open = false; }
+
+private:
+    int m_rows;
+    int m_at = 0;
+    bool m_open = false;
+};
+
+// A frame header and footer, a group per customer with sums, a detail line with a running balance.
+void buildJournal(Report &report, const QString &pipeline)
+{
+    const QString money = QStringLiteral("#,0.00;(#,0.00)");
+    report.page = PageSetup::letter();
+    report.page.documentName = QStringLiteral("Account Receivable Journal Report");
+    report.pageHeader = Band(QStringLiteral("ppHeaderBand1"), 24);
+    report.pageHeader.addLabel(QStringLiteral("ppLabelTitle"), {0, 0, 120, 6},
+                               QStringLiteral("Account Receivable Journal Report"));
+    report.pageHeader.addLabel(QStringLiteral("ppLabelPrintRange"), {0, 8, 120, 5}, QStringLiteral("All"));
+    for (int i = 0; i < 5; ++i)
+        report.pageHeader.addLabel(QStringLiteral("lblCol%1").arg(i), {i * 38.0, 16, 30, 5},
+                                   QStringLiteral("Column %1").arg(i));
+    report.pageFooter = Band(QStringLiteral("ppFooterBand1"), 6);
+    report.pageFooter.addLabel(QStringLiteral("lblPrinted"), {0, 0, 20, 5}, QStringLiteral("Printed at:"));
+    report.pageFooter.add<SystemVariable>(QStringLiteral("ppDate"), {22, 0, 50, 5}).what =
+        SystemVariable::What::PrintDateTime;
+    report.pageFooter.add<SystemVariable>(QStringLiteral("ppPage"), {170, 0, 20, 5});
+    report.main.pipeline = pipeline;
+    Group group(QStringLiteral("ppGroup1"), pipeline, QStringLiteral("ClientCode"));
+    group.header = Band(QStringLiteral("ppGroupHeaderBand1"), 6);
+    group.header.addDBText(QStringLiteral("txtClient"), {0, 0, 40, 5}, pipeline, QStringLiteral("ClientCode"));
+    group.footer = Band(QStringLiteral("ppGroupFooterBand1"), 6);
+    for (const char *field : {"TotalDr", "TotalCr"}) {
+        auto &sum = group.footer.add<DBCalc>(QStringLiteral("sum%1").arg(QLatin1String(field)),
+                                             {field[5] == 'D' ? 100.0 : 135.0, 0, 30, 5});
+        sum.pipeline = pipeline;
+        sum.field = QString::fromLatin1(field);
+        sum.resetGroup = group.name;
+        sum.displayFormat = money;
+    }
+    report.main.groups.push_back(std::move(group));
+    report.main.detail = Band(QStringLiteral("ppDetailBand1"), 4.6);
+    report.main.detail.addDBText(QStringLiteral("txtDate"), {0, 0, 25, 4.5}, pipeline, QStringLiteral("JnlDate"));
+    report.main.detail.addDBText(QStringLiteral("txtBill"), {28, 0, 30, 4.5}, pipeline, QStringLiteral("BillNo"));
+    for (const char *field : {"TotalDr", "TotalCr"})
+        report.main.detail
+            .addDBText(QStringLiteral("txt%1").arg(QLatin1String(field)), {field[5] == 'D' ? 100.0 : 135.0, 0, 30, 4.5},
+                       pipeline, QString::fromLatin1(field), money)
+            .blankWhenZero = true;
+    auto &balance = report.main.detail.add<Variable>(QStringLiteral("ppBalance"), {168, 0, 30, 4.5});
+    balance.displayFormat = money;
+    balance.calcPipeline = pipeline;
+    balance.resetOn = Timing::GroupStart;
+    balance.resetGroup = QStringLiteral("ppGroup1");
+    Pipeline *source = report.pipeline(pipeline);
+    balance.onCalc = [source](Variable &v) {
+        v.add(source->value(QStringLiteral("TotalDr")).toDouble() - source->value(QStringLiteral("TotalCr")).toDouble());
+    };
+    report.main.summary = Band(QStringLiteral("ppSummaryBand1"), 6);
+    report.main.summary.addLabel(QStringLiteral("lblGrand"), {60, 0, 30, 5}, QStringLiteral("Grand Total:"));
+}
+
+void reportCounters(benchmark::State &state, const PageModel &pages, qint64 rssBeforeKb)
+{
+    state.counters["pages"] = pages.pageCount();
+    state.counters["pages/s"] =
+        benchmark::Counter(double(pages.pageCount()) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["model_bytes_per_page"] =
+        pages.spilledPageCount() == 0 ? double(pages.memoryInUse()) / std::max(1, pages.pageCount()) : 0.0;
+    state.counters["spilled_pages"] = pages.spilledPageCount();
+    state.counters["rss_growth_MB"] = double(statusKb("VmRSS:") - rssBeforeKb) / 1024.0;
+    state.counters["peak_rss_MB"] = double(statusKb("VmHWM:")) / 1024.0;
+}
+
+// args: rows, page-cache budget in MB
+void BM_StreamingJournal(benchmark::State &state)
+{
+    StreamingJournal journal(int(state.range(0)));
+    Report report;
+    report.addPipeline(journal);
+    buildJournal(report, journal.name());
+    report.pageMemoryBudget = state.range(1) << 20;
+    const qint64 before = statusKb("VmRSS:");
+    std::shared_ptr<const PageModel> pages;
+    for (auto _ : state) {
+        pages.reset();
+        pages = report.generate();
+    }
+    reportCounters(state, *pages, before);
+}
+BENCHMARK(BM_StreamingJournal)->Args({100000, 64})->Args({20000, 4})->Args({100000, 4})->Unit(benchmark::kMillisecond);
+
+// 100,000 journal rows in a data folder of the dataset layer, and the report's query over them.
+struct QueryFixture
+{
+    QueryFixture();
+    QTemporaryDir dir;
+    db::Database database;
+    db::Query query{QStringLiteral("quArJnl")};
+};
+
+QueryFixture::QueryFixture()
+{
+    using K = db::FieldKind;
+    database.setPath(dir.path());
+    database.connect();
+    database.createTable(db::TableDef{"arjnl",
+                                      {{"ClientCode", K::String, 15}, {"JnlNo", K::Integer}, {"JnlDate", K::Date},
+                                       {"BillNo", K::String, 20}, {"TotalDr", K::Currency}, {"TotalCr", K::Currency}},
+                                      {{"", "ClientCode;JnlNo", db::IndexDef::Primary | db::IndexDef::Unique}},
+                                      {}});
+    db::Query fill;
+    fill.setDatabase(&database);
+    fill.setSql(QStringLiteral(
+        "with recursive n(i) as (select 0 union all select i + 1 from n where i < 99999) "
+        "insert into arjnl select printf('C%06d', i / 48), i, date('2026-01-01', '+' || (i % 365) || ' days'), "
+        "printf('INV%07d', i), case when i % 5 then 100 + (i % 97) * 1.25 else 0 end, "
+        "case when i % 5 then 0 else 333.33 end from n"));
+    fill.execSql();
+    query.setDatabase(&database);
+    query.setSql(QStringLiteral("select * from arjnl order by ClientCode, JnlNo"));
+}
+
+// The same report from the query.
+void BM_QueryJournal(benchmark::State &state)
+{
+    QueryFixture fixture;
+    DataSetPipeline journal(QStringLiteral("ppBDEPipelineArJnl"), fixture.query);
+    Report report;
+    report.addPipeline(journal);
+    buildJournal(report, journal.name());
+    const qint64 before = statusKb("VmRSS:");
+    std::shared_ptr<const PageModel> pages;
+    for (auto _ : state) {
+        pages.reset();
+        pages = report.generate();
+    }
+    reportCounters(state, *pages, before);
+}
+BENCHMARK(BM_QueryJournal)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The query walked and its five fields read, without a report: the floor under BM_QueryJournal.
+void BM_QueryScan(benchmark::State &state)
+{
+    QueryFixture fixture;
+    DataSetPipeline journal(QStringLiteral("ppBDEPipelineArJnl"), fixture.query);
+    const QStringList fields = journal.fieldNames();
+    for (auto _ : state) {
+        journal.open();
+        qint64 rows = 0;
+        for (journal.first(); !journal.eof(); journal.next(), ++rows)
+            for (const QString &field : {"ClientCode", "JnlDate", "BillNo", "TotalDr", "TotalCr"})
+                benchmark::DoNotOptimize(journal.value(field));
+        journal.close();
+        state.counters["rows"] = double(rows);
+    }
+}
+BENCHMARK(BM_QueryScan)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
