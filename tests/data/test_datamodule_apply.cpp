@@ -393,3 +393,63 @@ TEST_F(InvoiceApplyTest, RefusedOrFailedHeaderRuleTakesBackWhatItWrote)
         expectWrittenOnce(30);
     }
 }
+
+// Every cached document, with its own bindings: a new header with two lines is saved all at once after a
+// failed first try, and a second one cancelled leaves nothing.
+class EveryDocumentTest : public DataModuleTest, public ::testing::WithParamInterface<Doc> {
+protected:
+    QString key() const
+    {
+        switch (GetParam()) {
+        case Doc::DN: return QStringLiteral("DNNo");
+        case Doc::GoodsReceipt: return QStringLiteral("GoodsReceiptNo");
+        case Doc::ArPay:
+        case Doc::ApPay: return QStringLiteral("JnlNo");
+        default: return QStringLiteral("InvoiceNo");
+        }
+    }
+    void enter(const QString& number)
+    {
+        db::Table& header = dm->headerOf(GetParam());
+        db::Table& lines = dm->linesOf(GetParam());
+        header.append();
+        header.field(key()).setString(number);
+        for (int i = 0; i < 2; ++i) {
+            lines.append();
+            if (GetParam() == Doc::ArPay || GetParam() == Doc::ApPay)
+                lines.field(u"InvoiceNo").setString(QStringLiteral("I%1").arg(i));
+            lines.post();
+        }
+    }
+    QString rows(db::Table& table) { return dump(table.tableName()); }
+};
+
+TEST_P(EveryDocumentTest, SavesOnceAfterAFailedTryAndCancelLeavesNothing)
+{
+    for (db::DataSet* ds : dm->applySet(GetParam()))
+        ds->open();
+    db::Table& header = dm->headerOf(GetParam());
+    db::Table& lines = dm->linesOf(GetParam());
+
+    enter(QStringLiteral("D1"));
+    dm->dsOndrel.failWriteStatement(2);
+    EXPECT_THROW(header.post(), db::DatabaseError);
+    dm->dsOndrel.failWriteStatement(0);
+    EXPECT_EQ(header.state(), db::State::Insert);
+    EXPECT_TRUE(rows(header).isEmpty());
+    EXPECT_TRUE(rows(lines).isEmpty());
+    header.post();
+    EXPECT_EQ(rows(header).count(QStringLiteral("D1|")), 1);
+    EXPECT_EQ(rows(lines).count(QStringLiteral("D1|")), 2);
+
+    enter(QStringLiteral("D2"));
+    header.cancel();
+    EXPECT_EQ(rows(header).count(QStringLiteral("D2|")), 0);
+    EXPECT_EQ(rows(lines).count(QStringLiteral("D2|")), 0);
+    for (db::DataSet* ds : dm->applySet(GetParam()))
+        EXPECT_FALSE(ds->updatesPending()) << ds->name().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(DataModule, EveryDocumentTest,
+                         ::testing::Values(Doc::Invoice, Doc::SR, Doc::DN, Doc::Purchase, Doc::VR,
+                                           Doc::GoodsReceipt, Doc::ArPay, Doc::ApPay));
