@@ -426,10 +426,12 @@ protected:
 
 TEST_P(EveryDocumentTest, SavesOnceAfterAFailedTryAndCancelLeavesNothing)
 {
-    for (db::DataSet* ds : dm->applySet(GetParam()))
-        ds->open();
+    // Only the document's own two tables are open: the closed datasets of its set take no part.
+    dm->GLLink = true;
     db::Table& header = dm->headerOf(GetParam());
     db::Table& lines = dm->linesOf(GetParam());
+    header.open();
+    lines.open();
 
     enter(QStringLiteral("D1"));
     dm->dsOndrel.failWriteStatement(2);
