@@ -74,6 +74,17 @@ protected:
         f.write(text.toUtf8());
     }
 
+    // Opens a table with the fields the catalogue records for it.
+    void openWithItsFields(db::Table& t, const QString& table)
+    {
+        t.setDatabase(&database);
+        t.setTableName(table);
+        const db::TableDef def = *database.tableDef(table);
+        for (const db::FieldDef& f : def.fields)
+            t.addField(f.name, f.kind, f.size);
+        t.open();
+    }
+
     QVariant value(const QString& sql, const QVariantMap& params = {})
     {
         db::Query q;
@@ -146,12 +157,8 @@ TEST_F(InstallTest, RebuildAppliesTheCopyRules)
     EXPECT_EQ(def.field(QStringLiteral("Name"))->size, 4);
 
     db::Table t;
-    t.setDatabase(&database);
-    t.setTableName(QStringLiteral("Code.db"));
-    for (const db::FieldDef& f : def.fields)
-        t.addField(f.name, f.kind, f.size);
+    openWithItsFields(t, QStringLiteral("Code"));
     t.setIndexFields(QStringLiteral("Code"));
-    t.open();
     ASSERT_TRUE(t.findKey({QStringLiteral("A")}));
     EXPECT_EQ(t.field(u"Name").asString(), QStringLiteral("Abcd")) << "a shortened string keeps its first characters";
     EXPECT_DOUBLE_EQ(t.field(u"Amount").asFloat(), 1.2346) << "currency keeps four decimals";
@@ -238,11 +245,7 @@ TEST_F(InstallTest, IndexesRequiredFlagsAndValidityChecksReachTheCatalogue)
 
     // The defaults fill a new record.
     db::Table t;
-    t.setDatabase(&database);
-    t.setTableName(QStringLiteral("invitem.db"));
-    for (const db::FieldDef& f : def.fields)
-        t.addField(f.name, f.kind, f.size);
-    t.open();
+    openWithItsFields(t, QStringLiteral("invitem"));
     t.append();
     EXPECT_EQ(t.field(u"Unit").asString(), QStringLiteral("PC"));
     EXPECT_FALSE(t.field(u"Qty").isNull());
