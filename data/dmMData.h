@@ -142,7 +142,7 @@ public:
     // ModifiedBy (or Modifiedby) := CurrentUserID and ModifiedDate := now, on the dataset's record.
     void stampModified(db::DataSet& dataSet);
     static void flushTable(db::DataSet& dataSet) { dataSet.flushToDisk(); }
-    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };   // the stamps' clock
 
     // --- handlers of the cached documents: sales invoice ---
     void taInvoiceBeforeInsert(db::DataSet& ds);   // also the goods receipt's
@@ -319,6 +319,9 @@ private:
     static const DocumentShape& shapeOf(Document document);
 
     void declareCatalogue();
+    // Binds every handler below to its dataset event. A header's before-post and before-delete are bound
+    // through guarded() and its after-post and after-delete through repairing(): a handler filled in later
+    // keeps those bindings, so the failed-save repair holds for every document.
     void bindDocumentEvents();
     void bindMasterEvents();
 
