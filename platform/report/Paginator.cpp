@@ -69,8 +69,9 @@ void Paginator::put(BandOutput output)
         endPage();
         startPage(output.context);
     }
-    // Taller than a whole page: split it between items, page after page.
-    while (output.height > remaining() + epsilon) {
+    // Taller than a whole page: split it between items, page after page. A page whose header
+    // leaves no room at all takes the band overflowing rather than splitting it forever.
+    while (output.height > remaining() + epsilon && remaining() > epsilon) {
         double cut = std::max(0.0, remaining());
         for (const PageItem &item : output.items)
             if (item.y < cut - epsilon && item.y + item.height > cut + epsilon)

@@ -479,6 +479,47 @@ TEST(Generation, HiddenLinesStillCountInSumsAndBlankWhenZeroPrintsNothing)
     EXPECT_EQ(pages->texts(QStringLiteral("sumValue")), QStringList({"10.08"}));
 }
 
+// A stock card: a text variable emptied before each row and set per row, a floating quantity
+// balance, and "page n of m" (which makes the run two-pass by itself).
+TEST(Generation, TextAndFloatVariablesResetBeforeEachRowAndPageCountNeedsNoSecondRunByHand)
+{
+    MemoryPipeline rows(QStringLiteral("ppDBPipelineStockJnl"), {"Reason", "ClientCode", "Qty"});
+    for (int i = 0; i < 30; ++i)
+        rows.addRow({i % 3 ? "Invoice" : "Adjustment", QStringLiteral("C%1").arg(i), i % 2 ? -1.5 : 2.0});
+    Report report;
+    report.addPipeline(rows);
+    report.page = PageSetup::custom(100, 80);
+    report.main.pipeline = rows.name();
+    report.main.detail = Band(QStringLiteral("ppDetailBand1"), 5);
+    auto &name = report.main.detail.add<Variable>(QStringLiteral("ppVariableName"), {0, 0, 40, 5});
+    name.type = VariableType::String;
+    name.resetOn = Timing::BeforeEachRow;
+    int resets = 0;
+    name.onReset = [&](Variable &) { ++resets; };
+    name.onCalc = [&](Variable &v) {
+        if (rows.value(QStringLiteral("Reason")) == QLatin1String("Invoice"))
+            v.setValue(rows.value(QStringLiteral("ClientCode")).toString() + QStringLiteral("  Client"));
+    };
+    auto &balance = report.main.detail.add<Variable>(QStringLiteral("ppBalance"), {50, 0, 30, 5});
+    balance.type = VariableType::Double;
+    balance.displayFormat = QStringLiteral("#,0;-#,0");
+    balance.onCalc = [&](Variable &v) { v.add(rows.value(QStringLiteral("Qty")).toDouble()); };
+    report.pageFooter = Band(QStringLiteral("ppFooterBand1"), 5);
+    report.pageFooter.add<SystemVariable>(QStringLiteral("ppPageNo"), {0, 0, 10, 5});
+    report.pageFooter.add<SystemVariable>(QStringLiteral("ppPageCount"), {20, 0, 10, 5}).what =
+        SystemVariable::What::PageCount;
+
+    const auto pages = report.generate();
+    const QStringList names = pages->texts(QStringLiteral("ppVariableName"));
+    EXPECT_EQ(names.size(), 20); // the adjustment rows print an empty name
+    EXPECT_EQ(names.front(), QStringLiteral("C1  Client"));
+    EXPECT_EQ(resets, 2 * 30);   // both passes
+    EXPECT_EQ(pages->texts(QStringLiteral("ppBalance")).back(), QStringLiteral("8")); // 15 x 2 - 15 x 1.5 = 7.5
+    const QString count = QString::number(pages->pageCount());
+    EXPECT_GT(pages->pageCount(), 2);
+    EXPECT_EQ(pages->texts(QStringLiteral("ppPageCount")), QStringList(pages->pageCount(), count));
+}
+
 TEST(Generation, ImageIsScaledIntoItsFrameKeepingItsAspectAndClearedWhenEmpty)
 {
     QImage picture(200, 100, QImage::Format_RGB32);
@@ -496,6 +537,11 @@ TEST(Generation, ImageIsScaledIntoItsFrameKeepingItsAspectAndClearedWhenEmpty)
     auto &image = report.main.detail.add<Image>(QStringLiteral("ppImage1"), {10, 0, 40, 40});
     image.pipeline = stock.name();
     image.field = QStringLiteral("StockPhoto");
+    // The other way: code decodes the photo per record and hands the picture over, or clears it.
+    auto &copied = report.main.detail.add<Image>(QStringLiteral("ppImage2"), {60, 0, 40, 40});
+    stock.onRecordChange = [&](Pipeline &p) {
+        copied.picture = QImage::fromData(p.value(QStringLiteral("StockPhoto")).toByteArray());
+    };
 
     const auto pages = report.generate();
     const Page page = pages->page(0);
@@ -503,7 +549,8 @@ TEST(Generation, ImageIsScaledIntoItsFrameKeepingItsAspectAndClearedWhenEmpty)
     for (const PageItem &item : page.items)
         if (item.kind == PageItem::Kind::Image)
             images.push_back(item);
-    ASSERT_EQ(images.size(), 1u);
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(pages->pagesOf(QStringLiteral("ppImage2")), std::vector<int>({0}));
     const double left = report.page.marginsMm.left() + 10;
     const double top = report.page.marginsMm.top();
     EXPECT_NEAR(images[0].x, left, 0.01);
@@ -550,10 +597,16 @@ TEST(Generation, NoPipelineReportPrintsItsDetailBandOnceAndCodeSetLabelsAreNotTr
     report.main.detail.addLabel(QStringLiteral("ppLabelCaption"), {0, 0, 40, 5}, QStringLiteral("BEARER"));
     report.main.detail.addLabel(QStringLiteral("ppLabelBearer"), {0, 10, 40, 5}, QString());
     report.find<Label>(QStringLiteral("ppLabelBearer"))->setText(QStringLiteral("BEARER"));
+    auto &words = report.main.detail.addLabel(QStringLiteral("ppLabelAmountWord"), {0, 20, 60, 5}, QString());
+    words.wordWrap = true;
+    words.setText(QStringLiteral("ONE THOUSAND TWO HUNDRED AND THIRTY FOUR AND CENTS FIFTY ONLY"));
 
     const auto pages = report.generate();
     EXPECT_EQ(pages->texts(QStringLiteral("ppLabelCaption")), QStringList({"持票人"}));
     EXPECT_EQ(pages->texts(QStringLiteral("ppLabelBearer")), QStringList({"BEARER"}));
+    const QStringList lines = pages->texts(QStringLiteral("ppLabelAmountWord"));
+    EXPECT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.join(' '), QStringLiteral("ONE THOUSAND TWO HUNDRED AND THIRTY FOUR AND CENTS FIFTY ONLY"));
     EXPECT_EQ(pages->pageCount(), 1);
 }
 
