@@ -21,6 +21,7 @@ DBLookupCombo::DBLookupCombo(QWidget *parent)
     layout->addWidget(m_grid);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->installEventFilter(this);
+    lineEdit()->installEventFilter(this);
     connect(m_grid, &QAbstractItemView::clicked, this, [this] { closeList(true); });
 }
 
@@ -37,6 +38,7 @@ void DBLookupCombo::choose()
     if (link()->dataSource() && !link()->editing() && !link()->edit())
         return;
     m_before = lookup->bookmark().id;
+    m_search.clear();
     if (!text().isEmpty())
         lookup->locate(lookupField(), {text()});
     m_grid->setDataSource(lookupSource());
@@ -67,15 +69,37 @@ void DBLookupCombo::closeList(bool take)
     Q_EMIT closeUp(take);
 }
 
+void DBLookupCombo::searchList(const QString &typed)
+{
+    db::DataSet *lookup = lookupSource()->dataSet();
+    guarded(this, [&] {
+        if (lookup->locate(lookupField(), {typed}, true, true))
+            m_search = typed;
+    });
+}
+
 bool DBLookupCombo::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
-            closeList(key != Qt::Key_Escape);
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape) {
+            closeList(key->key() != Qt::Key_Escape);
+            return true;
+        }
+        if (key->key() == Qt::Key_Backspace) {
+            m_search.chop(1);
+            if (!m_search.isEmpty())
+                searchList(m_search);
+            return true;
+        }
+        if (!key->text().isEmpty() && key->text().at(0).isPrint() && !(key->modifiers() & Qt::ControlModifier)) {
+            searchList(m_search + key->text());
             return true;
         }
     }
+    if (watched == lineEdit() && event->type() == QEvent::FocusIn && m_autoDropDown && !isDroppedDown() &&
+        static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+        guarded(this, [this] { choose(); });
     return LookupEdit::eventFilter(watched, event);
 }
 

@@ -8,6 +8,8 @@
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupCombo.h"
 #include "platform/ui/DBLookupDialogCombo.h"
+#include "platform/ui/DBMemo.h"
+#include "platform/ui/DBNavigator.h"
 #include "platform/ui/LookupDialog.h"
 
 #include <QComboBox>
@@ -267,6 +269,50 @@ TEST_F(ControlsTest, LookupComboIsLimitedToItsList)
     other->setFocus();
     EXPECT_EQ(combo->text(), QStringLiteral("B001"));
     EXPECT_EQ(taStock.field(QStringLiteral("EName")).asString(), QStringLiteral("Oolong"));
+
+    combo->setAutoDropDown(true);
+    other->setFocus();
+    combo->lineEdit()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(combo->isDroppedDown()) << "auto drop-down opens the list on entering";
+    QTest::keyClicks(combo->listGrid(), QStringLiteral("a0"));
+    EXPECT_EQ(taStock.field(QStringLiteral("StockCode")).asString(), QStringLiteral("A001")) << "typing searches the list";
+    QTest::keyClick(combo->listGrid(), Qt::Key_Escape);
+    EXPECT_EQ(combo->text(), QStringLiteral("B001"));
+    EXPECT_EQ(taStock.field(QStringLiteral("StockCode")).asString(), QStringLiteral("B001")) << "Esc puts the list back";
+}
+
+TEST_F(ControlsTest, NavigatorMovesAndFollowsThePosition)
+{
+    auto *navigator = place(new ui::DBNavigator);
+    navigator->setDataSource(&dsStock);
+    showActive(window);
+    EXPECT_FALSE(navigator->nbFirst->isEnabled());
+    EXPECT_TRUE(navigator->nbNext->isEnabled());
+    navigator->nbLast->click();
+    EXPECT_EQ(taStock.field(QStringLiteral("StockCode")).asString(), QStringLiteral("B001"));
+    EXPECT_FALSE(navigator->nbNext->isEnabled());
+    navigator->nbPrior->click();
+    EXPECT_EQ(taStock.field(QStringLiteral("StockCode")).asString(), QStringLiteral("A002"));
+    taStock.edit();
+    EXPECT_FALSE(navigator->nbFirst->isEnabled()) << "no moving while a record is written";
+}
+
+TEST_F(ControlsTest, MemoWritesWhenLeftAndOnlyInEdit)
+{
+    auto *memo = place(new ui::DBMemo);
+    auto *other = place(new QLineEdit);
+    memo->bind(&dsStock, QStringLiteral("EName"));
+    showActive(window);
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("x"));
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("Black tea"));
+    taStock.edit();
+    memo->setFocus();
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, QStringLiteral("leaves"));
+    other->setFocus();
+    EXPECT_EQ(taStock.field(QStringLiteral("EName")).asString(), QStringLiteral("Black tea\nleaves"));
 }
 
 } // namespace

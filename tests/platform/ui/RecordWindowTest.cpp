@@ -49,8 +49,17 @@ public:
         showBrowseState();
     }
 
+    bool formKeyDown(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_B && event->modifiers() == Qt::ControlModifier) {
+            ++previewed;
+            return true;
+        }
+        return false;
+    }
+
     QLineEdit *edit = new QLineEdit;
-    int cancels = 0, saves = 0, printed = 0;
+    int cancels = 0, saves = 0, printed = 0, previewed = 0;
     bool failSave = false, abortSave = false;
 };
 
@@ -145,6 +154,18 @@ TEST_F(RecordWindowTest, ShortcutsWorkAlsoForHiddenMenuItems)
     QTest::keyClick(window.edit, Qt::Key_F10);
     EXPECT_EQ(window.printed, 1);
     EXPECT_FALSE(window.popupMenu()->findChild<QAction *>(QStringLiteral("SaveRecord1"))->isVisible());
+}
+
+TEST_F(RecordWindowTest, KeyPreviewSeesKeysBeforeTheFocusedControl)
+{
+    DummyWindow window;
+    showActive(window);
+    window.BitBtnAdd->click();
+    window.edit->setFocus();
+    QTest::keyClick(window.edit, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClicks(window.edit, QStringLiteral("b"));
+    EXPECT_EQ(window.previewed, 1);
+    EXPECT_EQ(window.edit->text(), QStringLiteral("b")) << "a key the window takes never reaches the control";
 }
 
 TEST_F(RecordWindowTest, ClickingAButtonEndsTheEditOfTheFocusedField)
