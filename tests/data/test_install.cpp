@@ -254,6 +254,34 @@ TEST_F(InstallTest, IndexesRequiredFlagsAndValidityChecksReachTheCatalogue)
     t.cancel();
 }
 
+TEST_F(InstallTest, ValidityLimitsFromTheScriptAreEnforcedAtPost)
+{
+    // Qty from 0 (the single byte 0) to 100.0 (a little-endian double); Day from "2000-01-01".
+    ASSERT_TRUE(install(block(QStringLiteral("stockadj.db"), QStringLiteral("JnlNo=1,20,False\nQty=6,0,False\nDay=9,0,False"),
+                              QStringLiteral("=JnlNo,ixPrimary ixUnique "),
+                              QStringLiteral("Field Name=Qty\nMinimum=0\nMaximum=0,0,0,0,0,0,89,64\n"
+                                             "Field Name=Day\nMinimum=50,48,48,48,45,48,49,45,48,49\n"))));
+    db::Table t;
+    openWithItsFields(t, QStringLiteral("stockadj"));
+    const std::tuple<double, QDate, bool> cases[] = {
+        {0, QDate(2000, 1, 1), true},     {100, QDate(2024, 5, 1), true},  {-1, QDate(2024, 5, 1), false},
+        {100.5, QDate(2024, 5, 1), false}, {5, QDate(1999, 12, 31), false},
+    };
+    int n = 0;
+    for (const auto& [qty, day, accepted] : cases) {
+        t.append();
+        t.field(u"JnlNo").setString(QString::number(++n));
+        t.field(u"Qty").setFloat(qty);
+        t.field(u"Day").setDate(day);
+        if (accepted) {
+            EXPECT_NO_THROW(t.post()) << qty;
+        } else {
+            EXPECT_THROW(t.post(), db::DatabaseError) << qty << " " << day.toString(Qt::ISODate).toStdString();
+            t.cancel();
+        }
+    }
+}
+
 TEST_F(InstallTest, AValidityCheckOnAMissingFieldStopsTheRunBeforeAnyChange)
 {
     try {
