@@ -335,15 +335,16 @@ TEST_F(InstallTest, TheShippedScriptCreatesEveryTableAndEveryLayoutOpensOnIt)
         t.close();
     }
 
-    // Unchanged tables are left alone when only changed ones are rebuilt.
-    data::TEZDataInstall installer(&progress);
-    installer.DatabasePath = folder.path() + u'/';
-    installer.DefinitionFile = shippedScript();
-    installer.alwaysOverwrite = false;
-    installer.setDatabase(&database);
-    progress = {};
-    ASSERT_TRUE(installer.Install());
+    // Rebuilding only what changed: unchanged tables are left alone, a changed block is rebuilt.
+    QFile shipped(shippedScript());
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    QString script = QString::fromUtf8(shipped.readAll());
+    script.chop(QStringLiteral("[End]\n").size());
+    ASSERT_TRUE(install(script, false));
     EXPECT_FALSE(progress.statuses.join(u'\n').contains(QStringLiteral("Upgrading")));
+    script.replace(QStringLiteral("TermsCode=1,40,False"), QStringLiteral("TermsCode=1,40,True"));
+    ASSERT_TRUE(install(script, false));
+    EXPECT_EQ(progress.statuses.filter(QStringLiteral("Upgrading")), QStringList{QStringLiteral("Upgrading terms.db")});
 }
 
 // A folder of version 2.90, one table narrower than the script and records in several tables.
