@@ -207,11 +207,13 @@ void DBGrid::keyPressEvent(QKeyEvent *event)
         break;
     case Qt::Key_Delete:
         if (editing() && event->modifiers() == Qt::ControlModifier) {
-            db::DataSet *set = m_model->dataSet();
-            if (set && set->active() && !set->isEmpty() &&
-                messages().showFixed(MessageKind::Confirmation, QStringLiteral("Delete record?"),
-                                     MessageButtons::YesNo) == MessageAnswer::Yes)
-                guarded(this, [&] { set->remove(); });
+            guarded(this, [this] {
+                db::DataSet *set = m_model->dataSet();
+                if (set && set->active() && !set->isEmpty() &&
+                    messages().showFixed(MessageKind::Confirmation, QStringLiteral("Delete record?"),
+                                         MessageButtons::YesNo) == MessageAnswer::Yes)
+                    set->remove();
+            });
             return;
         }
         break;

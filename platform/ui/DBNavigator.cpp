@@ -54,7 +54,8 @@ void DBNavigator::setDataSource(db::DataSource *source)
 void DBNavigator::updateButtons()
 {
     const db::DataSet *set = m_source ? m_source->dataSet() : nullptr;
-    const bool rows = set && set->active() && !set->isEmpty();
+    bool rows = false;
+    guarded(this, [&] { rows = set && set->active() && !set->isEmpty(); });
     const bool browsing = set && set->state() == db::State::Browse;
     nbFirst->setEnabled(rows && browsing && !set->bof());
     nbPrior->setEnabled(rows && browsing && !set->bof());

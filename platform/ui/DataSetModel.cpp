@@ -5,6 +5,8 @@
 #include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/FieldText.h"
 
+#include <utility>
+
 namespace ui {
 
 namespace {
@@ -80,6 +82,12 @@ DataSetModel::CachedRow DataSetModel::readCurrent() const
 
 void DataSetModel::reload()
 {
+    // Runs inside the dataset's notifications: nothing may throw back into the dataset.
+    guarded(this, [this] { reloadRows(); });
+}
+
+void DataSetModel::reloadRows()
+{
     db::DataSet *set = dataSet();
     const bool browsing = set && set->active() && set->state() == db::State::Browse;
     if (set && set->active() && !browsing) {
@@ -119,6 +127,9 @@ void DataSetModel::readAhead(int count)
     QVector<CachedRow> read;
     m_walking = true;
     set->disableControls();
+    // Reading ahead is not the user scrolling: the dataset's scroll handlers stay out of it.
+    const db::Handler beforeScroll = std::exchange(set->beforeScroll, nullptr);
+    const db::Handler afterScroll = std::exchange(set->afterScroll, nullptr);
     const db::Bookmark here = set->bookmark();
     const bool ok = guarded(this, [&] {
         if (m_rows.isEmpty()) {
@@ -134,6 +145,8 @@ void DataSetModel::readAhead(int count)
         m_atEnd = set->eof();
         set->gotoBookmark(here);
     });
+    set->beforeScroll = beforeScroll;
+    set->afterScroll = afterScroll;
     set->enableControls();
     m_walking = false;
     if (!ok)

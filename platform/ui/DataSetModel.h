@@ -62,6 +62,7 @@ private:
     };
     bool inserting() const;
     void reload();
+    void reloadRows();
     void readAhead(int rows);
     CachedRow readCurrent() const;
     void updateCurrent();

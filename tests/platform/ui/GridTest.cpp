@@ -87,6 +87,30 @@ TEST_F(GridTest, ShowsTheColumnsAndFollowsTheDataSet)
     EXPECT_EQ(grid->currentIndex().row(), 1);
     grid->setCurrentIndex(grid->model()->index(0, 3));
     EXPECT_EQ(taInvItem.field(QStringLiteral("ItemNo")).asInteger(), 1) << "the dataset follows the grid";
+
+    int scrolls = 0;
+    taInvItem.afterScroll = [&](db::DataSet &) { ++scrolls; };
+    grid->setDataSource(nullptr);
+    grid->setDataSource(&dsInvItem);
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_EQ(scrolls, 0) << "reading rows ahead runs no scroll handler";
+    EXPECT_TRUE(static_cast<bool>(taInvItem.afterScroll));
+    taInvItem.next();
+    EXPECT_EQ(scrolls, 1);
+}
+
+TEST_F(GridTest, CtrlDeleteAsksFirst)
+{
+    grid->setEditing(true);
+    showActive(window);
+    grid->setFocus();
+    messages.expect(QStringLiteral("Delete record?"), ui::MessageAnswer::No);
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+    messages.expect(QStringLiteral("Delete record?"), ui::MessageAnswer::Yes);
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(storedQty(1), -1);
 }
 
 TEST_F(GridTest, LeavingAModifiedRowPostsIt)
