@@ -30,6 +30,8 @@ QImage &measureDevice()
 QFont toQFont(const FontSpec &spec)
 {
     QFont font(spec.family);
+    // Chinese text falls back to a Chinese face, not to whichever CJK face the system lists first.
+    font.setFamilies({spec.family, QStringLiteral("Noto Sans CJK TC"), QStringLiteral("Noto Sans CJK SC")});
     font.setPointSizeF(spec.pointSize);
     font.setBold(spec.bold);
     font.setItalic(spec.italic);

@@ -2,15 +2,18 @@
 // display-mask formatter, dates through the report's short date format, blank when zero on request.
 #pragma once
 
+#include "platform/ui/DateText.h"
+
 #include <QString>
 #include <QVariant>
 
 namespace report {
 
+// The program's short date format; "Printed at:" adds the time to it.
 struct DateFormats
 {
-    QString date = QStringLiteral("dd/MM/yyyy");
-    QString dateTime = QStringLiteral("dd/MM/yyyy hh:mm:ss");
+    QString date = ui::shortDateFormat();
+    QString dateTime = ui::shortDateFormat() + QStringLiteral(" hh:mm:ss");
 };
 
 QString formatValue(const QVariant &value, const QString &displayFormat, bool blankWhenZero,
