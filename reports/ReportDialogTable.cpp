@@ -1,0 +1,80 @@
+#include "reports/ReportDialogTable.h"
+
+#include "platform/ui/ModalRunner.h"
+#include "reports/TDlgARJournal.h"
+#include "reports/TDlgClientBalance.h"
+
+#include <memory>
+
+namespace reports {
+
+namespace {
+
+constexpr ReportDialogInfo dialogs[] = {
+    {"TDlgARJournal", 40000, "ArJnl"},
+    {"TDlgClientBalance", 41000, "CBal"},
+    {"TDlgClientUnpaid", 42000, "ArUnpaid"},
+    {"TDlgClientAging", 43000, "ArAging"},
+    {"TDlgClientStatement", 44000, "Statemt"},
+    {"TDlgClientOutStatement", 44500, "COState"},
+    {"TDlgClientPayment", 45000, "CPaid"},
+    {"TDlgClientInformation", 46000, "CInfo"},
+    {"TDlgClientLabel", 47000, "CLabel"},
+    {"TDlgApJournal", 50000, "ApJnl"},
+    {"TDlgVendorBalance", 51000, "VBal"},
+    {"TDlgVendorUnpaid", 52000, "VUnpaid"},
+    {"TDlgVendorInfo", 53000, "VendorInfo"},
+    {"TDlgStockJnl", 60000, "SJnl"},
+    {"TDlgStockMove", 61000, "SMove"},
+    {"TDlgStockAdjustment", 62000, "SAdj"},
+    {"TDlgStockOutList", 63000, "SOut"},
+    {"TDlgStockBalance", 64000, "SBal"},
+    {"TDlgStockPrice", 65000, "SPrice"},
+    {"TDlgStockInformation", 66000, "StockInfo"},
+    {"TDlgInvoiceJnl", 70000, "SInvJnl"},
+    {"TDlgStockMonthlySales", 71000, "SMSales"},
+    {"TDlgClientMonthlySales", 72000, "CMSales"},
+    {"TDlgClientStockMSales", 73000, "CSSales"},
+    {"TDlgStockClientMSales", 74000, "SCSales"},
+    {"TDlgSalesmanSales", 75000, "StSales"},
+    {"TDlgSalesmanCommission", 76000, "StCOM"},
+    {"TDlgVendorInvoiceDetail", 80000, "VInvJnl"},
+    {"TDlgStockPurchase", 81000, "SMPur"},
+    {"TDlgVendorMonthlyPurchase", 82000, "VMPur"},
+    {"TDlgVendorStockMPurchase", 83000, "VSPur"},
+    {"TDlgStockVendorMPurchase", 84000, "SVPur"},
+};
+
+template <class Dialog>
+ReportDialogOpener openerOf(const ReportContext &context)
+{
+    return [context](QWidget *owner) {
+        ui::runModalWindow([&] { return std::make_unique<Dialog>(context, owner); });
+    };
+}
+
+} // namespace
+
+std::span<const ReportDialogInfo> reportDialogs()
+{
+    return dialogs;
+}
+
+const ReportDialogInfo *findReportDialog(QStringView dialog)
+{
+    for (const ReportDialogInfo &info : dialogs)
+        if (dialog == QLatin1StringView(info.dialog))
+            return &info;
+    return nullptr;
+}
+
+ReportDialogOpener reportDialogOpener(const QString &dialog, const ReportContext &context)
+{
+    if (dialog == QLatin1String("TDlgARJournal"))
+        return openerOf<TDlgARJournal>(context);
+    if (dialog == QLatin1String("TDlgClientBalance"))
+        return openerOf<TDlgClientBalance>(context);
+    return {};
+}
+
+} // namespace reports

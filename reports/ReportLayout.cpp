@@ -1,0 +1,89 @@
+#include "reports/ReportLayout.h"
+
+#include "platform/lang/Translator.h"
+
+namespace reports {
+
+using namespace report;
+
+namespace {
+
+const lang::Key printRangeKey = LANG_KEY_IN("ReportCaptions", "Print Range:");
+const lang::Key currencyKey = LANG_KEY_IN("ReportCaptions", "Currency:");
+const lang::Key printedAtKey = LANG_KEY_IN("ReportCaptions", "Printed at:");
+const lang::Key pageKey = LANG_KEY_IN("ReportCaptions", "Page:");
+
+constexpr double rowHeight = 5;
+
+} // namespace
+
+QString reportCaption(const QString &caption)
+{
+    const lang::Translator &translator = lang::translator();
+    return translator.store(lang::Catalog::Main)
+        .text(QString::fromLatin1(captionSection), caption, translator.language());
+}
+
+Label &addCaption(Band &band, const QString &name, const QRectF &rectMm, const lang::Key &key,
+                  Qt::Alignment alignment)
+{
+    Label &label = band.addLabel(name, rectMm, QString::fromLatin1(key.name));
+    label.alignment = alignment;
+    return label;
+}
+
+double printableWidth(const Report &report)
+{
+    return report.page.printableSizeMm().width();
+}
+
+void buildCommonLayout(Report &report, const CommonLayout &layout)
+{
+    report.page = PageSetup::letter();
+    report.page.documentName = QString::fromLatin1(layout.title.name);
+    report.translate = reportCaption;
+    const double width = printableWidth(report);
+
+    const double columnsTop = 23;
+    const double captionsHeight = layout.columns.empty() ? 0 : layout.columnRows * rowHeight + 1;
+    Band &header = report.pageHeader;
+    header = Band(QStringLiteral("ppHeaderBand1"), columnsTop + captionsHeight + 1);
+    auto &company = header.addDBText(QStringLiteral("ppDBTextCompanyName"), {0, 0, width, 7},
+                                     layout.companyPipeline, QStringLiteral("EName"));
+    company.font.pointSize = 12;
+    company.font.bold = true;
+    company.alignment = Qt::AlignHCenter;
+    auto &title = addCaption(header, QStringLiteral("ppLabelTitle"), {0, 8, width, 6}, layout.title, Qt::AlignHCenter);
+    title.font.pointSize = 11;
+    title.font.bold = true;
+    addCaption(header, QStringLiteral("ppLabelPrintRangeCaption"), {0, 16, 24, rowHeight}, printRangeKey);
+    header.addLabel(QStringLiteral("ppLabelPrintRange"), {25, 16, 120, rowHeight}, QString()).translate = false;
+    if (layout.money) {
+        addCaption(header, QStringLiteral("ppLabelCurrency"), {width - 50, 16, 20, rowHeight}, currencyKey);
+        header.addDBText(QStringLiteral("ppDBTextCurCode"), {width - 29, 16, 29, rowHeight}, layout.companyPipeline,
+                         QStringLiteral("CurCode"));
+    }
+    int n = 0;
+    for (const ColumnCaption &column : layout.columns) {
+        QRectF rect = column.rectMm;
+        rect.translate(0, columnsTop);
+        addCaption(header, QStringLiteral("ppLabelColumn%1").arg(++n), rect, column.key, column.alignment).font.bold =
+            true;
+    }
+    if (!layout.columns.empty())
+        header.add<Shape>(QStringLiteral("ppLineHeader"), {0, columnsTop + captionsHeight, width, 0}).form =
+            Shape::Form::HorizontalLine;
+
+    Band &footer = report.pageFooter;
+    footer = Band(QStringLiteral("ppFooterBand1"), 8);
+    footer.add<Shape>(QStringLiteral("ppLineFooter"), {0, 0.5, width, 0}).form = Shape::Form::HorizontalLine;
+    addCaption(footer, QStringLiteral("ppLabelPrintedAt"), {0, 2, 22, rowHeight}, printedAtKey);
+    footer.add<SystemVariable>(QStringLiteral("ppSystemVariablePrintDate"), {23, 2, 50, rowHeight}).what =
+        SystemVariable::What::PrintDateTime;
+    addCaption(footer, QStringLiteral("ppLabelPage"), {width - 35, 2, 14, rowHeight}, pageKey);
+    auto &page = footer.add<SystemVariable>(QStringLiteral("ppSystemVariablePage"), {width - 20, 2, 20, rowHeight});
+    page.what = SystemVariable::What::PageNumber;
+    page.alignment = Qt::AlignRight;
+}
+
+} // namespace reports

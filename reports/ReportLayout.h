@@ -1,0 +1,43 @@
+// The parts every built-in report layout shares: the page header with the company's name, the title,
+// "Print Range:" with ppLabelPrintRange and, for money reports, "Currency:" with the company's currency;
+// the page footer with "Printed at:" and "Page:"; column captions. Captions are keys of the section
+// ReportCaptions of ondrel.Lan (the English text is the key), translated when the report generates.
+#pragma once
+
+#include "platform/lang/Key.h"
+#include "platform/report/Report.h"
+
+namespace reports {
+
+inline constexpr const char *captionSection = "ReportCaptions";
+inline const QString amountFormat = QStringLiteral("#,0.00;(#,0.00)");
+
+// The caption of a key of ReportCaptions in the current language; any other text as it stands.
+QString reportCaption(const QString &caption);
+
+// A caption label whose text is the key's name, translated at generation.
+report::Label &addCaption(report::Band &band, const QString &name, const QRectF &rectMm, const lang::Key &key,
+                          Qt::Alignment alignment = Qt::AlignLeft);
+
+struct ColumnCaption
+{
+    lang::Key key;
+    QRectF rectMm;
+    Qt::Alignment alignment = Qt::AlignLeft;
+};
+
+struct CommonLayout
+{
+    QString companyPipeline;
+    lang::Key title;
+    bool money = true;                    // "Currency:" with the company's currency code
+    std::vector<ColumnCaption> columns;   // under the print range, with a rule below them
+    double columnRows = 1;                // caption rows the columns take
+};
+
+// Letter paper, 6.35 mm margins, the job named after the title; header and footer bands as above.
+void buildCommonLayout(report::Report &report, const CommonLayout &layout);
+// The width inside the margins.
+double printableWidth(const report::Report &report);
+
+} // namespace reports

@@ -1,0 +1,149 @@
+#include "ReportsFixture.h"
+
+#include "data/dmMDataGlobals.h"
+#include "platform/db/Database.h"
+#include "platform/report/PageText.h"
+
+namespace reportstest {
+
+namespace {
+
+QString installedTemplate()
+{
+    static QTemporaryDir folder;
+    static bool installed = false;
+    if (!installed) {
+        data::TEZDataInstall install;
+        install.DatabasePath = folder.path() + QLatin1Char('/');
+        install.DefinitionFile = QStringLiteral(TOLVANE_SOURCE_DIR "/programfolder/Createdb.txt");
+        install.showProgress = false;
+        if (!install.Install())
+            throw std::runtime_error("Createdb.txt not found");
+        installed = true;
+    }
+    return folder.path();
+}
+
+} // namespace
+
+void ReportsTest::SetUp()
+{
+    lang::translator().setLanguage(lang::Language::English);
+    folder = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(folder->isValid());
+    const QString file = db::Database::dataFileName();
+    ASSERT_TRUE(QFile::copy(QDir(installedTemplate()).filePath(file), QDir(folder->path()).filePath(file)));
+    dm = std::make_unique<TdmMasterData>();
+    dm->connectDataFolder(folder->path());
+    rights = std::make_unique<Rights>(dm->dsOndrel);
+    CurrentUserID = QStringLiteral("CLERK");
+    execute(QStringLiteral("INSERT INTO \"NUser\" (\"USERID\") VALUES ('CLERK')"));
+    previousDesigner = reports::setReportDesigner([this](report::Report &, const QString &savePath, QWidget *) {
+        ++designerCalls;
+        designerSavePath = savePath;
+    });
+}
+
+void ReportsTest::TearDown()
+{
+    reports::setReportDesigner(previousDesigner);
+    dm.reset();
+    CurrentUserID.clear();
+    lang::translator().setLanguage(lang::Language::English);
+}
+
+reports::ReportContext ReportsTest::context() const
+{
+    return {dm.get(), rights.get(), programFolder.path(), folder->path()};
+}
+
+void ReportsTest::addClient(const QString &code, const QString &name, double openingBal)
+{
+    execute(QStringLiteral("INSERT INTO \"client\" (\"ClientCode\", \"EName\", \"OpeningBal\", \"CurrentBal\")"
+                           " VALUES (:C, :N, :O, :O)"),
+            {{QStringLiteral("C"), code}, {QStringLiteral("N"), name}, {QStringLiteral("O"), openingBal}});
+}
+
+void ReportsTest::addJournal(const QString &jnlNo, const QString &billNo, const QDate &date, const QString &client,
+                             const QString &type, double dr, double cr)
+{
+    execute(QStringLiteral("INSERT INTO \"ARJNL\" (\"JnlNo\", \"BillNo\", \"JnlDate\", \"ClientCode\", \"VoucherType\","
+                           " \"TotalDr\", \"TotalCr\", \"ForTotalDr\", \"ForTotalCr\", \"CurCode\", \"CurRate\")"
+                           " VALUES (:J, :B, :D, :C, :T, :Dr, :Cr, :Dr, :Cr, 'HKD', 1)"),
+            {{QStringLiteral("J"), jnlNo}, {QStringLiteral("B"), billNo}, {QStringLiteral("D"), date},
+             {QStringLiteral("C"), client}, {QStringLiteral("T"), type}, {QStringLiteral("Dr"), dr},
+             {QStringLiteral("Cr"), cr}});
+}
+
+// March 2026 is the period of most tests.
+//   A001 Alder Trading    opening 1,000.00; February invoice 200.00 (brought forward 1,200.00);
+//                         March: invoice on the 1st, sales return, receipt allocated to two invoices,
+//                         invoice on the 31st; April invoice after the period.
+//   A002 Birch Co         opening 5,000.00, never traded.
+//   B001 Cedar Inc        no opening; in March only a row with zero debit and credit.
+//   C001 長江貿易公司       opening -50.25; a March invoice of 88.80.
+void ReportsTest::seedJournal()
+{
+    execute(QStringLiteral("INSERT INTO \"company\" (\"CoCode\", \"EName\", \"CurCode\") VALUES ('01', 'Tolvane Sample Trading', 'HKD')"));
+    addClient(QStringLiteral("A001"), QStringLiteral("Alder Trading Ltd"), 1000);
+    addClient(QStringLiteral("A002"), QStringLiteral("Birch Co"), 5000);
+    addClient(QStringLiteral("B001"), QStringLiteral("Cedar Inc"), 0);
+    addClient(QStringLiteral("C001"), QStringLiteral("長江貿易公司"), -50.25);
+
+    addJournal(QStringLiteral("AR000001"), QStringLiteral("I000001"), QDate(2026, 2, 20), QStringLiteral("A001"), QStringLiteral("In"), 200, 0);
+    addJournal(QStringLiteral("AR000002"), QStringLiteral("I000002"), QDate(2026, 3, 1), QStringLiteral("A001"), QStringLiteral("In"), 1250.5, 0);
+    addJournal(QStringLiteral("AR000003"), QStringLiteral("R000001"), QDate(2026, 3, 5), QStringLiteral("A001"), QStringLiteral("SR"), 0, 150.25);
+    addJournal(QStringLiteral("AR000004"), QStringLiteral("PM000001"), QDate(2026, 3, 10), QStringLiteral("A001"), QStringLiteral("PM"), 0, 800);
+    addJournal(QStringLiteral("AR000005"), QStringLiteral("I000003"), QDate(2026, 3, 31), QStringLiteral("A001"), QStringLiteral("In"), 99.99, 0);
+    addJournal(QStringLiteral("AR000006"), QStringLiteral("I000004"), QDate(2026, 4, 2), QStringLiteral("A001"), QStringLiteral("In"), 10, 0);
+    addJournal(QStringLiteral("AR000007"), QStringLiteral("I000005"), QDate(2026, 3, 12), QStringLiteral("B001"), QStringLiteral("In"), 0, 0);
+    addJournal(QStringLiteral("AR000008"), QStringLiteral("I000006"), QDate(2026, 3, 15), QStringLiteral("C001"), QStringLiteral("In"), 88.8, 0);
+
+    // The documents behind the rows; the reports read only the journal.
+    for (auto [no, client, date, total] : {std::tuple{"I000001", "A001", QDate(2026, 2, 20), 200.0},
+                                           std::tuple{"I000002", "A001", QDate(2026, 3, 1), 1250.5},
+                                           std::tuple{"I000003", "A001", QDate(2026, 3, 31), 99.99}})
+        execute(QStringLiteral("INSERT INTO \"invoice\" (\"InvoiceNo\", \"ClientCode\", \"InvoiceDate\", \"ItemTotal\")"
+                               " VALUES (:I, :C, :D, :T)"),
+                {{QStringLiteral("I"), no}, {QStringLiteral("C"), client}, {QStringLiteral("D"), date},
+                 {QStringLiteral("T"), total}});
+    execute(QStringLiteral("INSERT INTO \"SR\" (\"InvoiceNo\", \"ClientCode\", \"InvoiceDate\", \"ItemTotal\")"
+                           " VALUES ('R000001', 'A001', '2026-03-05', 150.25)"));
+    execute(QStringLiteral("INSERT INTO \"DN\" (\"DNNo\", \"ClientCode\", \"DNDate\")"
+                           " VALUES ('D000001', 'A001', '2026-03-06')"));
+    for (auto [item, invoice, pay] : {std::tuple{1, "I000001", 200.0}, std::tuple{2, "I000002", 600.0}})
+        execute(QStringLiteral("INSERT INTO \"ARPAID\" (\"JnlNo\", \"ItemNo\", \"InvoiceNo\", \"Pay\", \"JnlDate\")"
+                               " VALUES ('AR000004', :N, :I, :P, '2026-03-10')"),
+                {{QStringLiteral("N"), item}, {QStringLiteral("I"), invoice}, {QStringLiteral("P"), pay}});
+}
+
+void ReportsTest::grantEdit(const QString &user, double fid)
+{
+    execute(QStringLiteral("INSERT INTO \"NRight\" (\"UserID\", \"FID\", \"Read\", \"Edit\", \"INV\")"
+                           " VALUES (:U, :F, 1, 1, 1)"),
+            {{QStringLiteral("U"), user}, {QStringLiteral("F"), fid}});
+}
+
+::testing::AssertionResult matchesGolden(const report::PageModel &model, const QString &name)
+{
+    const QString path = QStringLiteral(TOLVANE_SOURCE_DIR "/tests/reports/golden/") + name + QStringLiteral(".txt");
+    const QString actual = report::pageText(model);
+    if (qEnvironmentVariableIntValue("TOLVANE_UPDATE_GOLDEN") == 1) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return ::testing::AssertionFailure() << "cannot write " << path.toStdString();
+        out.write(actual.toUtf8());
+        return ::testing::AssertionSuccess();
+    }
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return ::testing::AssertionFailure() << "missing golden file " << path.toStdString() << "; page text:\n"
+                                             << actual.toStdString();
+    if (QString::fromUtf8(in.readAll()) == actual)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "page text differs from " << path.toStdString() << "\nactual:\n"
+                                         << actual.toStdString();
+}
+
+} // namespace reportstest
