@@ -10,7 +10,6 @@
 #include <QHash>
 
 #include <memory>
-#include <optional>
 
 namespace report {
 
@@ -41,7 +40,6 @@ private:
         bool newPage = false;
         bool resetPageNumber = false;
     };
-    struct SectionEvents; // the variables and sums a section's records drive
 
     void prepare();
     void prepareSection(Section &section, const std::vector<Pipeline *> &driven);

@@ -4,7 +4,7 @@
 
 #include "platform/report/PagePainter.h"
 #include "platform/report/PreviewDialog.h"
-#include "platform/report/ReportRunner.h"
+#include "platform/report/RecordingReportRunner.h"
 
 #include <QAction>
 #include <QApplication>
@@ -139,12 +139,6 @@ protected:
     }
 };
 
-struct RunnerInstalled
-{
-    explicit RunnerInstalled(ReportRunner &runner) { previous = setReportRunner(&runner); }
-    ~RunnerInstalled() { setReportRunner(previous); }
-    ReportRunner *previous;
-};
 
 TEST(Output, PreviewOpensMaximisedAtPageWidthWithNavigationAndPrintsThroughThePrintDialog)
 {
@@ -152,7 +146,7 @@ TEST(Output, PreviewOpensMaximisedAtPageWidthWithNavigationAndPrintsThroughThePr
     QTemporaryDir dir;
     ScriptedRunner runner;
     runner.printPath = dir.filePath(QStringLiteral("printed.pdf"));
-    RunnerInstalled installed(runner);
+    ScopedReportRunner installed(runner);
     SampleJournal fixture;
     fixture.report.language = EngineLanguage::Custom;
     bool created = false;
@@ -194,6 +188,23 @@ TEST(Output, PreviewOpensMaximisedAtPageWidthWithNavigationAndPrintsThroughThePr
     EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Grand Total:")));
 }
 
+TEST(Output, RecordingRunnerKeepsTheRunsInsteadOfShowingThem)
+{
+    RecordingReportRunner runner;
+    {
+        ScopedReportRunner installed(runner);
+        SampleJournal fixture;
+        fixture.report.run(Device::Screen);
+        fixture.report.run(Device::Printer);
+    }
+    ASSERT_EQ(runner.runs.size(), 2u);
+    EXPECT_EQ(runner.runs[0].device, Device::Screen);
+    EXPECT_EQ(runner.runs[1].device, Device::Printer);
+    EXPECT_EQ(runner.runs[0].documentName, QStringLiteral("Account Receivable Journal Report"));
+    EXPECT_FALSE(runner.runs[1].pages->texts(QStringLiteral("txtBillNo")).isEmpty());
+    EXPECT_NE(&reportRunner(), &runner);
+}
+
 // Run under xvfb-run with the xcb platform and TOLVANE_PREVIEW_SCREENSHOT=<file.png> to take a
 // picture of the preview window; skipped otherwise.
 TEST(Output, PreviewScreenshot)
@@ -210,7 +221,7 @@ TEST(Output, PreviewScreenshot)
         QScreen *screen = preview.screen();
         EXPECT_TRUE(screen->grabWindow(0).save(target));
     };
-    RunnerInstalled installed(runner);
+    ScopedReportRunner installed(runner);
     SampleJournal fixture;
     fixture.report.run(Device::Screen);
 }

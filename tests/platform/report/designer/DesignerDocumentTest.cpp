@@ -2,6 +2,7 @@
 // undo and redo, and saving a layout that loads back the same.
 #include "SampleJournal.h"
 
+#include "platform/report/PageModel.h"
 #include "platform/report/TemplateFile.h"
 #include "platform/report/TemplateLocator.h"
 #include "platform/report/designer/DesignerDocument.h"
