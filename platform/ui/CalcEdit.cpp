@@ -3,7 +3,9 @@
 #include "platform/money/FormatFloat.h"
 #include "platform/ui/MessageService.h"
 
+#include <QAction>
 #include <QFrame>
+#include <QStyle>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -18,6 +20,8 @@ CalcEdit::CalcEdit(QWidget *parent) : QLineEdit(parent)
     setMaxLength(25);
     setAlignment(Qt::AlignRight);
     setText(QStringLiteral("0"));
+    QAction *drop = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    connect(drop, &QAction::triggered, this, &CalcEdit::showCalculator);
 }
 
 double CalcEdit::value() const

@@ -2,7 +2,9 @@
 
 #include "platform/ui/DateText.h"
 
+#include <QAction>
 #include <QCalendarWidget>
+#include <QStyle>
 #include <QKeyEvent>
 
 namespace ui {
@@ -13,6 +15,8 @@ DBDateEdit::DBDateEdit(QWidget *parent) : DBEdit(parent), m_calendar(new QCalend
     m_calendar->setObjectName(QStringLiteral("Calendar"));
     connect(m_calendar, &QCalendarWidget::activated, this, &DBDateEdit::takeCalendarDate);
     connect(m_calendar, &QCalendarWidget::clicked, this, &DBDateEdit::takeCalendarDate);
+    QAction *drop = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    connect(drop, &QAction::triggered, this, &DBDateEdit::showCalendar);
 }
 
 QDate DBDateEdit::date() const

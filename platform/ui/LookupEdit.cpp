@@ -114,6 +114,11 @@ void LookupEdit::commitTyped()
 
 bool LookupEdit::eventFilter(QObject *watched, QEvent *event)
 {
+    // A list that cannot be typed into opens wherever it is clicked.
+    if (watched == m_edit && event->type() == QEvent::MouseButtonPress && m_edit->isReadOnly()) {
+        guarded(this, [this] { choose(); });
+        return true;
+    }
     if (watched == m_edit && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const bool opens = (key->key() == Qt::Key_Down && key->modifiers() & Qt::AltModifier) || key->key() == Qt::Key_F4;
