@@ -183,18 +183,12 @@ TEST_F(DataModuleTest, BulkResetsPutOpeningValuesBackOnEveryRow)
     EXPECT_FALSE(dm->taClient.active());
     EXPECT_FALSE(dm->taStock.active());
 
-    db::Query q;
-    q.setDatabase(&dm->dsOndrel);
-    q.sql() << QStringLiteral("select group_concat(\"ClientCode\" || '=' || \"CurrentBal\" || ':' || \"ModifiedBy\", ' ') "
-                              "from (select * from \"client\" order by \"ClientCode\")");
-    q.open();
-    EXPECT_EQ(q.fields()[0]->asString(), QStringLiteral("C1=5.0:CLERK C2=0.0:CLERK C3=0.0:CLERK"));
-    q.close();
-    q.sql().clear();
-    q.sql() << QStringLiteral("select (select \"CurrentBal\" from \"vendor\") || ' ' || "
-                              "(select group_concat(\"StockOnHand\", ' ') from \"stock\")");
-    q.open();
-    EXPECT_EQ(q.fields()[0]->asString(), QStringLiteral("20.0 10.0 3.0"));
+    EXPECT_EQ(value(QStringLiteral("select group_concat(\"ClientCode\" || '=' || \"CurrentBal\" || ':' || \"ModifiedBy\", ' ') "
+                                   "from (select * from \"client\" order by \"ClientCode\")")),
+              QStringLiteral("C1=5.0:CLERK C2=0.0:CLERK C3=0.0:CLERK"));
+    EXPECT_EQ(value(QStringLiteral("select (select \"CurrentBal\" from \"vendor\") || ' ' || "
+                                   "(select group_concat(\"StockOnHand\", ' ') from \"stock\")")),
+              QStringLiteral("20.0 10.0 3.0"));
 }
 
 TEST_F(DataModuleTest, BulkResetOfAnEmptyTableLeavesItEmpty)

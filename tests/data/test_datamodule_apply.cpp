@@ -154,14 +154,6 @@ protected:
         return rows;
     }
 
-    QString value(const QString& sql)
-    {
-        db::Query q;
-        q.setDatabase(&dm->dsOndrel);
-        q.sql() << sql;
-        q.open();
-        return q.fields()[0]->asString();
-    }
 
     // The saved invoice of enterNewInvoice, exactly once.
     void expectWrittenOnce(double total)
@@ -432,6 +424,21 @@ TEST_P(EveryDocumentTest, SavesOnceAfterAFailedTryAndCancelLeavesNothing)
     db::Table& lines = dm->linesOf(GetParam());
     header.open();
     lines.open();
+    // The sales- and purchase-order lines whose shipped quantities the lines move belong to the document.
+    db::Table* orderLines = GetParam() == Doc::Invoice ? &dm->taSoItem : GetParam() == Doc::Purchase ? &dm->taPOItem : nullptr;
+    if (orderLines) {
+        execute(QStringLiteral("insert into \"%1\" (\"OrderNo\", \"ItemNo\", \"Qty\", \"ShipedQty\") values ('O1', 1, 10, 0)")
+                    .arg(orderLines->tableName()));
+        orderLines->open();
+        lines.afterPost = [orderLines, module = lines.afterPost](db::DataSet& line) {
+            orderLines->first();
+            addTo(*orderLines, QStringLiteral("ShipedQty"), 1);
+            module(line);
+        };
+    }
+    auto shipped = [&] {
+        return orderLines ? value(QStringLiteral("select \"ShipedQty\" from \"%1\"").arg(orderLines->tableName())).toDouble() : 0.0;
+    };
 
     enter(QStringLiteral("D1"));
     dm->dsOndrel.failWriteStatement(2);
@@ -440,14 +447,17 @@ TEST_P(EveryDocumentTest, SavesOnceAfterAFailedTryAndCancelLeavesNothing)
     EXPECT_EQ(header.state(), db::State::Insert);
     EXPECT_TRUE(rows(header).isEmpty());
     EXPECT_TRUE(rows(lines).isEmpty());
+    EXPECT_EQ(shipped(), 0.0);
     header.post();
     EXPECT_EQ(rows(header).count(QStringLiteral("D1|")), 1);
     EXPECT_EQ(rows(lines).count(QStringLiteral("D1|")), 2);
+    EXPECT_EQ(shipped(), orderLines ? 2.0 : 0.0);
 
     enter(QStringLiteral("D2"));
     header.cancel();
     EXPECT_EQ(rows(header).count(QStringLiteral("D2|")), 0);
     EXPECT_EQ(rows(lines).count(QStringLiteral("D2|")), 0);
+    EXPECT_EQ(shipped(), orderLines ? 2.0 : 0.0);
     for (db::DataSet* ds : dm->applySet(GetParam()))
         EXPECT_FALSE(ds->updatesPending()) << ds->name().toStdString();
 }

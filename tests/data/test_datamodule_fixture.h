@@ -95,6 +95,16 @@ protected:
         return text;
     }
 
+    // The first column of the first row of a query.
+    QString value(const QString& sql)
+    {
+        db::Query q;
+        q.setDatabase(&dm->dsOndrel);
+        q.sql() << sql;
+        q.open();
+        return q.fields()[0]->asString();
+    }
+
     std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<TdmMasterData> dm;
 };
