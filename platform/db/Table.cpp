@@ -582,7 +582,15 @@ void Table::storeDelete(const Row& row)
         log_->remove(row.id, row.values);
         return;
     }
-    writeDelete(row.id);
+    // A record another copy has in Edit cannot be deleted either.
+    beginRowEdit(row);
+    try {
+        writeDelete(row.id);
+    } catch (...) {
+        endRowEdit(row);
+        throw;
+    }
+    endRowEdit(row);
 }
 
 // Cached datasets take no record lock: their changes reach the table only at apply, as changed columns

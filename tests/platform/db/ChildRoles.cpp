@@ -62,13 +62,17 @@ int runChild(const char* role, const char* dataFolder)
             }
             return 0;
         }
-        if (r == "try-edit") {    // one attempt to edit A001
+        if (r == "try-edit" || r == "try-delete") {   // one attempt to edit or delete A001
             db::Table t;
             openStock(database, t);
             try {
-                t.edit();
-                t.cancel();
-                say("EDITED");
+                if (r == "try-edit") {
+                    t.edit();
+                    t.cancel();
+                } else {
+                    t.remove();
+                }
+                say("DONE");
             } catch (const db::DatabaseError& e) {
                 say(e.code() == db::DatabaseError::RecordLocked ? "LOCKED" : "ERROR");
             }

@@ -57,9 +57,11 @@ TEST_F(SeveralUsersTest, RecordInEditElsewhereIsLockedUntilPostedOrTheCopyDies)
     stock.edit();
     Child trying("try-edit", dir.path());
     EXPECT_EQ(trying.readLine(), "LOCKED");
+    Child deleting("try-delete", dir.path());
+    EXPECT_EQ(deleting.readLine(), "LOCKED");
     stock.cancel();
     Child again("try-edit", dir.path());
-    EXPECT_EQ(again.readLine(), "EDITED");
+    EXPECT_EQ(again.readLine(), "DONE");
 }
 
 TEST_F(SeveralUsersTest, SoleUserTestFailsWhileAnotherCopyIsConnected)
