@@ -8,11 +8,14 @@
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupCombo.h"
 #include "platform/ui/DBLookupDialogCombo.h"
+#include "platform/ui/DBImage.h"
 #include "platform/ui/DBMemo.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/LookupDialog.h"
 
 #include <QComboBox>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -313,6 +316,37 @@ TEST_F(ControlsTest, MemoWritesWhenLeftAndOnlyInEdit)
     QTest::keyClicks(memo, QStringLiteral("leaves"));
     other->setFocus();
     EXPECT_EQ(taStock.field(QStringLiteral("EName")).asString(), QStringLiteral("Black tea\nleaves"));
+}
+
+TEST_F(ControlsTest, PictureLoadsIntoTheFieldOnlyInEdit)
+{
+    database().createTable({QStringLiteral("photo"),
+                            {{QStringLiteral("StockCode"), FieldKind::String, 15, true},
+                             {QStringLiteral("Photo"), FieldKind::Graphic}},
+                            {{QString(), QStringLiteral("StockCode"), db::IndexDef::Primary}}});
+    database().execute(QStringLiteral("INSERT INTO \"photo\" (\"StockCode\") VALUES ('A001')"));
+    db::Table photos;
+    photos.setDatabase(&database());
+    photos.setTableName(QStringLiteral("photo"));
+    photos.open();
+    db::DataSource dsPhotos(&photos);
+    auto *picture = place(new ui::DBImage);
+    picture->bind(&dsPhotos, QStringLiteral("Photo"));
+    QTemporaryDir folder;
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString file = folder.filePath(QStringLiteral("red.png"));
+    ASSERT_TRUE(image.save(file));
+    showActive(window);
+
+    EXPECT_FALSE(picture->hasPicture());
+    EXPECT_FALSE(picture->loadFromFile(file)) << "browse without autoEdit";
+    photos.edit();
+    EXPECT_FALSE(picture->loadFromFile(folder.filePath(QStringLiteral("missing.png"))));
+    EXPECT_TRUE(picture->loadFromFile(file));
+    photos.post();
+    EXPECT_TRUE(picture->hasPicture());
+    EXPECT_EQ(QImage::fromData(photos.field(QStringLiteral("Photo")).asBytes()).size(), QSize(8, 6));
 }
 
 } // namespace
