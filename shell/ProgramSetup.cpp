@@ -44,6 +44,7 @@ MainFormContext ProgramSetup::context() {
     MainFormContext context;
     context.programFolder = programFolder_;
     context.arguments = arguments_;
+    context.dataModule = &dataModule;
     context.database = &dataModule.dsOndrel;
     context.taUser = &dataModule.taUser;
     context.taFunction = &dataModule.taFunction;

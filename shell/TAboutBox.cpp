@@ -14,8 +14,11 @@ TAboutBox::TAboutBox(const QString& programFolder, QWidget* parent) : QDialog(pa
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("ProgramIcon"));
     picture->setPixmap(QPixmap(QDir(programFolder).filePath(QStringLiteral("TOLVANELOGO.JPG"))));
-    auto* product = new QLabel(QStringLiteral("<b>Tolvane</b>"), this);
+    auto* product = new QLabel(QStringLiteral("Tolvane"), this);
     product->setObjectName(QStringLiteral("ProductName"));
+    QFont bold = product->font();
+    bold.setBold(true);
+    product->setFont(bold);
     auto* version = new QLabel(QStringLiteral("Version %1").arg(QCoreApplication::applicationVersion()), this);
     version->setObjectName(QStringLiteral("Version"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);

@@ -9,6 +9,7 @@
 #include "platform/ui/LanguageHotKeys.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalRunner.h"
+#include "shell/CompanionSetUp.h"
 #include "shell/ExceptionText.h"
 #include "shell/Main.h"
 #include "shell/ProgramRunner.h"
@@ -267,6 +268,7 @@ bool TMainForm::FormShow() {
     startUp_.openUserTables = [this] { reopenUserTables(); };
     startUp_.logOn = [this] { return ui::showModal(*fmLogon) == QDialog::Accepted && !fmLogon->terminateRequested(); };
     startUp_.firstRunWalk = [this] { runFirstRunWalk(); };
+    startUp_.companionSetUp = [this] { runCompanionSetUp(); };
     startUp_.applyFlags = [this](const StartFlags& flags) { applyFlags(flags); };
     startUp_.showStatus = [this] { showStatus(); };
 
@@ -297,6 +299,19 @@ void TMainForm::runFirstRunWalk() {
         return;
     }
     for (const char* item : kFirstRunItems) openFunction(*findMenuCommand(QString::fromLatin1(item)));
+}
+
+void TMainForm::runCompanionSetUp() {
+    if (!context_.dataModule) return;
+    CompanionSetUp setUp(*context_.dataModule);
+    setUp.openAccountStart = [this] {
+        if (const FunctionOpener opener = WindowCatalog::instance().opener(QStringLiteral("TfmACStart")))
+            return opener(this);
+        ui::messages().showFixed(ui::MessageKind::Information,
+                                 QStringLiteral("The accounting period set-up is not available in this version yet."));
+    };
+    setUp.askAppendAc = [] { return ui::messages().ask(ui::MessageKind::Information, LANG_KEY("AppendAc")); };
+    setUp.run();
 }
 
 void TMainForm::applyFlags(const StartFlags& flags) {

@@ -22,6 +22,7 @@ class QMenu;
 class QStatusBar;
 class QToolButton;
 class Rights;
+class TdmMasterData;
 class TfmLogon;
 
 namespace db {
@@ -34,6 +35,7 @@ class Table;
 struct MainFormContext {
     QString programFolder;
     QStringList arguments;
+    TdmMasterData* dataModule = nullptr;     // the companion-program steps
     db::Database* database = nullptr;
     db::Table* taUser = nullptr;
     db::Table* taFunction = nullptr;
@@ -84,6 +86,7 @@ public:
 
     // The first-run set-up and the companion-program steps, run by the start-up.
     void runFirstRunWalk();
+    void runCompanionSetUp();
 
     // Hides the report designer when the newer print formats are on (New Format).
     void applyFlags(const StartFlags& flags);

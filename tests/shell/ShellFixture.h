@@ -26,7 +26,9 @@ class ShellTest : public uitest::WindowTest {
 protected:
     ShellTest() {
         const QDir program(programFolder());
-        QFile::copy(QStringLiteral(TOLVANE_SOURCE_DIR "/programfolder/Createdb.txt"), program.filePath("Createdb.txt"));
+        for (const char* name : {"Createdb.txt", "TOLVANEMAIN.JPG", "TOLVANELOGO.JPG"})
+            QFile::copy(QStringLiteral(TOLVANE_SOURCE_DIR "/programfolder/") + QLatin1String(name),
+                        program.filePath(QLatin1String(name)));
         QFile::copy(QStringLiteral(TOLVANE_PROGRAM_FOLDER "/programtables.sqlite"),
                     program.filePath("programtables.sqlite"));
         sys::PrivateProfile(program.filePath("Tolvane.ini"))

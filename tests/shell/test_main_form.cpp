@@ -194,3 +194,30 @@ TEST_F(MainFormTest, LoginAsOtherUser) {
     EXPECT_EQ(CurrentUserID, QStringLiteral("CLERK"));
     EXPECT_TRUE(form->StatusLine->findChildren<QLabel*>().at(0)->text().endsWith(QStringLiteral("CLERK")));
 }
+
+TEST_F(MainFormTest, CompanionProgramSetsUpPeriodsAndOffersTheChart) {
+    QFile companion(QDir(programFolder()).filePath(QStringLiteral("Corsal.exe")));
+    ASSERT_TRUE(companion.open(QIODevice::WriteOnly));
+    companion.close();
+    prepareDataFolder(dataFolder(), QStringLiteral("2.91"));
+    ProgramSetup& s = makeSetup({dataFolder()});
+    form = std::make_unique<TMainForm>(s.context());
+    expectLogon(QStringLiteral("SUPERVISOR"), kTestPassword);
+    messages.expect(QStringLiteral("The accounting period set-up is not available in this version yet."));
+    messages.expect(QStringLiteral("AppendAc"), ui::MessageAnswer::No);
+    ASSERT_TRUE(form->FormShow());
+    EXPECT_EQ(PeriodCount, 12);
+    // No chart was copied, no role accounts written; the question comes again next time.
+    s.dataModule.taACChart.open();
+    EXPECT_TRUE(s.dataModule.taACChart.isEmpty());
+    s.dataModule.taACDef.open();
+    EXPECT_TRUE(s.dataModule.taACDef.isEmpty());
+    EXPECT_FALSE(s.dataModule.taCompany.active());
+    PeriodCount = 0;
+}
+
+TEST_F(MainFormTest, WithoutACompanionProgramNoPeriodWork) {
+    PeriodCount = 0;
+    startMainForm();
+    EXPECT_EQ(PeriodCount, 0);
+}
