@@ -78,7 +78,7 @@ TEST_F(DesignerDocumentTest, AMouseDragSnapsToTheGridAndIsOneStep)
     document.beginDrag();
     document.dragTo({4.4, 0.6}, true);
     document.endDrag();
-    EXPECT_EQ(named("ppAmount").rect.size(), QSizeF(30, 6)) << "right edge 98.4 snaps back to 98, bottom to 8";
+    EXPECT_EQ(named("ppAmount").rect.size(), QSizeF(34, 6)) << "right edge 102.4 snaps to 102, bottom 7.6 to 8";
 
     document.beginDrag();
     document.dragTo({0.2, 0.1}, false); // snaps back to where it was: no step
