@@ -541,6 +541,41 @@ void DataSet::refresh()
     resync();
 }
 
+int DataSet::readRows(const Bookmark& from, int count, const std::function<void(const Bookmark&)>& visit)
+{
+    checkActive();
+    Seek seek;
+    if (!from.isNull()) {
+        Row anchor;
+        if (!fetchById(from.id, anchor))
+            return 0;
+        seek.anchor = sortKeyOf(anchor);
+    }
+    int visited = 0;
+    Row row;
+    while (visited < count && fetch(seek, rowFilter(), row)) {
+        seek.anchor = sortKeyOf(row);
+        Row saved = std::move(current_);
+        const bool savedHas = hasCurrent_;
+        current_ = row;
+        current_.values.resize(fieldList_.size());
+        hasCurrent_ = true;
+        try {
+            StateGuard guard(state_, State::Browse);
+            computeFields(current_);
+            visit(Bookmark{row.id});
+        } catch (...) {
+            current_ = std::move(saved);
+            hasCurrent_ = savedHas;
+            throw;
+        }
+        current_ = std::move(saved);
+        hasCurrent_ = savedHas;
+        ++visited;
+    }
+    return visited;
+}
+
 // ---------------------------------------------------------------- editing
 
 bool DataSet::canModify() const { return !readOnly_; }

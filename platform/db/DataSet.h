@@ -97,6 +97,10 @@ public:
     void gotoBookmark(const Bookmark& bookmark);  // raises if the row is gone
     bool bookmarkValid(const Bookmark& bookmark) const;
     void refresh();                               // re-reads the current row and the view (keeps a change log)
+    // Shows up to `count` rows of the view after `from` (from the start when null) to `visit`, one at a
+    // time through the fields, as a filter handler sees them: no move, no events, nothing assignable.
+    // Grids read ahead with it. Returns the number of rows visited.
+    int readRows(const Bookmark& from, int count, const std::function<void(const Bookmark&)>& visit);
 
     // --- editing ---
     void append();

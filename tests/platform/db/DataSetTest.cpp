@@ -490,3 +490,29 @@ TEST(DataSetKeys, NullKeyValuesSortFirstBothWaysAlsoWithACachedRow)
     EXPECT_EQ(key(), "I001/1");
     EXPECT_EQ(lines.recNo(), 3);
 }
+
+TEST_F(DataSetTest, ReadRowsShowsFollowingRowsWithoutMovingOrEvents)
+{
+    stock.first();
+    stock.edit();
+    stock.field(u"EName").setString("typing");
+    std::vector<std::string> events;
+    recordEvents(stock, events);
+    QStringList seen;
+    const int n = stock.readRows({}, 2, [&](const db::Bookmark&) {
+        seen << stock.field(u"StockCode").asString();
+        EXPECT_THROW(stock.field(u"EName").setString("no"), DatabaseError);
+    });
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(seen, QStringList({"A001", "B002"}));
+    db::Bookmark second;
+    stock.readRows({}, 2, [&](const db::Bookmark& b) { second = b; });
+    seen.clear();
+    EXPECT_EQ(stock.readRows(second, 5, [&](const db::Bookmark&) { seen << stock.field(u"StockCode").asString(); }), 1);
+    EXPECT_EQ(seen, QStringList({"C003"}));
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(stock.state(), State::Edit);
+    EXPECT_EQ(stock.field(u"EName").asString(), "typing");
+    stock.beforeCancel = stock.afterCancel = nullptr;
+    stock.cancel();
+}
