@@ -442,12 +442,9 @@ void Generator::emit(SectionRun &run, bool masterOnly)
     }
     run.started = true;
 
-    auto fire = [](CalcSet &set) {
-        for (Variable *variable : set.eachRowResets) {
-            variable->clear();
-            if (variable->onReset)
-                variable->onReset(*variable);
-        }
+    auto fire = [this](CalcSet &set) {
+        for (Variable *variable : set.eachRowResets)
+            resetVariable(*variable);
         for (Variable *variable : set.calcs)
             if (variable->onCalc)
                 variable->onCalc(*variable);

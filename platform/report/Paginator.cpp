@@ -76,7 +76,8 @@ void Paginator::put(BandOutput output)
         for (const PageItem &item : output.items)
             if (item.y < cut - epsilon && item.y + item.height > cut + epsilon)
                 cut = std::min(cut, double(item.y));
-        if (cut <= epsilon)
+        // At least a millimetre a page, so that no layout can ask for endless pages.
+        if (cut < 1.0)
             cut = std::max(1.0, remaining());
         BandOutput rest;
         rest.context = output.context;

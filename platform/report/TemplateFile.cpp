@@ -14,6 +14,7 @@ namespace report {
 namespace {
 
 constexpr double maxMm = 2000;
+constexpr double minBodyMm = 10;
 constexpr int maxText = 4000;
 constexpr int maxItemsPerBand = 2000;
 constexpr int maxComponents = 20000;
@@ -217,7 +218,7 @@ public:
         const QSizeF printable = result.page.printableSizeMm();
         if (printable.width() <= 0 || printable.height() <= 0)
             fail(QStringLiteral("page"), QStringLiteral("the margins leave no printable area"));
-        if (result.pageHeader.height + result.pageFooter.height >= printable.height())
+        if (printable.height() - result.pageHeader.height - result.pageFooter.height < minBodyMm)
             fail(QStringLiteral("page"), QStringLiteral("the page header and footer leave no room for the body"));
         return result;
     }

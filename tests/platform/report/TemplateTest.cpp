@@ -151,6 +151,12 @@ TEST(Template, CorruptOrHostileTemplatesAreRefusedWithAClearMessageAndTheBuiltIn
              r["page"] = page;
          }),
          "outside"},
+        {"a header that leaves a sliver of body", edited([](QJsonObject &r) {
+             QJsonObject header = r["pageHeader"].toObject();
+             header["height"] = 255;
+             r["pageHeader"] = header;
+         }),
+         "no room for the body"},
         {"sub-reports nested too deep", deep, "nested too deep"},
         {"a file too large", QByteArray(templateMaxBytes + 1, ' '), "larger than"},
     };
