@@ -221,3 +221,41 @@ TEST_F(MainFormTest, WithoutACompanionProgramNoPeriodWork) {
     startMainForm();
     EXPECT_EQ(PeriodCount, 0);
 }
+
+TEST_F(MainFormTest, ReportDesignerGetsLanguageAndDataFolderAsArguments) {
+    const QString folder = QDir(dataFolder()).filePath(QStringLiteral("my books"));
+    startMainForm({folder});
+    // A stand-in designer that records its arguments, one per line.
+    const QString designer = QDir(programFolder()).filePath(QStringLiteral("quillon"));
+    const QString record = QDir(programFolder()).filePath(QStringLiteral("arguments.txt"));
+    QFile script(designer);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\n").arg(record).toUtf8());
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+
+    pressCtrl(Qt::Key_B);
+    form->action(QStringLiteral("ReportDesigner1"))->trigger();
+    QFile recorded(record);
+    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(recorded.readAll()), QStringLiteral("BIG5\n") + folder + QLatin1Char('\n'));
+
+    // Without the program nothing is shown.
+    QFile::remove(designer);
+    form->BitBtnQuillonClick();
+}
+
+TEST_F(MainFormTest, LanguageMenuAndCancelledLoginAsOtherUser) {
+    startMainForm();
+    QMenu* languages = form->menu(QStringLiteral("Language1"));
+    ASSERT_EQ(languages->actions().size(), 3);
+    languages->actions().at(2)->trigger();
+    EXPECT_EQ(lang::translator().language(), lang::Language::SimplifiedChinese);
+    EXPECT_TRUE(languages->actions().at(2)->isChecked());
+    EXPECT_EQ(menuTitle("Maintenance1"), QStringLiteral("维护(&M)"));
+
+    expectLogonCancelled();
+    form->LoginasOtherUser1Click();
+    EXPECT_EQ(CurrentUserID, QStringLiteral("SUPERVISOR"));
+    EXPECT_FALSE(form->isVisible());
+}
