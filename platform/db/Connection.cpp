@@ -12,6 +12,7 @@ namespace {
 
 constexpr int busyTimeoutMs = 3000;
 constexpr qint64 soleUserByte = 0;
+constexpr qsizetype maxCachedStatements = 256;
 
 // Stable across processes (qHash is seeded per process): every copy must agree on a record's byte.
 qint64 recordLockOffset(const QString& table, qint64 id)
@@ -132,6 +133,17 @@ sqlite3_stmt* Connection::acquire(const QString& sql, bool& cached)
         it->inUse = true;
         cached = true;
         return it->stmt;
+    }
+    if (it == cache_.end() && cache_.size() >= maxCachedStatements) {
+        // Statement texts vary with the callers' queries: keep the cache bounded.
+        for (auto c = cache_.begin(); c != cache_.end();) {
+            if (c->inUse) {
+                ++c;
+                continue;
+            }
+            sqlite3_finalize(c->stmt);
+            c = cache_.erase(c);
+        }
     }
     sqlite3_stmt* stmt = nullptr;
     const QByteArray utf8 = sql.toUtf8();
