@@ -11,6 +11,7 @@
 #include "platform/ui/DBImage.h"
 #include "platform/ui/DBMemo.h"
 #include "platform/ui/DBNavigator.h"
+#include "platform/ui/DBText.h"
 #include "platform/ui/LookupDialog.h"
 
 #include <QComboBox>
@@ -153,6 +154,17 @@ TEST_F(ControlsTest, DisplayFormatInBrowseEditFormatInEdit)
     EXPECT_DOUBLE_EQ(taStock.field(QStringLiteral("SellPrice")).asFloat(), -2000.25);
 }
 
+TEST_F(ControlsTest, TextShowsTheDisplayFormatAndFollowsTheRecord)
+{
+    auto *price = place(new ui::DBText);
+    price->bind(&dsStock, QStringLiteral("SellPrice"));
+    EXPECT_EQ(price->text(), QStringLiteral("(1,234.50)"));
+    taStock.next();
+    EXPECT_EQ(price->text(), QStringLiteral("12.00"));
+    taStock.close();
+    EXPECT_EQ(price->text(), QString());
+}
+
 TEST_F(ControlsTest, CheckBoxAndFixedComboWriteOnlyInEdit)
 {
     auto *active = place(new ui::DBCheckBox(QStringLiteral("Active:")));
@@ -224,6 +236,9 @@ TEST_F(ControlsTest, LookupDialogComboPositionsItsDataSetOnTheChosenRow)
         QTest::keyClicks(lookup.edSearch, QStringLiteral("gre"));
         lookup.BitBtnOK->click();
     });
+    combo->button()->click();   // browsing without autoEdit: no dialog (an unexpected one fails the test)
+    EXPECT_TRUE(modals.shown().isEmpty());
+
     lines.append();
     lines.field(QStringLiteral("InvoiceNo")).setString(QStringLiteral("I000001"));
     lines.field(QStringLiteral("ItemNo")).setInteger(1);
