@@ -12,6 +12,7 @@
 #include "platform/ui/DBMemo.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DBText.h"
+#include "platform/ui/FieldText.h"
 #include "platform/ui/LookupDialog.h"
 
 #include <QComboBox>
@@ -152,6 +153,39 @@ TEST_F(ControlsTest, DisplayFormatInBrowseEditFormatInEdit)
     ASSERT_EQ(errors.errors.size(), 1u) << "a number that cannot be read is refused";
     EXPECT_EQ(edit->text(), QStringLiteral("12x")) << "the typing stays to be mended";
     EXPECT_DOUBLE_EQ(taStock.field(QStringLiteral("SellPrice")).asFloat(), -2000.25);
+}
+
+TEST_F(ControlsTest, TypedTextIsReadAsTheFieldsKind)
+{
+    const struct {
+        const char *field;
+        const char *typed;
+        QVariant stored;   // invalid: refused
+    } cases[] = {
+        {"SellPrice", "(2.00)", -2.0},        {"SellPrice", " 1,234.5 ", 1234.5}, {"SellPrice", "", QVariant()},
+        {"SellPrice", "12..5", QVariant()},   {"CreateDate", "1/2/49", QDate(2049, 2, 1)},
+        {"CreateDate", "31/02/20", QVariant()}, {"EName", "  kept as typed ", QStringLiteral("  kept as typed ")},
+    };
+    taStock.edit();
+    for (const auto &c : cases) {
+        db::Field &field = taStock.field(QString::fromLatin1(c.field));
+        const QVariant before = field.value();
+        const QString typed = QLatin1String(c.typed);
+        bool refused = false;
+        try {
+            ui::setFieldText(field, typed);
+        } catch (const std::exception &) {
+            refused = true;
+        }
+        if (!c.stored.isValid() && !typed.trimmed().isEmpty()) {
+            EXPECT_TRUE(refused) << c.field << " " << c.typed;
+            EXPECT_EQ(field.value(), before) << "a refused text changes nothing";
+        } else if (!c.stored.isValid()) {
+            EXPECT_TRUE(field.isNull()) << c.field << " " << c.typed;
+        } else {
+            EXPECT_EQ(field.value(), c.stored) << c.field << " " << c.typed;
+        }
+    }
 }
 
 TEST_F(ControlsTest, TextShowsTheDisplayFormatAndFollowsTheRecord)
