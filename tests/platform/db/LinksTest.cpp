@@ -215,3 +215,28 @@ TEST_F(LinksTest, QueryBoundToADataSourceFollowsItsRow)
     maxItem.open();
     EXPECT_EQ(maxItem.field(u"Top").asInteger(), 2);
 }
+
+TEST_F(LinksTest, CachedLineWalksItsDocumentInAfterPostAndComesBack)
+{
+    double total = 0;
+    lines.afterPost = [&total](db::DataSet& d) {
+        const db::Bookmark here = d.bookmark();
+        total = 0;
+        for (d.first(); !d.eof(); d.next())
+            total += d.field(u"Qty").asFloat();
+        d.gotoBookmark(here);
+    };
+    header.first();
+    lines.first();
+    lines.edit();
+    lines.field(u"Qty").setFloat(2);
+    lines.post();
+    EXPECT_EQ(total, 2.0);
+    lines.append();
+    lines.field(u"ItemNo").setInteger(3);
+    lines.field(u"Qty").setFloat(5);
+    lines.post();
+    EXPECT_EQ(total, 7.0);
+    EXPECT_EQ(lines.field(u"ItemNo").asInteger(), 3);   // back on the new, still unapplied line
+    EXPECT_EQ(lines.recordCount(), 3);
+}
