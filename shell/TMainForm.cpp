@@ -9,6 +9,7 @@
 #include "platform/ui/LanguageHotKeys.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalRunner.h"
+#include "reports/ReportDialogTable.h"
 #include "shell/CompanionSetUp.h"
 #include "shell/ExceptionText.h"
 #include "shell/Main.h"
@@ -289,9 +290,9 @@ void TMainForm::reopenUserTables() {
 }
 
 void TMainForm::runFirstRunWalk() {
-    const WindowCatalog& catalog = WindowCatalog::instance();
     bool anyBuilt = false;
-    for (const char* item : kFirstRunItems) anyBuilt = anyBuilt || catalog.has(QString::fromLatin1(findMenuCommand(QString::fromLatin1(item))->window));
+    for (const char* item : kFirstRunItems)
+        anyBuilt = anyBuilt || static_cast<bool>(openerOf(QString::fromLatin1(findMenuCommand(QString::fromLatin1(item))->window)));
     if (!anyBuilt) {
         ui::messages().showFixed(ui::MessageKind::Information,
                                  QStringLiteral("The company, currency, document number and tax set-up windows are "
@@ -354,13 +355,22 @@ void TMainForm::openFunction(const MenuCommand& command) {
         if (!ui::messages().ask(ui::MessageKind::Warning, LANG_KEY("YearEnd"))) return;
         if (!ui::messages().ask(ui::MessageKind::Warning, LANG_KEY("ConfirmYearEnd"))) return;
     }
-    const FunctionOpener opener = WindowCatalog::instance().opener(QString::fromLatin1(command.window));
+    const FunctionOpener opener = openerOf(QString::fromLatin1(command.window));
     if (!opener) {
         ui::messages().showFixed(ui::MessageKind::Information,
                                  plainCaption(command.caption) + QStringLiteral(" is not available in this version yet."));
         return;
     }
     opener(command.owner == CommandOwner::Main ? this : nullptr);
+}
+
+FunctionOpener TMainForm::openerOf(const QString& window) const {
+    if (FunctionOpener opener = WindowCatalog::instance().opener(window)) return opener;
+    if (reports::findReportDialog(window)) {
+        reports::ReportContext report{context_.dataModule, context_.rights, context_.programFolder, DataFolder};
+        return reports::reportDialogOpener(window, report);
+    }
+    return {};
 }
 
 bool TMainForm::CheckUser() {

@@ -8,6 +8,7 @@
 #include "shell/MenuCommands.h"
 #include "shell/StartSettings.h"
 #include "shell/StartUp.h"
+#include "shell/WindowCatalog.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -102,6 +103,8 @@ private:
     void showStatus();
     void endProgram();
     void reopenUserTables();
+    // What opens a function's window: the catalogue's entry, else a built report dialog; empty when neither.
+    FunctionOpener openerOf(const QString& window) const;
 
     MainFormContext context_;
     StartUp startUp_;

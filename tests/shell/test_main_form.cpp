@@ -259,3 +259,10 @@ TEST_F(MainFormTest, LanguageMenuAndCancelledLoginAsOtherUser) {
     EXPECT_EQ(CurrentUserID, QStringLiteral("SUPERVISOR"));
     EXPECT_FALSE(form->isVisible());
 }
+
+TEST_F(MainFormTest, BuiltReportDialogsOpenFromTheReportsMenu) {
+    startMainForm();
+    modals.expect(QStringLiteral("DlgARJournal"), [](QDialog& dialog) { dialog.reject(); });
+    form->action(QStringLiteral("AccountReceivableJournalReport1"))->trigger();
+    EXPECT_TRUE(modals.allShown());
+}
