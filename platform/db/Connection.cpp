@@ -104,12 +104,14 @@ Connection::Connection(const QString& file, bool readOnly, const QString& folder
     try {
         exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         exec(QStringLiteral("PRAGMA synchronous=FULL"));
-        const QString base = QDir(folder).filePath(QFileInfo(file).fileName());
-        if (!users_.open(base + QStringLiteral(".users")) || !records_.open(base + QStringLiteral(".locks")))
-            throw DatabaseError(QStringLiteral("Cannot create the lock files beside %1").arg(file));
-        if (!users_.tryLock(soleUserByte, LockFile::Shared))
-            throw DatabaseError(QStringLiteral("The data folder is in use by another user alone"),
-                                DatabaseError::TableLocked);
+        if (!folder.isEmpty()) {
+            const QString base = QDir(folder).filePath(QFileInfo(file).fileName());
+            if (!users_.open(base + QStringLiteral(".users")) || !records_.open(base + QStringLiteral(".locks")))
+                throw DatabaseError(QStringLiteral("Cannot create the lock files beside %1").arg(file));
+            if (!users_.tryLock(soleUserByte, LockFile::Shared))
+                throw DatabaseError(QStringLiteral("The data folder is in use by another user alone"),
+                                    DatabaseError::TableLocked);
+        }
     } catch (...) {
         sqlite3_close(db_);
         db_ = nullptr;

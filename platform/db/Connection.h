@@ -44,6 +44,7 @@ private:
 
 class Connection {
 public:
+    // `folder`: the data folder whose lock files this copy shares with the others; empty for a lone file.
     Connection(const QString& file, bool readOnly, const QString& folder);
     ~Connection();
 

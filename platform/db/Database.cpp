@@ -156,7 +156,7 @@ void Database::setFile(const QString& filePath, bool readOnly)
     if (connected())
         throw DatabaseError(QStringLiteral("%1: Cannot change the file of a connected database").arg(name_));
     file_ = filePath;
-    folder_ = QFileInfo(filePath).absolutePath();
+    folder_.clear();   // not a data folder: no other copy shares it, so no lock files
     readOnly_ = readOnly;
 }
 

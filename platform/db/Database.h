@@ -33,7 +33,7 @@ public:
     static QString dataFileName();                // the database file inside a data folder
     QString name() const { return name_; }
     void setPath(const QString& dataFolder);      // the data folder (file dataFileName() inside it)
-    QString path() const { return folder_; }
+    QString path() const { return folder_; }      // empty for a file set by setFile()
     void setFile(const QString& filePath, bool readOnly);   // an explicit file, e.g. the program-folder tables
     QString filePath() const { return file_; }
     bool readOnly() const { return readOnly_; }
