@@ -23,8 +23,12 @@ bool keyChangesText(const QKeyEvent *event)
 DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent), m_link(new FieldLink(this))
 {
     connect(m_link, &FieldLink::dataChanged, this, &DBEdit::reload);
+    m_link->commitPending = [this] { return commit(); };
     connect(m_link, &FieldLink::stateChanged, this, &DBEdit::updateReadOnly);
-    connect(this, &QLineEdit::textEdited, this, [this] { m_dirty = true; });
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        m_dirty = true;
+        m_refused.reset();
+    });
     connect(this, &QLineEdit::returnPressed, this, &DBEdit::commit);
 }
 
@@ -44,6 +48,7 @@ void DBEdit::updateReadOnly()
 void DBEdit::reload()
 {
     m_dirty = false;
+    m_refused.reset();
     const db::Field *field = m_link->field();
     if (!field) {
         clear();
@@ -63,6 +68,8 @@ bool DBEdit::commit()
         return false;
     }
     const QString typed = text();
+    if (m_refused && typed == *m_refused)
+        return false;   // refused already, and said so once
     const bool stored = guarded(this, [&] { setFieldText(*field, typed); });
     if (stored) {
         reload();
@@ -71,6 +78,7 @@ bool DBEdit::commit()
     // The value was refused: keep what was typed so it can be mended.
     setText(typed);
     m_dirty = true;
+    m_refused = typed;
     return false;
 }
 

@@ -8,6 +8,8 @@
 
 #include <QLineEdit>
 
+#include <optional>
+
 namespace ui {
 
 class DBEdit : public QLineEdit {
@@ -33,6 +35,7 @@ private:
     FieldLink *m_link;
     bool m_dirty = false;
     bool m_alwaysReadOnly = false;
+    std::optional<QString> m_refused;   // the typing last refused by the field
 };
 
 // Whether a key press would change an edit's text (typing, deleting, pasting, cutting).

@@ -11,6 +11,7 @@ namespace ui {
 DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent), m_link(new FieldLink(this))
 {
     connect(m_link, &FieldLink::dataChanged, this, &DBMemo::reload);
+    m_link->commitPending = [this] { return commit(); };
 }
 
 void DBMemo::reload()

@@ -3,6 +3,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
 #include "platform/ui/ExceptionHandler.h"
+#include "platform/ui/FieldLink.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -34,7 +35,10 @@ QToolButton *DBNavigator::addButton(const QString &objectName, const QString &te
     button->setText(text);
     button->setToolTip(hint);
     button->setFocusPolicy(Qt::NoFocus);
-    connect(button, &QToolButton::clicked, this, [this, command] { guarded(this, command); });
+    connect(button, &QToolButton::clicked, this, [this, command] {
+        if (FieldLink::commitAll())   // the buttons take no focus, so an edit is not left by a click
+            guarded(this, command);
+    });
     m_layout->addWidget(button);
     return button;
 }

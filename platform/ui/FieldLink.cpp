@@ -6,7 +6,32 @@
 
 namespace ui {
 
-FieldLink::FieldLink(QObject *owner) : QObject(owner) {}
+namespace {
+QList<FieldLink *> &liveLinks()
+{
+    static QList<FieldLink *> links;
+    return links;
+}
+} // namespace
+
+FieldLink::FieldLink(QObject *owner) : QObject(owner)
+{
+    liveLinks().append(this);
+}
+
+FieldLink::~FieldLink()
+{
+    liveLinks().removeOne(this);
+}
+
+bool FieldLink::commitAll()
+{
+    const QList<FieldLink *> links = liveLinks();
+    for (FieldLink *link : links)
+        if (link->commitPending && !link->commitPending())
+            return false;
+    return true;
+}
 
 void FieldLink::bind(db::DataSource *source, const QString &fieldName)
 {

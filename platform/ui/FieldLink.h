@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 namespace db {
 class DataSource;
 class DataSet;
@@ -19,6 +21,7 @@ class FieldLink : public QObject {
     Q_OBJECT
 public:
     explicit FieldLink(QObject *owner);
+    ~FieldLink() override;
 
     void bind(db::DataSource *source, const QString &fieldName);
     db::DataSource *dataSource() const { return m_source; }
@@ -31,6 +34,14 @@ public:
     // Called before a change by the user: true when the field may now be written (the dataset was in
     // Edit or Insert, or autoEdit put it there; an empty dataset then appends).
     bool edit();
+
+    // Writes the control's pending typing into its field; false when the field refused it. Set by
+    // controls that hold typing until they are left (edits, memos).
+    std::function<bool()> commitPending;
+    // Writes the pending typing of every control, as a dataset's post would ask its controls to:
+    // commands and navigation that do not take the focus call it first. False when a value was
+    // refused; the command should then not go on.
+    static bool commitAll();
 
 Q_SIGNALS:
     void dataChanged();   // show the field's value again

@@ -1,6 +1,7 @@
 #include "platform/ui/RecordWindow.h"
 
 #include "platform/ui/ExceptionHandler.h"
+#include "platform/ui/FieldLink.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,7 +56,11 @@ QPushButton *RecordWindow::makeButton(const char *name, const QString &caption, 
     if (command) {
         connect(button, &QPushButton::clicked, this, [this, button, command] {
             button->setFocus(Qt::OtherFocusReason);
-            runCommand([this, command] { (this->*command)(); });
+            // Cancel throws the typing away, so it never waits for typing to be accepted.
+            if (command == &RecordWindow::cancelRecord)
+                guarded(this, [this] { cancelRecord(); });
+            else
+                runCommand([this, command] { (this->*command)(); });
         });
     }
     m_buttonPanel->addWidget(button);
@@ -64,6 +69,9 @@ QPushButton *RecordWindow::makeButton(const char *name, const QString &caption, 
 
 bool RecordWindow::runCommand(const std::function<void()> &command)
 {
+    // A shortcut leaves the focus where it is: typing not yet written goes into its field first.
+    if (!FieldLink::commitAll())
+        return false;
     return guarded(this, command);
 }
 
@@ -132,7 +140,7 @@ bool RecordWindow::formKeyDown(QKeyEvent *)
 void RecordWindow::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
-        runCommand([this] { retranslate(); });
+        guarded(this, [this] { retranslate(); });
     QDialog::changeEvent(event);
 }
 
@@ -151,7 +159,7 @@ void RecordWindow::keyPressEvent(QKeyEvent *event)
 void RecordWindow::closeEvent(QCloseEvent *event)
 {
     if (isEditing()) {
-        runCommand([this] { cancelRecord(); });
+        guarded(this, [this] { cancelRecord(); });
         if (isEditing()) {   // Cancel was refused: the window stays open in edit
             event->ignore();
             return;
@@ -179,7 +187,7 @@ bool RecordWindow::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
         static_cast<QWidget *>(watched)->window() == this && (watched == focus || (!focus && watched == this))) {
         bool handled = false;
-        runCommand([&] { handled = formKeyDown(static_cast<QKeyEvent *>(event)); });
+        guarded(this, [&] { handled = formKeyDown(static_cast<QKeyEvent *>(event)); });
         if (handled)
             return true;
     }

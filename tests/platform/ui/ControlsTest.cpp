@@ -13,6 +13,7 @@
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DBText.h"
 #include "platform/ui/FieldText.h"
+#include "platform/ui/RecordWindow.h"
 #include "platform/ui/LookupDialog.h"
 
 #include <QComboBox>
@@ -396,6 +397,47 @@ TEST_F(ControlsTest, PictureLoadsIntoTheFieldOnlyInEdit)
     photos.post();
     EXPECT_TRUE(picture->hasPicture());
     EXPECT_EQ(QImage::fromData(photos.field(QStringLiteral("Photo")).asBytes()).size(), QSize(8, 6));
+}
+
+// A shortcut leaves the focus in the edit; the typing must still reach the record before the command.
+TEST_F(ControlsTest, ShortcutCommandsTakeTheTypingOfTheFocusedEditFirst)
+{
+    struct PriceWindow : ui::RecordWindow {
+        explicit PriceWindow(db::Table &table) : table(table)
+        {
+            setObjectName(QStringLiteral("fmPrice"));
+            (new QVBoxLayout(body()))->addWidget(price);
+            addCommand(QStringLiteral("SaveRecord1"), QStringLiteral("Save"), QKeySequence(Qt::Key_F2),
+                       [this] { saveRecord(); }, false);
+        }
+        void saveRecord() override
+        {
+            ++saves;
+            table.post();
+        }
+        db::Table &table;
+        ui::DBEdit *price = new ui::DBEdit;
+        int saves = 0;
+    } window(taStock);
+    window.price->bind(&dsStock, QStringLiteral("SellPrice"));
+    showActive(window);
+    taStock.edit();
+    window.price->setFocus();
+    window.price->selectAll();
+
+    QTest::keyClicks(window.price, QStringLiteral("12x"));
+    QTest::keyClick(window.price, Qt::Key_F2);
+    EXPECT_EQ(window.saves, 0) << "a refused value stops the command";
+    EXPECT_EQ(errors.errors.size(), 1u);
+    QTest::keyClick(window.price, Qt::Key_F2);
+    EXPECT_EQ(errors.errors.size(), 1u) << "the same refusal is not reported twice";
+
+    window.price->selectAll();
+    QTest::keyClicks(window.price, QStringLiteral("45.5"));
+    QTest::keyClick(window.price, Qt::Key_F2);
+    EXPECT_EQ(window.saves, 1);
+    EXPECT_EQ(taStock.state(), db::State::Browse);
+    EXPECT_DOUBLE_EQ(taStock.field(QStringLiteral("SellPrice")).asFloat(), 45.5);
 }
 
 } // namespace
