@@ -267,16 +267,24 @@ bool TMainForm::FormShow() {
         if (context_.convertTo291) context_.convertTo291();
     };
     startUp_.openUserTables = [this] { reopenUserTables(); };
-    startUp_.logOn = [this] { return ui::showModal(*fmLogon) == QDialog::Accepted && !fmLogon->terminateRequested(); };
+    startUp_.logOn = [this] {
+        loggedOn_ = ui::showModal(*fmLogon) == QDialog::Accepted && !fmLogon->terminateRequested();
+        return loggedOn_;
+    };
     startUp_.firstRunWalk = [this] { runFirstRunWalk(); };
     startUp_.companionSetUp = [this] { runCompanionSetUp(); };
     startUp_.applyFlags = [this](const StartFlags& flags) { applyFlags(flags); };
     startUp_.showStatus = [this] { showStatus(); };
 
-    const bool ready = startUp_.run() == StartUp::Outcome::Ready;
-    started_ = ready;
-    if (!ready) endProgram();
-    return ready;
+    // A fault before the logon ends the program; after it, the handler has shown it and the program goes on.
+    bool ready = false;
+    ui::guarded(this, [this, &ready] { ready = startUp_.run() == StartUp::Outcome::Ready; });
+    if (!ready && !loggedOn_) {
+        endProgram();
+        return false;
+    }
+    started_ = true;
+    return true;
 }
 
 void TMainForm::endProgram() {

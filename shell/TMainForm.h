@@ -116,5 +116,6 @@ private:
     QLabel* folderPanel_;
     bool shownOnce_ = false;
     bool started_ = false;
+    bool loggedOn_ = false;
     ui::ExceptionHandler* previousHandler_ = nullptr;
 };

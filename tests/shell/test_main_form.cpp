@@ -266,3 +266,18 @@ TEST_F(MainFormTest, BuiltReportDialogsOpenFromTheReportsMenu) {
     form->action(QStringLiteral("AccountReceivableJournalReport1"))->trigger();
     EXPECT_TRUE(modals.allShown());
 }
+
+TEST_F(MainFormTest, AFaultBeforeTheLogonEndsTheProgram) {
+    prepareDataFolder(dataFolder(), QStringLiteral("2.91"));
+    {
+        db::Database database;
+        database.setPath(dataFolder());
+        database.connect();
+        database.dropTable(QStringLiteral("NRight"));
+    }
+    ProgramSetup& s = makeSetup({dataFolder()});
+    form = std::make_unique<TMainForm>(s.context());
+    ui::setExceptionHandler(&errors);
+    EXPECT_FALSE(form->FormShow());
+    EXPECT_EQ(errors.errors.size(), 1u);
+}
