@@ -48,7 +48,7 @@ struct ReportDialogSetup
     bool period = false;                // From and To dates, the current month by default
     bool asAt = false;                  // an as-at date, today by default
     std::optional<lang::Key> zeroCaption = std::nullopt; // cbZero and its caption
-    int emptyToLength = emptyToLength;
+    int emptyToLength = reports::emptyToLength;
 };
 
 class ReportDialog : public QDialog

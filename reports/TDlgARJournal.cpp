@@ -177,6 +177,9 @@ void TDlgARJournal::showDefaults()
 
 void TDlgARJournal::openData()
 {
+    // Details first: closing the master would otherwise re-run them without their customer.
+    quOpening.close();
+    quArJnl.close();
     quClient.close();
     quClient.clearParams();
     const bool activeOnly = cbZero->isChecked();
@@ -191,11 +194,9 @@ void TDlgARJournal::openData()
     if (!taClient.active())
         taClient.open();
 
-    quArJnl.close();
     quArJnl.setParam(QStringLiteral("FromDate"), FFromDate);
     quArJnl.setParam(QStringLiteral("ToDate"), FToDate);
     quArJnl.open();
-    quOpening.close();
     quOpening.setParam(QStringLiteral("FromDate"), FFromDate);
     quOpening.open();
 }

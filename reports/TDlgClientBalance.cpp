@@ -100,11 +100,12 @@ void TDlgClientBalance::buildReport()
 
 void TDlgClientBalance::openData()
 {
+    // The detail first: closing the master would otherwise re-run it without its customer.
+    quBalance.close();
     quClient.close();
     quClient.setParam(QStringLiteral("PrintFrom"), FPrintFrom);
     quClient.setParam(QStringLiteral("PrintTo"), FPrintTo);
     quClient.open();
-    quBalance.close();
     quBalance.setParam(QStringLiteral("ToDate"), FAsDate);
     quBalance.open();
 }

@@ -46,6 +46,7 @@ void ReportsTest::SetUp()
 
 void ReportsTest::TearDown()
 {
+    EXPECT_TRUE(exceptions.errors.isEmpty()) << exceptions.errors.join(QLatin1Char('\n')).toStdString();
     reports::setReportDesigner(previousDesigner);
     dm.reset();
     CurrentUserID.clear();

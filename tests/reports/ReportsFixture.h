@@ -10,6 +10,7 @@
 #include "platform/lang/Translator.h"
 #include "platform/report/PageModel.h"
 #include "platform/report/ReportRunner.h"
+#include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/MessageService.h"
 #include "reports/ReportDesignerHook.h"
 #include "reports/ReportDialogTable.h"
@@ -50,6 +51,19 @@ private:
     report::ReportRunner *m_previous = nullptr;
 };
 
+// Records the errors that reach the application's exception handler; a test that expects none fails on one.
+class RecordingExceptionHandler : public ui::ExceptionHandler
+{
+public:
+    RecordingExceptionHandler() { m_previous = ui::setExceptionHandler(this); }
+    ~RecordingExceptionHandler() override { ui::setExceptionHandler(m_previous); }
+    void handleException(QObject *, const std::exception &error) override { errors << QString::fromUtf8(error.what()); }
+    QStringList errors;
+
+private:
+    ui::ExceptionHandler *m_previous = nullptr;
+};
+
 class ReportsTest : public ::testing::Test
 {
 protected:
@@ -72,6 +86,7 @@ protected:
     std::unique_ptr<TdmMasterData> dm;
     std::unique_ptr<Rights> rights;
     CapturingRunner runner;
+    RecordingExceptionHandler exceptions;
     ui::ScriptedMessageService messages{[](const QString &problem) { ADD_FAILURE() << problem.toStdString(); }};
     int designerCalls = 0;
     QString designerSavePath;
@@ -85,3 +100,9 @@ inline const QDateTime printTime{QDate(2026, 4, 1), QTime(8, 15, 0)};
 ::testing::AssertionResult matchesGolden(const report::PageModel &model, const QString &name);
 
 } // namespace reportstest
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}

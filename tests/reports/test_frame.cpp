@@ -1,0 +1,206 @@
+// The report dialog frame on the journal dialog: defaults at show, the template chosen by language and
+// looked up in the data folder's Templates before the program folder, the designer gate, a failing run,
+// the language hot keys, and the table through which the main menu opens the dialogs.
+#include "ReportsFixture.h"
+
+#include "platform/report/Component.h"
+#include "platform/ui/DBDateEdit.h"
+#include "platform/ui/DBLookupCombo.h"
+#include "platform/ui/ScriptedModalRunner.h"
+#include "data/DateHelpers.h"
+#include "reports/TDlgARJournal.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QSet>
+
+using namespace reportstest;
+
+namespace {
+
+class FrameTest : public ReportsTest
+{
+protected:
+    // A template of the journal whose title differs from the built-in one.
+    void writeTemplate(const QString &folder, const QString &fileName, const QString &title)
+    {
+        TDlgARJournal source(context());
+        source.ppReport1.find<report::Label>(QStringLiteral("ppLabelTitle"))->setText(title);
+        QDir().mkpath(folder);
+        QString error;
+        ASSERT_TRUE(source.ppReport1.saveTemplate(QDir(folder).filePath(fileName), &error)) << error.toStdString();
+    }
+
+    QString titleOf(TDlgARJournal &dialog)
+    {
+        const report::Label *title = dialog.ppReport1.find<report::Label>(QStringLiteral("ppLabelTitle"));
+        return title ? title->caption : QString();
+    }
+
+    QString sharedTemplates() const { return QDir(folder->path()).filePath(QStringLiteral("Templates")); }
+};
+
+} // namespace
+
+TEST_F(FrameTest, ShowPutsTheFirstAndLastCodesAndTheMonthIntoTheSelection)
+{
+    seedJournal();
+    TDlgARJournal dialog(context());
+    dialog.FormShow();
+    EXPECT_EQ(dialog.wwDBLCFrom->text(), QStringLiteral("A001"));
+    EXPECT_EQ(dialog.wwDBLCTo->text(), QStringLiteral("C001"));
+    EXPECT_EQ(dialog.wwDBDTFromDate->date(), FirstDayOfThisMonth());
+    EXPECT_EQ(dialog.wwDBDTToDate->date(), LastDayOfThisMonth());
+    EXPECT_TRUE(dialog.cbZero->isChecked());
+    // Closing the From list narrows the range to that code.
+    dialog.wwDBLCFrom->setText(QStringLiteral("B001"));
+    dialog.wwDBLCFromCloseUp();
+    EXPECT_EQ(dialog.wwDBLCTo->text(), QStringLiteral("B001"));
+}
+
+TEST_F(FrameTest, AnEmptyCustomerTableLeavesTheCombosEmptyAndARunCoversEveryCode)
+{
+    TDlgARJournal dialog(context());
+    dialog.FormShow();
+    EXPECT_TRUE(dialog.wwDBLCFrom->text().isEmpty());
+    EXPECT_TRUE(dialog.wwDBLCTo->text().isEmpty());
+    dialog.BitBtnPrintClick();
+    ASSERT_EQ(runner.runs.size(), 1u);
+    EXPECT_EQ(runner.runs.back().device, report::Device::Printer);
+    EXPECT_EQ(dialog.FPrintFrom, QString());
+    EXPECT_EQ(dialog.FPrintTo, QStringLiteral("zzzzzzzzzzzzzzz"));
+}
+
+TEST_F(FrameTest, TemplateIsChosenByLanguageAndTheDataFolderWinsOverTheProgramFolder)
+{
+    writeTemplate(programFolder.path(), QStringLiteral("SArJnl.RTM"), QStringLiteral("Shipped GB"));
+    writeTemplate(programFolder.path(), QStringLiteral("EArJnl.RTM"), QStringLiteral("Shipped English"));
+    writeTemplate(sharedTemplates(), QStringLiteral("earjnl.rtm"), QStringLiteral("Shared English"));
+
+    lang::translator().setLanguage(lang::Language::SimplifiedChinese);
+    {
+        TDlgARJournal dialog(context());
+        dialog.FormShow();
+        EXPECT_EQ(titleOf(dialog), QStringLiteral("Shipped GB"));
+        EXPECT_EQ(dialog.ppReport1.language, report::EngineLanguage::Second);
+        EXPECT_EQ(dialog.ppReport1.templateFileName, QDir(sharedTemplates()).filePath(QStringLiteral("SArJnl.RTM")));
+        // The loaded layout still runs with the dialog's handlers.
+        dialog.BitBtnPreviewClick();
+        EXPECT_EQ(lastPages().texts(QStringLiteral("ppLabelTitle")), QStringList({"Shipped GB"}));
+    }
+    lang::translator().setLanguage(lang::Language::English);
+    TDlgARJournal english(context());
+    english.FormShow();
+    EXPECT_EQ(titleOf(english), QStringLiteral("Shared English"));
+    EXPECT_EQ(english.ppReport1.language, report::EngineLanguage::Default);
+
+    lang::translator().setLanguage(lang::Language::TraditionalChinese);
+    TDlgARJournal big5(context());
+    big5.FormShow();
+    EXPECT_EQ(titleOf(big5), QStringLiteral("Account Receivable Journal Report")); // no C template: built-in
+}
+
+TEST_F(FrameTest, ACorruptTemplateIsRefusedWithAMessageAndTheBuiltInLayoutPrints)
+{
+    QDir().mkpath(sharedTemplates());
+    QFile bad(QDir(sharedTemplates()).filePath(QStringLiteral("EArJnl.RTM")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("{ not a template");
+    bad.close();
+    messages.expect(QStringLiteral("BadReportTemplate"));
+    TDlgARJournal dialog(context());
+    dialog.FormShow();
+    EXPECT_EQ(titleOf(dialog), QStringLiteral("Account Receivable Journal Report"));
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.shown().front().argument.startsWith(QStringLiteral("EArJnl.RTM: ")));
+}
+
+TEST_F(FrameTest, DesignerNeedsTheEditRightOrSupervisor)
+{
+    TDlgARJournal dialog(context());
+    dialog.FormShow();
+    EXPECT_EQ(dialog.ModifyVoucherFormat1->shortcut(), QKeySequence(Qt::Key_F8));
+
+    messages.expect(QStringLiteral("NoRight"));
+    dialog.ModifyVoucherFormat1->trigger();
+    EXPECT_EQ(designerCalls, 0);
+
+    grantEdit(QStringLiteral("CLERK"), 41000); // another report's right grants nothing here
+    messages.expect(QStringLiteral("NoRight"));
+    dialog.ModifyVoucherFormat1->trigger();
+    EXPECT_EQ(designerCalls, 0);
+
+    grantEdit(QStringLiteral("CLERK"), 40000);
+    dialog.ModifyVoucherFormat1->trigger();
+    EXPECT_EQ(designerCalls, 1);
+    EXPECT_EQ(designerSavePath, QDir(sharedTemplates()).filePath(QStringLiteral("EArJnl.RTM")));
+
+    CurrentUserID = QStringLiteral("SUPERVISOR");
+    dialog.ModifyVoucherFormat1->trigger();
+    EXPECT_EQ(designerCalls, 2);
+    EXPECT_EQ(messages.pending(), 0);
+}
+
+TEST_F(FrameTest, AFailedRunReachesTheExceptionHandlerAndLeavesTheButtonsEnabled)
+{
+    TDlgARJournal dialog(context());
+    dialog.FormShow();
+    runner.failNext = true;
+    dialog.BitBtnPreviewClick();
+    ASSERT_EQ(exceptions.errors, QStringList({"printer on fire"}));
+    exceptions.errors.clear();
+    for (QPushButton *button : {dialog.BitBtnPreview, dialog.BitBtnPrint, dialog.BitBtnCancel})
+        EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+    dialog.BitBtnPreviewClick();
+    EXPECT_EQ(runner.runs.size(), 1u);
+}
+
+TEST_F(FrameTest, LanguageHotKeysSwitchAndTheDialogRetranslates)
+{
+    TDlgARJournal dialog(context());
+    dialog.FormShow();
+    QKeyEvent ctrlB(QEvent::KeyPress, Qt::Key_B, Qt::ControlModifier);
+    QApplication::sendEvent(&dialog, &ctrlB);
+    EXPECT_EQ(lang::translator().language(), lang::Language::TraditionalChinese);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("列印應收帳款日記帳報表"));
+    EXPECT_EQ(dialog.BitBtnPreview->text(), QStringLiteral("預覽(&V)"));
+    QKeyEvent ctrlE(QEvent::KeyPress, Qt::Key_E, Qt::ControlModifier);
+    QApplication::sendEvent(&dialog, &ctrlE);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Print Account Receivable Journal Report"));
+}
+
+TEST_F(FrameTest, DialogTableListsTheThirtyTwoReportsAndOpensOnlyTheBuiltOnes)
+{
+    const auto dialogs = reports::reportDialogs();
+    ASSERT_EQ(dialogs.size(), 32u);
+    QSet<double> fids;
+    QSet<QString> built;
+    for (const reports::ReportDialogInfo &info : dialogs) {
+        fids.insert(info.fid);
+        if (reports::reportDialogOpener(QString::fromLatin1(info.dialog), context()))
+            built.insert(QString::fromLatin1(info.dialog));
+    }
+    EXPECT_EQ(fids.size(), 32);
+    EXPECT_EQ(built, QSet<QString>({"TDlgARJournal", "TDlgClientBalance"}));
+    EXPECT_EQ(reports::findReportDialog(u"TDlgClientAging")->fid, 43000);
+    EXPECT_STREQ(reports::findReportDialog(u"TDlgClientAging")->templateBase, "ArAging");
+    EXPECT_EQ(reports::findReportDialog(u"TfmInvoice"), nullptr);
+
+    // The menu's opener shows the dialog modally and releases it; its lookup table is closed again.
+    seedJournal();
+    ui::ScriptedModalRunner modal;
+    modal.onUnexpected = [](const QString &problem) { ADD_FAILURE() << problem.toStdString(); };
+    modal.expect(QStringLiteral("DlgClientBalance"), [](QDialog &window) {
+        auto &balance = static_cast<reports::ReportDialog &>(window);
+        EXPECT_EQ(balance.wwDBLCFrom->text(), QStringLiteral("A001"));
+        balance.BitBtnPreview->click();
+        balance.BitBtnCancel->click();
+    });
+    reports::reportDialogOpener(QStringLiteral("TDlgClientBalance"), context())(nullptr);
+    EXPECT_TRUE(modal.allShown());
+    EXPECT_EQ(runner.runs.size(), 1u);
+    EXPECT_FALSE(dm->taClient.active());
+}
