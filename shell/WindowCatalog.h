@@ -2,6 +2,8 @@
 // utility ("Backup"). A function that is not built yet has no entry: the menu says so and opens nothing.
 #pragma once
 
+#include "platform/ui/ModalRunner.h"
+
 #include <QString>
 #include <functional>
 #include <vector>
@@ -11,6 +13,13 @@ class QWidget;
 // Opens the function modally with the given owner (the main window, or nullptr for the application)
 // and returns when it has closed.
 using FunctionOpener = std::function<void(QWidget* owner)>;
+
+// The usual opener: `make(owner)` returns the window as a std::unique_ptr; it is created under the busy
+// cursor, shown modally and released under the busy cursor again.
+template <class Make>
+FunctionOpener modalWindowOpener(Make make) {
+    return [make](QWidget* owner) { ui::runModalWindow([&] { return make(owner); }); };
+}
 
 class WindowCatalog {
 public:

@@ -117,6 +117,17 @@ TEST_F(MainFormTest, RightsGate) {
     form->openFunction(*findMenuCommand(u"CustomerFile1"));
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(owner, nullptr);
+    // The usual opener shows the window modally with the owner of the command.
+    WindowCatalog::instance().add(QStringLiteral("TfmVendorInvoice"), modalWindowOpener([&](QWidget* o) {
+        owner = o;
+        auto window = std::make_unique<QDialog>(o);
+        window->setObjectName(QStringLiteral("fmVendorInvoice"));
+        return window;
+    }));
+    modals.expect(QStringLiteral("fmVendorInvoice"), [](QDialog& dialog) { dialog.accept(); });
+    form->openFunction(*findMenuCommand(u"VendorInvoiceEntry1"));
+    EXPECT_EQ(owner, form.get());
+    WindowCatalog::instance().remove(QStringLiteral("TfmVendorInvoice"));
     messages.expect(QStringLiteral("Sales Invoice Entry is not available in this version yet."));
     form->openFunction(*findMenuCommand(u"InvoiceEntry1"));
 
