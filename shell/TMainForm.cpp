@@ -195,7 +195,6 @@ void TMainForm::buildToolbar() {
         toolButtons_.insert(name, button);
     }
     row->addStretch();
-    if (QToolButton* first = toolButtons_.value(QStringLiteral("BitBtnInvoice"))) first->setFocus();
 }
 
 void TMainForm::retranslate() {
@@ -244,6 +243,7 @@ void TMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (shownOnce_) return;
     shownOnce_ = true;
+    if (QToolButton* first = toolButtons_.value(QStringLiteral("BitBtnInvoice"))) first->setFocus();
     // Let the window paint before the start-up's boxes and dialogs appear.
     QTimer::singleShot(0, this, [this] {
         if (!started_) FormShow();

@@ -58,6 +58,10 @@ TPWChangeDlg::TPWChangeDlg(Users& users, QWidget* parent) : QDialog(parent), use
     connect(OKBtn, &QPushButton::clicked, this, [this] { ui::guarded(this, [this] { OKBtnClick(); }); });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     retranslate();
+}
+
+void TPWChangeDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
     OldPIN->setFocus();
 }
 

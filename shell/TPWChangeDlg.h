@@ -23,6 +23,7 @@ public:
     void OKBtnClick();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
