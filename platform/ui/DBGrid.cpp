@@ -3,6 +3,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
 #include "platform/ui/ExceptionHandler.h"
+#include "platform/ui/FieldLink.h"
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
@@ -64,6 +65,17 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent), m_model(new DataSetModel(t
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("WW")));
     connect(m_model, &DataSetModel::currentRowChanged, this, &DBGrid::followDataSet);
+    // The rows are read again after a post; the grid stays in the column it was in.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        if (currentIndex().isValid())
+            m_column = currentIndex().column();
+    });
+    // A command run by a shortcut finds the cell being typed in written into its record.
+    auto *pending = new FieldLink(this);
+    pending->commitPending = [this] {
+        commitOpenEditor();
+        return true;
+    };
     connect(qApp, &QApplication::focusChanged, this, &DBGrid::leftGrid);
 }
 
@@ -109,7 +121,8 @@ void DBGrid::setColumnEditor(const QString &fieldName, EditorFactory factory)
 void DBGrid::followDataSet(int row)
 {
     m_syncing = true;
-    const int column = qMax(0, currentIndex().column());
+    const int column = qBound(0, currentIndex().isValid() ? currentIndex().column() : m_column,
+                              qMax(0, m_model->columnCount() - 1));
     if (row < 0)
         selectionModel()->clearCurrentIndex();
     else

@@ -47,6 +47,7 @@ private:
     DataSetModel *m_model;
     Delegate *m_delegate;
     bool m_syncing = false;
+    int m_column = 0;
 };
 
 } // namespace ui

@@ -4,6 +4,7 @@
 #include "platform/db/Table.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBLookupCombo.h"
+#include "platform/ui/FieldLink.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -124,9 +125,14 @@ TEST_F(GridTest, LeavingAModifiedRowPostsIt)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     EXPECT_EQ(taInvItem.state(), db::State::Browse);
     EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_EQ(grid->currentIndex().column(), 3) << "the grid stays in its column after the post";
     EXPECT_EQ(storedQty(1), 9);
     EXPECT_EQ(cell(0, 3), QStringLiteral("9"));
     EXPECT_EQ(storedQty(2), 7);
+
+    QTest::keyClicks(grid, QStringLiteral("4"));
+    ASSERT_TRUE(ui::FieldLink::commitAll()) << "what a shortcut command does first";
+    EXPECT_EQ(taInvItem.field(QStringLiteral("Qty")).asFloat(), 4) << "the open cell is written into the line";
 }
 
 TEST_F(GridTest, ANewLineShowsItsLookupsAndAnUntouchedOneIsDroppedOnLeaving)
