@@ -78,7 +78,13 @@ bool RecordWindow::runCommand(const std::function<void()> &command)
 QAction *RecordWindow::addCommand(const QString &objectName, const QString &caption,
                                   const QKeySequence &shortcut, std::function<void()> handler, bool visible)
 {
-    auto *action = m_popup->addAction(caption);
+    return addCommand(m_popup, objectName, caption, shortcut, std::move(handler), visible);
+}
+
+QAction *RecordWindow::addCommand(QMenu *menu, const QString &objectName, const QString &caption,
+                                  const QKeySequence &shortcut, std::function<void()> handler, bool visible)
+{
+    auto *action = menu->addAction(caption);
     action->setObjectName(objectName);
     connect(action, &QAction::triggered, this, [this, handler] { runCommand(handler); });
     if (shortcut.isEmpty())

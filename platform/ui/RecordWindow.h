@@ -38,6 +38,9 @@ public:
     // hidden (hidden items keep their keys). The handler runs guarded.
     QAction *addCommand(const QString &objectName, const QString &caption, const QKeySequence &shortcut,
                         std::function<void()> handler, bool visible = true);
+    // The same in a submenu of the popup menu ("Copy from...").
+    QAction *addCommand(QMenu *menu, const QString &objectName, const QString &caption,
+                        const QKeySequence &shortcut, std::function<void()> handler, bool visible = true);
 
 protected:
     QWidget *body() const { return m_body; }

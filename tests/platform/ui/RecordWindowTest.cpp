@@ -28,6 +28,9 @@ public:
                    [this] { saveRecord(); }, false);
         addCommand(QStringLiteral("PrintRecord1"), QStringLiteral("&Print"), QKeySequence(Qt::Key_F10),
                    [this] { ++printed; });
+        QMenu *copy = popupMenu()->addMenu(QStringLiteral("&Copy from..."));
+        addCommand(copy, QStringLiteral("Quotation1"), QStringLiteral("&Quotation"), QKeySequence(Qt::CTRL | Qt::Key_Q),
+                   [this] { ++copied; });
         showBrowseState();
     }
 
@@ -59,7 +62,7 @@ public:
     }
 
     QLineEdit *edit = new QLineEdit;
-    int cancels = 0, saves = 0, printed = 0, previewed = 0;
+    int cancels = 0, saves = 0, printed = 0, previewed = 0, copied = 0;
     bool failSave = false, abortSave = false;
 };
 
@@ -153,6 +156,8 @@ TEST_F(RecordWindowTest, ShortcutsWorkAlsoForHiddenMenuItems)
     EXPECT_FALSE(window.isEditing());
     QTest::keyClick(window.edit, Qt::Key_F10);
     EXPECT_EQ(window.printed, 1);
+    QTest::keyClick(window.edit, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(window.copied, 1) << "an item of a closed submenu";
     EXPECT_FALSE(window.popupMenu()->findChild<QAction *>(QStringLiteral("SaveRecord1"))->isVisible());
 }
 
