@@ -1,0 +1,118 @@
+// Output of the customer journal: its PDF read back with poppler's pdftotext in English and Traditional
+// Chinese, and the screenshot command's pictures of the journal and balance dialogs and the journal's
+// preview in the three languages, with their layout checks.
+#include "ReportsFixture.h"
+
+#include "platform/report/PagePainter.h"
+#include "platform/report/PreviewDialog.h"
+#include "platform/ui/DBDateEdit.h"
+#include "platform/ui/LayoutReview.h"
+#include "reports/TDlgARJournal.h"
+#include "reports/TDlgClientBalance.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QStandardPaths>
+
+using namespace reportstest;
+
+namespace {
+
+QString pdfText(const QString &path)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!tool.waitForFinished(30000) || tool.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+void showActive(QWidget &window)
+{
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    QApplication::processEvents();
+}
+
+class JournalOutput : public ReportsTest
+{
+protected:
+    void SetUp() override
+    {
+        ReportsTest::SetUp();
+        seedJournal();
+    }
+    ~JournalOutput() override { lang::translator().setLanguage(lang::Language::English); }
+
+    std::unique_ptr<TDlgARJournal> runJournal()
+    {
+        auto dialog = std::make_unique<TDlgARJournal>(context());
+        dialog->FormShow();
+        dialog->ppReport1.printDateTime = printTime;
+        dialog->wwDBDTFromDate->setDate(QDate(2026, 3, 1));
+        dialog->wwDBDTToDate->setDate(QDate(2026, 3, 31));
+        dialog->BitBtnPreviewClick();
+        return dialog;
+    }
+};
+
+using Screenshot = JournalOutput;
+
+} // namespace
+
+TEST_F(JournalOutput, PdfHoldsTheJournalInEnglishAndChinese)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    QTemporaryDir out;
+    for (lang::Language language : {lang::Language::English, lang::Language::TraditionalChinese}) {
+        lang::translator().setLanguage(language);
+        runJournal();
+        const QString path = out.filePath(lang::languageTag(language) + QStringLiteral(".pdf"));
+        QString error;
+        ASSERT_TRUE(report::writePdf(lastPages(), path, &error)) << error.toStdString();
+        // pdftotext gives some ideographs as the Kangxi radicals of the same shape; NFKC maps them back.
+        const QString text = pdfText(path).normalized(QString::NormalizationForm_KC);
+        const QStringList expected =
+            language == lang::Language::English
+                ? QStringList{"Tolvane Sample Trading", "Account Receivable Journal Report", "Alder Trading Ltd",
+                              "A001 - C001; 01/03/2026 - 31/03/2026", "PM000001", "1,600.24", "(50.25)",
+                              "Grand Total:", "1,439.29", "01/04/2026 08:15:00"}
+                : QStringList{"應收帳款日記帳報表", "列印範圍：", "客戶編號", "日期", "貿易公司", "1,600.24", "總計："};
+        for (const QString &want : expected)
+            EXPECT_TRUE(text.contains(want.normalized(QString::NormalizationForm_KC))) << want.toStdString() << " not in:\n" << text.toStdString();
+    }
+}
+
+TEST_F(Screenshot, JournalAndBalanceDialogsAndTheJournalPreview)
+{
+    const QByteArray folder = qgetenv("TOLVANE_SCREENSHOT_DIR");
+    for (lang::Language language : lang::allLanguages) {
+        lang::translator().setLanguage(language);
+        const QString tag = lang::languageTag(language);
+        SCOPED_TRACE(tag.toStdString());
+        auto journal = runJournal();
+        TDlgClientBalance balance(context());
+        balance.FormShow();
+        for (std::pair<QWidget *, const char *> window :
+             {std::pair<QWidget *, const char *>{journal.get(), "DlgARJournal"}, {&balance, "DlgClientBalance"}}) {
+            showActive(*window.first);
+            EXPECT_EQ(ui::checkLayout(*window.first), QStringList()) << window.second;
+            if (language != lang::Language::English)
+                EXPECT_TRUE(ui::hasChinese(ui::captionsOf(*window.first).join(QString()))) << window.second;
+            if (!folder.isEmpty())
+                EXPECT_TRUE(ui::saveScreenshot(*window.first, QString::fromLocal8Bit(folder),
+                                               QString::fromLatin1(window.second) + QLatin1Char('-') + tag));
+            window.first->hide();
+        }
+        report::PreviewDialog preview(runner.runs.back().pages, journal->ppReport1.language);
+        journal->ppReport1PreviewFormCreate(preview);
+        preview.resize(1100, 800);
+        showActive(preview);
+        EXPECT_EQ(ui::checkLayout(preview), QStringList());
+        if (!folder.isEmpty())
+            EXPECT_TRUE(ui::saveScreenshot(preview, QString::fromLocal8Bit(folder), QStringLiteral("ArJnlPreview-") + tag));
+        preview.hide();
+    }
+}
