@@ -191,6 +191,7 @@ void DataSet::open()
     if (active())
         return;
     fire(beforeOpen);
+    ++viewVersion_;
     openStorage();
     current_ = Row{};
     keyBuffer_ = Row{0, std::vector<QVariant>(fieldList_.size())};
@@ -766,6 +767,7 @@ void DataSet::setIndexFields(const QString& list)
     if (active())
         checkBrowseMode();
     indexFields_ = list;
+    ++viewVersion_;
     if (active()) {
         orderChanged();   // keeps the change log and the current row
         resync();
@@ -948,6 +950,7 @@ QVariant DataSet::lookup(const QString& fields, const QVariantList& values, cons
 void DataSet::setRange(const QVariantList& from, const QVariantList& to)
 {
     checkBrowseMode();
+    ++viewVersion_;
     auto convert = [this](const QVariantList& values) {
         std::vector<QVariant> key;
         for (int i = 0; i < values.size() && size_t(i) < sortFields_.size(); ++i) {
@@ -966,6 +969,7 @@ void DataSet::setRange(const QVariantList& from, const QVariantList& to)
 
 void DataSet::cancelRange()
 {
+    ++viewVersion_;
     rangeFrom_.clear();
     rangeTo_.clear();
     if (active())
@@ -981,6 +985,7 @@ void DataSet::setFilter(FilterPredicate predicate)
 
 void DataSet::setFilterConditions(const QList<FieldCompare>& conditions)
 {
+    ++viewVersion_;
     filterConditions_ = conditions;
     if (active() && filtered_)
         first();
@@ -988,6 +993,7 @@ void DataSet::setFilterConditions(const QList<FieldCompare>& conditions)
 
 void DataSet::clearFilter()
 {
+    ++viewVersion_;
     filter_ = {};
     filterConditions_.clear();
     if (active() && filtered_)
@@ -999,6 +1005,7 @@ void DataSet::setFiltered(bool filtered)
     if (filtered_ == filtered)
         return;
     filtered_ = filtered;
+    ++viewVersion_;
     if (active())
         first();
 }
@@ -1023,6 +1030,7 @@ std::vector<DataSet::Condition> DataSet::viewConditions() const
 
 void DataSet::setMaster(DataSource* master, const QString& masterFields)
 {
+    ++viewVersion_;
     if (master_ && masterListener_)
         master_->removeListener(masterListener_);
     master_ = master;
@@ -1061,6 +1069,7 @@ void DataSet::followMaster()
     DataSet* masterSet = master_ ? master_->dataSet() : nullptr;
     masterValues_.clear();
     masterEmpty_ = false;
+    ++viewVersion_;
     if (master_) {
         const bool masterHasRow = masterSet && masterSet->active()
                                   && (masterSet->hasCurrent_ || masterSet->state_ == State::Insert);

@@ -210,6 +210,7 @@ protected:
     const QList<FieldCompare>& filterConditions() const { return filterConditions_; }
     bool hasFilterPredicate() const;
     bool masterBlocksView() const { return masterEmpty_; }   // master has no row: the detail is empty
+    quint64 viewVersion() const { return viewVersion_; }      // moves whenever range, link or conditions change
 
     // Evaluation of the same view rules on rows held in memory (change logs, query results).
     bool rowInView(const Row& row) const;
@@ -297,6 +298,7 @@ private:
     int controlsDisabled_ = 0;
     std::vector<DataSource*> sources_;
     int calcDepth_ = 0;
+    quint64 viewVersion_ = 0;
 };
 
 }  // namespace db

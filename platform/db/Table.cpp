@@ -269,12 +269,14 @@ void Table::resolveOrder(Sql& sql)
 
 void Table::orderChanged()
 {
+    page_.reset();
     if (sql_)
         resolveOrder(*sql_);
 }
 
 void Table::closeStorage()
 {
+    page_.reset();
     if (log_)
         log_->clear();
     sql_.reset();
@@ -335,8 +337,64 @@ static void addCondition(Where& w, const QString& col, DataSet::Match match, con
     Q_UNUSED(isText);
 }
 
+// Rows read ahead while stepping: the stored rows that follow a row of the view in one direction, as
+// they were when read. Any write through this connection drops them; another copy's changes show from
+// the next page on, as with any buffered read.
+struct Table::Page {
+    quint64 viewVersion = 0; // the dataset's range, link and conditions when read
+    bool forward = true;
+    quint64 generation = 0;
+    std::vector<Row> rows;
+    bool complete = false;   // nothing follows the last row
+};
+
+namespace {
+constexpr size_t pageRows = 32;
+}
+
 bool Table::fetchBase(const Seek& seek, const RowFilter& accept, const Row* limit, Row& out)
 {
+    // 1: take the row, 0: pass over it, -1: the logged row `limit` comes first.
+    auto consider = [&](const Row& row) {
+        if (log_ && log_->find(row.id))
+            return 0;   // the log holds this row's present version
+        if (limit) {
+            const int c = compareRows(row, *limit);
+            if (seek.forward ? c > 0 : c < 0)
+                return -1;
+        }
+        return accept && !accept(row) ? 0 : 1;
+    };
+
+    // Stepping from a row (next, prior) reads ahead a page and answers the following steps from it.
+    const bool stepping = seek.conditions.empty() && !seek.inclusive && seek.anchor.size() == sql_->sortColumns.size();
+    Connection& connection = database()->connection();
+    std::vector<QVariant> anchor = seek.anchor;
+    if (stepping) {
+        const std::shared_ptr<const Page> page = page_;
+        if (page && page->forward == seek.forward && page->generation == connection.generation()
+            && page->viewVersion == viewVersion()) {
+            const qint64 anchorId = seek.anchor.back().toLongLong();
+            size_t i = 0;
+            while (i < page->rows.size() && page->rows[i].id != anchorId)
+                ++i;
+            if (i < page->rows.size() && compareToAnchor(page->rows[i], seek.anchor) == 0) {
+                for (size_t j = i + 1; j < page->rows.size(); ++j) {
+                    const int verdict = consider(page->rows[j]);
+                    if (verdict == 1) {
+                        out = page->rows[j];
+                        return true;
+                    }
+                    if (verdict < 0)
+                        return false;
+                }
+                if (page->complete)
+                    return false;
+                anchor = sortKeyOf(page->rows.back());   // everything up to there was passed over
+            }
+        }
+    }
+
     Where w;
     const auto conditions = viewConditions();
     for (const auto* list : {&conditions, &seek.conditions})
@@ -344,28 +402,44 @@ bool Table::fetchBase(const Seek& seek, const RowFilter& accept, const Row* limi
             addCondition(w, sql_->columnOf(c.field), c.match, c.value, isTextKind(fields()[size_t(c.field)]->kind()));
     addTuple(w, sql_->sortColumns, sql_->sortNeverNull, rangeFrom(), true, true);
     addTuple(w, sql_->sortColumns, sql_->sortNeverNull, rangeTo(), false, true);
-    addTuple(w, sql_->sortColumns, sql_->sortNeverNull, seek.anchor, seek.forward, seek.inclusive);
+    addTuple(w, sql_->sortColumns, sql_->sortNeverNull, anchor, seek.forward, seek.inclusive);
     QStringList order;
     for (const QString& col : sql_->sortColumns)
         order << (seek.forward ? col : col + QStringLiteral(" DESC"));
-    Statement st(database()->connection(), sql_->select + w.text() + QStringLiteral(" ORDER BY ") + order.join(QLatin1String(", ")));
+    Statement st(connection, sql_->select + w.text() + QStringLiteral(" ORDER BY ") + order.join(QLatin1String(", ")));
     bindAll(st, w.binds);
-    Row row;
-    while (st.step()) {
-        readRow(st.handle(), row);
-        if (log_ && log_->find(row.id))
-            continue;   // the log holds this row's present version
-        if (limit) {
-            const int c = compareRows(row, *limit);
-            if (seek.forward ? c > 0 : c < 0)
-                return false;
-        }
-        if (accept && !accept(row))
-            continue;
-        out = std::move(row);
-        return true;
+    std::shared_ptr<Page> page;
+    if (stepping) {
+        page = std::make_shared<Page>();
+        page->viewVersion = viewVersion();
+        page->forward = seek.forward;
+        page->generation = connection.generation();
+        page->rows.reserve(pageRows);
     }
-    return false;
+    bool decided = false, found = false, more = false;
+    Row row;
+    while ((more = st.step())) {
+        readRow(st.handle(), row);
+        if (page)
+            page->rows.push_back(row);
+        if (!decided) {
+            const int verdict = consider(row);
+            if (verdict != 0) {
+                decided = true;
+                found = verdict == 1;
+                if (found)
+                    out = row;
+            }
+        }
+        if (decided && (!page || page->rows.size() >= pageRows))
+            break;
+    }
+    if (page) {
+        page->complete = !more;
+        if (page->generation == connection.generation())   // an accept handler may have written meanwhile
+            page_ = std::move(page);
+    }
+    return found;
 }
 
 bool Table::fetchLogged(const Seek& seek, const RowFilter& accept, Row& out) const

@@ -55,6 +55,7 @@ protected:
 
 private:
     struct Sql;
+    struct Page;
     void resolveOrder(Sql& sql);
     bool fetchBase(const Seek& seek, const RowFilter& accept, const Row* limit, Row& out);
     bool fetchLogged(const Seek& seek, const RowFilter& accept, Row& out) const;
@@ -70,6 +71,7 @@ private:
     bool cached_ = false;
     std::unique_ptr<ChangeLog> log_;
     std::unique_ptr<Sql> sql_;
+    std::shared_ptr<const Page> page_;
 };
 
 }  // namespace db

@@ -516,3 +516,23 @@ TEST_F(DataSetTest, ReadRowsShowsFollowingRowsWithoutMovingOrEvents)
     stock.beforeCancel = stock.afterCancel = nullptr;
     stock.cancel();
 }
+
+TEST_F(DataSetTest, StepsSeeWritesMadeMeanwhileThroughTheConnection)
+{
+    addStock(stock, "D004", 40, "fourth");
+    db::Table other;
+    openTable(other, "stock");
+    stock.first();
+    stock.next();   // reads ahead from here
+    other.findKey({"C003"});
+    other.edit();
+    other.field(u"EName").setString("changed");
+    other.post();
+    other.findKey({"D004"});
+    other.remove();
+    addStock(other, "BB00", 1);
+    QStringList seen;
+    for (stock.next(); !stock.eof(); stock.next())
+        seen << stock.field(u"StockCode").asString() + "=" + stock.field(u"EName").asString();
+    EXPECT_EQ(seen, QStringList({"BB00=", "C003=changed"}));
+}
