@@ -5,6 +5,8 @@
 #include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/FieldText.h"
 
+#include <QScopeGuard>
+
 #include <utility>
 
 namespace ui {
@@ -27,7 +29,13 @@ void DataSetModel::setDataSource(db::DataSource *source)
     m_source = source;
     if (m_source) {
         m_connections[0] = connect(m_source, &db::DataSource::dataChanged, this, [this] {
-            if (!m_walking)
+            if (m_walking)
+                return;
+            // The grid's own step to a row it has read: the rows stand as they were.
+            const db::DataSet *set = dataSet();
+            if (m_moving && set->state() == db::State::Browse && m_rowOf.contains(set->bookmark().id))
+                setCurrent(m_rowOf.value(set->bookmark().id));
+            else
                 reload();
         });
         m_connections[1] = connect(m_source, &db::DataSource::stateChanged, this, [this] {
@@ -185,6 +193,8 @@ void DataSetModel::moveTo(int row)
     if (!set || row == m_current || row < 0 || row >= rowCount() || row == m_insertRow)
         return;
     const int cached = m_insertRow >= 0 && row > m_insertRow ? row - 1 : row;
+    m_moving = true;
+    const auto done = qScopeGuard([this] { m_moving = false; });
     set->gotoBookmark(m_rows[cached].bookmark);
 }
 

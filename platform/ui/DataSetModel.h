@@ -74,6 +74,7 @@ private:
     QHash<qint64, int> m_rowOf;
     bool m_atEnd = true;
     bool m_walking = false;
+    bool m_moving = false;
     bool m_editable = false;
     bool m_insertBefore = false;
     int m_current = -1;
