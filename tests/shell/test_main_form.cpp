@@ -292,3 +292,49 @@ TEST_F(MainFormTest, AFaultBeforeTheLogonEndsTheProgram) {
     EXPECT_FALSE(form->FormShow());
     EXPECT_EQ(errors.errors.size(), 1u);
 }
+
+TEST_F(MainFormTest, CompanionProgramCopiesTheDefaultChartOnYes) {
+    // Program-folder tables with a small default chart, built by the seed tool as the build does.
+    const QDir program(programFolder());
+    QFile seed(program.filePath(QStringLiteral("ACCHART.txt")));
+    ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+    seed.write("# default chart\n"
+               "AccountCode\tAccountName\tAccountCName\tAccountGName\tType\tBank\tOpening\tCurrentBal\n"
+               "1020\tBank\t\xe9\x8a\x80\xe8\xa1\x8c\t\xe9\x93\xb6\xe8\xa1\x8c\tBS\tTrue\t100\t0\n"
+               "4000\tSales\t\xe9\x8a\xb7\xe5\x94\xae\t\xe9\x94\x80\xe5\x94\xae\tPL\tFalse\t0\t0\n");
+    seed.close();
+    QFile::remove(program.filePath(QStringLiteral("programtables.sqlite")));
+    QProcess tool;
+    tool.start(QStringLiteral(TOLVANE_BIN_DIR "/../tools/tolvane-seed-tables"),
+               {program.filePath(QStringLiteral("programtables.sqlite")),
+                QStringLiteral(TOLVANE_SOURCE_DIR "/programfolder/Function.txt"), seed.fileName()});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    QFile companion(program.filePath(QStringLiteral("Drummel.exe")));
+    ASSERT_TRUE(companion.open(QIODevice::WriteOnly));
+    companion.close();
+    prepareDataFolder(dataFolder(), QStringLiteral("2.91"));
+
+    ProgramSetup& s = makeSetup({dataFolder()});
+    form = std::make_unique<TMainForm>(s.context());
+    lang::translator().setLanguage(lang::Language::SimplifiedChinese);
+    expectLogon(QStringLiteral("SUPERVISOR"), kTestPassword);
+    messages.expect(QStringLiteral("The accounting period set-up is not available in this version yet."));
+    messages.expect(QStringLiteral("AppendAc"), ui::MessageAnswer::Yes);
+    ASSERT_TRUE(form->FormShow());
+
+    db::Table& chart = s.dataModule.taACChart;
+    chart.open();
+    ASSERT_EQ(chart.recordCount(), 2);
+    ASSERT_TRUE(chart.findKey({QStringLiteral("1020")}));
+    EXPECT_EQ(chart.field(u"AccountCName").asString(), QStringLiteral("银行"));
+    EXPECT_TRUE(chart.field(u"Bank").asBoolean());
+    EXPECT_EQ(chart.field(u"Opening").asFloat(), 100.0);
+    db::Table& acdef = s.dataModule.taACDef;
+    acdef.open();
+    ASSERT_EQ(acdef.recordCount(), 1);
+    EXPECT_EQ(acdef.field(u"Sale").asString(), QStringLiteral("4000"));
+    EXPECT_EQ(acdef.field(u"PurchaseTax").asString(), QStringLiteral("1510"));
+    EXPECT_EQ(acdef.field(u"BankPay").asString(), QStringLiteral("1020"));
+    PeriodCount = 0;
+}
