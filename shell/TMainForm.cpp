@@ -119,7 +119,6 @@ QMenu* TMainForm::menu(const QString& name) const { return menus_.value(name); }
 QToolButton* TMainForm::toolButton(const QString& name) const { return toolButtons_.value(name); }
 
 void TMainForm::buildMenus() {
-    QHash<QString, QMenu*> submenus;
     for (const MenuCommand& command : menuCommands()) {
         const QString groupName = QString::fromLatin1(menuGroupName(command.group));
         QMenu* group = menus_.value(groupName);
@@ -132,18 +131,19 @@ void TMainForm::buildMenus() {
         QMenu* parentMenu = group;
         if (command.submenu) {
             const QString name = QString::fromLatin1(command.submenu->name);
-            parentMenu = submenus.value(name);
+            parentMenu = menus_.value(name);
             if (!parentMenu) {
                 parentMenu = group->addMenu(QString());
                 parentMenu->setObjectName(name);
-                submenus.insert(name, parentMenu);
                 menus_.insert(name, parentMenu);
             }
         }
         if (command.separatorBefore) {
             QAction* separator = parentMenu->addSeparator();
-            if (QLatin1String(command.item) == QLatin1String("ReportDesigner1"))
+            if (QLatin1String(command.item) == QLatin1String("ReportDesigner1")) {
                 separator->setObjectName(QStringLiteral("N8"));
+                actions_.insert(QStringLiteral("N8"), separator);
+            }
         }
         const QString item = QString::fromLatin1(command.item);
         QAction* act;
@@ -172,7 +172,6 @@ void TMainForm::buildMenus() {
         act->setVisible(!command.hidden);
         actions_.insert(item, act);
     }
-    for (QAction* separator : findChildren<QAction*>(QStringLiteral("N8"))) actions_.insert(QStringLiteral("N8"), separator);
 }
 
 void TMainForm::buildToolbar() {
