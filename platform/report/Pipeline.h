@@ -34,8 +34,13 @@ public:
     virtual void open() = 0;
     virtual void close() = 0;
 
+    // The pipeline whose record this one details. A section walks its pipeline's master chain,
+    // outermost first, up to a pipeline an enclosing section already walks. Field sources (never
+    // walked) need no master: the dataset layer keeps them on the main record.
     Pipeline *master = nullptr;
-    bool skipWhenNoRecords = true;  // only when master is set
+    // A master record whose walked detail has no records is left out (the default), or printed
+    // with its group bands and no detail lines.
+    bool skipWhenNoRecords = true;
     bool openDataSource = true;     // open at report start when closed
     std::function<void(Pipeline &)> onRecordChange; // each record as the report traverses it
 

@@ -4,6 +4,7 @@
 #include "platform/report/PageModel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLabel>
@@ -105,6 +106,12 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const PageModel> pages, EngineLangu
 
     m_preview->setViewMode(QPrintPreviewWidget::SinglePageView);
     m_preview->fitToWidth();
+    {
+        // The preview draws every cached page once, up front; a long report takes a moment.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_preview->updatePreview();
+        QApplication::restoreOverrideCursor();
+    }
     // Fill the screen also where no window manager applies the maximised state.
     if (QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());

@@ -118,6 +118,7 @@ class ScriptedRunner : public QtReportRunner
 {
 public:
     QString printPath;
+    int fromPage = 0, toPage = 0; // a page range chosen in the print dialog
     std::function<void(PreviewDialog &)> inspect;
     int printDialogs = 0;
 
@@ -127,6 +128,10 @@ protected:
         ++printDialogs;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(printPath);
+        if (fromPage > 0) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(fromPage, toPage);
+        }
         return true;
     }
     void showPreview(PreviewDialog &preview) override
@@ -182,6 +187,12 @@ TEST(Output, PreviewOpensMaximisedAtPageWidthWithNavigationAndPrintsThroughThePr
     fixture.report.run(Device::Printer);
     EXPECT_EQ(runner.printDialogs, 2);
     EXPECT_TRUE(pdfInfo(runner.printPath).contains(QStringLiteral("Pages:")));
+
+    // A page range chosen in the print dialog prints those pages only.
+    runner.fromPage = runner.toPage = 2;
+    fixture.report.run(Device::Printer);
+    EXPECT_TRUE(pdfInfo(runner.printPath).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    EXPECT_TRUE(pdfText(runner.printPath).contains(QStringLiteral("Grand Total:")));
 
     const QString pdf = dir.filePath(QStringLiteral("run.pdf"));
     fixture.report.run(Device::Pdf, pdf);
