@@ -47,6 +47,13 @@ QString LookupEdit::text() const
     return m_edit->text();
 }
 
+QString LookupEdit::acceptedText() const
+{
+    if (m_typed)
+        const_cast<LookupEdit *>(this)->commitTyped();
+    return m_edit->text();
+}
+
 void LookupEdit::setText(const QString &code)
 {
     m_code = code;

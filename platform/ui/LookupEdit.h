@@ -17,7 +17,7 @@ namespace ui {
 
 class LookupEdit : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(QString text READ text WRITE setText USER true)
+    Q_PROPERTY(QString text READ acceptedText WRITE setText USER true)
 public:
     explicit LookupEdit(QWidget *parent = nullptr);
 
@@ -30,6 +30,8 @@ public:
 
     QString text() const;
     void setText(const QString &code);
+    // The code after typing has been checked against the list (what a grid cell takes from its editor).
+    QString acceptedText() const;
     void setLimitedToList(bool limited) { m_limited = limited; }
     void setTypingAllowed(bool allowed);
     QLineEdit *lineEdit() const { return m_edit; }

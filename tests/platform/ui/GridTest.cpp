@@ -165,6 +165,13 @@ TEST_F(GridTest, ANewLineShowsItsLookupsAndAnUntouchedOneIsDroppedOnLeaving)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);   // the cell takes the code, on to the next
     EXPECT_EQ(taInvItem.field(QStringLiteral("InventoryCode")).asString(), QStringLiteral("A002"));
     EXPECT_EQ(cell(2, 2), QStringLiteral("Green tea")) << "the new line shows its lookup at once";
+
+    grid->setCurrentIndex(grid->model()->index(2, 1));
+    grid->edit(grid->currentIndex());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("NOSUCH"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(taInvItem.field(QStringLiteral("InventoryCode")).asString(), QStringLiteral("A002"))
+        << "a code typed into the cell that is not in the list is not taken";
     EXPECT_EQ(grid->currentIndex().column(), 2);
     taInvItem.post();
 
