@@ -1,22 +1,21 @@
 #include "reports/ReportDesignerHook.h"
 
-#include "platform/ui/MessageService.h"
+#include "platform/report/designer/DesignerGate.h"
 
 namespace reports {
 
 namespace {
 
-ReportDesigner fallback()
+ReportDesigner engineDesigner()
 {
-    return [](report::Report &, const QString &, QWidget *) {
-        ui::messages().showFixed(ui::MessageKind::Information,
-                                 QStringLiteral("The report designer is not available in this version yet."));
+    return [](report::Report &report, report::DesignerOptions options, QWidget *parent) {
+        report::showReportDesigner(report, std::move(options), parent);
     };
 }
 
 ReportDesigner &installed()
 {
-    static ReportDesigner designer = fallback();
+    static ReportDesigner designer = engineDesigner();
     return designer;
 }
 
@@ -30,7 +29,7 @@ const ReportDesigner &reportDesigner()
 ReportDesigner setReportDesigner(ReportDesigner designer)
 {
     ReportDesigner previous = std::move(installed());
-    installed() = designer ? std::move(designer) : fallback();
+    installed() = designer ? std::move(designer) : engineDesigner();
     return previous;
 }
 

@@ -1,10 +1,10 @@
-// How a report dialog reaches the end-user layout designer: one process-wide hook, so the dialogs do not
-// depend on the designer's own classes and tests can put a stub in its place. The designer edits the
-// dialog's report in memory (later runs of that showing use the edits) and saves to `savePath`, the
-// template file in the data folder's Templates.
+// How a report dialog reaches the end-user layout designer: one process-wide hook, the engine's designer
+// unless another is installed, so tests can put a stub in its place. The designer edits the dialog's
+// report in memory (later runs of that showing use the edits) and saves into the data folder's
+// Templates under the options' template file name.
 #pragma once
 
-#include <QString>
+#include "platform/report/designer/DesignerOptions.h"
 
 #include <functional>
 
@@ -16,11 +16,10 @@ class Report;
 
 namespace reports {
 
-using ReportDesigner = std::function<void(report::Report &report, const QString &savePath, QWidget *parent)>;
+using ReportDesigner = std::function<void(report::Report &report, report::DesignerOptions options, QWidget *parent)>;
 
-// The designer in use; without one installed, a box says the designer is not available.
 const ReportDesigner &reportDesigner();
-// Installs a designer (an empty one puts the fallback back) and returns the one it replaces.
+// Installs a designer (an empty one puts the engine's back) and returns the one it replaces.
 ReportDesigner setReportDesigner(ReportDesigner designer);
 
 } // namespace reports

@@ -8,6 +8,7 @@
 #include "platform/report/Component.h"
 #include "platform/report/PreviewDialog.h"
 #include "platform/report/TemplateLocator.h"
+#include "platform/report/designer/DesignerGate.h"
 #include "reports/ReportDesignerHook.h"
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBLookupCombo.h"
@@ -324,9 +325,10 @@ void ReportDialog::ppReport1PreviewFormCreate(QDialog &preview)
 
 bool ReportDialog::mayModifyFormat() const
 {
-    if (m_context.rights)
-        return m_context.rights->allows(Rights::Kind::Edit, m_info->fid);
-    return CurrentUserID == Rights::supervisor;
+    const report::EditRightCheck hasEditRight = [this](double fid, const QString &user) {
+        return m_context.rights && m_context.rights->hasRight(Rights::Kind::Edit, fid, user);
+    };
+    return report::mayDesign(hasEditRight, m_info->fid, CurrentUserID);
 }
 
 void ReportDialog::ModifyVoucherFormat1Click()
@@ -335,8 +337,12 @@ void ReportDialog::ModifyVoucherFormat1Click()
         ui::messages().warning(LANG_KEY("NoRight"));
         return;
     }
-    const QString savePath = report::templateSavePath(m_templateFileName, m_context.dataFolder);
-    reportDesigner()(ppReport1, savePath, this);
+    report::DesignerOptions options;
+    options.templateFileName = m_templateFileName;
+    options.dataFolder = m_context.dataFolder;
+    options.preview = [this] { RunReport(BitBtnPreview); };
+    options.layoutReplaced = [this] { bindReport(); };
+    reportDesigner()(ppReport1, std::move(options), this);
 }
 
 } // namespace reports

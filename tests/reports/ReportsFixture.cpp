@@ -38,9 +38,9 @@ void ReportsTest::SetUp()
     rights = std::make_unique<Rights>(dm->dsOndrel);
     CurrentUserID = QStringLiteral("CLERK");
     execute(QStringLiteral("INSERT INTO \"NUser\" (\"USERID\") VALUES ('CLERK')"));
-    previousDesigner = reports::setReportDesigner([this](report::Report &, const QString &savePath, QWidget *) {
+    previousDesigner = reports::setReportDesigner([this](report::Report &, report::DesignerOptions options, QWidget *) {
         ++designerCalls;
-        designerSavePath = savePath;
+        designerOptions = std::move(options);
     });
 }
 

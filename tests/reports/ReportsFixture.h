@@ -89,7 +89,7 @@ protected:
     RecordingExceptionHandler exceptions;
     ui::ScriptedMessageService messages{[](const QString &problem) { ADD_FAILURE() << problem.toStdString(); }};
     int designerCalls = 0;
-    QString designerSavePath;
+    report::DesignerOptions designerOptions;
     reports::ReportDesigner previousDesigner;
 };
 

@@ -136,7 +136,11 @@ TEST_F(FrameTest, DesignerNeedsTheEditRightOrSupervisor)
     grantEdit(QStringLiteral("CLERK"), 40000);
     dialog.ModifyVoucherFormat1->trigger();
     EXPECT_EQ(designerCalls, 1);
-    EXPECT_EQ(designerSavePath, QDir(sharedTemplates()).filePath(QStringLiteral("EArJnl.RTM")));
+    EXPECT_EQ(designerOptions.templateFileName, QStringLiteral("EArJnl.RTM"));
+    EXPECT_EQ(designerOptions.dataFolder, folder->path());
+    // The designer's preview runs the dialog's selection.
+    designerOptions.preview();
+    EXPECT_EQ(runner.runs.size(), 1u);
 
     CurrentUserID = QStringLiteral("SUPERVISOR");
     dialog.ModifyVoucherFormat1->trigger();
