@@ -90,6 +90,30 @@ TEST_F(QuillonTest, AWrongCommandLineOrAMissingDataFolderOpensNothing)
     EXPECT_EQ(run({QStringLiteral("English"), dataFolder() + QStringLiteral("/missing")}), 1);
 }
 
+class Screenshot : public QuillonTest
+{
+};
+
+TEST_F(Screenshot, Quillon)
+{
+    lang::translator().load(shippedFolder, config.path());
+    TfmQuillon window(QStringLiteral("BIG5"), dataFolder(), shippedFolder);
+    const QByteArray folder = qgetenv("TOLVANE_SCREENSHOT_DIR");
+    for (lang::Language language : lang::allLanguages) {
+        lang::translator().setLanguage(language);
+        window.adjustSize();
+        showActive(window);
+        const std::string tag = lang::languageTag(language).toStdString();
+        EXPECT_EQ(ui::checkLayout(window), QStringList()) << tag;
+        if (language != lang::Language::English)
+            EXPECT_TRUE(ui::hasChinese(ui::captionsOf(window).join(QString()))) << tag;
+        if (!folder.isEmpty())
+            EXPECT_TRUE(ui::saveScreenshot(window, QString::fromLocal8Bit(folder),
+                                           QStringLiteral("Quillon-") + lang::languageTag(language)));
+    }
+    window.hide();
+}
+
 TEST(LegacyFormats, EveryBuiltInLayoutGeneratesAnEmptyDocumentAndSurvivesASaveAndLoad)
 {
     QTemporaryDir folder;

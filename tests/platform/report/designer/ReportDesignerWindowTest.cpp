@@ -176,8 +176,13 @@ TEST_F(DesignerWindowTest, ARefusedValueIsToldAndTheEditorShowsTheLayoutAgain)
     EXPECT_EQ(messages.shown().last().argument, QStringLiteral("ppJnlNo"));
 }
 
-// The screenshot review: with TOLVANE_SCREENSHOT_DIR set the pictures are saved there.
-TEST_F(DesignerWindowTest, CaptionsInThreeLanguagesPassTheLayoutReview)
+// The screenshot command's review (scripts/screenshot runs the Screenshot tests with
+// TOLVANE_SCREENSHOT_DIR set, and the pictures are saved there).
+class Screenshot : public DesignerWindowTest
+{
+};
+
+TEST_F(Screenshot, ReportDesigner)
 {
     ReportDesigner designer(sample.report, options());
     designer.document().select(designer.document().find(QStringLiteral("ppAmount")));
