@@ -255,9 +255,9 @@ void DataSet::fire(const Handler& handler)
 
 // ---------------------------------------------------------------- current row
 
-void DataSet::setCurrent(const Row& row)
+void DataSet::setCurrent(Row row)
 {
-    current_ = row;
+    current_ = std::move(row);
     current_.values.resize(fieldList_.size());
     hasCurrent_ = true;
     computeFields(current_);
@@ -373,7 +373,7 @@ bool DataSet::moveTo(const Seek& seek)
     Row row;
     if (!fetch(seek, rowFilter(), row))
         return false;
-    setCurrent(row);
+    setCurrent(std::move(row));
     bof_ = eof_ = false;
     return true;
 }
@@ -394,7 +394,7 @@ void DataSet::resync()
         return;
     Row row;
     if (hasCurrent_ && current_.id != 0 && fetchById(current_.id, row) && acceptRow(row)) {
-        setCurrent(row);
+        setCurrent(std::move(row));
     } else if (hasCurrent_) {
         Seek seek;
         seek.anchor = sortKeyOf(current_);
@@ -455,7 +455,7 @@ void DataSet::step(bool forward)
         seek.anchor = sortKeyOf(current_);
         Row row;
         if (fetch(seek, rowFilter(), row)) {
-            setCurrent(row);
+            setCurrent(std::move(row));
             bof_ = eof_ = false;
             notifyData();
         } else {
@@ -530,7 +530,7 @@ void DataSet::gotoBookmark(const Bookmark& bookmark)
     if (bookmark.isNull() || !fetchById(bookmark.id, row) || !acceptRow(row))
         throw DatabaseError(QStringLiteral("%1: Record not found").arg(name_));
     fire(beforeScroll);
-    setCurrent(row);
+    setCurrent(std::move(row));
     bof_ = eof_ = false;
     notifyData();
     fire(afterScroll);
@@ -637,7 +637,7 @@ void DataSet::edit()
         endRowEdit(current_);
         throw DatabaseError(QStringLiteral("%1: Record/Key deleted.").arg(name_));
     }
-    setCurrent(fresh);
+    setCurrent(std::move(fresh));
     original_ = current_;
     modified_ = false;
     setState(State::Edit);
@@ -682,7 +682,7 @@ void DataSet::post()
     // Stay on the posted row as stored (accumulated columns may have moved meanwhile).
     Row stored;
     if (fetchById(current_.id, stored) && acceptRow(stored)) {
-        setCurrent(stored);
+        setCurrent(std::move(stored));
         bof_ = eof_ = false;
     } else {
         hasCurrent_ = true;
@@ -847,7 +847,7 @@ bool DataSet::searchKey(const std::vector<QVariant>& values, bool nearest)
         return false;
     }
     fire(beforeScroll);
-    setCurrent(row);
+    setCurrent(std::move(row));
     bof_ = eof_ = false;
     notifyData();
     fire(afterScroll);
@@ -916,7 +916,7 @@ bool DataSet::locate(const QString& fields, const QVariantList& values, bool cas
     if (!findRow(fields, values, match, true, row))
         return false;
     fire(beforeScroll);
-    setCurrent(row);
+    setCurrent(std::move(row));
     bof_ = eof_ = false;
     notifyData();
     fire(afterScroll);

@@ -245,7 +245,7 @@ private:
     bool moveTo(const Seek& seek);
     void moveToEnd(bool forward);
     void step(bool forward);
-    void setCurrent(const Row& row);
+    void setCurrent(Row row);
     void clearCurrent();
     void computeFields(Row& row);
     bool acceptRow(const Row& row);

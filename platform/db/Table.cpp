@@ -21,6 +21,7 @@ struct Table::Sql {
     std::vector<QString> sortColumns;    // per sort field, with the index's collation; then "rowid"
     std::vector<bool> sortNeverNull;     // text columns (stored as '') and the rowid
     QString select;                      // SELECT rowid, ... FROM table
+    QString orderUp, orderDown;          // " ORDER BY" the sort columns, either way
     int autoIncField = -1;
     QStringList required;
     std::vector<std::pair<int, QVariant>> defaults;
@@ -265,6 +266,13 @@ void Table::resolveOrder(Sql& sql)
     }
     sql.sortColumns.push_back(QStringLiteral("rowid"));
     sql.sortNeverNull.push_back(true);
+    QStringList up, down;
+    for (const QString& col : sql.sortColumns) {
+        up << col;
+        down << col + QStringLiteral(" DESC");
+    }
+    sql.orderUp = QStringLiteral(" ORDER BY ") + up.join(QLatin1String(", "));
+    sql.orderDown = QStringLiteral(" ORDER BY ") + down.join(QLatin1String(", "));
 }
 
 void Table::orderChanged()
@@ -403,10 +411,7 @@ bool Table::fetchBase(const Seek& seek, const RowFilter& accept, const Row* limi
     addTuple(w, sql_->sortColumns, sql_->sortNeverNull, rangeFrom(), true, true);
     addTuple(w, sql_->sortColumns, sql_->sortNeverNull, rangeTo(), false, true);
     addTuple(w, sql_->sortColumns, sql_->sortNeverNull, anchor, seek.forward, seek.inclusive);
-    QStringList order;
-    for (const QString& col : sql_->sortColumns)
-        order << (seek.forward ? col : col + QStringLiteral(" DESC"));
-    Statement st(connection, sql_->select + w.text() + QStringLiteral(" ORDER BY ") + order.join(QLatin1String(", ")));
+    Statement st(connection, sql_->select + w.text() + (seek.forward ? sql_->orderUp : sql_->orderDown));
     bindAll(st, w.binds);
     std::shared_ptr<Page> page;
     if (stepping) {
