@@ -6,7 +6,7 @@
 //   t.setIndexFields("StockCode");
 //   t.beforePost = [](db::DataSet& ds) { ... throw db::Abort(); ... };   // refuse silently
 //   t.open();
-//   if (t.findKey({"A001"})) { t.edit(); t.field("StockOnHand").setFloat(5); t.post(); }
+//   if (t.findKey({"A001"})) { t.edit(); t.field(u"StockOnHand").setFloat(5); t.post(); }
 //   for (t.first(); !t.eof(); t.next()) { ... }
 //
 // Semantics kept on purpose (the rules depend on them):
