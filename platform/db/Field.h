@@ -2,7 +2,7 @@
 // Fields are declared on the dataset before it opens and checked against the table at open:
 //   db::Field& qty = taInvItem.addField("Qty", db::FieldKind::Float);
 //   qty.onValidate = [](db::Field&, const QVariant& v) { if (v.toDouble() < 0) throw db::Abort(); };
-//   double q = taInvItem.field("Qty").asFloat();        // a null number reads 0
+//   double q = taInvItem.field(u"Qty").asFloat();        // a null number reads 0
 // Reading follows the old platform's rules: empty text reads as null, null numbers read 0, null logicals
 // false; a null date reads as an invalid QDate, which compares before every date as the old epoch did. Assigning needs the dataset in Edit or Insert (or SetKey
 // for key values, CalcFields for calculated fields); text is cut to the field's size.
