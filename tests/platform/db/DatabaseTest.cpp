@@ -134,11 +134,14 @@ TEST_F(DbTest, QueryBindsNamedParametersAndMakesFieldsFromColumns)
     addStock(t, "B", 2);
     db::Query q;
     q.setDatabase(&database);
-    q.sql() << "SELECT StockCode, StockOnHand, MAX(StockOnHand) AS Top FROM stock" << "WHERE StockCode >= :From";
+    q.sql() << "SELECT StockCode, StockOnHand, CreateDate, Active, MAX(StockOnHand) AS Top FROM stock"
+            << "WHERE StockCode >= :From";
     q.setParam("From", "B");
     q.open();
     EXPECT_EQ(q.recordCount(), 1);
     EXPECT_EQ(q.field(u"StockCode").kind(), FieldKind::String);
+    EXPECT_EQ(q.field(u"CreateDate").kind(), FieldKind::Date);    // a column keeps its table's kind
+    EXPECT_EQ(q.field(u"Active").kind(), FieldKind::Boolean);
     EXPECT_EQ(q.field(u"StockCode").asString(), "B");
     EXPECT_EQ(q.field(u"Top").asFloat(), 2.0);
     q.close();

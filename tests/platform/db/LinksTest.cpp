@@ -178,7 +178,10 @@ TEST_F(LinksTest, LookupAndCalculatedFieldsFollowTheRowAndEveryAssignment)
     stock.close();
     lines.field(u"Qty").setFloat(3);
     EXPECT_TRUE(lines.field(u"StockName").isNull());
-    lines.cancel();
+    lines.post();   // computed fields never reach the table
+    database.applyUpdates({&lines});
+    EXPECT_FALSE(database.tableDef("invitem")->field("Label"));
+    EXPECT_EQ(rowCount("invitem"), 3);
 }
 
 TEST_F(LinksTest, OnValidateRefusesAndOnChangeFollowsEveryAssignment)
