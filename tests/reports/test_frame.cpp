@@ -4,6 +4,7 @@
 #include "ReportsFixture.h"
 
 #include "platform/report/Component.h"
+#include "platform/report/designer/ReportDesigner.h"
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBLookupCombo.h"
 #include "platform/ui/ScriptedModalRunner.h"
@@ -207,4 +208,38 @@ TEST_F(FrameTest, DialogTableListsTheThirtyTwoReportsAndOpensOnlyTheBuiltOnes)
     EXPECT_TRUE(modal.allShown());
     EXPECT_EQ(runner.runs.size(), 1u);
     EXPECT_FALSE(dm->taClient.active());
+}
+
+// The engine's designer behind F8: an edit shows in the next run of the same showing, and the saved
+// template in the data folder's Templates is what the next showing prints.
+TEST_F(FrameTest, DesignedLayoutPrintsAtOnceAndIsSavedForTheNextShowing)
+{
+    reports::setReportDesigner({});
+    CurrentUserID = QStringLiteral("SUPERVISOR");
+    seedJournal();
+    ui::ScriptedModalRunner modal;
+    modal.onUnexpected = [](const QString &problem) { ADD_FAILURE() << problem.toStdString(); };
+    modal.expect(QStringLiteral("ppDesigner1"), [](QDialog &window) {
+        report::DesignerDocument &document = static_cast<report::ReportDesigner &>(window).document();
+        const report::ComponentRef title = document.find(QStringLiteral("ppLabelTitle"));
+        ASSERT_TRUE(title.isValid());
+        EXPECT_FALSE(document.setComponentProperty(title, QStringLiteral("caption"), QStringLiteral("Debtors Ledger")));
+        EXPECT_FALSE(document.save());
+    });
+    {
+        TDlgARJournal dialog(context());
+        dialog.FormShow();
+        dialog.ModifyVoucherFormat1->trigger();
+        EXPECT_TRUE(modal.allShown());
+        dialog.wwDBDTFromDate->setDate(QDate(2026, 3, 1));
+        dialog.wwDBDTToDate->setDate(QDate(2026, 3, 31));
+        dialog.BitBtnPreviewClick();
+        EXPECT_EQ(lastPages().texts(QStringLiteral("ppLabelTitle")), QStringList({"Debtors Ledger"}));
+        // The running balance is still bound to the layout the designer left.
+        EXPECT_EQ(lastPages().texts(QStringLiteral("ppBalance")).last(), QStringLiteral("38.55"));
+    }
+    EXPECT_TRUE(QFileInfo::exists(QDir(sharedTemplates()).filePath(QStringLiteral("EArJnl.RTM"))));
+    TDlgARJournal next(context());
+    next.FormShow();
+    EXPECT_EQ(titleOf(next), QStringLiteral("Debtors Ledger"));
 }
