@@ -8,6 +8,8 @@
 #include "data/RecordLayouts.h"
 #include "data/Rights.h"
 #include "platform/lang/Translator.h"
+#include "platform/report/PageModel.h"
+#include "platform/report/RecordingReportRunner.h"
 #include "platform/report/TemplateLocator.h"
 #include "platform/report/designer/DesignCanvas.h"
 #include "platform/report/designer/DesignerGate.h"
@@ -174,6 +176,28 @@ TEST_F(DesignerWindowTest, ARefusedValueIsToldAndTheEditorShowsTheLayoutAgain)
     name = qobject_cast<QLineEdit *>(designer.properties()->editor(QStringLiteral("name")));
     EXPECT_EQ(name->text(), QStringLiteral("ppAmount"));
     EXPECT_EQ(messages.shown().last().argument, QStringLiteral("ppJnlNo"));
+}
+
+TEST_F(DesignerWindowTest, PreviewRunsTheDialogsSelectionOrElseTheReportAsItStands)
+{
+    RecordingReportRunner runner;
+    ScopedReportRunner installed(runner);
+    ReportDesigner designer(sample.report, options());
+    designer.document().select(designer.document().find(QStringLiteral("ppJnlNo")));
+    designer.document().deleteSelection();
+    designer.action(QStringLiteral("actPreview"))->trigger();
+    ASSERT_EQ(runner.runs.size(), 1u);
+    EXPECT_EQ(runner.runs[0].device, Device::Screen);
+    EXPECT_TRUE(runner.runs[0].pages->texts(QStringLiteral("ppJnlNo")).isEmpty()) << "the edited layout, unsaved";
+    EXPECT_EQ(runner.runs[0].pages->texts(QStringLiteral("ppAmount")).size(), 3);
+
+    int dialogRuns = 0;
+    DesignerOptions own = options();
+    own.preview = [&] { ++dialogRuns; };
+    ReportDesigner second(sample.report, own);
+    second.action(QStringLiteral("actPreview"))->trigger();
+    EXPECT_EQ(dialogRuns, 1);
+    EXPECT_EQ(runner.runs.size(), 1u);
 }
 
 // The screenshot command's review (scripts/screenshot runs the Screenshot tests with
