@@ -61,6 +61,7 @@ bool Report::saveTemplate(const QString &path, QString *error) const
 
 std::shared_ptr<const PageModel> Report::generate()
 {
+    m_pages.reset(); // the old pages go before the new ones are made, unless a preview still holds them
     Generator generator(*this);
     m_pages = generator.generate();
     return m_pages;
