@@ -1,5 +1,6 @@
 #include "reports/ReportDialog.h"
 
+#include "data/DateHelpers.h"
 #include "data/Rights.h"
 #include "data/dmMDataGlobals.h"
 #include "platform/db/DataSet.h"
@@ -9,13 +10,12 @@
 #include "platform/report/PreviewDialog.h"
 #include "platform/report/TemplateLocator.h"
 #include "platform/report/designer/DesignerGate.h"
-#include "reports/ReportDesignerHook.h"
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBLookupCombo.h"
-#include "data/DateHelpers.h"
 #include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/LanguageHotKeys.h"
 #include "platform/ui/MessageService.h"
+#include "reports/ReportDesignerHook.h"
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -281,8 +281,25 @@ void ReportDialog::EnableButtons()
         button->setEnabled(true);
 }
 
+void ReportDialog::setRunRange(db::DataSet &table, const QVariantList &from, const QVariantList &to)
+{
+    table.setRange(from, to);
+    m_runRanges.push_back(&table);
+}
+
 void ReportDialog::RunReport(QPushButton *button)
 {
+    struct RangesGuard
+    {
+        std::vector<db::DataSet *> &tables;
+        ~RangesGuard()
+        {
+            for (db::DataSet *table : tables)
+                if (table->active())
+                    table->cancelRange();
+            tables.clear();
+        }
+    } ranges{m_runRanges};
     const CodeRange codes = wwDBLCFrom ? repairCodeRange(wwDBLCFrom->text(), wwDBLCTo->text(), m_setup.emptyToLength)
                                        : CodeRange{};
     FPrintFrom = codes.from;

@@ -14,6 +14,7 @@
 #include <QDialog>
 
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QGridLayout;
@@ -22,6 +23,7 @@ class QMenu;
 class QPushButton;
 
 namespace db {
+class DataSet;
 class DataSource;
 }
 namespace ui {
@@ -106,6 +108,9 @@ protected:
     virtual void closeData() {}                        // what the dialog closes beyond the lookup table
     virtual void retranslate();
 
+    // A key range on a data-module table for this run only: removed when the run ends, also when it fails.
+    void setRunRange(db::DataSet &table, const QVariantList &from, const QVariantList &to);
+
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -127,6 +132,7 @@ private:
     QLabel *m_fromLabel = nullptr, *m_toLabel = nullptr;
     QLabel *m_fromDateLabel = nullptr, *m_toDateLabel = nullptr, *m_asDateLabel = nullptr;
     ui::LanguageHotKeys *m_hotKeys = nullptr;
+    std::vector<db::DataSet *> m_runRanges;
 };
 
 } // namespace reports

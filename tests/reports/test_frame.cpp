@@ -4,6 +4,7 @@
 #include "ReportsFixture.h"
 
 #include "platform/report/Component.h"
+#include "platform/report/DataSetPipeline.h"
 #include "platform/report/designer/ReportDesigner.h"
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBLookupCombo.h"
@@ -242,4 +243,73 @@ TEST_F(FrameTest, DesignedLayoutPrintsAtOnceAndIsSavedForTheNextShowing)
     TDlgARJournal next(context());
     next.FormShow();
     EXPECT_EQ(titleOf(next), QStringLiteral("Debtors Ledger"));
+}
+
+namespace {
+
+// A dialog over the data module's own customer table, as the label and list dialogs are built: the
+// table opened only when closed, the run's code range set as a key range.
+class CustomerListDialog : public reports::ReportDialog
+{
+public:
+    explicit CustomerListDialog(const reports::ReportContext &context)
+        : ReportDialog(context, setup(context)), customers(QStringLiteral("ppBDEPipelineCustomer"),
+                                                           context.dataModule->taClient)
+    {
+        ppReport1.addPipeline(customers);
+        ppReport1.main.pipeline = customers.name();
+        ppReport1.main.detail = report::Band(QStringLiteral("ppDetailBand1"), 5);
+        ppReport1.main.detail.addDBText(QStringLiteral("ppDBTextClientCode"), {0, 0, 30, 5}, customers.name(),
+                                        QStringLiteral("ClientCode"));
+        ppReport1.keepAsBuiltIn();
+    }
+
+    report::DataSetPipeline customers;
+
+protected:
+    void openData() override
+    {
+        setRunRange(context().dataModule->taClient, {FPrintFrom}, {FPrintTo});
+    }
+
+private:
+    static reports::ReportDialogSetup setup(const reports::ReportContext &context)
+    {
+        reports::ReportDialogSetup s{QStringLiteral("DlgClientLabel"), QStringLiteral("TDlgClientLabel"),
+                                     LANG_KEY_IN("TDlgARJournal", "Caption")};
+        s.lookupSource = &context.dataModule->dsClient;
+        s.lookupField = QStringLiteral("ClientCode");
+        s.lookupColumns = LANG_KEY_IN("ReportDialog", "ClientLookup.Columns");
+        s.opening = reports::LookupOpening::WhenClosed;
+        return s;
+    }
+};
+
+} // namespace
+
+TEST_F(FrameTest, ARunsKeyRangeIsRemovedAfterTheRunAlsoWhenItFailsAndAnOwnersTableStaysOpen)
+{
+    seedJournal();
+    dm->taClient.open();
+    {
+        CustomerListDialog dialog(context());
+        dialog.FormShow();
+        dialog.wwDBLCTo->setText(QStringLiteral("B001"));
+        dialog.BitBtnPreviewClick();
+        EXPECT_EQ(lastPages().texts(QStringLiteral("ppDBTextClientCode")), QStringList({"A001", "A002", "B001"}));
+        EXPECT_FALSE(dm->taClient.hasRange());
+        runner.failNext = true;
+        dialog.BitBtnPreviewClick();
+        EXPECT_EQ(exceptions.errors.size(), 1);
+        exceptions.errors.clear();
+        EXPECT_FALSE(dm->taClient.hasRange());
+        dialog.done(0);
+    }
+    EXPECT_TRUE(dm->taClient.active());
+    dm->taClient.close();
+    CustomerListDialog opensItself(context());
+    opensItself.FormShow();
+    EXPECT_TRUE(dm->taClient.active());
+    opensItself.done(0);
+    EXPECT_FALSE(dm->taClient.active());
 }
