@@ -186,6 +186,13 @@ void DesignCanvas::mousePressEvent(QMouseEvent *event)
             m_document.beginDrag();
             return;
         }
+    for (int b = 0; b < int(m_document.bands().size()); ++b)
+        if (std::abs(point.y() - bandRect(b).bottom() - 1) <= 2 && bandRect(b).left() <= point.x() &&
+            point.x() <= bandRect(b).right()) {
+            m_gesture = Gesture::BandHeight;
+            m_document.beginBandDrag(b);
+            return;
+        }
     const ComponentRef hit = componentAt(point);
     const bool toggle = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
     if (hit.isValid()) {
@@ -212,7 +219,10 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent *event)
     if (m_gesture == Gesture::None)
         return QWidget::mouseMoveEvent(event);
     const QPointF delta = QPointF(event->position().toPoint() - m_pressPoint) / pixelsPerMm();
-    m_document.dragTo(delta, m_gesture == Gesture::Resize);
+    if (m_gesture == Gesture::BandHeight)
+        m_document.dragBandTo(delta.y());
+    else
+        m_document.dragTo(delta, m_gesture == Gesture::Resize);
 }
 
 void DesignCanvas::mouseReleaseEvent(QMouseEvent *event)

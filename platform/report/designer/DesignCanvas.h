@@ -1,7 +1,7 @@
 // The designer's drawing area: the page's bands stacked top to bottom at their size in millimetres,
 // each under a caption strip, with their components drawn as boxes holding what they print. The mouse
 // selects (Ctrl or Shift adds), drags and resizes (the handle at a selected box's bottom-right corner);
-// the arrow keys move the selection by one grid step, Shift+arrows resize it, Delete removes it.
+// a band's bottom edge sets its height; the arrow keys move the selection by one grid step, Shift+arrows resize it, Delete removes it.
 // All changes go through the document; the canvas keeps no layout of its own.
 #pragma once
 
@@ -53,7 +53,7 @@ private:
     void layoutChanged();
 
     DesignerDocument &m_document;
-    enum class Gesture { None, Move, Resize } m_gesture = Gesture::None;
+    enum class Gesture { None, Move, Resize, BandHeight } m_gesture = Gesture::None;
     QPoint m_pressPoint;
 };
 

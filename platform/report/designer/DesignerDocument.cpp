@@ -91,7 +91,8 @@ struct DesignerDocument::Drag
 {
     Layout before;
     std::vector<std::pair<ComponentRef, QRectF>> start;
-    bool moved = false;
+    int band = -1; // a band's height is dragged, not components
+    double height = 0;
 };
 
 DesignerDocument::DesignerDocument(Report &report, DesignerOptions options, QObject *parent)
@@ -258,7 +259,27 @@ void DesignerDocument::dragTo(QPointF totalDeltaMm, bool resize)
         offsetSelection(QPointF(snap(lead.x() + totalDeltaMm.x()) - lead.x(),
                                 snap(lead.y() + totalDeltaMm.y()) - lead.y()));
     }
-    m_drag->moved = true;
+    Q_EMIT layoutChanged();
+}
+
+void DesignerDocument::beginBandDrag(int band)
+{
+    if (band < 0 || band >= int(m_bands.size()))
+        return;
+    m_drag = std::make_unique<Drag>();
+    m_drag->before = snapshot();
+    m_drag->band = band;
+    m_drag->height = m_bands[band].band->height;
+}
+
+void DesignerDocument::dragBandTo(double totalDeltaMm)
+{
+    if (!m_drag || m_drag->band < 0)
+        return;
+    Band &band = *m_bands[m_drag->band].band;
+    band.height = std::clamp(snap(m_drag->height + totalDeltaMm), 0.0, 2000.0);
+    if (checkPrintableArea(m_report))
+        band.height = m_drag->height;
     Q_EMIT layoutChanged();
 }
 
@@ -267,7 +288,7 @@ void DesignerDocument::endDrag()
     if (!m_drag)
         return;
     std::unique_ptr<Drag> drag = std::move(m_drag);
-    bool changed = false;
+    bool changed = drag->band >= 0 && m_bands[drag->band].band->height != drag->height;
     for (const auto &[ref, rect] : drag->start)
         changed |= component(ref)->rect != rect;
     if (changed)

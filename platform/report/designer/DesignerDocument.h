@@ -60,6 +60,9 @@ public:
     // Mouse: from where the selection stood when the drag began; the whole drag is one step.
     void beginDrag();
     void dragTo(QPointF totalDeltaMm, bool resize);
+    // A band's bottom edge dragged: its height follows, snapped, as one step.
+    void beginBandDrag(int band);
+    void dragBandTo(double totalDeltaMm);
     void endDrag();
     bool isDragging() const { return m_drag != nullptr; }
 

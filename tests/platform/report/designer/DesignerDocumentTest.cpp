@@ -98,6 +98,21 @@ TEST_F(DesignerDocumentTest, AMouseDragSnapsToTheGridAndIsOneStep)
     EXPECT_DOUBLE_EQ(named("ppAmount").rect.x(), 60.25);
 }
 
+TEST_F(DesignerDocumentTest, ABandsEdgeDraggedSetsItsHeightOnTheGridUnlessThePageWouldHaveNoBody)
+{
+    document.beginBandDrag(document.detailBand());
+    document.dragBandTo(3.4);
+    document.endDrag();
+    EXPECT_EQ(sample.report.main.detail.height, 8);
+    document.beginBandDrag(document.bandIndex(&sample.report.pageFooter));
+    document.dragBandTo(300);
+    document.endDrag();
+    EXPECT_EQ(sample.report.pageFooter.height, 6);
+    document.undo();
+    EXPECT_EQ(sample.report.main.detail.height, 5);
+    EXPECT_FALSE(document.canUndo()) << "the refused drag left no step";
+}
+
 TEST_F(DesignerDocumentTest, AddsComponentsOfEveryKindWithUniqueNamesAndUndoesThem)
 {
     const int detail = document.detailBand();
