@@ -4,6 +4,7 @@
 #include "platform/report/Pipeline.h"
 #include "platform/report/ReportRunner.h"
 #include "platform/report/TemplateFile.h"
+#include "platform/report/TemplateLocator.h"
 
 #include <QFileInfo>
 
@@ -52,6 +53,13 @@ TemplateLoad Report::loadTemplate(const QString &path, QString *error)
     }
     static_cast<Layout &>(*this) = std::move(*loaded);
     return TemplateLoad::Loaded;
+}
+
+TemplateLoad Report::loadNamedTemplate(const QString &fileName, const QString &dataFolder,
+                                       const QString &programFolder, QString *error)
+{
+    templateFileName = fileName;
+    return loadTemplate(findTemplate(fileName, dataFolder, programFolder), error);
 }
 
 bool Report::saveTemplate(const QString &path, QString *error) const

@@ -40,7 +40,7 @@ public:
     std::function<QString(const QString &)> translate;
     DateFormats dateFormats;
     QDateTime printDateTime; // null: the clock when generation starts
-    QString templateFileName;
+    QString templateFileName; // the plain name (EArJnl.RTM); the designer saves to templateSavePath(name, data folder)
     std::function<void(QDialog &)> onPreviewFormCreate;
     qint64 pageMemoryBudget = 64ll << 20; // past this the page cache moves to a temporary file
 
@@ -50,6 +50,11 @@ public:
     // Missing: the built-in layout is restored. Refused: likewise, with the reason in *error.
     TemplateLoad loadTemplate(const QString &path, QString *error = nullptr);
     bool saveTemplate(const QString &path, QString *error = nullptr) const;
+    // The one rule of every dialog: the template's file name (EArJnl.RTM ...) becomes the report's
+    // templateFileName in every case; the file is looked up in the data folder's Templates, then
+    // in the program folder, and loaded when found (else the built-in layout is restored).
+    TemplateLoad loadNamedTemplate(const QString &fileName, const QString &dataFolder,
+                                   const QString &programFolder, QString *error = nullptr);
 
     template <class T>
     T *find(const QString &name)

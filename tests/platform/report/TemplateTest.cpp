@@ -252,4 +252,23 @@ TEST(Template, TemplatesAreFoundInTheDataFolderFirstThenTheProgramFolderIgnoring
     EXPECT_EQ(save, data.filePath(QStringLiteral("Templates/CArJnl.RTM")));
 }
 
+TEST(Template, NamedTemplateIsLoadedFromTheSharedFolderAndItsNameKeptAlsoWhenMissing)
+{
+    QTemporaryDir data, program;
+    SampleJournal shipped, shared;
+    shipped.report.pageHeader.addLabel(QStringLiteral("lblShipped"), {0, 0, 20, 5}, QStringLiteral("shipped"));
+    shared.report.pageHeader.addLabel(QStringLiteral("lblShared"), {0, 0, 20, 5}, QStringLiteral("shared"));
+    ASSERT_TRUE(shipped.report.saveTemplate(program.filePath(QStringLiteral("EArJnl.RTM"))));
+    ASSERT_TRUE(shared.report.saveTemplate(templateSavePath(QStringLiteral("EArJnl.RTM"), data.path())));
+
+    SampleJournal dialog;
+    EXPECT_EQ(dialog.report.loadNamedTemplate(QStringLiteral("EArJnl.RTM"), data.path(), program.path()),
+              TemplateLoad::Loaded);
+    EXPECT_NE(dialog.report.find<Label>(QStringLiteral("lblShared")), nullptr);
+    EXPECT_EQ(dialog.report.loadNamedTemplate(QStringLiteral("SArJnl.RTM"), data.path(), program.path()),
+              TemplateLoad::Missing);
+    EXPECT_EQ(dialog.report.templateFileName, QStringLiteral("SArJnl.RTM"));
+    EXPECT_EQ(dialog.report.find<Label>(QStringLiteral("lblShared")), nullptr);
+}
+
 } // namespace
