@@ -173,8 +173,14 @@ TEST_F(FrameTest, LanguageHotKeysSwitchAndTheDialogRetranslates)
     EXPECT_EQ(lang::translator().language(), lang::Language::TraditionalChinese);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("列印應收帳款日記帳報表"));
     EXPECT_EQ(dialog.BitBtnPreview->text(), QStringLiteral("預覽(&V)"));
-    QKeyEvent ctrlE(QEvent::KeyPress, Qt::Key_E, Qt::ControlModifier);
-    QApplication::sendEvent(&dialog, &ctrlE);
+    // Ctrl+Alt+E opens the translation editor, then counts as Ctrl+E.
+    ui::ScriptedModalRunner modal;
+    modal.onUnexpected = [](const QString &problem) { ADD_FAILURE() << problem.toStdString(); };
+    modal.expect(QStringLiteral("TranslationEditor"), [](QDialog &editor) { editor.reject(); });
+    QKeyEvent ctrlAltE(QEvent::KeyPress, Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
+    QApplication::sendEvent(&dialog, &ctrlAltE);
+    EXPECT_TRUE(modal.allShown());
+    EXPECT_EQ(lang::translator().language(), lang::Language::English);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Print Account Receivable Journal Report"));
 }
 
