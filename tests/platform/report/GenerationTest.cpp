@@ -403,8 +403,9 @@ TEST(Generation, TwoStackedSubReportsInOneDetailBandWithNetGroupTotals)
 TEST(Generation, ThreeLevelNestingGivesCorrectSubTotals)
 {
     MemoryPipeline customers(QStringLiteral("ppBDEPipelineCustomer"), {"ClientCode"}, {{"C1"}, {"C2"}});
-    MemoryPipeline receipts(QStringLiteral("ppBDEPipelineArJnl"), {"ClientCode", "JnlNo"},
-                            {{"C1", "R1"}, {"C1", "R2"}, {"C1", "R3"}, {"C2", "R4"}});
+    MemoryPipeline receipts(QStringLiteral("ppBDEPipelineArJnl"), {"ClientCode", "JnlNo", "Memo"},
+                            {{"C1", "R1", "Cheque 1\nCheque 2\nCheque 3"}, {"C1", "R2", ""}, {"C1", "R3", ""},
+                             {"C2", "R4", ""}});
     MemoryPipeline allocations(QStringLiteral("ppBDEPipelinePaymentDetail"), {"JnlNo", "InvoiceNo", "Pay"},
                                {{"R1", "I1", 100.0}, {"R1", "I2", 50.0}, {"R3", "I3", 25.0}, {"R4", "I4", 10.0}});
     receipts.followMaster(&customers, QStringLiteral("ClientCode"), QStringLiteral("ClientCode"));
@@ -432,7 +433,12 @@ TEST(Generation, ThreeLevelNestingGivesCorrectSubTotals)
     receiptSection.detail = Band(QStringLiteral("ppReceiptDetail"), 10);
     receiptSection.detail.addDBText(QStringLiteral("txtJnlNo"), {0, 0, 30, 5}, receipts.name(),
                                     QStringLiteral("JnlNo"));
+    auto &memo = receiptSection.detail.add<DBMemo>(QStringLiteral("Memo"), {40, 0, 100, 4});
+    memo.pipeline = receipts.name();
+    memo.field = QStringLiteral("Memo");
+    // The allocations print below the receipt's memo, however long it grows.
     auto &allocationSub = receiptSection.detail.add<SubReport>(QStringLiteral("subAllocations"), {10, 5, 170, 5});
+    allocationSub.shiftRelativeTo = QStringLiteral("Memo");
     Section &allocationSection = *allocationSub.child;
     allocationSection.pipeline = allocations.name();
     allocationSection.detail = Band(QStringLiteral("ppAllocationDetail"), 5);
@@ -451,6 +457,11 @@ TEST(Generation, ThreeLevelNestingGivesCorrectSubTotals)
     EXPECT_EQ(pages->texts(QStringLiteral("sumPay")), QStringList({"150.00", "25.00", "10.00"}));
     EXPECT_EQ(pages->texts(QStringLiteral("varSubTotal")), QStringList({"175.00", "10.00"}));
     EXPECT_EQ(pages->texts(QStringLiteral("varTotal")), QStringList({"185.00"}));
+    const auto memoTops = topsOnPage(*pages, 0, QStringLiteral("Memo"));
+    const auto payTops = topsOnPage(*pages, 0, QStringLiteral("txtPay"));
+    ASSERT_EQ(memoTops.size(), 3u);
+    ASSERT_FALSE(payTops.empty());
+    EXPECT_GT(payTops.front(), memoTops.back() + 1);
 }
 
 TEST(Generation, HiddenLinesStillCountInSumsAndBlankWhenZeroPrintsNothing)

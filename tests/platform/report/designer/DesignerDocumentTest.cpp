@@ -187,6 +187,10 @@ TEST_F(DesignerDocumentTest, ChangesPropertiesAndRefusesWhatATemplateCouldNotHol
     EXPECT_EQ(designertest::printed(sample.report, QStringLiteral("ppAmount")),
               (QStringList{QStringLiteral("1,251"), QStringLiteral("-200"), QStringLiteral("100")}));
 
+    EXPECT_FALSE(document.setComponentProperty(document.find(QStringLiteral("ppJnlNo")), QStringLiteral("name"),
+                                               QStringLiteral("ppVoucherNo")));
+    EXPECT_EQ(text.shiftRelativeTo, QStringLiteral("ppVoucherNo")) << "a rename keeps what shifts relative to it";
+
     // A caption typed in the designer prints as typed.
     const ComponentRef title = document.find(QStringLiteral("ppTitle"));
     EXPECT_FALSE(document.setComponentProperty(title, QStringLiteral("caption"), QStringLiteral("客戶日記帳")));
@@ -202,7 +206,7 @@ TEST_F(DesignerDocumentTest, ChangesPropertiesAndRefusesWhatATemplateCouldNotHol
         {"ppAmount", "name", QStringLiteral("pp Amount"), "NotAPlainName"},
         {"ppAmount", "name", QStringLiteral("../x"), "NotAPlainName"},
         {"ppAmount", "name", QString(), "NotAPlainName"},
-        {"ppAmount", "name", QStringLiteral("ppJnlNo"), "NameTaken"},
+        {"ppAmount", "name", QStringLiteral("ppVoucherNo"), "NameTaken"},
         {"ppAmount", "shiftRelativeTo", QStringLiteral("ppTitle"), "UnknownComponent"}, // another band
         {"ppSubTotal", "resetGroup", QStringLiteral("grpNone"), "UnknownGroup"},
         {"ppAmount", "fontSize", 500, "ValueOutOfRange"},
