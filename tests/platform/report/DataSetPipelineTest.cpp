@@ -106,6 +106,21 @@ TEST_F(DataSetReport, DetailFollowsTheMasterThroughTheDataSetLayerAndSkipsOrKeep
     }
 }
 
+// The reset of a running balance fires after the layer has moved the query that follows the
+// customer, so it reads the new customer's figure.
+TEST_F(DataSetReport, RunningBalanceResetReadsTheQueryThatFollowsTheNewCustomer)
+{
+    auto &balance = report.main.detail.add<Variable>(QStringLiteral("ppBalance"), {90, 0, 30, 5});
+    balance.displayFormat = QStringLiteral("#,0.00");
+    balance.calcPipeline = pipelineJnl.name();
+    balance.resetOn = Timing::Traversal;
+    balance.resetPipeline = pipelineClient.name();
+    balance.onReset = [&](Variable &v) { v.setValue(pipelineOpening.value(QStringLiteral("Opening"))); };
+    balance.onCalc = [&](Variable &v) { v.add(pipelineJnl.value(QStringLiteral("TotalDr")).toDouble()); };
+    const auto pages = report.generate();
+    EXPECT_EQ(pages->texts(QStringLiteral("ppBalance")), QStringList({"125.50", "151.00", "24.50"}));
+}
+
 TEST_F(DataSetReport, RunOpensClosedDataSetsAndClosesOnlyThose)
 {
     ASSERT_TRUE(taClient.active());
