@@ -441,8 +441,14 @@ DesignResult DesignerDocument::setComponentProperty(ComponentRef ref, const QStr
     if (DesignResult refused = checkReferences(ref, id, value))
         return refused;
     Layout before = snapshot();
+    const QString oldName = target->name;
     if (DesignResult refused = setComponentValue(*target, id, value))
         return refused;
+    // What shifted relative to the renamed component keeps doing so.
+    if (id == u"name")
+        for (auto &item : m_bands[ref.band].band->items)
+            if (item.get() != target && item->shiftRelativeTo == oldName)
+                item->shiftRelativeTo = target->name;
     fitBand(ref.band, target->rect);
     commit(std::move(before));
     return {};
