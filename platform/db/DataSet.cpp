@@ -417,11 +417,13 @@ void DataSet::resync()
 void DataSet::checkBrowseMode()
 {
     checkActive();
+    notifyCheckBrowseMode();   // details post their records before this one moves
     if (state_ == State::SetKey) {
         setState(State::Browse);
         return;
     }
     if (state_ == State::Edit || state_ == State::Insert) {
+        notifyUpdateRecord();
         if (modified_)
             post();
         else
@@ -666,6 +668,8 @@ void DataSet::post()
     }
     if (state_ != State::Edit && state_ != State::Insert)
         return;
+    notifyUpdateRecord();
+    notifyCheckBrowseMode();
     fire(beforePost);
     if (state_ != State::Edit && state_ != State::Insert)
         return;   // the handler cancelled the record itself
@@ -733,6 +737,7 @@ void DataSet::remove()
         throw DatabaseError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(name_));
     if (!canModify())
         throw DatabaseError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(name_));
+    notifyCheckBrowseMode();
     fire(beforeDelete);
     if (!hasCurrent_)
         return;
@@ -1046,6 +1051,10 @@ void DataSet::setMaster(DataSource* master, const QString& masterFields)
             master_ = nullptr;
             masterListener_ = 0;
         };
+        listener.checkBrowseMode = [this] {
+            if (active())
+                checkBrowseMode();
+        };
         masterListener_ = master_->addListener(std::move(listener));
     }
     if (active())
@@ -1122,6 +1131,24 @@ void DataSet::notifyState()
     const auto sources = sources_;
     for (DataSource* s : sources)
         s->sendState();
+}
+
+void DataSet::notifyUpdateRecord()
+{
+    if (controlsDisabled_ > 0)
+        return;
+    const auto sources = sources_;
+    for (DataSource* s : sources)
+        s->sendUpdateRecord();
+}
+
+void DataSet::notifyCheckBrowseMode()
+{
+    if (controlsDisabled_ > 0)
+        return;
+    const auto sources = sources_;
+    for (DataSource* s : sources)
+        s->sendCheckBrowseMode();
 }
 
 void DataSet::notifyField(Field* field)

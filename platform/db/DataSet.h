@@ -18,7 +18,7 @@
 //   remove() in Insert cancels; remove() on an empty view raises; close() drops buffer and log silently.
 // - A throw (Abort or any other) from a before-handler leaves the state as it was.
 // - Navigation, refresh, append, key search and a master's move first post a modified record in
-//   Edit/Insert, else cancel it.
+//   Edit/Insert, else cancel it; details do so before their master moves, posts or deletes.
 // - Handlers may open, walk and post other datasets, and walk this one in afterPost and afterDelete.
 // - A dataset never reads a whole table to open, search or step.
 #pragma once
@@ -262,6 +262,8 @@ private:
     void notifyData();
     void notifyState();
     void notifyField(Field* field);
+    void notifyUpdateRecord();
+    void notifyCheckBrowseMode();
     void afterScrollEvents();
     void fire(const Handler& handler);
 

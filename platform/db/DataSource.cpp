@@ -86,3 +86,14 @@ void DataSource::sendField(Field* field)
 }
 
 }  // namespace db
+
+namespace db {
+
+void DataSource::sendUpdateRecord() { Q_EMIT updateRecord(); }
+
+void DataSource::sendCheckBrowseMode()
+{
+    eachListener(listeners_, [](const Listener& l) { if (l.checkBrowseMode) l.checkBrowseMode(); });
+}
+
+}  // namespace db

@@ -34,6 +34,7 @@ public:
         std::function<void()> dataChanged;                  // the current row moved or was re-read
         std::function<void(Field*)> fieldChanged;           // a field was assigned in Edit/Insert
         std::function<void()> sourceGone;                   // the data source is being destroyed
+        std::function<void()> checkBrowseMode;              // the dataset is about to move, post or delete
     };
     int addListener(Listener listener);
     void removeListener(int id);
@@ -42,12 +43,15 @@ Q_SIGNALS:
     void dataChanged();                           // current row moved, re-read, opened or closed
     void stateChanged();                          // Browse/Edit/Insert/Inactive changed
     void fieldChanged(db::Field* field);          // one field assigned
+    void updateRecord();                          // before a post: controls write what is typed into the fields
 
 private:
     friend class DataSet;
     void sendData();
     void sendState();
     void sendField(Field* field);
+    void sendUpdateRecord();
+    void sendCheckBrowseMode();
 
     DataSet* dataSet_ = nullptr;
     bool autoEdit_ = false;

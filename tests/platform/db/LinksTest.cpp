@@ -243,3 +243,52 @@ TEST_F(LinksTest, CachedLineWalksItsDocumentInAfterPostAndComesBack)
     EXPECT_EQ(lines.field(u"ItemNo").asInteger(), 3);   // back on the new, still unapplied line
     EXPECT_EQ(lines.recordCount(), 3);
 }
+
+// The documents' pattern: lines into the logs, the header's post, the apply inside its after-post.
+TEST_F(LinksTest, ApplyInsideTheHeadersAfterPostLeavesBothOnTheSavedDocument)
+{
+    header.afterPost = [this](db::DataSet&) { database.applyUpdates({&header, &lines}); };
+    header.append();
+    header.field(u"InvoiceNo").setString("I009");
+    for (int item = 1; item <= 2; ++item)
+        addLine("I009", item);
+    header.post();
+    EXPECT_FALSE(header.updatesPending() || lines.updatesPending());
+    EXPECT_EQ(header.field(u"InvoiceNo").asString(), "I009");
+    EXPECT_EQ(lines.recordCount(), 2);
+
+    header.edit();   // a second save of the same document writes its change once
+    header.field(u"ClientCode").setString("C1");
+    lines.first();
+    lines.edit();
+    lines.field(u"Qty").setFloat(4);
+    header.post();
+    EXPECT_EQ(rowCount("invoice"), 3);
+    EXPECT_EQ(rowCount("invitem"), 5);
+    db::Table stored;
+    openTable(stored, "invitem");
+    ASSERT_TRUE(stored.findKey({"I009", 1}));
+    EXPECT_EQ(stored.field(u"Qty").asFloat(), 4.0);
+}
+
+TEST_F(LinksTest, DetailPostsItsLineBeforeTheMasterMovesOrPosts)
+{
+    QString headerSeenByLine;
+    lines.beforePost = [&](db::DataSet&) { headerSeenByLine = header.field(u"InvoiceNo").asString(); };
+    header.first();
+    lines.first();
+    lines.edit();
+    lines.field(u"Qty").setFloat(6);
+    header.next();
+    EXPECT_EQ(headerSeenByLine, "I001");   // posted while its header was still current
+
+    db::State lineStateInHeaderBeforePost = db::State::Inactive;
+    header.beforePost = [&](db::DataSet&) { lineStateInHeaderBeforePost = lines.state(); };
+    header.edit();
+    header.field(u"ClientCode").setString("C2");
+    lines.edit();
+    lines.field(u"Qty").setFloat(7);
+    header.post();
+    EXPECT_EQ(lineStateInHeaderBeforePost, db::State::Browse);
+    EXPECT_EQ(headerSeenByLine, "I002");
+}
