@@ -23,11 +23,6 @@ bool mayDesign(const EditRightCheck &hasEditRight, double fid, const QString &us
 // Shows the designer modally over the report; the dialog's handlers are bound again when it closes.
 void showReportDesigner(Report &report, DesignerOptions options, QWidget *parent = nullptr);
 
-// The designer as the report dialogs' designer hook calls it: Save writes `savePath`, which must be
-// <data folder>/Templates/<file name> (anything else cannot be saved).
-void designReportAt(Report &report, const QString &savePath, QWidget *parent = nullptr);
-DesignerOptions optionsForSavePath(const QString &savePath);
-
 // The gated command: false (after "NoRight") when the user may not change the layout.
 bool openReportDesigner(const EditRightCheck &hasEditRight, double fid, const QString &userId, Report &report,
                         DesignerOptions options, QWidget *parent = nullptr);

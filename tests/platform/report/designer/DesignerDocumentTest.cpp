@@ -6,7 +6,6 @@
 #include "platform/report/TemplateFile.h"
 #include "platform/report/TemplateLocator.h"
 #include "platform/report/designer/DesignerDocument.h"
-#include "platform/report/designer/DesignerGate.h"
 
 #include <QDir>
 #include <QFile>
@@ -355,20 +354,6 @@ TEST_F(DesignerDocumentTest, ListsTheReportsPipelinesUnlessTheDialogNamesItsOwn)
     DesignerDocument named(sample.report, {{}, {}, {{QStringLiteral("taInvoice"), {QStringLiteral("InvoiceNo")}}}, {}, {}});
     ASSERT_EQ(named.fieldList().size(), 1u);
     EXPECT_EQ(named.fieldList()[0].pipeline, QStringLiteral("taInvoice"));
-}
-
-} // namespace
-
-namespace {
-
-TEST(DesignerOptions, TheDialogsSavePathNamesTheDataFolderOnlyInsideItsTemplates)
-{
-    using report::optionsForSavePath;
-    EXPECT_EQ(optionsForSavePath(QStringLiteral("/data/shop/Templates/CArJnl.RTM")).dataFolder, QStringLiteral("/data/shop"));
-    EXPECT_EQ(optionsForSavePath(QStringLiteral("/data/shop/Templates/CArJnl.RTM")).templateFileName,
-              QStringLiteral("CArJnl.RTM"));
-    for (const char *elsewhere : {"/opt/tolvane/CArJnl.RTM", "/data/shop/templates/CArJnl.RTM", ""})
-        EXPECT_TRUE(optionsForSavePath(QLatin1String(elsewhere)).dataFolder.isEmpty()) << elsewhere;
 }
 
 } // namespace
