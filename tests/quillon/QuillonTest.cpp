@@ -4,6 +4,7 @@
 
 #include "platform/lang/Translator.h"
 #include "platform/report/PageModel.h"
+#include "platform/report/RecordingReportRunner.h"
 #include "platform/report/Report.h"
 #include "platform/report/TemplateLocator.h"
 #include "platform/report/designer/LegacyFormats.h"
@@ -51,6 +52,14 @@ TEST_F(QuillonTest, Big5DesignsAndSavesAnOlderInvoiceFormatThatItsPrintDialogThe
             EXPECT_FALSE(document.setSelectionProperty(QStringLiteral("displayFormat"), QStringLiteral("#,0")));
             designer.action(QStringLiteral("actSave"))->trigger();
             EXPECT_FALSE(document.isModified());
+
+            // Quillon has no documents: the preview shows the layout over empty pipelines.
+            RecordingReportRunner runner;
+            ScopedReportRunner installed(runner);
+            designer.action(QStringLiteral("actPreview"))->trigger();
+            ASSERT_EQ(runner.runs.size(), 1u);
+            EXPECT_EQ(runner.runs[0].pages->pageCount(), 1);
+            EXPECT_EQ(runner.runs[0].pages->texts(QStringLiteral("ppLabelPage")), QStringList{QStringLiteral("Page:")});
         });
         quillon.BitBtnDesign->click();
     });
