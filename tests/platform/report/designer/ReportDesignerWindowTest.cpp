@@ -144,6 +144,40 @@ TEST_F(DesignerWindowTest, AColumnDraggedAndReformattedIsSavedAndPrintsSoAfterRe
               (QStringList{QStringLiteral("1,250.5"), QStringLiteral("-200.0"), QStringLiteral("100.0")}));
 }
 
+TEST_F(DesignerWindowTest, ClicksSelectComponentsBandsOrThePageAndThePanelFollows)
+{
+    ReportDesigner designer(sample.report, options());
+    showActive(designer);
+    DesignCanvas *canvas = designer.canvas();
+    DesignerDocument &document = designer.document();
+    const auto click = [&](QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), canvas->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                          Qt::LeftButton, modifiers);
+        QApplication::sendEvent(canvas, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), canvas->mapToGlobal(QPointF(at)),
+                            Qt::LeftButton, Qt::NoButton, modifiers);
+        QApplication::sendEvent(canvas, &release);
+        QApplication::processEvents();
+    };
+    const ComponentRef number = document.find(QStringLiteral("ppJnlNo"));
+    const ComponentRef amount = document.find(QStringLiteral("ppAmount"));
+    click(canvas->componentRect(number).center().toPoint());
+    click(canvas->componentRect(amount).center().toPoint(), Qt::ControlModifier);
+    EXPECT_EQ(document.selection(), (QList<ComponentRef>{number, amount}));
+    EXPECT_NE(designer.properties()->editor(QStringLiteral("displayFormat")), nullptr);
+
+    const int header = document.bandIndex(&sample.report.main.groups[0].header);
+    click(canvas->captionRect(header).center());
+    EXPECT_EQ(document.selectedBand(), header);
+    EXPECT_TRUE(document.selection().isEmpty());
+    EXPECT_NE(designer.properties()->editor(QStringLiteral("keepTogether")), nullptr) << "a group's options";
+
+    click(QPoint(1, canvas->height() - 2));
+    EXPECT_EQ(document.selectedBand(), -1);
+    EXPECT_NE(designer.properties()->editor(QStringLiteral("paper")), nullptr) << "nothing selected: the page set-up";
+    designer.hide();
+}
+
 TEST_F(DesignerWindowTest, ClosingWithUnsavedChangesAsks)
 {
     modals.expect(QStringLiteral("ppDesigner1"), [&](QDialog &window) {
