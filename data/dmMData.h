@@ -313,6 +313,39 @@ public:
     void taStockAdjustmentBeforePost(db::DataSet& ds);
     void taStockJnlNewRecord(db::DataSet& ds);
 
+    // --- masters and code tables: defaults, rights, saved opening values (dmMDataMasters.cpp) ---
+    void taClientNewRecord(db::DataSet& ds);
+    void taClientBeforeEdit(db::DataSet& ds);
+    void taClientAfterPost(db::DataSet& ds);
+    void taVendorBeforeEdit(db::DataSet& ds);
+    void taVendorAfterPost(db::DataSet& ds);
+    void taStockNewRecord(db::DataSet& ds);
+    void taStockBeforeEdit(db::DataSet& ds);
+    void taStockAfterPost(db::DataSet& ds);
+    void taStockCalcFields(db::DataSet& ds);
+    void taStockOpeningStockChange(db::Field& field);
+    void taStockSOOpeningChange(db::Field& field);
+    void taStockPOOpeningChange(db::Field& field);
+    void taCurrencyNewRecord(db::DataSet& ds);
+    void taCurrencyBeforeInsert(db::DataSet& ds);
+    void taCurrencyBeforeEdit(db::DataSet& ds);
+    void taCurrencyBeforeDelete(db::DataSet& ds);
+    void taTermsBeforeInsert(db::DataSet& ds);
+    void taTermsBeforeEdit(db::DataSet& ds);
+    void taTermsBeforeDelete(db::DataSet& ds);
+    void taPaymentBeforeInsert(db::DataSet& ds);
+    void taPaymentBeforeEdit(db::DataSet& ds);
+    void taPaymentBeforeDelete(db::DataSet& ds);
+    void taTaxBeforeInsert(db::DataSet& ds);
+    void taTaxBeforeEdit(db::DataSet& ds);
+    void taTaxBeforeDelete(db::DataSet& ds);
+    void taCompanyNewRecord(db::DataSet& ds);
+    void taCompanyBeforeEdit(db::DataSet& ds);
+    void taSystemNoNewRecord(db::DataSet& ds);
+    void taStockAdjustmentNewRecord(db::DataSet& ds);
+    // The first number of every series of a new systemno.DB row, by field name.
+    static const std::vector<std::pair<const char*, const char*>>& firstSystemNumbers();
+
 private:
     struct Checkpoint;
     struct DocumentShape;
