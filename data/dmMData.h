@@ -39,6 +39,7 @@ struct TdmMasterDataSavedValues {
     money::Scaled OldNetUnitCost;         // net unit cost of the vendor-invoice line being edited
     money::Scaled OldOpeningStock, OldSOOpening, OldPOOpening; // opening quantities of the stock item
     QString PaymentPeriod;                // period code of the vendor payment being entered
+    money::Scaled OldDeposit;             // Deposit of the invoice header being edited
 };
 
 class TdmMasterData : public TdmMasterDataSavedValues {
@@ -165,6 +166,29 @@ public:
     void taInvItemBeforeDelete(db::DataSet& ds);
     void taInvItemAfterDelete(db::DataSet& ds);
     void DeleteInvItems();
+    void taInvoiceClientCodeValidate(db::Field& field, const QVariant& value);
+    void taInvoiceClientCodeChange(db::Field& field);
+    void taInvItemInventoryCodeValidate(db::Field& field, const QVariant& value);
+    void PostInvoiceStockJnl();
+    void DeleteInvoiceStockJnl();
+    void PostInvoiceArJnl();
+    void DeleteInvoiceArJnl();
+    void PostInvoiceArUnpaid();
+    void DeleteInvoiceArUnpaid();
+    void PostInvoiceClientBal();
+    void ReverseInvoiceClientBal();
+    void PostInvoiceGLJnl();
+    void DeleteInvoiceGLJnl();
+    void SumInvItems();
+    void CalcInvoiceTax();
+    // Price proposals, header discounts and due dates of the invoice (PriceProposals.cpp).
+    void GetInvoiceLastPrice();
+    void CalcInvoiceDueDate();
+    void CalcInvoiceDiscount();
+    void CalcInvoiceDiscount2();
+    void UpdateInvoiceJnlDiscount();
+    // The lines' foreign unit prices again from their local prices at the header's rate.
+    void RecalcInvoiceForeignPrices();
 
     // --- sales return ---
     void taSRBeforeInsert(db::DataSet& ds);
@@ -384,6 +408,18 @@ private:
     std::vector<db::DataSet*> dataSets_;
     std::vector<std::pair<QString, db::DataSource*>> dataSources_;
     std::unique_ptr<Checkpoint> checkpoint_;
+    bool recalcLinesAfterClientChange_ = false;   // the new customer brought another rate
+
+    // Invoice writers and checks below the named rules.
+    void PostInvoiceLastPrice(db::DataSet& line);
+    void removeStockJnlRow(db::DataSet& line);
+    // The sales-order line's ShipedQty moved by `by`, kept between 0 and its Qty; only while the order
+    // line is the line's item.
+    void moveOrderLine(const QVariant& order, const QVariant& orderItem, const QString& code, money::Scaled by);
+    void warnAboutLine(db::DataSet& line, const QString& code);
+    void setInvoiceDueDate(db::DataSet& header, const QString& payType);
+    QString companyCurCode() const;
+    double perRate(double amount, double rate) const;   // refuses a rate of 0 with "ZeroRate"
 };
 
 extern TdmMasterData* dmMasterData;

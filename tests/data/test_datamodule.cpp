@@ -110,8 +110,8 @@ TEST_F(DataModuleTest, LineNumbersFollowTheHighestLineOfTheDocument)
 {
     execute(QStringLiteral("insert into \"invoice\" (\"InvoiceNo\") values ('I1'), ('I2')"));
     execute(QStringLiteral("insert into \"invitem\" (\"InvoiceNo\", \"ItemNo\") values ('I1', 1), ('I1', 4), ('I2', 9)"));
-    dm->taInvoice.open();
-    dm->taInvItem.open();
+    for (db::DataSet* ds : dm->applySet(TdmMasterData::Document::Invoice))   // as the invoice window opens them
+        ds->open();
 
     ASSERT_TRUE(dm->taInvoice.findKey({QStringLiteral("I1")}));
     dm->taInvoice.edit();
@@ -145,8 +145,8 @@ TEST_F(DataModuleTest, SavedValuesLiveFromEditStartToPostOrCancel)
     dm->taInvoice.onCalcFields = [](db::DataSet& ds) {
         ds.field(u"Balance").setFloat(ds.field(u"ForeignItemTotal").asFloat());
     };
-    dm->taInvoice.open();
-    dm->taInvItem.open();
+    for (db::DataSet* ds : dm->applySet(TdmMasterData::Document::Invoice))   // as the invoice window opens them
+        ds->open();
 
     dm->taInvoice.edit();
     EXPECT_EQ(dm->OldClientCode, QStringLiteral("C1"));

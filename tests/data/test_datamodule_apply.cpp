@@ -1,6 +1,6 @@
-// A cached document reaches the tables all at once or not at all. The invoice's own posting rules are
-// stood in for by small writers on the datasets the real ones touch (stock, stock journal, sales-order line,
-// journal, open item, customer balance, ledger), hooked around the module's handlers as the rules will be.
+// A cached document reaches the tables all at once or not at all. The invoice is saved by its own posting
+// rules (stock, stock journal, sales-order line, journal, open item, customer balance); the ledger lines
+// are stood in for by a small writer hooked around the header's after-post, as the ledger rules will be.
 #include "test_datamodule_fixture.h"
 
 using datamodule_test::DataModuleTest;
@@ -39,67 +39,21 @@ protected:
         hookStandInRules();
         for (db::DataSet* ds : dm->applySet(Doc::Invoice))
             ds->open();
-        for (db::DataSet* ds : {&dm->taJnl, &dm->taACChart, &dm->taACBal})
+        for (db::DataSet* ds : {&dm->taJnl, &dm->taACChart, &dm->taACBal, &dm->taClient})
             ds->open();
     }
 
+    // The invoice's own rules write stock, journals, last prices, the open item and the balance; the
+    // ledger lines, which come with the general-ledger rules, are stood in for here.
     void hookStandInRules()
     {
         TdmMasterData& m = *dm;
-        m.taInvoice.onCalcFields = [](db::DataSet& ds) {
-            ds.field(u"Balance").setFloat(ds.field(u"ForeignItemTotal").asFloat());
-        };
-        m.taInvItem.afterPost = [&m, module = m.taInvItem.afterPost](db::DataSet& line) {
-            const double qty = line.field(u"Qty").asFloat() - m.OldQty.toDouble();
-            if (m.StockSearch.findKey({line.field(u"InventoryCode").value()}))
-                addTo(m.StockSearch, QStringLiteral("StockOnHand"), -qty);
-            if (!m.taStockJnl.findKey({line.field(u"InvoiceNo").value(), line.field(u"ItemNo").value(), "Invoice"})) {
-                m.taStockJnl.append();
-                m.taStockJnl.field(u"BillNo").setValue(line.field(u"InvoiceNo").value());
-                m.taStockJnl.field(u"ItemNo").setValue(line.field(u"ItemNo").value());
-                m.taStockJnl.field(u"Reason").setString(QStringLiteral("Invoice"));
-            } else {
-                m.taStockJnl.edit();
-            }
-            m.taStockJnl.field(u"Qty").setFloat(-line.field(u"Qty").asFloat());
-            m.taStockJnl.post();
-            if (m.taSoItem.locate(QStringLiteral("OrderNo;ItemNo"),
-                                  {line.field(u"OrderNo").value(), line.field(u"OrderItemNo").value()}))
-                addTo(m.taSoItem, QStringLiteral("ShipedQty"), qty);
-            module(line);
-        };
-        m.taInvItem.beforeDelete = [&m, this](db::DataSet& line) {
+        m.taInvItem.beforeDelete = [this, module = m.taInvItem.beforeDelete](db::DataSet& line) {
             ++linesDeleted;
-            if (m.StockSearch.findKey({line.field(u"InventoryCode").value()}))
-                addTo(m.StockSearch, QStringLiteral("StockOnHand"), line.field(u"Qty").asFloat());
-            if (m.taStockJnl.findKey({line.field(u"InvoiceNo").value(), line.field(u"ItemNo").value(), "Invoice"}))
-                m.taStockJnl.remove();
-            if (m.taSoItem.locate(QStringLiteral("OrderNo;ItemNo"),
-                                  {line.field(u"OrderNo").value(), line.field(u"OrderItemNo").value()}))
-                addTo(m.taSoItem, QStringLiteral("ShipedQty"), -line.field(u"Qty").asFloat());
+            module(line);
         };
         m.taInvoice.afterPost = [&m, module = m.taInvoice.afterPost](db::DataSet& h) {
             const double balance = h.field(u"Balance").asFloat();
-            if (!m.taArJnl.findKey({h.field(u"ARJnlNo").value(), h.field(u"InvoiceNo").value()})) {
-                m.taArJnl.append();
-                m.taArJnl.field(u"JnlNo").setValue(h.field(u"ARJnlNo").value());
-                m.taArJnl.field(u"BillNo").setValue(h.field(u"InvoiceNo").value());
-            } else {
-                m.taArJnl.edit();
-            }
-            m.taArJnl.field(u"TotalDr").setFloat(balance);
-            m.taArJnl.post();
-            if (!m.taArUnpaid.findKey({h.field(u"InvoiceNo").value()})) {
-                m.taArUnpaid.append();
-                m.taArUnpaid.field(u"InvoiceNo").setValue(h.field(u"InvoiceNo").value());
-            } else {
-                m.taArUnpaid.edit();
-            }
-            m.taArUnpaid.field(u"ItemTotal").setFloat(balance);
-            m.taArUnpaid.post();
-            if (m.ClientSearch.findKey({h.field(u"ClientCode").value()}))
-                addTo(m.ClientSearch, QStringLiteral("CurrentBal"), balance - m.OldLocalBalance.toDouble());
-            m.OldLocalBalance = money::Scaled();
             if (m.GLLink) {
                 if (m.taJnl.isEmpty()) {
                     m.taJnl.append();
@@ -114,15 +68,6 @@ protected:
                     addTo(m.taACBal, QStringLiteral("CurrentBal"), balance);
             }
             module(h);
-        };
-        m.taInvoice.beforeDelete = [&m, module = m.taInvoice.beforeDelete](db::DataSet& h) {
-            module(h);
-            if (m.ClientSearch.findKey({h.field(u"ClientCode").value()}))
-                addTo(m.ClientSearch, QStringLiteral("CurrentBal"), -h.field(u"Balance").asFloat());
-            if (m.taArJnl.findKey({h.field(u"ARJnlNo").value(), h.field(u"InvoiceNo").value()}))
-                m.taArJnl.remove();
-            if (m.taArUnpaid.findKey({h.field(u"InvoiceNo").value()}))
-                m.taArUnpaid.remove();
         };
     }
 
@@ -140,6 +85,8 @@ protected:
             dm->taInvItem.append();
             dm->taInvItem.field(u"InventoryCode").setString(QStringLiteral("S1"));
             dm->taInvItem.field(u"Qty").setFloat(qty);
+            dm->taInvItem.field(u"UnitQty").setFloat(qty);
+            dm->taInvItem.field(u"ForUnitPrice").setFloat(6);
             dm->taInvItem.field(u"OrderNo").setString(QStringLiteral("O1"));
             dm->taInvItem.field(u"OrderItemNo").setInteger(1);
             dm->taInvItem.post();
@@ -424,6 +371,9 @@ TEST_P(EveryDocumentTest, SavesOnceAfterAFailedTryAndCancelLeavesNothing)
     db::Table& lines = dm->linesOf(GetParam());
     header.open();
     lines.open();
+    if (GetParam() == Doc::Invoice)   // the invoice's rules write its whole set
+        for (db::DataSet* ds : dm->applySet(Doc::Invoice))
+            ds->open();
     // The sales- and purchase-order lines whose shipped quantities the lines move belong to the document.
     db::Table* orderLines = GetParam() == Doc::Invoice ? &dm->taSoItem : GetParam() == Doc::Purchase ? &dm->taPOItem : nullptr;
     if (orderLines) {

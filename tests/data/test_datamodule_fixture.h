@@ -82,9 +82,15 @@ protected:
     // Every row of a table as text, in storage order: compares a table before and after.
     QString dump(const QString& table)
     {
+        return rows(QStringLiteral("select * from \"%1\" order by rowid").arg(table));
+    }
+
+    // Every row of a query as text, one line per row, fields ended by '|'.
+    QString rows(const QString& sql)
+    {
         db::Query q;
         q.setDatabase(&dm->dsOndrel);
-        q.sql() << QStringLiteral("select * from \"%1\" order by rowid").arg(table);
+        q.sql() << sql;
         q.open();
         QString text;
         for (q.first(); !q.eof(); q.next()) {

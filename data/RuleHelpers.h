@@ -1,0 +1,74 @@
+// Small dataset steps the posting rules repeat: numbers by field name, the state test, a balance moved
+// in the scaled form on a row found by its own code, a stock item's values by its code without moving
+// any cursor, and the translated text of a message key. Internal to the data module.
+#pragma once
+
+#include "data/DataModulePorts.h"
+#include "data/InvoiceCalc.h"
+#include "platform/db/DataSet.h"
+#include "platform/money/Scaled.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace rules {
+
+inline double num(const db::DataSet& ds, QStringView field)
+{
+    return ds.field(field).asFloat();
+}
+
+inline bool isEditing(const db::DataSet& ds)
+{
+    return ds.state() == db::State::Insert || ds.state() == db::State::Edit;
+}
+
+inline QString messageText(MessagePort* messages, const char* key)
+{
+    const QString k = QString::fromLatin1(key);
+    return messages ? messages->text(k) : k;
+}
+
+// Finds the row of `code` on the dataset's key and moves `field` by `by`; false when there is none.
+inline bool addTo(db::DataSet& ds, const QString& code, QStringView field, money::Scaled by)
+{
+    if (!ds.findKey({code}))
+        return false;
+    if (by == money::Scaled())
+        return true;
+    ds.edit();
+    ds.field(field).setFloat((money::Scaled(ds.field(field).asFloat()) + by).toDouble());
+    ds.post();
+    return true;
+}
+
+// One or more fields ("A;B") of the stock item `code`, read without moving the dataset.
+inline QVariant stockValue(db::DataSet& stock, const QString& code, QStringView fields)
+{
+    return stock.lookup(QStringLiteral("StockCode"), {code}, fields.toString());
+}
+
+// Assigns only a changed value: each assignment recomputes the record's calculated fields.
+inline void setIfChanged(db::DataSet& ds, QStringView field, double value)
+{
+    db::Field& f = ds.field(field);
+    if (f.isNull() || f.asFloat() != value)
+        f.setFloat(value);
+}
+
+// A sales line's figures as the calculated fields and the posting see them.
+inline data::SalesLine salesLineOf(const db::DataSet& line)
+{
+    data::SalesLine l;
+    l.forUnitPrice = num(line, u"ForUnitPrice");
+    l.itemDiscount = num(line, u"ItemDiscount");
+    l.qtyPerLargeUnit = num(line, u"QtyPerLargeUnit");
+    l.largeQty = num(line, u"LargeQty");
+    l.smallQty = num(line, u"SmallQty");
+    l.qty = num(line, u"Qty");
+    l.unitQty = num(line, u"UnitQty");
+    l.hasStockCode = !line.field(u"InventoryCode").asString().isEmpty();
+    return l;
+}
+
+}  // namespace rules
