@@ -19,6 +19,7 @@ DesignCanvas::DesignCanvas(DesignerDocument &document, QWidget *parent) : QWidge
 {
     setObjectName(QStringLiteral("DesignCanvas"));
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
     setAutoFillBackground(true);
     setPalette(QPalette(QColor(0xd8, 0xd8, 0xd8)));
     connect(&document, &DesignerDocument::layoutChanged, this, &DesignCanvas::layoutChanged);
@@ -180,19 +181,16 @@ void DesignCanvas::mousePressEvent(QMouseEvent *event)
     const QPoint point = event->position().toPoint();
     m_pressPoint = point;
     m_gesture = Gesture::None;
-    for (const ComponentRef &ref : m_document.selection())
-        if (resizeHandle(ref).adjusted(-1, -1, 1, 1).contains(point)) {
-            m_gesture = Gesture::Resize;
-            m_document.beginDrag();
-            return;
-        }
-    for (int b = 0; b < int(m_document.bands().size()); ++b)
-        if (std::abs(point.y() - bandRect(b).bottom() - 1) <= 2 && bandRect(b).left() <= point.x() &&
-            point.x() <= bandRect(b).right()) {
-            m_gesture = Gesture::BandHeight;
-            m_document.beginBandDrag(b);
-            return;
-        }
+    if (onResizeHandle(point)) {
+        m_gesture = Gesture::Resize;
+        m_document.beginDrag();
+        return;
+    }
+    if (const int edge = bandEdgeAt(point); edge >= 0) {
+        m_gesture = Gesture::BandHeight;
+        m_document.beginBandDrag(edge);
+        return;
+    }
     const ComponentRef hit = componentAt(point);
     const bool toggle = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
     if (hit.isValid()) {
@@ -214,10 +212,35 @@ void DesignCanvas::mousePressEvent(QMouseEvent *event)
         m_document.clearSelection();
 }
 
+int DesignCanvas::bandEdgeAt(QPoint point) const
+{
+    for (int b = 0; b < int(m_document.bands().size()); ++b) {
+        const QRect band = bandRect(b);
+        if (std::abs(point.y() - band.bottom() - 1) <= 2 && band.left() <= point.x() && point.x() <= band.right())
+            return b;
+    }
+    return -1;
+}
+
+bool DesignCanvas::onResizeHandle(QPoint point) const
+{
+    for (const ComponentRef &ref : m_document.selection())
+        if (resizeHandle(ref).adjusted(-1, -1, 1, 1).contains(point))
+            return true;
+    return false;
+}
+
 void DesignCanvas::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_gesture == Gesture::None)
+    if (m_gesture == Gesture::None) {
+        // Show what a press here would do.
+        const QPoint point = event->position().toPoint();
+        setCursor(onResizeHandle(point)        ? Qt::SizeFDiagCursor
+                  : bandEdgeAt(point) >= 0     ? Qt::SizeVerCursor
+                  : componentAt(point).isValid() ? Qt::SizeAllCursor
+                                                 : Qt::ArrowCursor);
         return QWidget::mouseMoveEvent(event);
+    }
     const QPointF delta = QPointF(event->position().toPoint() - m_pressPoint) / pixelsPerMm();
     if (m_gesture == Gesture::BandHeight)
         m_document.dragBandTo(delta.y());

@@ -50,6 +50,8 @@ private:
     int bandTop(int band) const;
     int bandAt(QPoint point, bool *onCaption) const;
     ComponentRef componentAt(QPoint point) const;
+    int bandEdgeAt(QPoint point) const;
+    bool onResizeHandle(QPoint point) const;
     void layoutChanged();
 
     DesignerDocument &m_document;

@@ -91,7 +91,11 @@ ReportDesigner::ReportDesigner(Report &report, DesignerOptions options, QWidget 
     m_canvas->setFocus();
 }
 
-ReportDesigner::~ReportDesigner() = default;
+ReportDesigner::~ReportDesigner()
+{
+    // The panes work on the document, a member: let them go while it still exists.
+    qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+}
 
 QAction *ReportDesigner::addAction(QMenu *menu, const QString &name, const QKeySequence &shortcut,
                                    const std::function<void()> &command)
