@@ -2,7 +2,9 @@
 
 #include "platform/report/designer/DesignerDocument.h"
 
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -12,6 +14,8 @@ namespace {
 
 constexpr int handleSize = 7;
 constexpr int gap = 4;
+// What item views put on a drag (the field list's items).
+const QString itemListFormat = QStringLiteral("application/x-qabstractitemmodeldatalist");
 
 } // namespace
 
@@ -20,6 +24,7 @@ DesignCanvas::DesignCanvas(DesignerDocument &document, QWidget *parent) : QWidge
     setObjectName(QStringLiteral("DesignCanvas"));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    setAcceptDrops(true);
     setAutoFillBackground(true);
     setPalette(QPalette(QColor(0xd8, 0xd8, 0xd8)));
     connect(&document, &DesignerDocument::layoutChanged, this, &DesignCanvas::layoutChanged);
@@ -275,6 +280,33 @@ void DesignCanvas::keyPressEvent(QKeyEvent *event)
         m_document.resizeSelection(QSizeF(delta.x(), delta.y()));
     else
         m_document.moveSelection(delta);
+}
+
+void DesignCanvas::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasFormat(itemListFormat))
+        event->acceptProposedAction();
+}
+
+void DesignCanvas::dragMoveEvent(QDragMoveEvent *event)
+{
+    bool caption = false;
+    if (event->mimeData()->hasFormat(itemListFormat) && bandAt(event->position().toPoint(), &caption) >= 0)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void DesignCanvas::dropEvent(QDropEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    bool caption = false;
+    const int band = bandAt(point, &caption);
+    if (band < 0 || !event->mimeData()->hasFormat(itemListFormat))
+        return event->ignore();
+    event->acceptProposedAction();
+    const QPointF mm = caption ? QPointF() : QPointF(point - bandRect(band).topLeft()) / pixelsPerMm();
+    Q_EMIT fieldDropped(band, mm);
 }
 
 } // namespace report

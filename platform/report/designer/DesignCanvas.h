@@ -39,12 +39,19 @@ public:
 
     QSize sizeHint() const override;
 
+Q_SIGNALS:
+    // An item of the field list was dropped here: where, in the band's millimetres.
+    void fieldDropped(int band, QPointF topLeftMm);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     int bandTop(int band) const;

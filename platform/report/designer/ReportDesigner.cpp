@@ -45,13 +45,18 @@ ReportDesigner::ReportDesigner(Report &report, DesignerOptions options, QWidget 
     m_fields = new QTreeWidget(this);
     m_fields->setObjectName(QStringLiteral("FieldList"));
     m_fields->setColumnCount(1);
-    connect(m_fields, &QTreeWidget::itemDoubleClicked, this, &ReportDesigner::addChosenField);
+    m_fields->setDragEnabled(true);
+    m_fields->setDragDropMode(QAbstractItemView::DragOnly);
+    connect(m_fields, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem *item) { addChosenField(item, m_document.targetBand(), {0, 0}); });
 
     m_canvas = new DesignCanvas(m_document);
     m_canvas->bandCaption = [](const DesignBand &band) { return report::bandCaption(band); };
     m_canvas->componentText = [this](ComponentRef ref) {
         return canvasText(m_document.report(), *m_document.component(ref));
     };
+    connect(m_canvas, &DesignCanvas::fieldDropped, this,
+            [this](int band, QPointF at) { addChosenField(m_fields->currentItem(), band, at); });
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("DesignArea"));
     m_scroll->setWidget(m_canvas);
@@ -272,17 +277,17 @@ void ReportDesigner::add(ComponentKind kind, Shape::Form form)
     if (kind == ComponentKind::DBText) {
         QTreeWidgetItem *chosen = m_fields->currentItem();
         if (chosen && chosen->parent())
-            return addChosenField(chosen);
+            return addChosenField(chosen, m_document.targetBand(), {0, 0});
     }
     m_document.addComponent(kind, m_document.targetBand(), {0, 0}, form);
     m_canvas->setFocus();
 }
 
-void ReportDesigner::addChosenField(QTreeWidgetItem *item)
+void ReportDesigner::addChosenField(QTreeWidgetItem *item, int band, QPointF topLeftMm)
 {
     if (!item || !item->parent())
         return;
-    m_document.addField(m_document.targetBand(), item->data(0, Qt::UserRole).toString(), item->text(0), {0, 0});
+    m_document.addField(band, item->data(0, Qt::UserRole).toString(), item->text(0), topLeftMm);
     m_canvas->setFocus();
 }
 

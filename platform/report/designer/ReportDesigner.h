@@ -56,7 +56,7 @@ private:
     void revert();
     void preview();
     void add(ComponentKind kind, Shape::Form form = Shape::Form::Rectangle);
-    void addChosenField(QTreeWidgetItem *item);
+    void addChosenField(QTreeWidgetItem *item, int band, QPointF topLeftMm);
 
     DesignerDocument m_document;
     QHash<QString, QAction *> m_actions;

@@ -19,7 +19,9 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QTreeWidget>
 
 namespace {
 
@@ -175,6 +177,31 @@ TEST_F(DesignerWindowTest, ClicksSelectComponentsBandsOrThePageAndThePanelFollow
     click(QPoint(1, canvas->height() - 2));
     EXPECT_EQ(document.selectedBand(), -1);
     EXPECT_NE(designer.properties()->editor(QStringLiteral("paper")), nullptr) << "nothing selected: the page set-up";
+    designer.hide();
+}
+
+TEST_F(DesignerWindowTest, AFieldDraggedFromTheFieldListLandsWhereItIsDropped)
+{
+    ReportDesigner designer(sample.report, options());
+    showActive(designer);
+    QTreeWidget *fields = designer.fieldList();
+    ASSERT_EQ(fields->topLevelItem(1)->text(0), QStringLiteral("plCompany"));
+    fields->setCurrentItem(fields->topLevelItem(1)->child(0));
+    DesignCanvas *canvas = designer.canvas();
+    const int footer = designer.document().bandIndex(&sample.report.pageFooter);
+    const QPoint at = canvas->bandRect(footer).topLeft() + QPoint(int(20 * canvas->pixelsPerMm()), 0);
+    QMimeData mime;
+    mime.setData(QStringLiteral("application/x-qabstractitemmodeldatalist"), QByteArray());
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &drop);
+    ASSERT_EQ(sample.report.pageFooter.items.size(), 3u);
+    const auto *placed = componentCast<DBText>(sample.report.pageFooter.items.back().get());
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->pipeline + QLatin1Char('.') + placed->field, QStringLiteral("plCompany.EName"));
+    EXPECT_NEAR(placed->rect.x(), 20, 1);
     designer.hide();
 }
 
