@@ -54,6 +54,7 @@ struct FieldCompare {
 
 class DataSet {
 public:
+    using State = db::State;   // also reachable as DataSet::State
     // How a search compares a field with a value (locate, key search, filter conditions).
     enum class Match { Exact, CaseInsensitive, Prefix, PrefixCaseInsensitive,
                        NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual };
