@@ -99,6 +99,9 @@ Connection::Connection(const QString& file, bool readOnly, const QString& folder
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, busyTimeoutMs);
+    // A year of journal rows keeps its index pages in memory: 16 MB of page cache per connection.
+    sqlite3_exec(db_, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
     if (readOnly)
         return;
     try {
