@@ -35,20 +35,20 @@ class ControlsTest : public uitest::WindowTest {
 protected:
     ControlsTest()
     {
-        database().createTable({QStringLiteral("stock"),
-                                {{QStringLiteral("StockCode"), FieldKind::String, 15, true},
-                                 {QStringLiteral("EName"), FieldKind::String, 50},
-                                 {QStringLiteral("SellPrice"), FieldKind::Currency},
-                                 {QStringLiteral("Active"), FieldKind::Boolean},
-                                 {QStringLiteral("PayType"), FieldKind::String, 6},
-                                 {QStringLiteral("CreateDate"), FieldKind::Date}},
-                                {{QString(), QStringLiteral("StockCode"), db::IndexDef::Primary}}});
-        database().createTable({QStringLiteral("invitem"),
-                                {{QStringLiteral("InvoiceNo"), FieldKind::String, 20, true},
-                                 {QStringLiteral("ItemNo"), FieldKind::Integer, 0, true},
-                                 {QStringLiteral("InventoryCode"), FieldKind::String, 15},
-                                 {QStringLiteral("Qty"), FieldKind::Float}},
-                                {{QString(), QStringLiteral("InvoiceNo;ItemNo"), db::IndexDef::Primary}}});
+        createTable(QStringLiteral("stock"),
+                    {{QStringLiteral("StockCode"), FieldKind::String, 15, true},
+                     {QStringLiteral("EName"), FieldKind::String, 50},
+                     {QStringLiteral("SellPrice"), FieldKind::Currency},
+                     {QStringLiteral("Active"), FieldKind::Boolean},
+                     {QStringLiteral("PayType"), FieldKind::String, 6},
+                     {QStringLiteral("CreateDate"), FieldKind::Date}},
+                    QStringLiteral("StockCode"));
+        createTable(QStringLiteral("invitem"),
+                    {{QStringLiteral("InvoiceNo"), FieldKind::String, 20, true},
+                     {QStringLiteral("ItemNo"), FieldKind::Integer, 0, true},
+                     {QStringLiteral("InventoryCode"), FieldKind::String, 15},
+                     {QStringLiteral("Qty"), FieldKind::Float}},
+                    QStringLiteral("InvoiceNo;ItemNo"));
         database().execute(QStringLiteral("INSERT INTO \"stock\" (\"StockCode\", \"EName\", \"SellPrice\", \"Active\", \"PayType\") "
                                           "VALUES ('A001', 'Black tea', -1234.5, 1, '1'), ('A002', 'Green tea', 12, 0, '2'), "
                                           "('B001', 'Oolong', 30, 1, '3')"));
@@ -370,10 +370,10 @@ TEST_F(ControlsTest, MemoWritesWhenLeftAndOnlyInEdit)
 
 TEST_F(ControlsTest, PictureLoadsIntoTheFieldOnlyInEdit)
 {
-    database().createTable({QStringLiteral("photo"),
-                            {{QStringLiteral("StockCode"), FieldKind::String, 15, true},
-                             {QStringLiteral("Photo"), FieldKind::Graphic}},
-                            {{QString(), QStringLiteral("StockCode"), db::IndexDef::Primary}}});
+    createTable(QStringLiteral("photo"),
+                {{QStringLiteral("StockCode"), FieldKind::String, 15, true},
+                 {QStringLiteral("Photo"), FieldKind::Graphic}},
+                QStringLiteral("StockCode"));
     database().execute(QStringLiteral("INSERT INTO \"photo\" (\"StockCode\") VALUES ('A001')"));
     db::Table photos;
     photos.setDatabase(&database());

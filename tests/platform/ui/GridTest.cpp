@@ -18,16 +18,16 @@ class GridTest : public uitest::WindowTest {
 protected:
     GridTest()
     {
-        database().createTable({QStringLiteral("stock"),
-                                {{QStringLiteral("StockCode"), FieldKind::String, 15, true},
-                                 {QStringLiteral("EName"), FieldKind::String, 50}},
-                                {{QString(), QStringLiteral("StockCode"), db::IndexDef::Primary}}});
-        database().createTable({QStringLiteral("invitem"),
-                                {{QStringLiteral("InvoiceNo"), FieldKind::String, 20, true},
-                                 {QStringLiteral("ItemNo"), FieldKind::Integer, 0, true},
-                                 {QStringLiteral("InventoryCode"), FieldKind::String, 15},
-                                 {QStringLiteral("Qty"), FieldKind::Float}},
-                                {{QString(), QStringLiteral("InvoiceNo;ItemNo"), db::IndexDef::Primary}}});
+        createTable(QStringLiteral("stock"),
+                    {{QStringLiteral("StockCode"), FieldKind::String, 15, true},
+                     {QStringLiteral("EName"), FieldKind::String, 50}},
+                    QStringLiteral("StockCode"));
+        createTable(QStringLiteral("invitem"),
+                    {{QStringLiteral("InvoiceNo"), FieldKind::String, 20, true},
+                     {QStringLiteral("ItemNo"), FieldKind::Integer, 0, true},
+                     {QStringLiteral("InventoryCode"), FieldKind::String, 15},
+                     {QStringLiteral("Qty"), FieldKind::Float}},
+                    QStringLiteral("InvoiceNo;ItemNo"));
         database().execute(QStringLiteral("INSERT INTO \"stock\" VALUES ('A001', 'Black tea'), ('A002', 'Green tea')"));
         database().execute(QStringLiteral("INSERT INTO \"invitem\" VALUES ('I1', 1, 'A001', 5), ('I1', 2, 'A002', 7)"));
         taStock.setDatabase(&database());

@@ -104,24 +104,24 @@ class Screenshot : public uitest::WindowTest {
 protected:
     Screenshot()
     {
-        database().createTable({QStringLiteral("client"),
-                                {{QStringLiteral("ClientCode"), FieldKind::String, 15, true},
-                                 {QStringLiteral("EName"), FieldKind::String, 50},
-                                 {QStringLiteral("CurCode"), FieldKind::String, 4},
-                                 {QStringLiteral("CreateDate"), FieldKind::Date},
-                                 {QStringLiteral("Active"), FieldKind::Boolean}},
-                                {{QString(), QStringLiteral("ClientCode"), db::IndexDef::Primary}}});
-        database().createTable({QStringLiteral("currency"),
-                                {{QStringLiteral("CurCode"), FieldKind::String, 4, true},
-                                 {QStringLiteral("CurRate"), FieldKind::Float}},
-                                {{QString(), QStringLiteral("CurCode"), db::IndexDef::Primary}}});
-        database().createTable({QStringLiteral("invitem"),
-                                {{QStringLiteral("InvoiceNo"), FieldKind::String, 20, true},
-                                 {QStringLiteral("ItemNo"), FieldKind::Integer, 0, true},
-                                 {QStringLiteral("InventoryCode"), FieldKind::String, 15},
-                                 {QStringLiteral("InventoryName"), FieldKind::String, 50},
-                                 {QStringLiteral("Qty"), FieldKind::Float}},
-                                {{QString(), QStringLiteral("InvoiceNo;ItemNo"), db::IndexDef::Primary}}});
+        createTable(QStringLiteral("client"),
+                    {{QStringLiteral("ClientCode"), FieldKind::String, 15, true},
+                     {QStringLiteral("EName"), FieldKind::String, 50},
+                     {QStringLiteral("CurCode"), FieldKind::String, 4},
+                     {QStringLiteral("CreateDate"), FieldKind::Date},
+                     {QStringLiteral("Active"), FieldKind::Boolean}},
+                    QStringLiteral("ClientCode"));
+        createTable(QStringLiteral("currency"),
+                    {{QStringLiteral("CurCode"), FieldKind::String, 4, true},
+                     {QStringLiteral("CurRate"), FieldKind::Float}},
+                    QStringLiteral("CurCode"));
+        createTable(QStringLiteral("invitem"),
+                    {{QStringLiteral("InvoiceNo"), FieldKind::String, 20, true},
+                     {QStringLiteral("ItemNo"), FieldKind::Integer, 0, true},
+                     {QStringLiteral("InventoryCode"), FieldKind::String, 15},
+                     {QStringLiteral("InventoryName"), FieldKind::String, 50},
+                     {QStringLiteral("Qty"), FieldKind::Float}},
+                    QStringLiteral("InvoiceNo;ItemNo"));
         database().execute(QStringLiteral("INSERT INTO \"client\" VALUES ('A0001', '貿易有限公司 Trading Ltd', 'HKD', '2026-12-01', 1)"));
         database().execute(QStringLiteral("INSERT INTO \"currency\" VALUES ('HKD', 1), ('USD', 7.8)"));
         database().execute(QStringLiteral("INSERT INTO \"invitem\" VALUES ('I1', 1, 'A001', '紅茶 Black tea', 5), "
@@ -143,10 +143,12 @@ protected:
             showActive(window);
             const QString tag = lang::languageTag(language);
             EXPECT_EQ(ui::checkLayout(window), QStringList()) << tag.toStdString();
-            if (language != Language::English)
+            if (language != Language::English) {
                 EXPECT_TRUE(hasChinese(ui::captionsOf(window).join(QString()))) << tag.toStdString();
-            if (!folder.isEmpty())
+            }
+            if (!folder.isEmpty()) {
                 EXPECT_TRUE(ui::saveScreenshot(window, QString::fromLocal8Bit(folder), name + QLatin1Char('-') + tag));
+            }
         }
     }
 

@@ -67,6 +67,15 @@ protected:
         }
         return m_database;
     }
+    // A table of the data folder with a primary key on `key` ("A;B").
+    void createTable(const QString &name, const QList<db::FieldDef> &fields, const QString &key)
+    {
+        db::TableDef def;
+        def.name = name;
+        def.fields = fields;
+        def.indexes = {{QString(), key, db::IndexDef::Primary}};
+        database().createTable(def);
+    }
     // Another copy of the program on the same data folder.
     std::unique_ptr<db::Database> anotherUser()
     {
