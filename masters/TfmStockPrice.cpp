@@ -1,0 +1,129 @@
+#include "masters/TfmStockPrice.h"
+
+#include "data/RecordLayouts.h"
+#include "data/Rights.h"
+#include "data/dmMData.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/lang/Translator.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DBText.h"
+#include "platform/ui/ExceptionHandler.h"
+#include "platform/ui/MessageService.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <climits>
+
+TfmStockPrice::TfmStockPrice(TdmMasterData& dm, QWidget* owner)
+    : QDialog(owner), wwDBLCDlgClientCode(new QComboBox(this)), DBTextClientName(new ui::DBText(this)),
+      wwDBGrid1(new ui::DBGrid(this)), BitBtnExit(new QPushButton(this)), dm_(dm), clientCaption_(new QLabel(this))
+{
+    setObjectName(QStringLiteral("fmStockPrice"));
+    wwDBLCDlgClientCode->setObjectName(QStringLiteral("wwDBLCDlgClientCode"));
+    DBTextClientName->setObjectName(QStringLiteral("DBTextClientName"));
+    wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
+    BitBtnExit->setObjectName(QStringLiteral("BitBtnExit"));
+
+    for (db::DataSet* ds : {static_cast<db::DataSet*>(&dm_.taClient), static_cast<db::DataSet*>(&dm_.taStock)})
+        if (!ds->active()) {
+            ds->open();
+            opened_.push_back(ds);
+        }
+    declareTable();
+    taLastPrice.open();
+
+    dm_.taClient.readRows({}, INT_MAX, [this](const db::Bookmark&) {
+        wwDBLCDlgClientCode->addItem(dm_.taClient.field(u"ClientCode").asString());
+    });
+    wwDBLCDlgClientCode->setCurrentText(dm_.taClient.field(u"ClientCode").asString());
+    DBTextClientName->bind(&dm_.dsClient, QStringLiteral("EName"));
+    wwDBGrid1->setDataSource(&dsLastPrice);
+    wwDBGrid1->setEditing(true);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(clientCaption_);
+    top->addWidget(wwDBLCDlgClientCode);
+    top->addWidget(DBTextClientName, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(BitBtnExit);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(wwDBGrid1, 1);
+    layout->addLayout(bottom);
+
+    connect(wwDBLCDlgClientCode, &QComboBox::textActivated, this,
+            [this](const QString& code) { ui::guarded(this, [&] { chooseClient(code); }); });
+    connect(BitBtnExit, &QPushButton::clicked, this, &QDialog::accept);
+    retranslate();
+}
+
+TfmStockPrice::~TfmStockPrice()
+{
+    taLastPrice.close();
+    for (db::DataSet* ds : opened_)
+        ds->close();
+}
+
+void TfmStockPrice::declareTable()
+{
+    taLastPrice.setDatabase(&dm_.dsOndrel);
+    taLastPrice.setTableName(QStringLiteral("lastpric.db"));
+    for (const data::FieldLayout& f : data::findRecordLayout(u"lastpric.db")->fields) {
+        db::Field& field = taLastPrice.addField(QString::fromLatin1(f.name), f.kind, f.size);
+        field.currency = f.kind == db::FieldKind::Currency;
+    }
+    db::Field& name = taLastPrice.addField(QStringLiteral("StockName"), db::FieldKind::String, 50, db::FieldRole::Lookup);
+    name.lookup = {&dm_.taStock, QStringLiteral("InventoryCode"), QStringLiteral("StockCode"), QStringLiteral("EName")};
+    for (const char* money : {"LargeUnitPrice", "UnitPrice"})
+        taLastPrice.field(QString::fromLatin1(money)).displayFormat = QStringLiteral("#,0.00");
+    taLastPrice.field(u"DiscountRate").displayFormat = QStringLiteral("#,0.00%");
+    taLastPrice.setIndexFields(QStringLiteral("ClientCode"));
+    taLastPrice.setMaster(&dm_.dsClient, QStringLiteral("ClientCode"));
+
+    taLastPrice.beforeInsert = [this](db::DataSet&) { requireRight(int(Rights::Kind::New)); };
+    taLastPrice.beforeEdit = [this](db::DataSet&) { requireRight(int(Rights::Kind::Edit)); };
+    taLastPrice.beforeDelete = [this](db::DataSet&) { requireRight(int(Rights::Kind::Delete)); };
+    taLastPrice.onNewRecord = [](db::DataSet& ds) {
+        for (const char16_t* f : {u"LargeUnitPrice", u"UnitPrice", u"DiscountAmount", u"DiscountRate"})
+            ds.field(f).setFloat(0);
+        ds.field(u"Date").setDate(QDate::currentDate());
+    };
+    taLastPrice.afterPost = [](db::DataSet& ds) { ds.flushToDisk(); };
+}
+
+void TfmStockPrice::requireRight(int kind)
+{
+    if (Rights(dm_.dsOndrel).allows(Rights::Kind(kind), fid))
+        return;
+    ui::messages().warning(LANG_KEY("NoRight"));
+    throw db::Abort();
+}
+
+void TfmStockPrice::chooseClient(const QString& code)
+{
+    if (dm_.taClient.locate(QStringLiteral("ClientCode"), {code}))
+        wwDBLCDlgClientCode->setCurrentText(code);
+}
+
+void TfmStockPrice::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QDialog::changeEvent(event);
+}
+
+void TfmStockPrice::retranslate()
+{
+    setWindowTitle(lang::text(LANG_KEY_IN("TfmStockPrice", "Caption")));
+    clientCaption_->setText(lang::text(LANG_KEY_IN("TfmStockPrice", "LabelClient.Caption")));
+    BitBtnExit->setText(lang::text(LANG_KEY_IN("TfmStockPrice", "BitBtnExit.Caption")));
+    BitBtnExit->setToolTip(lang::text(LANG_KEY_IN("TfmStockPrice", "BitBtnExit.Hint")));
+    wwDBGrid1->setColumnList(lang::text(LANG_KEY_IN("TfmStockPrice", "wwDBGrid1.Columns")));
+}
