@@ -9,11 +9,6 @@ namespace {
 
 constexpr int kDefaultPeriodCount = 12;
 
-struct RoleAccount {
-    const char* field;
-    const char* account;
-};
-
 constexpr RoleAccount kRoleAccounts[] = {
     {"Sale", "4000"},          {"AR", "1500"},           {"SaleDiscount", "4006"},     {"AP", "2000"},
     {"SaleDeposit", "1050"},   {"BankReceipt", "1025"},  {"RemarkSale", "4200"},       {"BankPay", "1020"},
@@ -21,6 +16,12 @@ constexpr RoleAccount kRoleAccounts[] = {
     {"PurchaseDeposit", "1030"}, {"StockClosing1", "1700"}, {"PurchaseDiscount", "5030"}, {"Costing1", "1710"},
     {"RemarkPurchase", "5020"}, {"SalesTax", "2600"},    {"PurchaseReturn", "5120"},   {"PurchaseTax", "1510"},
 };
+
+}  // namespace
+
+std::span<const RoleAccount> roleAccounts() { return kRoleAccounts; }
+
+namespace {
 
 void openIfClosed(db::DataSet& ds) {
     if (!ds.active()) ds.open();
@@ -84,7 +85,7 @@ void CompanionSetUp::writeRoleAccounts() {
         acdef.append();
     else
         acdef.edit();
-    for (const RoleAccount& role : kRoleAccounts)
+    for (const RoleAccount& role : roleAccounts())
         acdef.field(QString::fromLatin1(role.field)).setString(QString::fromLatin1(role.account));
     acdef.post();
     acdef.close();

@@ -5,8 +5,16 @@
 #pragma once
 
 #include <functional>
+#include <span>
 
 class TdmMasterData;
+
+// A field of ACDEF.DB and the default-chart account written into it.
+struct RoleAccount {
+    const char* field;
+    const char* account;
+};
+std::span<const RoleAccount> roleAccounts();
 
 class CompanionSetUp {
 public:

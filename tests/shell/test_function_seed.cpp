@@ -1,4 +1,5 @@
 #include "data/dmMData.h"
+#include "shell/CompanionSetUp.h"
 #include "shell/MenuCommands.h"
 
 #include <gtest/gtest.h>
@@ -22,4 +23,16 @@ TEST(FunctionSeed, BuiltIntoTheProgramFolderTables) {
     EXPECT_EQ(dm.taEFunction.field(u"Name").asString(), QStringLiteral("Sales Invoice Entry"));
     EXPECT_EQ(dm.taEFunction.field(u"CName").asString(), QStringLiteral("銷售發票輸入"));
     EXPECT_EQ(dm.taEFunction.field(u"GName").asString(), QStringLiteral("销售发票输入"));
+}
+
+TEST(ChartSeed, HoldsEveryRoleAccountInThreeLanguages) {
+    TdmMasterData dm;
+    dm.setProgramTablesFile(QStringLiteral(TOLVANE_PROGRAM_FOLDER "/programtables.sqlite"));
+    dm.taDefACChart.open();
+    for (const RoleAccount& role : roleAccounts()) {
+        SCOPED_TRACE(role.field);
+        ASSERT_TRUE(dm.taDefACChart.findKey({QString::fromLatin1(role.account)}));
+        for (const char16_t* name : {u"AccountName", u"AccountCName", u"AccountGName", u"Type"})
+            EXPECT_FALSE(dm.taDefACChart.field(name).isNull()) << QString::fromUtf16(name).toStdString();
+    }
 }
