@@ -1,0 +1,131 @@
+#include "masters/CodeTableWindow.h"
+
+#include "data/dmMData.h"
+#include "platform/lang/Translator.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/ExceptionHandler.h"
+#include "platform/ui/FieldLink.h"
+#include "platform/ui/LanguageHotKeys.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CodeTableWindow::CodeTableWindow(TdmMasterData& module, CodeTableSetup setup, QWidget* owner)
+    : ui::RecordWindow(owner), dm(module), setup_(std::move(setup)), messages_(module), form_(new QFormLayout),
+      hotKeys_(new ui::LanguageHotKeys(this))
+{
+    setObjectName(QString::fromLatin1(setup_.formName));
+    for (QWidget* unused : {static_cast<QWidget*>(BitBtnAdd), static_cast<QWidget*>(BitBtnEdit),
+                            static_cast<QWidget*>(BitBtnDel), static_cast<QWidget*>(BitBtnCancel),
+                            static_cast<QWidget*>(BitBtnSave)})
+        unused->hide();
+    if (setup_.okButton) {
+        BitBtnClose->hide();
+        BitBtnOK = new QPushButton(this);
+        BitBtnOK->setObjectName(QStringLiteral("BitBtnOK"));
+        BitBtnOK->setDefault(true);
+        buttonPanel()->insertWidget(0, BitBtnOK);
+        connect(BitBtnOK, &QPushButton::clicked, this, [this] { runCommand([this] { accept(); }); });
+        addCaptioned(BitBtnOK);
+    } else {
+        addCaptioned(BitBtnClose);
+    }
+
+    for (db::DataSet* table : setup_.tables)
+        if (!table->active()) {
+            table->open();
+            opened_.push_back(table);
+        }
+
+    auto* layout = new QVBoxLayout(body());
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (setup_.gridSource) {
+        wwDBGrid1 = new ui::DBGrid(this);
+        wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
+        wwDBGrid1->setDataSource(setup_.gridSource);
+        wwDBGrid1->setEditing(true);
+        layout->addWidget(wwDBGrid1, 1);
+    }
+    layout->addLayout(form_);
+    retranslate();
+}
+
+CodeTableWindow::~CodeTableWindow()
+{
+    closeTables();
+}
+
+QString CodeTableWindow::windowText(const char* key) const
+{
+    return lang::text(lang::Key{lang::Catalog::Main, setup_.section, key});
+}
+
+QLabel* CodeTableWindow::addLabelled(const char* labelName, QWidget* control)
+{
+    auto* label = new QLabel(this);
+    label->setObjectName(QString::fromLatin1(labelName));
+    label->setBuddy(control);
+    form_->addRow(label, control);
+    addCaptioned(label);
+    return label;
+}
+
+void CodeTableWindow::addCaptioned(QWidget* control)
+{
+    captioned_ << control;
+    const QByteArray key = control->objectName().toLatin1() + ".Caption";
+    control->setProperty("text", windowText(key.constData()));
+}
+
+void CodeTableWindow::retranslate()
+{
+    setWindowTitle(windowText("Caption"));
+    for (const QPointer<QWidget>& control : std::as_const(captioned_))
+        if (control) {
+            const QByteArray key = control->objectName().toLatin1() + ".Caption";
+            control->setProperty("text", windowText(key.constData()));
+        }
+    if (wwDBGrid1)
+        wwDBGrid1->setColumnList(windowText("wwDBGrid1.Columns"));
+}
+
+void CodeTableWindow::done(int result)
+{
+    if (closing_)
+        return;
+    bool close = false;
+    ui::guarded(this, [&] { close = postGridRow() && formClose(result); });
+    if (!close)
+        return;
+    closing_ = true;
+    ui::guarded(this, [this] { closeTables(); });
+    ui::RecordWindow::done(result);
+    closing_ = false;
+}
+
+bool CodeTableWindow::postGridRow()
+{
+    if (!wwDBGrid1)
+        return true;
+    if (!ui::FieldLink::commitAll())
+        return false;
+    db::DataSet* rows = setup_.gridSource->dataSet();
+    if (!rows->active() || (rows->state() != db::State::Edit && rows->state() != db::State::Insert))
+        return true;
+    // Typed rows are kept, as leaving the row would keep them; a refused row keeps the window open.
+    if (rows->modified())
+        rows->post();
+    else
+        rows->cancel();
+    return true;
+}
+
+void CodeTableWindow::closeTables()
+{
+    for (db::DataSet* table : opened_)
+        if (table->active())
+            table->close();
+    opened_.clear();
+}

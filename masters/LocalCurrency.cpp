@@ -1,0 +1,122 @@
+#include "masters/LocalCurrency.h"
+
+#include "data/Rights.h"
+#include "data/dmMData.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/lang/Translator.h"
+#include "platform/ui/MessageService.h"
+
+#include <functional>
+
+namespace {
+
+constexpr double currencyFid = 24000;
+constexpr double companyFid = 29000;
+
+// Work on the company row and the currencies as one transaction. On any error the tables are rolled back
+// and both datasets are put back on what is stored, then the error goes on.
+void inOneTransaction(TdmMasterData& dm, const std::function<void()>& work)
+{
+    dm.dsOndrel.startTransaction();
+    try {
+        work();
+        dm.dsOndrel.commit();
+    } catch (...) {
+        dm.dsOndrel.rollback();
+        for (db::Table* table : {&dm.taCompany, &dm.taCurrency}) {
+            if (table->state() == db::State::Edit || table->state() == db::State::Insert)
+                table->cancel();
+            try {
+                table->refresh();
+            } catch (const std::exception&) {
+                table->first();   // the row shown was one the rollback took away
+            }
+        }
+        throw;
+    }
+}
+
+// The company row in edit; a new one when the table is empty.
+void editCompany(db::Table& company)
+{
+    company.first();
+    if (company.isEmpty())
+        company.append();
+    else
+        company.edit();
+}
+
+QString defaultLocalCurrencyName()
+{
+    const QString language = lang::text(LANG_KEY("Language"));
+    if (language == QLatin1String("BIG5"))
+        return lang::text(LANG_KEY("HKD"));
+    if (language == QLatin1String("GB"))
+        return lang::text(LANG_KEY("RMB"));
+    return QStringLiteral("Hong Kong Dollars");
+}
+
+}  // namespace
+
+void setUpLocalCurrency(TdmMasterData& dm)
+{
+    dm.taCompany.first();
+    if (!dm.taCompany.isEmpty() && !dm.taCompany.field(u"CurCode").isNull())
+        return;
+    inOneTransaction(dm, [&] {
+        db::Table& currency = dm.taCurrency;
+        currency.first();
+        if (currency.isEmpty()) {
+            currency.append();
+            currency.field(u"CurCode").setString(QStringLiteral("HKD"));
+            currency.field(u"EName").setString(defaultLocalCurrencyName());
+            currency.field(u"CurRate").setFloat(1);
+            currency.post();
+        }
+        editCompany(dm.taCompany);
+        dm.taCompany.field(u"CurCode").setString(currency.field(u"CurCode").asString());
+        dm.taCompany.field(u"CurName").setString(currency.field(u"EName").asString());
+        dm.taCompany.post();
+    });
+}
+
+bool changeLocalCurrency(TdmMasterData& dm, const QString& code)
+{
+    const Rights rights(dm.dsOndrel);
+    if (!(BulkUpdate || rights.allows(Rights::Kind::Edit, companyFid)) ||
+        !rights.allows(Rights::Kind::Edit, currencyFid)) {
+        ui::messages().warning(LANG_KEY("NoRight"));
+        return false;
+    }
+    db::Table& currency = dm.taCurrency;
+    currency.setIndexFields(QStringLiteral("CurCode"));
+    if (!currency.findKey({code}))
+        return false;
+    const double localRate = currency.field(u"CurRate").asFloat();
+    if (!(localRate > 0)) {
+        ui::messages().warning(LANG_KEY("InvalidCurRate"));
+        return false;
+    }
+    const QString name = currency.field(u"EName").asString();
+
+    currency.disableControls();
+    try {
+        inOneTransaction(dm, [&] {
+            editCompany(dm.taCompany);
+            dm.taCompany.field(u"CurCode").setString(code);
+            dm.taCompany.field(u"CurName").setString(name);
+            dm.taCompany.post();
+            for (currency.first(); !currency.eof(); currency.next()) {
+                currency.edit();
+                const bool local = currency.field(u"CurCode").asString() == code;
+                currency.field(u"CurRate").setFloat(local ? 1.0 : currency.field(u"CurRate").asFloat() / localRate);
+                currency.post();
+            }
+        });
+    } catch (...) {
+        currency.enableControls();
+        throw;
+    }
+    currency.enableControls();
+    return true;
+}

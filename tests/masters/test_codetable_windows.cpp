@@ -1,0 +1,314 @@
+// The code-table windows on an installed data folder: grids that edit, add and delete rows in place, the
+// captions in the three languages, the local currency's change, the company and numbers windows, the
+// tax country, and the first-run set-up through the four windows.
+#include "CodeTableFixture.h"
+
+#include "masters/CodeTableWindows.h"
+#include "masters/TfmClass.h"
+#include "masters/TfmCompany.h"
+#include "masters/TfmCurrency.h"
+#include "masters/TfmMethod.h"
+#include "masters/TfmSystemNo.h"
+#include "masters/TfmTax.h"
+#include "masters/TfmTerms.h"
+#include "platform/ui/DBComboBox.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DBLookupCombo.h"
+#include "platform/ui/DBText.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+#include <array>
+#include <functional>
+#include <memory>
+
+using masterstest::CodeTableTest;
+
+namespace {
+
+void press(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
+{
+    QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(widget, &event);
+}
+
+// Types into an edit as the keyboard would, and leaves the text in its field.
+void type(ui::DBEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    press(edit, Qt::Key_A, Qt::ControlModifier);
+    for (QChar c : text)
+        press(edit, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    ASSERT_TRUE(edit->commit());
+}
+
+struct GridWindow {
+    const char* name;
+    std::function<std::unique_ptr<CodeTableWindow>(TdmMasterData&)> make;
+    const char* table;
+    const char* key;
+    const char* nameField;   // the second column
+    std::array<const char*, 3> titles;
+    std::array<const char*, 3> firstColumn;
+};
+
+template <class Window>
+std::function<std::unique_ptr<CodeTableWindow>(TdmMasterData&)> maker()
+{
+    return [](TdmMasterData& dm) { return std::make_unique<Window>(dm); };
+}
+
+const GridWindow gridWindows[] = {
+    {"fmCurrency", maker<TfmCurrency>(), "currency", "CurCode", "EName",
+     {"Currency File", "貨幣檔案", "货币档案"}, {"Code", "代碼", "代码"}},
+    {"fmMethod", maker<TfmMethod>(), "pmethods", "PaymentMethodCode", "PaymentMethod",
+     {"Payment Methods File", "付款方式檔案", "付款方式档案"}, {"Code", "代碼", "代码"}},
+    {"fmTerms", maker<TfmTerms>(), "terms", "TermsCode", "PaymentTerms",
+     {"Payment Terms File", "付款條件檔案", "付款条件档案"}, {"Code", "代碼", "代码"}},
+    {"fmTax", maker<TfmTax>(), "tax", "TaxCode", "EName", {"Tax File", "稅項檔案", "税项档案"},
+     {"Tax Code", "稅項代碼", "税项代码"}},
+    {"fmClass", maker<TfmClass>(), "Class", "ClassCode", "EName", {"Class File", "類別檔案", "类别档案"},
+     {"Code", "代碼", "代码"}},
+};
+
+class CodeTableWindowTest : public CodeTableTest {
+protected:
+    QString rows(const char* table, const char* key, const char* name)
+    {
+        return column(QStringLiteral("select \"%2\" || '=' || coalesce(\"%3\", '') from \"%1\" order by \"%2\"")
+                          .arg(QLatin1String(table), QLatin1String(key), QLatin1String(name)));
+    }
+    static QString cell(ui::DBGrid* grid, int row, int column)
+    {
+        return grid->model()->index(row, column).data().toString();
+    }
+    static void setCell(ui::DBGrid* grid, int row, int column, const QString& text)
+    {
+        ASSERT_TRUE(grid->model()->setData(grid->model()->index(row, column), text, Qt::EditRole));
+    }
+};
+
+}  // namespace
+
+TEST_F(CodeTableWindowTest, EachGridEditsAddsAndDeletesRowsInPlace)
+{
+    for (const GridWindow& w : gridWindows) {
+        SCOPED_TRACE(w.name);
+        std::unique_ptr<CodeTableWindow> window = w.make(dm);
+        EXPECT_EQ(window->objectName(), QLatin1String(w.name));
+        showActive(*window);
+        ui::DBGrid* grid = window->wwDBGrid1;
+        const int base = grid->model()->rowCount();   // the currency window set up its local currency
+        grid->setFocus();
+        for (const char* code : {"K1", "K2"}) {
+            press(grid, Qt::Key_Down);
+            const int row = grid->model()->rowCount() - 1;
+            setCell(grid, row, 0, QString::fromLatin1(code));
+            setCell(grid, row, 1, QStringLiteral("Name ") + QLatin1String(code));
+        }
+        grid->setCurrentIndex(grid->model()->index(base, 1));   // leaving the new row posts it
+        setCell(grid, base, 1, QStringLiteral("Changed"));
+        grid->setCurrentIndex(grid->model()->index(base + 1, 1));
+        const QString prefix = base ? QStringLiteral("HKD=Hong Kong Dollars|") : QString();
+        EXPECT_EQ(rows(w.table, w.key, w.nameField), prefix + QStringLiteral("K1=Changed|K2=Name K2"));
+
+        messages.expect(QStringLiteral("Delete record?"), ui::MessageAnswer::Yes);
+        if (QLatin1String(w.table) == QLatin1String("tax"))
+            messages.expect(QStringLiteral("DeleteRecord"), ui::MessageAnswer::Yes);
+        press(grid, Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(rows(w.table, w.key, w.nameField), prefix + QStringLiteral("K1=Changed"));
+        EXPECT_EQ(grid->model()->rowCount(), base + 1);
+
+        // A row still being typed when the window closes is kept.
+        press(grid, Qt::Key_Down);
+        setCell(grid, base + 1, 0, QStringLiteral("K3"));
+        window->close();
+        EXPECT_EQ(rows(w.table, w.key, w.nameField), prefix + QStringLiteral("K1=Changed|K3="));
+    }
+    EXPECT_FALSE(dm.taCurrency.active()) << "each window closes the tables it opened";
+    EXPECT_FALSE(dm.taTax.active());
+    EXPECT_FALSE(dm.taCompany.active());
+}
+
+TEST_F(CodeTableWindowTest, CaptionsAndColumnsFollowTheLanguage)
+{
+    for (const GridWindow& w : gridWindows) {
+        SCOPED_TRACE(w.name);
+        std::unique_ptr<CodeTableWindow> window = w.make(dm);
+        showActive(*window);
+        for (lang::Language language : lang::allLanguages) {
+            lang::translator().setLanguage(language);
+            lang::Translator::broadcastLanguageChange();
+            QApplication::processEvents();
+            const int i = static_cast<int>(language);
+            EXPECT_EQ(window->windowTitle(), QString::fromUtf8(w.titles[i]));
+            EXPECT_EQ(window->wwDBGrid1->model()->headerData(0, Qt::Horizontal).toString(),
+                      QString::fromUtf8(w.firstColumn[i]));
+            EXPECT_EQ(window->BitBtnClose->text(), QString::fromUtf8(std::array{"E&xit", "離開(&X)", "退出(&X)"}[i]));
+        }
+        lang::translator().setLanguage(lang::Language::English);
+        window->close();
+    }
+    for (auto [make, titles] :
+         {std::pair{maker<TfmCompany>(), std::array{"Company Information", "公司資料", "公司资料"}},
+          std::pair{maker<TfmSystemNo>(), std::array{"System Numbers File", "系統編號檔案", "系统编号档案"}}}) {
+        std::unique_ptr<CodeTableWindow> window = make(dm);
+        for (lang::Language language : lang::allLanguages) {
+            lang::translator().setLanguage(language);
+            lang::Translator::broadcastLanguageChange();
+            QApplication::processEvents();
+            EXPECT_EQ(window->windowTitle(), QString::fromUtf8(titles[static_cast<int>(language)]));
+            EXPECT_FALSE(window->BitBtnOK->text().isEmpty());
+        }
+        lang::translator().setLanguage(lang::Language::English);
+        window->close();
+    }
+}
+
+TEST_F(CodeTableWindowTest, ChoosingAnotherLocalCurrencyAsksAndReBasesTheRates)
+{
+    execute(QStringLiteral("insert into \"currency\" (\"CurCode\", \"EName\", \"CurRate\") values "
+                           "('HKD', 'Hong Kong Dollars', 1), ('USD', 'US Dollars', 7.8)"));
+    TfmCurrency window(dm);
+    showActive(window);
+    EXPECT_EQ(window.wwDBLCLocalCurrency->text(), QStringLiteral("HKD")) << "the first currency was made local";
+
+    messages.expect(QStringLiteral("ChangeCur"), ui::MessageAnswer::No);
+    window.wwDBLCLocalCurrency->setText(QStringLiteral("USD"));
+    Q_EMIT window.wwDBLCLocalCurrency->closeUp(true);
+    EXPECT_EQ(window.wwDBLCLocalCurrency->text(), QStringLiteral("HKD"));
+    EXPECT_EQ(column(QStringLiteral("select \"CurRate\" from \"currency\" order by \"CurCode\"")), QStringLiteral("1|7.8"));
+
+    messages.expect(QStringLiteral("ChangeCur"), ui::MessageAnswer::Yes);
+    window.wwDBLCLocalCurrency->setText(QStringLiteral("USD"));
+    Q_EMIT window.wwDBLCLocalCurrency->closeUp(true);
+    EXPECT_EQ(window.wwDBLCLocalCurrency->text(), QStringLiteral("USD"));
+    EXPECT_EQ(window.DBTextCurName->text(), QStringLiteral("US Dollars"));
+    EXPECT_EQ(column(QStringLiteral("select \"CurCode\" from \"company\"")), QStringLiteral("USD"));
+    dm.taCurrency.first();
+    EXPECT_DOUBLE_EQ(dm.taCurrency.field(u"CurRate").asFloat(), 1 / 7.8);
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(CodeTableWindowTest, LeavingTheCurrencyWindowWithoutALocalCurrencyIsRefused)
+{
+    execute(QStringLiteral("insert into \"currency\" (\"CurCode\", \"EName\", \"CurRate\") values ('USD', 'US', 7.8)"));
+    TfmCurrency window(dm);
+    showActive(window);
+    execute(QStringLiteral("update \"company\" set \"CurCode\" = null"));
+    dm.taCompany.refresh();
+    messages.expect(QStringLiteral("InputCur"));
+    window.close();
+    EXPECT_TRUE(window.isVisible());
+    execute(QStringLiteral("update \"company\" set \"CurCode\" = 'USD'"));
+    dm.taCompany.refresh();
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(CodeTableWindowTest, CompanyWindowSavesOnOkAndDropsTypingOtherwise)
+{
+    {
+        TfmCompany window(dm);
+        showActive(window);
+        type(window.DBEditEName, QStringLiteral("Half made"));
+        EXPECT_EQ(dm.taCompany.state(), db::State::Insert);
+        window.close();
+    }
+    EXPECT_EQ(column(QStringLiteral("select count(*) from \"company\"")), QStringLiteral("0"));
+    dm.taCompany.open();   // the dataset was left with nothing pending
+    EXPECT_TRUE(dm.taCompany.isEmpty());
+    dm.taCompany.close();
+
+    TfmCompany window(dm);
+    showActive(window);
+    type(window.DBEditEName, QStringLiteral("Pelmark Trading"));
+    type(window.DBEditTeleNo, QStringLiteral("2345 6789"));
+    window.BitBtnOK->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(column(QStringLiteral("select \"EName\" || '/' || \"TeleNo\" || '/' || \"Ver\" from \"company\"")),
+              QStringLiteral("Pelmark Trading/2345 6789/2.91"));
+}
+
+TEST_F(CodeTableWindowTest, NumbersWindowStartsEverySeriesAndAsksBeforeKeepingChanges)
+{
+    {
+        TfmSystemNo window(dm);
+        showActive(window);
+        EXPECT_EQ(window.numberEdits.size(), 14u);
+        window.BitBtnOK->click();
+    }
+    EXPECT_EQ(column(QStringLiteral("select \"InvoiceNo\" || ' ' || \"ProductionOrderNo\" from \"systemno\"")),
+              QStringLiteral("I000001 PRD0001"));
+
+    for (auto [answer, stored] : {std::pair{ui::MessageAnswer::No, "I000001"}, std::pair{ui::MessageAnswer::Yes, "I000500"}}) {
+        TfmSystemNo window(dm);
+        showActive(window);
+        ui::DBEdit* invoice = window.findChild<ui::DBEdit*>(QStringLiteral("DBEditInvoiceNo"));
+        ASSERT_TRUE(invoice);
+        type(invoice, QStringLiteral("I000500"));
+        messages.expect(QStringLiteral("SaveRecord"), answer);
+        window.close();
+        EXPECT_EQ(column(QStringLiteral("select \"InvoiceNo\" from \"systemno\"")), QLatin1String(stored));
+    }
+    EXPECT_EQ(column(QStringLiteral("select count(*) from \"systemno\"")), QStringLiteral("1"));
+}
+
+TEST_F(CodeTableWindowTest, ChinaSwitchesTheCompanyTaxFlagsOffAndTheCompanyIsSavedOnClose)
+{
+    execute(QStringLiteral("insert into \"company\" (\"CoCode\", \"TaxType\", \"TaxIsBeforeDisc\", \"TaxAccumulation\") "
+                           "values ('1', 'O', 1, 1)"));
+    TfmTax window(dm);
+    showActive(window);
+    for (int twice = 0; twice < 2; ++twice) {
+        ASSERT_TRUE(window.wwDBComboBoxCountry->link()->edit()) << "as opening the list does";
+        window.wwDBComboBoxCountry->setCurrentIndex(1);
+        Q_EMIT window.wwDBComboBoxCountry->activated(1);
+        window.wwDBComboBoxCountry->setCurrentIndex(0);
+        Q_EMIT window.wwDBComboBoxCountry->activated(0);
+        EXPECT_FALSE(dm.taCompany.field(u"TaxIsBeforeDisc").asBoolean());
+        EXPECT_FALSE(dm.taCompany.field(u"TaxAccumulation").asBoolean());
+    }
+    window.close();
+    EXPECT_EQ(column(QStringLiteral("select \"TaxType\" || \"TaxIsBeforeDisc\" || \"TaxAccumulation\" from \"company\"")),
+              QStringLiteral("C00"));
+}
+
+TEST_F(CodeTableWindowTest, FirstRunWalksCompanyCurrencyNumbersAndTax)
+{
+    QStringList order;
+    modals.expect(QStringLiteral("fmCompany"), [&](QDialog& dialog) {
+        order << dialog.objectName();
+        auto& window = static_cast<TfmCompany&>(dialog);
+        type(window.DBEditEName, QStringLiteral("Pelmark Trading"));
+        window.BitBtnOK->click();
+    });
+    modals.expect(QStringLiteral("fmCurrency"), [&](QDialog& dialog) { order << dialog.objectName(); });
+    modals.expect(QStringLiteral("fmSystemNo"), [&](QDialog& dialog) {
+        order << dialog.objectName();
+        static_cast<TfmSystemNo&>(dialog).BitBtnOK->click();
+    });
+    modals.expect(QStringLiteral("fmTax"), [&](QDialog& dialog) {
+        order << dialog.objectName();
+        ui::DBGrid* grid = static_cast<TfmTax&>(dialog).wwDBGrid1;
+        grid->setFocus();
+        press(grid, Qt::Key_Down);
+        setCell(grid, 0, 0, QStringLiteral("VAT"));
+        setCell(grid, 0, 2, QStringLiteral("17"));
+    });
+    runFirstRunWalk(dm, nullptr);
+    EXPECT_EQ(order, (QStringList{"fmCompany", "fmCurrency", "fmSystemNo", "fmTax"}));
+    EXPECT_EQ(column(QStringLiteral("select \"EName\" || ' ' || \"CurCode\" || ' ' || \"Ver\" from \"company\"")),
+              QStringLiteral("Pelmark Trading HKD 2.91"));
+    EXPECT_EQ(column(QStringLiteral("select \"CurCode\" || ' ' || \"EName\" from \"currency\"")),
+              QStringLiteral("HKD Hong Kong Dollars"));
+    EXPECT_EQ(column(QStringLiteral("select \"CurRate\" from \"currency\"")), QStringLiteral("1"));
+    EXPECT_EQ(column(QStringLiteral("select \"InvoiceNo\" from \"systemno\"")), QStringLiteral("I000001"));
+    EXPECT_EQ(column(QStringLiteral("select \"TaxCode\" || ' ' || \"TaxRate\" from \"tax\"")), QStringLiteral("VAT 17.0"));
+    EXPECT_TRUE(errors.errors.empty());
+    for (db::DataSet* table : {static_cast<db::DataSet*>(&dm.taCompany), static_cast<db::DataSet*>(&dm.taCurrency),
+                               static_cast<db::DataSet*>(&dm.taSystemNo), static_cast<db::DataSet*>(&dm.taTax)})
+        EXPECT_FALSE(table->active()) << table->name().toStdString();
+}

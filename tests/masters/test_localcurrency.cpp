@@ -1,0 +1,106 @@
+// The local currency: its set-up on a new installation and the re-basing of every rate when it changes,
+// all or nothing.
+#include "CodeTableFixture.h"
+
+#include "masters/LocalCurrency.h"
+
+using masterstest::CodeTableTest;
+
+namespace {
+
+class LocalCurrencyTest : public CodeTableTest {
+protected:
+    LocalCurrencyTest()
+    {
+        dm.taCompany.open();
+        dm.taCurrency.open();
+    }
+    void seed()
+    {
+        execute(QStringLiteral("insert into \"currency\" (\"CurCode\", \"EName\", \"CurRate\") values "
+                               "('HKD', 'Hong Kong Dollars', 1), ('RMB', 'Renminbi', 1.2), ('USD', 'US Dollars', 7.8)"));
+        execute(QStringLiteral("insert into \"company\" (\"CoCode\", \"CurCode\", \"CurName\") values "
+                               "('1', 'HKD', 'Hong Kong Dollars')"));
+        dm.taCompany.refresh();
+        dm.taCurrency.refresh();
+    }
+    QString rates() { return column(QStringLiteral("select \"CurRate\" from \"currency\" order by \"CurCode\"")); }
+    QString company() { return column(QStringLiteral("select \"CurCode\" || ' ' || \"CurName\" from \"company\"")); }
+};
+
+}  // namespace
+
+TEST_F(LocalCurrencyTest, ANewInstallationGetsHKDAtRateOneAsItsLocalCurrency)
+{
+    for (auto [language, name] : {std::pair{lang::Language::English, "Hong Kong Dollars"},
+                                  std::pair{lang::Language::TraditionalChinese, "港幣"},
+                                  std::pair{lang::Language::SimplifiedChinese, "人民币"}}) {
+        execute(QStringLiteral("delete from \"currency\""));
+        execute(QStringLiteral("delete from \"company\""));
+        dm.taCompany.refresh();
+        dm.taCurrency.refresh();
+        lang::translator().setLanguage(language);
+        setUpLocalCurrency(dm);
+        EXPECT_EQ(column(QStringLiteral("select \"CurCode\" || ' ' || \"EName\" from \"currency\"")),
+                  QStringLiteral("HKD %1").arg(QString::fromUtf8(name)));
+        EXPECT_EQ(rates(), QStringLiteral("1"));
+        EXPECT_EQ(company(), QStringLiteral("HKD %1").arg(QString::fromUtf8(name)));
+        EXPECT_EQ(column(QStringLiteral("select \"Ver\" from \"company\"")), QStringLiteral("2.91"));
+    }
+
+    // With currencies but no local one, the first becomes local; a company with its currency is left alone.
+    execute(QStringLiteral("update \"company\" set \"CurCode\" = null"));
+    execute(QStringLiteral("insert into \"currency\" (\"CurCode\", \"EName\", \"CurRate\") values ('AUD', 'Dollars', 5)"));
+    dm.taCompany.refresh();
+    dm.taCurrency.refresh();
+    setUpLocalCurrency(dm);
+    EXPECT_EQ(company(), QStringLiteral("AUD Dollars"));
+    setUpLocalCurrency(dm);
+    EXPECT_EQ(company(), QStringLiteral("AUD Dollars"));
+}
+
+TEST_F(LocalCurrencyTest, MakingUSDLocalDividesEveryRateByItsOldRate)
+{
+    seed();
+    ASSERT_TRUE(changeLocalCurrency(dm, QStringLiteral("USD")));
+    EXPECT_EQ(company(), QStringLiteral("USD US Dollars"));
+    dm.taCurrency.first();
+    EXPECT_DOUBLE_EQ(dm.taCurrency.field(u"CurRate").asFloat(), 1 / 7.8);
+    dm.taCurrency.next();
+    EXPECT_DOUBLE_EQ(dm.taCurrency.field(u"CurRate").asFloat(), 1.2 / 7.8);
+    dm.taCurrency.next();
+    EXPECT_EQ(dm.taCurrency.field(u"CurRate").asFloat(), 1);
+    EXPECT_EQ(column(QStringLiteral("select count(*) from \"currency\" where \"ModifiedBy\" = 'SUPERVISOR'")),
+              QStringLiteral("3"));
+}
+
+TEST_F(LocalCurrencyTest, ARefusedOrFailedChangeLeavesCompanyAndRatesAsTheyWere)
+{
+    seed();
+    const QString before = rates();
+    CurrentUserID = QStringLiteral("CLERK");
+
+    // Each right alone is not enough: the one missing is found before anything is written.
+    grant(24000, false, true, false);
+    messages.expect(QStringLiteral("NoRight"));
+    EXPECT_FALSE(changeLocalCurrency(dm, QStringLiteral("USD")));
+    execute(QStringLiteral("delete from \"NRight\""));
+    grant(29000, false, true, false);
+    messages.expect(QStringLiteral("NoRight"));
+    EXPECT_FALSE(changeLocalCurrency(dm, QStringLiteral("USD")));
+    EXPECT_EQ(rates(), before);
+    EXPECT_EQ(company(), QStringLiteral("HKD Hong Kong Dollars"));
+
+    // A write failing half-way through the rates takes the company row back with them.
+    grant(24000, false, true, false);
+    dm.dsOndrel.failWriteStatement(3);
+    EXPECT_THROW(changeLocalCurrency(dm, QStringLiteral("USD")), db::DatabaseError);
+    EXPECT_EQ(rates(), before);
+    EXPECT_EQ(company(), QStringLiteral("HKD Hong Kong Dollars"));
+    EXPECT_EQ(dm.taCompany.field(u"CurCode").asString(), QStringLiteral("HKD")) << "the dataset shows what is stored";
+    EXPECT_EQ(dm.taCurrency.state(), db::State::Browse);
+    EXPECT_FALSE(dm.taCurrency.controlsDisabled());
+
+    ASSERT_TRUE(changeLocalCurrency(dm, QStringLiteral("USD"))) << "a retry goes through";
+    EXPECT_EQ(company(), QStringLiteral("USD US Dollars"));
+}
