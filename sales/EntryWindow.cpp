@@ -1,0 +1,608 @@
+#include "sales/EntryWindow.h"
+
+#include "data/CodeIncrement.h"
+#include "data/Rights.h"
+#include "data/dmMDataGlobals.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/Query.h"
+#include "platform/lang/Translator.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/ExceptionHandler.h"
+#include "platform/ui/LanguageHotKeys.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/TfmProStatus.h"
+#include "sales/KeyedMessages.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kNumberLength = 20;
+
+bool inEdit(const db::DataSet& ds)
+{
+    return ds.state() == db::State::Edit || ds.state() == db::State::Insert;
+}
+
+// Restores a flag however the block ends.
+struct FlagScope {
+    explicit FlagScope(bool& flag) : flag(flag) { flag = true; }
+    ~FlagScope() { flag = false; }
+    bool& flag;
+};
+
+struct ControlsOff {
+    explicit ControlsOff(db::DataSet& ds) : ds(ds) { ds.disableControls(); }
+    ~ControlsOff() { ds.enableControls(); }
+    db::DataSet& ds;
+};
+
+bool queryFinds(const QString& sql, const QString& value)
+{
+    db::Query& q = dmMasterData->quSearch;
+    q.close();
+    q.setDatabase(&dmMasterData->dsOndrel);
+    q.setSql(sql);
+    q.clearParams();
+    q.setParam(QStringLiteral("Number"), value);
+    q.open();
+    const bool found = !q.isEmpty();
+    q.close();
+    return found;
+}
+
+}  // namespace
+
+std::function<bool(QWidget*)>& EntryWindow::logonAsOtherUser()
+{
+    static std::function<bool(QWidget*)> hook;
+    return hook;
+}
+
+std::function<void(const QString&)>& EntryWindow::showUserStatus()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+QString& EntryWindow::programFolder()
+{
+    static QString folder = QCoreApplication::applicationDirPath();
+    return folder;
+}
+
+EntryWindow::EntryWindow(EntryWindowSettings settings, QWidget* owner)
+    : ui::RecordWindow(owner), m_settings(std::move(settings)), m_messages(std::make_unique<KeyedMessages>())
+{
+    if (m_settings.languageKeys)
+        m_hotKeys = new ui::LanguageHotKeys(this);
+    openTables();
+    // The general-ledger link: a companion accounting program beside the program and its account roles.
+    const QDir program(programFolder());
+    const bool companion = QFileInfo::exists(program.filePath(QStringLiteral("Corsal.exe"))) ||
+                           QFileInfo::exists(program.filePath(QStringLiteral("Drummel.exe")));
+    dm().GLLink = companion && !dm().taACDef.isEmpty();
+    if (dm().GLLink) {
+        if (!m_settings.journalField.isEmpty())
+            dm().taJnl.setMaster(&(dm().*m_settings.headerSource), m_settings.journalField);
+        for (db::DataSet* ds : {static_cast<db::DataSet*>(&dm().taJnl), static_cast<db::DataSet*>(&dm().taACBal),
+                                static_cast<db::DataSet*>(&dm().taACChart)})
+            if (!ds->active()) {
+                ds->open();
+                m_opened.push_back(ds);
+            }
+    }
+    dm().documentWindow = this;
+    dm().messages = m_messages.get();
+}
+
+EntryWindow::~EntryWindow()
+{
+    // A document still pending when the window goes (a closed main window) is discarded, never applied.
+    if (dmMasterData) {
+        if (header().active() && inEdit(header()))
+            ui::guarded(this, [this] {
+                if (inEdit(lines()))
+                    lines().cancel();
+                header().cancel();
+            });
+        closeTables();
+        if (dm().documentWindow == this)
+            dm().documentWindow = nullptr;
+        if (dm().messages == m_messages.get())
+            dm().messages = nullptr;
+    }
+}
+
+void EntryWindow::openTables()
+{
+    for (auto member : m_settings.tables) {
+        db::Table& ds = dm().*member;
+        if (!ds.active()) {
+            ds.open();
+            m_opened.push_back(&ds);
+        }
+    }
+}
+
+void EntryWindow::closeTables()
+{
+    for (auto it = m_opened.rbegin(); it != m_opened.rend(); ++it)
+        ui::guarded(this, [ds = *it] { ds->close(); });
+    m_opened.clear();
+}
+
+bool EntryWindow::isEditing() const
+{
+    return header().active() && inEdit(header());
+}
+
+void EntryWindow::abort()
+{
+    throw db::Abort();
+}
+
+void EntryWindow::refuse(const lang::Key& key, MessagePort::Kind kind)
+{
+    const ui::MessageKind k = kind == MessagePort::Kind::Warning ? ui::MessageKind::Warning
+                              : kind == MessagePort::Kind::Error ? ui::MessageKind::Error
+                                                                 : ui::MessageKind::Information;
+    ui::messages().show(k, key);
+    abort();
+}
+
+bool EntryWindow::allowed(int kind) const
+{
+    return Rights(dm().dsOndrel).allows(static_cast<Rights::Kind>(kind), m_settings.fid);
+}
+
+void EntryWindow::checkRight(int kind)
+{
+    if (!allowed(kind))
+        refuse(LANG_KEY("NoRight"), MessagePort::Kind::Warning);
+}
+
+// --- modes ---
+
+void EntryWindow::SetEditMode()
+{
+    showEditState();
+    applyMode(true);
+}
+
+void EntryWindow::SetBrowseMode()
+{
+    showBrowseState();
+    applyMode(false);
+}
+
+// --- commands ---
+
+void EntryWindow::addRecord()
+{
+    checkRight(int(Rights::Kind::New));
+    dm().taCompany.first();
+    m_reservedNo.clear();
+    m_reservedJournalNo.clear();
+    db::Table& numbers = dm().taSystemNo;
+    numbers.refresh();
+    numbers.first();
+    m_reservedNo = numbers.field(m_settings.numberCounter).asString();
+    if (m_reservedNo.isEmpty())
+        m_reservedNo = m_settings.numberFallback;
+    QString journal;
+    if (!m_settings.journalField.isEmpty()) {
+        journal = numbers.field(m_settings.journalCounter).asString();
+        if (journal.isEmpty())
+            journal = m_settings.journalFallback;
+    }
+    SetEditMode();
+    header().append();
+    header().field(m_settings.numberField).setString(m_reservedNo);
+    if (!m_settings.journalField.isEmpty())
+        header().field(m_settings.journalField).setString(journal);
+    MakeDocumentNoUnique(BitBtnAdd);
+    MakeJournalNoUnique(BitBtnAdd);
+    AdvanceSystemNumbers();
+    setNewDocumentDefaults();
+}
+
+bool EntryWindow::hasPayments()
+{
+    if (m_settings.paymentTable.isEmpty())
+        return false;
+    return queryFinds(QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"InvoiceNo\" = :Number LIMIT 1")
+                          .arg(db::Database::tableNameOf(m_settings.paymentTable)),
+                      header().field(m_settings.numberField).asString());
+}
+
+void EntryWindow::editRecord()
+{
+    checkRight(int(Rights::Kind::Edit));
+    if (header().isEmpty())
+        refuse(LANG_KEY("NoRecord"));
+    if (!IsPeriodOpen())
+        refuse(LANG_KEY("PeriodLocked"), MessagePort::Kind::Warning);
+    const QString number = header().field(m_settings.numberField).asString();
+    if (!ui::messages().ask(ui::MessageKind::Confirmation, LANG_KEY("EditRecord"), number))
+        abort();
+    if (hasPayments())
+        refuse(LANG_KEY("NoEdit"));
+    header().edit();
+    SetEditMode();
+}
+
+void EntryWindow::deleteRecord()
+{
+    checkRight(int(Rights::Kind::Delete));
+    if (header().isEmpty())
+        refuse(LANG_KEY("NoRecord"));
+    if (!IsPeriodOpen())
+        refuse(LANG_KEY("PeriodLocked"), MessagePort::Kind::Warning);
+    if (hasPayments())
+        refuse(LANG_KEY("NoEdit"));
+    const QString number = header().field(m_settings.numberField).asString();
+    if (ui::messages().ask(ui::MessageKind::Confirmation, LANG_KEY("DeleteRecord"), number))
+        header().remove();
+}
+
+void EntryWindow::giveBackNumbers()
+{
+    db::Table& numbers = dm().taSystemNo;
+    numbers.refresh();
+    numbers.first();
+    // Each counter goes back only while nobody has taken a later number.
+    auto giveBack = [&](const QString& counter, const QString& number) {
+        if (counter.isEmpty() || number.isEmpty())
+            return;
+        if (numbers.field(counter).asString() != IncrementCode(number, kNumberLength))
+            return;
+        numbers.edit();
+        numbers.field(counter).setString(number);
+        numbers.post();
+    };
+    giveBack(m_settings.numberCounter, header().field(m_settings.numberField).asString());
+    if (!m_settings.journalField.isEmpty())
+        giveBack(m_settings.journalCounter, header().field(m_settings.journalField).asString());
+}
+
+void EntryWindow::cancelRecord()
+{
+    if (!ui::messages().ask(ui::MessageKind::Confirmation, LANG_KEY("AbortRecord")))
+        abort();
+    giveBackNumbers();
+    if (inEdit(lines()))
+        lines().cancel();
+    header().cancel();
+    m_reservedNo.clear();
+    m_reservedJournalNo.clear();
+    SetBrowseMode();
+}
+
+void EntryWindow::saveRecord()
+{
+    BitBtnSave->setFocus(Qt::OtherFocusReason);
+    if (inEdit(lines()))
+        lines().post();
+    ValidateDocument();
+    if (db::Field* tax = header().findField(u"TempTaxAmount"))
+        if (db::Field* stored = header().findField(u"TaxAmount"))
+            stored->setFloat(tax->asFloat());
+    const bool added = header().state() == db::State::Insert;
+    if (added) {
+        MakeDocumentNoUnique(BitBtnSave);
+        MakeJournalNoUnique(BitBtnSave);
+    }
+    AssignPeriod();
+    header().post();
+    m_reservedNo.clear();
+    m_reservedJournalNo.clear();
+    SetBrowseMode();
+    if (added)
+        printAfterSave();
+}
+
+// --- numbers ---
+
+bool EntryWindow::documentNoUsed(const QString& number)
+{
+    db::Table& search = dm().*m_settings.search;
+    search.refresh();
+    if (search.locate(m_settings.numberField, {number}))
+        return true;
+    // Invoices, returns and openings share the open items: a number standing there is taken as well.
+    return !m_settings.openItemTable.isEmpty() &&
+           queryFinds(QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"InvoiceNo\" = :Number LIMIT 1")
+                          .arg(db::Database::tableNameOf(m_settings.openItemTable)),
+                      number);
+}
+
+bool EntryWindow::journalNoUsed(const QString& number)
+{
+    db::Query& q = dm().quMaxCode;
+    q.close();
+    q.setDatabase(&dm().dsOndrel);
+    q.setSql(QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"JnlNo\" = :Number LIMIT 1")
+                 .arg(db::Database::tableNameOf(m_settings.journalTable)));
+    q.clearParams();
+    q.setParam(QStringLiteral("Number"), number);
+    q.open();
+    const bool found = !q.isEmpty();
+    q.close();
+    return found;
+}
+
+static QString numberReuseQuestion(const QString& typed, const QString& replacement)
+{
+    return QStringLiteral("Number ") + typed + QStringLiteral(" was used by other, system will use ") + replacement +
+           QStringLiteral(" to replace ") + typed + QStringLiteral(", do you want to save record?");
+}
+
+void EntryWindow::MakeDocumentNoUnique(QObject* sender)
+{
+    const bool fromSave = sender == BitBtnSave;
+    const QString typed = header().field(m_settings.numberField).asString();
+    if (fromSave)
+        m_reservedNo = typed;
+    if (!documentNoUsed(m_reservedNo))
+        return;
+    QString number = m_reservedNo;
+    do
+        number = IncrementCode(number, kNumberLength);
+    while (documentNoUsed(number));
+    if (fromSave &&
+        ui::messages().showFixed(ui::MessageKind::Warning, numberReuseQuestion(typed, number),
+                                 ui::MessageButtons::YesNo) != ui::MessageAnswer::Yes) {
+        focusNumberField();
+        abort();
+    }
+    m_reservedNo = number;
+    if (!inEdit(header()))
+        return;
+    if (fromSave && header().state() == db::State::Insert)
+        renumberDocument(typed, number);
+    header().field(m_settings.numberField).setString(number);
+}
+
+void EntryWindow::MakeJournalNoUnique(QObject* sender)
+{
+    if (m_settings.journalField.isEmpty())
+        return;
+    const bool fromSave = sender == BitBtnSave;
+    const QString typed = header().field(m_settings.journalField).asString();
+    m_reservedJournalNo = typed;
+    if (journalNoUsed(m_reservedJournalNo)) {
+        QString number = m_reservedJournalNo;
+        do
+            number = IncrementCode(number, kNumberLength);
+        while (journalNoUsed(number));
+        if (fromSave &&
+            ui::messages().showFixed(ui::MessageKind::Warning, numberReuseQuestion(typed, number),
+                                     ui::MessageButtons::YesNo) != ui::MessageAnswer::Yes) {
+            focusNumberField();
+            abort();
+        }
+        if (inEdit(header()))
+            header().field(m_settings.journalField).setString(number);
+    }
+    m_reservedJournalNo.clear();
+}
+
+void EntryWindow::AdvanceSystemNumbers()
+{
+    db::Table& numbers = dm().taSystemNo;
+    numbers.refresh();
+    numbers.first();
+    numbers.edit();
+    numbers.field(m_settings.numberCounter)
+        .setString(IncrementCode(header().field(m_settings.numberField).asString(), kNumberLength));
+    if (!m_settings.journalField.isEmpty())
+        numbers.field(m_settings.journalCounter)
+            .setString(IncrementCode(header().field(m_settings.journalField).asString(), kNumberLength));
+    numbers.post();
+}
+
+// The lines and their stock-journal rows were written under the number reserved at Add; the document
+// takes its new number as a whole, so nothing is ever written under another user's number.
+void EntryWindow::renumberDocument(const QString& from, const QString& to)
+{
+    db::Table& items = lines();
+    db::Table& journal = dm().taStockJnl;
+    const QString masterFields = items.masterFields();
+    db::DataSource* master = &(dm().*m_settings.headerSource);
+    std::vector<QVariant> itemNos;
+    {
+        ControlsOff off(items);
+        for (items.first(); !items.eof(); items.next())
+            itemNos.push_back(items.field(u"ItemNo").value());
+        // Unlinked, a line stays the current row through its post under the new number, so the line
+        // rules see the line they posted.
+        items.setMaster(nullptr, QString());
+        for (const QVariant& itemNo : itemNos)
+            if (items.locate(QStringLiteral("%1;ItemNo").arg(m_settings.numberField), {from, itemNo})) {
+                items.edit();
+                items.field(m_settings.numberField).setString(to);
+                items.post();
+            }
+        if (!m_settings.stockReason.isEmpty() && journal.active())
+            for (const QVariant& itemNo : itemNos)
+                if (journal.locate(QStringLiteral("BillNo;ItemNo;Reason"), {from, itemNo, m_settings.stockReason}))
+                    journal.remove();   // the line's post wrote its row under the new number
+        if (db::Table& prices = dm().taLastPrice; prices.active())
+            for (prices.first(); !prices.eof(); prices.next())
+                if (prices.field(u"InvoiceNo").asString() == from) {
+                    prices.edit();
+                    prices.field(u"InvoiceNo").setString(to);
+                    prices.post();
+                }
+        header().field(m_settings.numberField).setString(to);
+        items.setMaster(master, masterFields);
+    }
+    renumbered();
+}
+
+void EntryWindow::numberFieldExit()
+{
+    // Once lines stand under the number it stays; Save settles it as a whole.
+    if (header().state() != db::State::Insert || !lines().isEmpty())
+        return;
+    m_reservedNo = header().field(m_settings.numberField).asString();
+    MakeDocumentNoUnique(numberEdit());
+}
+
+// --- periods ---
+
+bool EntryWindow::IsPeriodOpen()
+{
+    if (ResaveMode || !dm().GLLink || m_settings.periodField.isEmpty())
+        return true;
+    db::Table& periods = dm().taPeriod;
+    if (!periods.findKey({header().field(m_settings.periodField).value()}))
+        return false;
+    return periods.field(u"Active").asBoolean();
+}
+
+void EntryWindow::AssignPeriod()
+{
+    if (!inEdit(header()) || m_settings.periodField.isEmpty())
+        return;
+    const QDate date = header().field(m_settings.dateField).asDate();
+    db::Table& periods = dm().taPeriod;
+    bool found = false;
+    for (periods.first(); !periods.eof(); periods.next())
+        if (periods.field(u"StartDate").asDate() <= date && date <= periods.field(u"EndDate").asDate()) {
+            header().field(m_settings.periodField).setValue(periods.field(u"Period").value());
+            found = true;
+            break;
+        }
+    if (!found && dm().GLLink) {
+        ui::messages().warning(LANG_KEY("NotInPeriod"));
+        header().field(m_settings.dateField).setDate(QDate::currentDate());
+        focusDateField();
+        abort();
+    }
+    if (!IsPeriodOpen()) {
+        ui::messages().warning(LANG_KEY("PeriodLocked"));
+        focusDateField();
+        abort();
+    }
+}
+
+void EntryWindow::dateExit()
+{
+    if (!inEdit(header()))
+        return;
+    SyncStockJournalDates();
+    AssignPeriod();
+}
+
+void EntryWindow::SyncStockJournalDates()
+{
+    if (m_settings.stockReason.isEmpty())
+        return;
+    db::Table& items = lines();
+    db::Table& journal = dm().taStockJnl;
+    ControlsOff offItems(items);
+    ControlsOff offJournal(journal);
+    const QVariant date = header().field(m_settings.dateField).value();
+    const QVariant number = header().field(m_settings.numberField).value();
+    for (items.first(); !items.eof(); items.next())
+        if (journal.findKey({number, items.field(u"ItemNo").value(), m_settings.stockReason}) &&
+            journal.field(u"JnlDate").value() != date) {
+            journal.edit();
+            journal.field(u"JnlDate").setValue(date);
+            journal.post();
+        }
+}
+
+// --- currency ---
+
+void EntryWindow::ApplyCurrencyRate()
+{
+    const QVariant rate = dm().taCurrency.lookup(QStringLiteral("CurCode"), {header().field(u"CurCode").value()},
+                                                 QStringLiteral("CurRate"));
+    if (rate.isNull()) {
+        dm().taCompany.first();
+        header().field(u"CurCode").setValue(dm().taCompany.field(u"CurCode").value());
+        header().field(u"CurRate").setFloat(1.0);
+    } else {
+        header().field(u"CurRate").setFloat(rate.toDouble());
+    }
+}
+
+void EntryWindow::RecalcForeignPrices()
+{
+    const double rate = header().field(u"CurRate").asFloat();
+    if (rate == 0)
+        return;   // an empty rate is asked for before the lines can be priced ("InputCur")
+    FlagScope resave(ResaveMode);
+    db::Table& items = lines();
+    ControlsOff off(items);
+    for (items.first(); !items.eof(); items.next())
+        if (items.field(u"ForUnitPrice").asFloat() != 0) {
+            items.edit();
+            items.field(u"ForUnitPrice").setFloat(items.field(u"UnitPrice").asFloat() / rate);
+            items.post();
+        }
+}
+
+// --- search, keys, logon, re-save ---
+
+void EntryWindow::logOnAsOtherUser()
+{
+    if (!logonAsOtherUser() || !logonAsOtherUser()(this))
+        return;
+    if (showUserStatus())
+        showUserStatus()(lang::text(LANG_KEY("User")) + CurrentUserID);
+    if (allowed(int(Rights::Kind::Read)))
+        return;
+    ui::messages().warning(LANG_KEY("NoRight"));
+    // The new user may not see this document: it is dropped without a question.
+    if (isEditing()) {
+        giveBackNumbers();
+        if (inEdit(lines()))
+            lines().cancel();
+        header().cancel();
+        SetBrowseMode();
+    }
+    close();
+}
+
+void EntryWindow::resaveAllDocuments()
+{
+    if (isEditing())
+        return;
+    if (!allowed(int(Rights::Kind::Edit)))
+        refuse(LANG_KEY("NoRight"), MessagePort::Kind::Warning);
+    if (!ui::messages().confirm(LANG_KEY("Resave")))
+        return;
+    FlagScope resave(ResaveMode);
+    TfmProStatus progress(this);
+    progress.setCaption(lang::format(m_settings.resaveCaption, header().field(m_settings.numberField).asString()));
+    progress.show();
+    ui::CursorScope hourglass(ui::crHourGlass);
+    db::Table& items = lines();
+    ControlsOff off(items);
+    db::Table& h = header();
+    h.first();
+    progress.setMaximum(h.recordCount());
+    progress.setPosition(0);
+    for (; !h.eof(); h.next()) {
+        progress.setCaption(lang::format(m_settings.resaveCaption, h.field(m_settings.numberField).asString()));
+        progress.setPosition(h.recNo());
+        const QVariant date = h.field(m_settings.dateField).value();
+        h.edit();
+        for (items.first(); !items.eof(); items.next()) {
+            items.edit();
+            items.post();
+        }
+        if (!m_settings.periodField.isEmpty() && h.field(m_settings.periodField).asString().isEmpty())
+            AssignPeriod();
+        h.field(m_settings.dateField).setValue(date);   // a re-save never moves a document's date
+        h.post();
+    }
+}

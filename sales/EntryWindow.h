@@ -1,0 +1,127 @@
+// Base of the document entry windows (invoice, sales return, delivery note, receipt, vendor invoice,
+// purchase return, vendor payment, stock adjustment): the Add, Edit, Delete, Cancel and Save commands with
+// their rights, the reservation of document and journal numbers in systemno.DB with its uniqueness loops
+// and give-back, the accounting-period checks, search, the language hot keys, logging on as another user
+// and re-saving every document. A window is configured by an EntryWindowSettings record and overrides the
+// steps that differ. The window holds no posting rules: the data module's dataset events do the posting.
+#pragma once
+
+#include "data/DataModulePorts.h"
+#include "data/dmMData.h"
+#include "platform/lang/Key.h"
+#include "platform/ui/RecordWindow.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+namespace ui {
+class DBEdit;
+class LanguageHotKeys;
+}
+
+struct EntryWindowSettings {
+    double fid = 0;                             // function number of the rights checks
+    TdmMasterData::Document document = TdmMasterData::Document::Invoice;
+    db::Table TdmMasterData::*header = nullptr;
+    db::DataSource TdmMasterData::*headerSource = nullptr;   // the lines' master
+    db::Table TdmMasterData::*search = nullptr;   // the header table's search twin
+    db::Table TdmMasterData::*lines = nullptr;
+    QString numberField;                        // InvoiceNo
+    QString numberCounter, numberFallback;      // systemno.DB field and the number of an empty counter
+    QString journalField;                       // ARJnlNo; empty for windows without a journal number
+    QString journalCounter, journalFallback;
+    QString journalTable;                       // ARJNL: existence test of a journal number (JnlNo)
+    QString openItemTable;                      // Arunpay: open items shared with other document kinds
+    QString paymentTable;                       // ARPAID: allocations that forbid Edit and Delete
+    QString dateField, periodField;             // InvoiceDate, Period
+    QString stockReason;                        // the lines' Reason in the stock journal ("Invoice")
+    std::vector<db::Table TdmMasterData::*> tables;   // opened at create, closed at close
+    bool languageKeys = true;                   // Ctrl+B/E/S and Ctrl+F1
+    bool resaveAll = false;                     // Ctrl+F9
+    lang::Key resaveCaption{};                  // progress caption with the document number
+};
+
+class EntryWindow : public ui::RecordWindow, public DocumentWindowPort {
+    Q_OBJECT
+public:
+    // Logs on again (the shell's logon window); true when a user logged on. Installed by the shell.
+    static std::function<bool(QWidget* owner)>& logonAsOtherUser();
+    // Shows the user in the main window's status line after a new logon. Installed by the shell.
+    static std::function<void(const QString& text)>& showUserStatus();
+    // Where the companion accounting programs are looked for; the program's folder unless set.
+    static QString& programFolder();
+
+    EntryWindow(EntryWindowSettings settings, QWidget* owner);
+    ~EntryWindow() override;
+
+    bool isEditing() const override;
+
+    // --- the frame's operations ---
+    void SetEditMode();
+    void SetBrowseMode();
+    bool IsPeriodOpen();
+    void AssignPeriod();
+    virtual void ValidateDocument() = 0;   // aborts on the first failure, after its message
+    // The sender tells where the call comes from: Save asks before another number is taken.
+    void MakeDocumentNoUnique(QObject* sender);
+    void MakeJournalNoUnique(QObject* sender);
+    void AdvanceSystemNumbers();
+    void SyncStockJournalDates();
+    void RecalcForeignPrices();
+    void ApplyCurrencyRate() override;
+
+    // Commands that the popup menu and keys reach.
+    void resaveAllDocuments();
+    void logOnAsOtherUser();
+    void dateExit();
+
+    db::Table& header() const { return dm().*m_settings.header; }
+    db::Table& lines() const { return dm().*m_settings.lines; }
+    const EntryWindowSettings& settings() const { return m_settings; }
+    QString reservedDocumentNo() const { return m_reservedNo; }
+
+protected:
+    static TdmMasterData& dm() { return *dmMasterData; }
+
+    // Steps a window fills in.
+    virtual void applyMode(bool editing) {}   // the window's own controls in browse or edit mode
+    virtual void setNewDocumentDefaults() {}
+    virtual void focusNumberField() {}
+    virtual void focusDateField() {}
+    virtual void focusGrid() {}
+    virtual void printAfterSave() {}   // the print question after a new document was saved
+    virtual QWidget* numberEdit() const = 0;
+    virtual void renumbered() {}   // the lines moved to a new number: the header's totals again
+
+    void addRecord() override;
+    void editRecord() override;
+    void deleteRecord() override;
+    void cancelRecord() override;
+    void saveRecord() override;
+
+    // The number field was left while adding: a number in use becomes the next free one, unasked.
+    void numberFieldExit();
+    static void abort();
+    void refuse(const lang::Key& key, MessagePort::Kind kind = MessagePort::Kind::Information);
+
+private:
+    bool allowed(int kind) const;
+    void checkRight(int kind);
+    bool hasPayments();
+    bool documentNoUsed(const QString& number);
+    bool journalNoUsed(const QString& number);
+    void renumberDocument(const QString& from, const QString& to);
+    void giveBackNumbers();
+    void openTables();
+    void closeTables();
+
+    EntryWindowSettings m_settings;
+    QString m_reservedNo;
+    QString m_reservedJournalNo;
+    std::vector<db::DataSet*> m_opened;
+    ui::LanguageHotKeys* m_hotKeys = nullptr;
+    std::unique_ptr<MessagePort> m_messages;
+};

@@ -1,0 +1,733 @@
+#include "sales/TfmInvoice.h"
+
+#include "data/dmMDataGlobals.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/lang/Translator.h"
+#include "platform/money/Cents.h"
+#include "platform/ui/DBDateEdit.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DBLookupCombo.h"
+#include "platform/ui/DBLookupDialogCombo.h"
+#include "platform/ui/DBMemo.h"
+#include "platform/ui/DBNavigator.h"
+#include "platform/ui/DBText.h"
+#include "platform/ui/ExceptionHandler.h"
+#include "platform/ui/GridColumn.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/ModalRunner.h"
+#include "sales/LineQuantityDialog.h"
+
+#include <QAction>
+#include <QDate>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TfmInvoice* fmInvoice = nullptr;
+
+namespace {
+
+using M = TdmMasterData;
+
+// Grid columns by position, as the column list orders them.
+enum Column { ColMarks, ColStockCode, ColName, ColQuantity, ColUnitPrice, ColDiscount, ColAmount };
+
+const lang::Key gridColumnsKey = LANG_KEY_IN("TfmInvoice", "wwDBGrid1.Columns");
+
+bool inEdit(const db::DataSet& ds)
+{
+    return ds.state() == db::State::Edit || ds.state() == db::State::Insert;
+}
+
+// Runs a handler when a control gets or loses the focus (the enter and exit events of the controls).
+void onFocus(QWidget* control, QEvent::Type type, QObject* context, std::function<void()> handler)
+{
+    struct FocusFilter : QObject {
+        FocusFilter(QObject* parent, QEvent::Type type, std::function<void()> run)
+            : QObject(parent), type(type), run(std::move(run))
+        {
+        }
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == type)
+                ui::guarded(parent(), run);
+            return false;
+        }
+        QEvent::Type type;
+        std::function<void()> run;
+    };
+    control->installEventFilter(new FocusFilter(context, type, std::move(handler)));
+}
+
+void onExit(QWidget* control, QObject* context, std::function<void()> handler)
+{
+    onFocus(control, QEvent::FocusOut, context, std::move(handler));
+}
+
+}  // namespace
+
+EntryWindowSettings TfmInvoice::invoiceSettings()
+{
+    EntryWindowSettings s;
+    s.fid = functionNumber;
+    s.document = M::Document::Invoice;
+    s.header = &M::taInvoice;
+    s.headerSource = &M::dsInvoice;
+    s.search = &M::taInvoiceSearch;
+    s.lines = &M::taInvItem;
+    s.numberField = QStringLiteral("InvoiceNo");
+    s.numberCounter = QStringLiteral("InvoiceNo");
+    s.numberFallback = QStringLiteral("I000001");
+    s.journalField = QStringLiteral("ARJnlNo");
+    s.journalCounter = QStringLiteral("ARVoucherNo");
+    s.journalFallback = QStringLiteral("A000001");
+    s.journalTable = QStringLiteral("ARJNL.DB");
+    s.openItemTable = QStringLiteral("Arunpay.DB");
+    s.paymentTable = QStringLiteral("ARPAID.DB");
+    s.dateField = QStringLiteral("InvoiceDate");
+    s.periodField = QStringLiteral("Period");
+    s.stockReason = QStringLiteral("Invoice");
+    s.tables = {&M::taInvoice,  &M::taInvoiceSearch, &M::taInvItem,   &M::taClient,   &M::InvClient,
+                &M::ClientSearch, &M::taTerms,       &M::taPayment,   &M::taStock,    &M::StockSearch,
+                &M::taStockJnl, &M::taTax,           &M::taCompany,   &M::taSystemNo, &M::taCurrency,
+                &M::taArJnl,    &M::taLastPrice,     &M::taStaff,     &M::taArUnpaid, &M::taPeriod,
+                &M::taACDef,    &M::taCShipTo,       &M::taSoItem};
+    s.resaveAll = true;
+    s.resaveCaption = LANG_KEY("ResaveInvoiceNo");
+    return s;
+}
+
+TfmInvoice::TfmInvoice(QWidget* owner) : EntryWindow(invoiceSettings(), owner)
+{
+    setObjectName(QStringLiteral("fmInvoice"));
+    fmInvoice = this;
+    TdmMasterData& m = dm();
+
+    PageControl1 = new QTabWidget(body());
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    tsMain = buildMainTab();
+    tsDelivery = buildDeliveryTab();
+    tsRemark = new QWidget;
+    tsRemark->setObjectName(QStringLiteral("tsRemark"));
+    DBMemoInvoiceMemo = new ui::DBMemo(tsRemark);
+    DBMemoInvoiceMemo->setObjectName(QStringLiteral("DBMemoInvoiceMemo"));
+    DBMemoInvoiceMemo->bind(&m.dsInvoice, QStringLiteral("InvoiceMemo"));
+    (new QVBoxLayout(tsRemark))->addWidget(DBMemoInvoiceMemo);
+    PageControl1->addTab(tsMain, QString());
+    PageControl1->addTab(tsDelivery, QString());
+    PageControl1->addTab(tsRemark, QString());
+
+    wwDBGrid1 = new ui::DBGrid(body());
+    wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
+    wwDBGrid1->setDataSource(&m.dsInvItem);
+    wwDBGrid1->setColumnEditor(QStringLiteral("InventoryCode"), [&m](QWidget* parent) {
+        auto* stock = new ui::DBLookupDialogCombo(parent);
+        stock->setObjectName(QStringLiteral("wwDBLCDlgStock"));
+        stock->setLookup(&m.dsStock, QStringLiteral("StockCode"),
+                         ui::parseColumnList(lang::text(LANG_KEY_IN("TfmInvoice", "wwDBLCDlgStock.Columns"))));
+        stock->setDialog(QStringLiteral("wwDBLCDlgStock"), QString());
+        stock->setAutoFillBackground(true);
+        return stock;
+    });
+    connect(wwDBGrid1->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
+            [this](const QModelIndex& current, const QModelIndex&) { enterLineColumn(current.column()); });
+
+    auto* layout = new QVBoxLayout(body());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(PageControl1);
+    layout->addWidget(wwDBGrid1, 1);
+    layout->addWidget(buildTotals());
+
+    buildMenu();
+    retranslate();
+    SetBrowseMode();
+    resize(sizeHint().expandedTo(QSize(900, 620)));
+}
+
+TfmInvoice::~TfmInvoice()
+{
+    if (fmInvoice == this)
+        fmInvoice = nullptr;
+}
+
+QLabel* TfmInvoice::caption(const char* objectName, const lang::Key& key)
+{
+    auto* label = new QLabel;
+    label->setObjectName(QLatin1String(objectName));
+    m_labels.append({label, key});
+    return label;
+}
+
+QWidget* TfmInvoice::buildMainTab()
+{
+    TdmMasterData& m = dm();
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsMain"));
+    auto edit = [&](ui::DBEdit*& e, const char* name, db::DataSource* source, const char* field) {
+        e = new ui::DBEdit(page);
+        e->setObjectName(QLatin1String(name));
+        e->bind(source, QLatin1String(field));
+    };
+    auto text = [&](ui::DBText*& t, const char* name, db::DataSource* source, const char* field) {
+        t = new ui::DBText(page);
+        t->setObjectName(QLatin1String(name));
+        t->bind(source, QLatin1String(field));
+        t->setMinimumWidth(120);
+    };
+    auto combo = [&](ui::DBLookupCombo*& c, const char* name, const char* field, db::DataSource* lookup,
+                     const char* code, const lang::Key& columns) {
+        c = new ui::DBLookupCombo(page);
+        c->setObjectName(QLatin1String(name));
+        c->bind(&m.dsInvoice, QLatin1String(field));
+        c->setLookup(lookup, QLatin1String(code), ui::parseColumnList(lang::text(columns)));
+    };
+    edit(DBEditInvoiceNo, "DBEditInvoiceNo", &m.dsInvoice, "InvoiceNo");
+    DBDateInvoiceDate = new ui::DBDateEdit(page);
+    DBDateInvoiceDate->setObjectName(QStringLiteral("DBDateInvoiceDate"));
+    DBDateInvoiceDate->bind(&m.dsInvoice, QStringLiteral("InvoiceDate"));
+    wwDBLCDlgClientCode = new ui::DBLookupDialogCombo(page);
+    wwDBLCDlgClientCode->setObjectName(QStringLiteral("wwDBLCDlgClientCode"));
+    wwDBLCDlgClientCode->bind(&m.dsInvoice, QStringLiteral("ClientCode"));
+    wwDBLCDlgClientCode->setLookup(&m.dsClient, QStringLiteral("ClientCode"),
+                                   ui::parseColumnList(lang::text(LANG_KEY_IN("TfmInvoice", "wwDBLCDlgClientCode.Columns"))));
+    wwDBLCDlgClientCode->setDialog(QStringLiteral("wwDBLCDlgClientCode"), QString());
+    edit(DBEditClientEName, "DBEditClientEName", &m.dsInvoice, "ClientEName");
+    text(DBTextEAdd1, "DBTextEAdd1", &m.dsInvClient, "EAdd1");
+    text(DBTextEAdd2, "DBTextEAdd2", &m.dsInvClient, "EAdd2");
+    edit(DBEditContact, "DBEditContact", &m.dsInvoice, "Contact");
+    text(DBTextTelNo, "DBTextTelNo", &m.dsInvoice, "TelNo");
+    combo(wwDBLCCurCode, "wwDBLCCurCode", "CurCode", &m.dsCurrency, "CurCode", LANG_KEY_IN("TfmInvoice", "wwDBLCCurCode.Columns"));
+    edit(DBEditCurRate, "DBEditCurRate", &m.dsInvoice, "CurRate");
+    edit(DBEditRefNo, "DBEditRefNo", &m.dsInvoice, "RefNo");
+    edit(DBEditShipVia, "DBEditShipVia", &m.dsInvoice, "ShipVia");
+    edit(DBEditARJnlNo, "DBEditARJnlNo", &m.dsInvoice, "ARJnlNo");
+    DBEditARJnlNo->setAlwaysReadOnly(true);
+    combo(wwDBLCSaleman, "wwDBLCSaleman", "Saleman", &m.dsStaff, "StaffCode", LANG_KEY_IN("TfmInvoice", "wwDBLCSaleman.Columns"));
+    combo(wwDBLCPaymentTerm, "wwDBLCPaymentTerm", "PaymentTerm", &m.dsTerms, "TermsCode",
+          LANG_KEY_IN("TfmInvoice", "wwDBLCPaymentTerm.Columns"));
+    combo(wwDBLCPaymentMethod, "wwDBLCPaymentMethod", "PaymentMethod", &m.dsPayment, "PaymentMethodCode",
+          LANG_KEY_IN("TfmInvoice", "wwDBLCPaymentMethod.Columns"));
+    DBNavigator1 = new ui::DBNavigator(page);
+    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    DBNavigator1->setDataSource(&m.dsInvoice);
+    addBrowseOnly(DBNavigator1);
+
+    auto* grid = new QGridLayout(page);
+    const std::pair<QLabel*, QWidget*> left[] = {
+        {caption("LabelInvoiceNo", LANG_KEY_IN("TfmInvoice", "LabelInvoiceNo.Caption")), DBEditInvoiceNo},
+        {caption("LabelClientCode", LANG_KEY_IN("TfmInvoice", "LabelClientCode.Caption")), wwDBLCDlgClientCode},
+        {caption("LabelClientEName", LANG_KEY_IN("TfmInvoice", "LabelClientEName.Caption")), DBEditClientEName},
+        {caption("LabelAddress", LANG_KEY_IN("TfmInvoice", "LabelAddress.Caption")), DBTextEAdd1},
+        {nullptr, DBTextEAdd2},
+        {caption("LabelContact", LANG_KEY_IN("TfmInvoice", "LabelContact.Caption")), DBEditContact},
+        {caption("LabelTelNo", LANG_KEY_IN("TfmInvoice", "LabelTelNo.Caption")), DBTextTelNo},
+    };
+    const std::pair<QLabel*, QWidget*> right[] = {
+        {caption("LabelInvoiceDate", LANG_KEY_IN("TfmInvoice", "LabelInvoiceDate.Caption")), DBDateInvoiceDate},
+        {caption("LabelCurCode", LANG_KEY_IN("TfmInvoice", "LabelCurCode.Caption")), wwDBLCCurCode},
+        {caption("LabelCurRate", LANG_KEY_IN("TfmInvoice", "LabelCurRate.Caption")), DBEditCurRate},
+        {caption("LabelRefNo", LANG_KEY_IN("TfmInvoice", "LabelRefNo.Caption")), DBEditRefNo},
+        {caption("LabelShipVia", LANG_KEY_IN("TfmInvoice", "LabelShipVia.Caption")), DBEditShipVia},
+        {caption("LabelARJnlNo", LANG_KEY_IN("TfmInvoice", "LabelARJnlNo.Caption")), DBEditARJnlNo},
+        {caption("LabelSaleman", LANG_KEY_IN("TfmInvoice", "LabelSaleman.Caption")), wwDBLCSaleman},
+        {caption("LabelPaymentTerm", LANG_KEY_IN("TfmInvoice", "LabelPaymentTerm.Caption")), wwDBLCPaymentTerm},
+        {caption("LabelPaymentMethod", LANG_KEY_IN("TfmInvoice", "LabelPaymentMethod.Caption")), wwDBLCPaymentMethod},
+    };
+    int row = 0;
+    for (auto [label, control] : left) {
+        if (label)
+            grid->addWidget(label, row, 0);
+        grid->addWidget(control, row++, 1);
+    }
+    grid->addWidget(DBNavigator1, row, 0, 1, 2);
+    row = 0;
+    for (auto [label, control] : right) {
+        grid->addWidget(label, row, 2);
+        grid->addWidget(control, row++, 3);
+    }
+    grid->setColumnStretch(1, 2);
+    grid->setColumnStretch(3, 1);
+
+    // The number may be typed from Add until the invoice has lines.
+    onFocus(DBEditInvoiceNo, QEvent::FocusIn, this, [this] {
+        DBEditInvoiceNo->setAlwaysReadOnly(header().state() != db::State::Insert || !lines().isEmpty());
+    });
+    onExit(DBEditInvoiceNo, this, [this] { numberFieldExit(); });
+    onExit(DBDateInvoiceDate, this, [this] { dateExit(); });
+    onExit(wwDBLCDlgClientCode, this, [this] { clientExit(); });
+    onExit(DBEditCurRate, this, [this] {
+        if (inEdit(header()))
+            RecalcForeignPrices();
+    });
+    connect(wwDBLCCurCode, &ui::LookupEdit::closeUp, this, [this](bool chosen) {
+        ui::guarded(this, [&] {
+            if (!chosen || !inEdit(header()))
+                return;
+            header().field(u"CurRate").setValue(dm().taCurrency.field(u"CurRate").value());
+            RecalcForeignPrices();
+        });
+    });
+    connect(wwDBLCPaymentTerm, &ui::LookupEdit::closeUp, this, [this](bool chosen) {
+        ui::guarded(this, [&] {
+            if (chosen && inEdit(header()))
+                dm().CalcInvoiceDueDate();
+        });
+    });
+    return page;
+}
+
+QWidget* TfmInvoice::buildDeliveryTab()
+{
+    TdmMasterData& m = dm();
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsDelivery"));
+    auto edit = [&](ui::DBEdit*& e, const char* name, const char* field) {
+        e = new ui::DBEdit(page);
+        e->setObjectName(QLatin1String(name));
+        e->bind(&m.dsInvoice, QLatin1String(field));
+    };
+    auto text = [&](ui::DBText*& t, const char* name, const char* field) {
+        t = new ui::DBText(page);
+        t->setObjectName(QLatin1String(name));
+        t->bind(&m.dsInvoice, QLatin1String(field));
+        t->setMinimumWidth(120);
+    };
+    wwDBLCShipTo = new ui::DBLookupCombo(page);
+    wwDBLCShipTo->setObjectName(QStringLiteral("wwDBLCShipTo"));
+    wwDBLCShipTo->bind(&m.dsInvoice, QStringLiteral("ShipTo"));
+    wwDBLCShipTo->setLookup(&m.dsClientSearch, QStringLiteral("ClientCode"),
+                            ui::parseColumnList(lang::text(LANG_KEY_IN("TfmInvoice", "wwDBLCDlgClientCode.Columns"))));
+    edit(DBEditJnlText, "DBEditJnlText", "JnlText");
+    text(DBTextShipToName1, "DBTextShipToName1", "ShipToName1");
+    text(DBTextShipToAdd1, "DBTextShipToAdd1", "ShipToAdd1");
+    text(DBTextShipToAdd2, "DBTextShipToAdd2", "ShipToAdd2");
+    text(DBTextShipToAdd3, "DBTextShipToAdd3", "ShipToAdd3");
+    text(DBTextShipToTel, "DBTextShipToTel", "ShipToTel");
+    text(DBTextShipToContact, "DBTextShipToContact", "ShipToContact");
+    edit(DBEditPONo, "DBEditPONo", "PONo");
+    edit(DBEditQuotationCode, "DBEditQuotationCode", "QuotationCode");
+    edit(DBEditOrderNo, "DBEditOrderNo", "OrderNo");
+
+    auto* grid = new QGridLayout(page);
+    const std::pair<QLabel*, QWidget*> left[] = {
+        {caption("LabelShipTo", LANG_KEY_IN("TfmInvoice", "LabelShipTo.Caption")), wwDBLCShipTo},
+        {caption("LabelShipToName", LANG_KEY_IN("TfmInvoice", "LabelShipToName.Caption")), DBTextShipToName1},
+        {caption("LabelShipToAdd", LANG_KEY_IN("TfmInvoice", "LabelAddress.Caption")), DBTextShipToAdd1},
+        {nullptr, DBTextShipToAdd2},
+        {nullptr, DBTextShipToAdd3},
+        {caption("LabelShipToTel", LANG_KEY_IN("TfmInvoice", "LabelTelNo.Caption")), DBTextShipToTel},
+        {caption("LabelShipToContact", LANG_KEY_IN("TfmInvoice", "LabelContact.Caption")), DBTextShipToContact},
+    };
+    const std::pair<QLabel*, QWidget*> right[] = {
+        {caption("LabelJnlText", LANG_KEY_IN("TfmInvoice", "LabelJnlText.Caption")), DBEditJnlText},
+        {caption("LabelPONo", LANG_KEY_IN("TfmInvoice", "LabelPONo.Caption")), DBEditPONo},
+        {caption("LabelQuotationCode", LANG_KEY_IN("TfmInvoice", "LabelQuotationCode.Caption")), DBEditQuotationCode},
+        {caption("LabelOrderNo", LANG_KEY_IN("TfmInvoice", "LabelOrderNo.Caption")), DBEditOrderNo},
+    };
+    int row = 0;
+    for (auto [label, control] : left) {
+        if (label)
+            grid->addWidget(label, row, 0);
+        grid->addWidget(control, row++, 1);
+    }
+    row = 0;
+    for (auto [label, control] : right) {
+        grid->addWidget(label, row, 2);
+        grid->addWidget(control, row++, 3);
+    }
+    grid->setRowStretch(7, 1);
+    return page;
+}
+
+QWidget* TfmInvoice::buildTotals()
+{
+    TdmMasterData& m = dm();
+    auto* panel = new QWidget(body());
+    panel->setObjectName(QStringLiteral("PanelTotals"));
+    auto edit = [&](ui::DBEdit*& e, const char* name, const char* field) {
+        e = new ui::DBEdit(panel);
+        e->setObjectName(QLatin1String(name));
+        e->bind(&m.dsInvoice, QLatin1String(field));
+        e->setMinimumWidth(80);
+    };
+    auto text = [&](ui::DBText*& t, const char* name, const char* field) {
+        t = new ui::DBText(panel);
+        t->setObjectName(QLatin1String(name));
+        t->bind(&m.dsInvoice, QLatin1String(field));
+        t->setMinimumWidth(90);
+        t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    };
+    text(DBTextTaxAmount, "DBTextTaxAmount", "TaxAmount");
+    edit(DBEditDiscountRate, "DBEditDiscountRate", "DiscountRate");
+    edit(DBEditDiscountAmount, "DBEditDiscountAmount", "DiscountAmount");
+    edit(DBEditDiscountRate2, "DBEditDiscountRate2", "DiscountRate2");
+    edit(DBEditDiscountAmount2, "DBEditDiscountAmount2", "DiscountAmount2");
+    edit(DBEditDeposit, "DBEditDeposit", "Deposit");
+    text(DBTextBalance, "DBTextBalance", "Balance");
+
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(caption("LabelTaxAmount", LANG_KEY_IN("TfmInvoice", "LabelTaxAmount.Caption")), 0, 0);
+    grid->addWidget(DBTextTaxAmount, 0, 1);
+    grid->addWidget(caption("LabelDiscount1", LANG_KEY_IN("TfmInvoice", "LabelDiscount1.Caption")), 0, 2);
+    grid->addWidget(DBEditDiscountRate, 0, 3);
+    grid->addWidget(DBEditDiscountAmount, 0, 4);
+    grid->addWidget(caption("LabelDeposit", LANG_KEY_IN("TfmInvoice", "LabelDeposit.Caption")), 0, 5);
+    grid->addWidget(DBEditDeposit, 0, 6);
+    grid->addWidget(caption("LabelDiscount2", LANG_KEY_IN("TfmInvoice", "LabelDiscount2.Caption")), 1, 2);
+    grid->addWidget(DBEditDiscountRate2, 1, 3);
+    grid->addWidget(DBEditDiscountAmount2, 1, 4);
+    grid->addWidget(caption("LabelBalance", LANG_KEY_IN("TfmInvoice", "LabelBalance.Caption")), 1, 5);
+    grid->addWidget(DBTextBalance, 1, 6);
+
+    onExit(DBEditDiscountRate, this, [this] { discountRate1Exit(); });
+    onExit(DBEditDiscountAmount, this, [this] { discountAmount1Exit(); });
+    onExit(DBEditDiscountRate2, this, [this] { discountRate2Exit(); });
+    onExit(DBEditDiscountAmount2, this, [this] { discountAmount2Exit(); });
+    return panel;
+}
+
+void TfmInvoice::buildMenu()
+{
+    QMenu* popup = popupMenu();
+    PrintInvoice1 = addCommand(QStringLiteral("PrintInvoice1"), QString(), QKeySequence(Qt::Key_F10), [this] { printInvoice(); });
+    SearchInvoice1 = addCommand(QStringLiteral("SearchInvoice1"), QString(), {}, [] {});
+    SearchInvoice1->setEnabled(false);   // the invoice search dialog comes with the lookup dialogs of documents
+    m_copyMenu = popup->addMenu(QString());
+    m_copyMenu->setObjectName(QStringLiteral("Copyfrom1"));
+    auto cantCopyOutsideAdd = [this] {
+        if (header().state() != db::State::Insert) {
+            ui::messages().error(LANG_KEY("CantCopy"));
+            abort();
+        }
+    };
+    Quotation1 = addCommand(m_copyMenu, QStringLiteral("Quotation1"), QString(), QKeySequence(Qt::CTRL | Qt::Key_Q), cantCopyOutsideAdd);
+    SalesOrder1 = addCommand(m_copyMenu, QStringLiteral("SalesOrder1"), QString(), QKeySequence(Qt::CTRL | Qt::Key_O), cantCopyOutsideAdd);
+    OtherInvioce1 = addCommand(m_copyMenu, QStringLiteral("OtherInvioce1"), QString(), QKeySequence(Qt::CTRL | Qt::Key_I), cantCopyOutsideAdd);
+    m_languageMenu = popup->addMenu(QString());
+    m_languageMenu->setObjectName(QStringLiteral("Lanauge1"));
+    for (lang::Language language : lang::allLanguages) {
+        QAction* item = m_languageMenu->addAction(lang::languageName(language));
+        connect(item, &QAction::triggered, this, [language] { lang::translator().setLanguage(language); });
+    }
+    ResaveallInvocie1 = addCommand(QStringLiteral("ResaveallInvocie1"), QString(), QKeySequence(Qt::CTRL | Qt::Key_F9),
+                                   [this] { resaveAllDocuments(); }, false);
+    SaveInvoice1 = addCommand(QStringLiteral("SaveInvoice1"), QString(), QKeySequence(Qt::Key_F2), [this] {
+        if (BitBtnSave->isEnabled())
+            saveRecord();
+    }, false);
+    LoginasOtherUser1 = addCommand(QStringLiteral("LoginasOtherUser1"), QString(), QKeySequence(Qt::CTRL | Qt::Key_F1),
+                                   [this] { logOnAsOtherUser(); });
+}
+
+void TfmInvoice::retranslate()
+{
+    auto tr = [](const lang::Key& key) { return lang::text(key); };
+    setWindowTitle(tr(LANG_KEY_IN("TfmInvoice", "Caption")));
+    for (const auto& [label, key] : std::as_const(m_labels))
+        label->setText(tr(key));
+    PageControl1->setTabText(0, tr(LANG_KEY_IN("TfmInvoice", "tsMain.Caption")));
+    PageControl1->setTabText(1, tr(LANG_KEY_IN("TfmInvoice", "tsDelivery.Caption")));
+    PageControl1->setTabText(2, tr(LANG_KEY_IN("TfmInvoice", "tsRemark.Caption")));
+    const std::pair<QPushButton*, lang::Key> buttons[] = {
+        {BitBtnAdd, LANG_KEY_IN("TfmInvoice", "BitBtnAdd.Caption")},
+        {BitBtnEdit, LANG_KEY_IN("TfmInvoice", "BitBtnEdit.Caption")},
+        {BitBtnDel, LANG_KEY_IN("TfmInvoice", "BitBtnDel.Caption")},
+        {BitBtnCancel, LANG_KEY_IN("TfmInvoice", "BitBtnCancel.Caption")},
+        {BitBtnSave, LANG_KEY_IN("TfmInvoice", "BitBtnSave.Caption")},
+        {BitBtnClose, LANG_KEY_IN("TfmInvoice", "BitBtnClose.Caption")},
+    };
+    for (const auto& [button, key] : buttons)
+        button->setText(tr(key));
+    const std::pair<QAction*, lang::Key> actions[] = {
+        {PrintInvoice1, LANG_KEY_IN("TfmInvoice", "PrintInvoice1.Caption")},
+        {SearchInvoice1, LANG_KEY_IN("TfmInvoice", "SearchInvoice1.Caption")},
+        {Quotation1, LANG_KEY_IN("TfmInvoice", "Quotation1.Caption")},
+        {SalesOrder1, LANG_KEY_IN("TfmInvoice", "SalesOrder1.Caption")},
+        {OtherInvioce1, LANG_KEY_IN("TfmInvoice", "OtherInvioce1.Caption")},
+        {ResaveallInvocie1, LANG_KEY_IN("TfmInvoice", "ResaveallInvocie1.Caption")},
+        {SaveInvoice1, LANG_KEY_IN("TfmInvoice", "SaveInvoice1.Caption")},
+        {LoginasOtherUser1, LANG_KEY_IN("TfmInvoice", "LoginasOtherUser1.Caption")},
+    };
+    for (const auto& [action, key] : actions)
+        action->setText(tr(key));
+    m_copyMenu->setTitle(tr(LANG_KEY_IN("TfmInvoice", "Copyfrom1.Caption")));
+    m_languageMenu->setTitle(tr(LANG_KEY_IN("TfmInvoice", "Lanauge1.Caption")));
+    // The column list again after each translation, so the grid shows the translated titles.
+    wwDBGrid1->setColumnList(tr(gridColumnsKey));
+}
+
+// --- modes and defaults ---
+
+void TfmInvoice::applyMode(bool editing)
+{
+    wwDBLCDlgClientCode->setEnabled(editing);
+    wwDBLCShipTo->setEnabled(editing);
+    dm().dsInvItem.setAutoEdit(editing);
+    wwDBGrid1->setEditing(editing);
+    PageControl1->setCurrentWidget(tsMain);
+}
+
+void TfmInvoice::setNewDocumentDefaults()
+{
+    TdmMasterData& m = dm();
+    db::Table& h = header();
+    h.field(u"CurCode").setValue(m.taCompany.field(u"CurCode").value());
+    h.field(u"CurRate").setFloat(1.0);
+    h.field(u"PaymentTerm").setValue(m.taTerms.field(u"TermsCode").value());
+    h.field(u"PaymentMethod").setValue(m.taPayment.field(u"PaymentMethodCode").value());
+    h.field(u"Deposit").setFloat(0);
+    h.field(u"InvoiceDate").setDate(QDate::currentDate());
+    m.CalcInvoiceDueDate();
+    focusPartnerLookup();
+}
+
+QWidget* TfmInvoice::numberEdit() const
+{
+    return DBEditInvoiceNo;
+}
+
+void TfmInvoice::renumbered()
+{
+    dm().SumInvItems();
+    dm().CalcInvoiceDiscount();
+    dm().CalcInvoiceDiscount2();
+}
+
+void TfmInvoice::focusPartnerLookup()
+{
+    PageControl1->setCurrentWidget(tsMain);
+    wwDBLCDlgClientCode->setFocus(Qt::OtherFocusReason);
+}
+
+void TfmInvoice::focusNumberField()
+{
+    PageControl1->setCurrentWidget(tsMain);
+    DBEditInvoiceNo->setFocus(Qt::OtherFocusReason);
+}
+
+void TfmInvoice::focusDateField()
+{
+    PageControl1->setCurrentWidget(tsMain);
+    DBDateInvoiceDate->setFocus(Qt::OtherFocusReason);
+}
+
+void TfmInvoice::focusGrid()
+{
+    wwDBGrid1->setFocus(Qt::OtherFocusReason);
+}
+
+void TfmInvoice::focusLineGridColumn(int column)
+{
+    wwDBGrid1->setFocus(Qt::OtherFocusReason);
+    const QModelIndex current = wwDBGrid1->currentIndex();
+    m_gridColumn = column;   // a focus move is not an entry into the quantity column
+    wwDBGrid1->setCurrentIndex(wwDBGrid1->model()->index(std::max(current.row(), 0), column));
+}
+
+void TfmInvoice::refuseAt(QWidget* control, const lang::Key& key, bool warning)
+{
+    warning ? ui::messages().warning(key) : ui::messages().information(key);
+    if (control)
+        control->setFocus(Qt::OtherFocusReason);
+    abort();
+}
+
+// --- checks ---
+
+void TfmInvoice::ValidateDocument()
+{
+    db::Table& h = header();
+    const bool writing = inEdit(h);
+    if (writing && (h.field(u"CurCode").asString().isEmpty() || h.field(u"CurRate").asFloat() == 0))
+        refuseAt(wwDBLCCurCode, LANG_KEY("InputCur"));   // a rate of 0 is no rate
+    if (writing && h.field(u"ClientCode").asString().isEmpty())
+        refuseAt(wwDBLCDlgClientCode, LANG_KEY("InputClient"));
+    if (lines().isEmpty())
+        refuseAt(wwDBGrid1, LANG_KEY("NoItem"));
+    const QVariant active = dm().taClient.lookup(QStringLiteral("ClientCode"), {h.field(u"ClientCode").value()},
+                                                 QStringLiteral("Active"));
+    if (!active.isNull() && !active.toBool())
+        refuseAt(wwDBLCDlgClientCode, LANG_KEY("NotActive"), true);
+}
+
+void TfmInvoice::clientExit()
+{
+    if (!inEdit(header()) || header().field(u"ClientCode").asString().isEmpty())
+        return;
+    const QVariant active = dm().taClient.lookup(QStringLiteral("ClientCode"), {header().field(u"ClientCode").value()},
+                                                 QStringLiteral("Active"));
+    if (!active.isNull() && !active.toBool()) {
+        ui::messages().warning(LANG_KEY("NotActive"));
+        focusPartnerLookup();
+    }
+}
+
+// --- lines ---
+
+void TfmInvoice::enterLineColumn(int column)
+{
+    const int previous = std::exchange(m_gridColumn, column);
+    if (!inEdit(header()) || previous == column)
+        return;
+    ui::guarded(this, [&] {
+        if (previous == ColStockCode)
+            stockCodeExit();
+        if (column == ColQuantity)
+            quantityEntry();
+    });
+}
+
+void TfmInvoice::stockCodeExit()
+{
+    if (!inEdit(header()))
+        return;
+    db::Table& line = lines();
+    db::Table& stock = dm().taStock;
+    const QString code = line.field(u"InventoryCode").asString();
+    auto copyItem = [&] {
+        if (!inEdit(line))
+            line.edit();
+        line.field(u"InventoryName").setValue(stock.field(u"EName").value());
+        line.field(u"SmallUnit").setValue(stock.field(u"ESmallUnit").value());
+        line.field(u"LargeUnit").setValue(stock.field(u"ELargeUnit").value());
+        stock.setIndexFields(QStringLiteral("StockCode"));
+        focusLineGridColumn(ColQuantity);
+    };
+    if (FoundByBarCode) {
+        FoundByBarCode = false;
+        if (stock.locate(QStringLiteral("StockBarCode"), {code})) {
+            if (!inEdit(line))
+                line.edit();
+            line.field(u"InventoryCode").setValue(stock.field(u"StockCode").value());
+        }
+        return;
+    }
+    if (code.isEmpty() || code == dm().OldStockCode)
+        return;
+    if (UseBarCodeReader) {
+        copyItem();
+        return;
+    }
+    if (!stock.locate(QStringLiteral("StockCode"), {code}))
+        throw std::runtime_error(lang::text(LANG_KEY("InvaildStockCode")).toStdString());
+    copyItem();
+}
+
+void TfmInvoice::quantityEntry()
+{
+    db::Table& h = header();
+    if (!inEdit(h))
+        return;
+    if (h.field(u"CurCode").asString().isEmpty() || h.field(u"CurRate").asFloat() == 0)
+        refuseAt(wwDBLCCurCode, LANG_KEY("InputCur"));
+    db::Table& line = lines();
+    db::Table& stock = dm().taStock;
+    const QString code = line.field(u"InventoryCode").asString();
+    LineQuantityDialog dialog(this);
+    double perLarge = 0;
+    if (!code.isEmpty()) {
+        if (stock.field(u"StockCode").asString() != code)
+            stock.locate(QStringLiteral("StockCode"), {code});
+        perLarge = stock.field(u"QtyPerLargeUnit").asFloat();
+        dialog.prepare(line.field(u"LargeQty").asFloat(), line.field(u"SmallQty").asFloat(),
+                       stock.field(u"ELargeUnit").asString(), stock.field(u"ESmallUnit").asString(), perLarge > 0, true);
+    } else {
+        dialog.prepare(0, line.field(u"SmallQty").asFloat(), QString(), QString(), false, false);
+    }
+    ui::showModal(dialog);
+    focusLineGridColumn(ColUnitPrice);
+    if (!inEdit(line))
+        line.edit();
+    const double large = dialog.largeQty(), small = dialog.smallQty();
+    if (code.isEmpty()) {
+        if (small != 0) {
+            line.field(u"LargeQty").setFloat(0);
+            line.field(u"SmallQty").setFloat(small);
+            line.field(u"Qty").setFloat(small);
+            line.field(u"UnitQty").setFloat(small);
+        }
+        return;
+    }
+    line.field(u"LargeQty").setFloat(large);
+    line.field(u"SmallQty").setFloat(small);
+    line.field(u"Qty").setFloat(large * perLarge + small);
+    if (large != 0) {
+        line.field(u"UnitQty").setFloat(large);
+        line.field(u"Unit").setValue(line.field(u"LargeUnit").value());
+    } else {
+        line.field(u"Unit").setValue(line.field(u"SmallUnit").value());
+        line.field(u"UnitQty").setFloat(small);
+    }
+    dm().GetInvoiceLastPrice();
+}
+
+// --- discounts (total = ForeignItemTotal) ---
+
+void TfmInvoice::discountRate1Exit()
+{
+    dm().CalcInvoiceDiscount();
+    if (header().field(u"DiscountRate2").asFloat() != 0)
+        dm().CalcInvoiceDiscount2();
+}
+
+void TfmInvoice::discountAmount1Exit()
+{
+    db::Table& h = header();
+    const double total = h.field(u"ForeignItemTotal").asFloat();
+    if (!inEdit(h) || total == 0)
+        return;
+    const double amount1 = h.field(u"DiscountAmount").asFloat();
+    // Compared in cents: an amount left as the rate gave it keeps its rate.
+    if (money::cents(amount1) != money::cents(h.field(u"DiscountRate").asFloat() * total * 0.01))
+        h.field(u"DiscountRate").setFloat(amount1 / total * 100);
+    discountAmount2Exit();
+}
+
+void TfmInvoice::discountRate2Exit()
+{
+    db::Table& h = header();
+    if (!inEdit(h))
+        return;
+    if (h.field(u"DiscountRate").asFloat() != 0) {
+        dm().CalcInvoiceDiscount2();
+        return;
+    }
+    h.field(u"DiscountRate").setValue(h.field(u"DiscountRate2").value());
+    h.field(u"DiscountRate2").setFloat(0);
+    h.field(u"DiscountAmount2").setFloat(0);
+    dm().CalcInvoiceDiscount();
+}
+
+void TfmInvoice::discountAmount2Exit()
+{
+    db::Table& h = header();
+    const double base = h.field(u"ForeignItemTotal").asFloat() - h.field(u"DiscountAmount").asFloat();
+    if (!inEdit(h) || base == 0)
+        return;
+    const double amount2 = h.field(u"DiscountAmount2").asFloat();
+    if (money::cents(amount2) != money::cents(base * h.field(u"DiscountRate2").asFloat() * 0.01))
+        h.field(u"DiscountRate2").setFloat(amount2 / base * 100);
+}
+
+// --- print ---
+
+void TfmInvoice::printInvoice()
+{
+    if (isEditing())
+        return;
+    // The invoice print dialogs are not built yet; the command stays without effect until they are.
+}
+
+void TfmInvoice::printAfterSave()
+{
+    if (ui::messages().confirm(LANG_KEY("PrintInvoice"), header().field(u"InvoiceNo").asString()))
+        printInvoice();
+}

@@ -1,0 +1,134 @@
+// The sales invoice entry window (fmInvoice, function 11000) on the entry-window frame: header with
+// customer, currency, terms and delivery details, the line grid with stock lookup and quantity entry,
+// the discounts and deposit, the save checks and the print question. The posting of the invoice is the
+// data module's; this window only edits taInvoice and taInvItem.
+#pragma once
+
+#include "sales/EntryWindow.h"
+
+#include <QList>
+#include <utility>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTabWidget;
+class QWidget;
+
+namespace ui {
+class DBDateEdit;
+class DBEdit;
+class DBGrid;
+class DBLookupCombo;
+class DBLookupDialogCombo;
+class DBMemo;
+class DBNavigator;
+class DBText;
+}  // namespace ui
+
+class TfmInvoice : public EntryWindow {
+    Q_OBJECT
+public:
+    static constexpr double functionNumber = 11000;
+    explicit TfmInvoice(QWidget* owner = nullptr);
+    ~TfmInvoice() override;
+
+    // Header, tab "Main".
+    QTabWidget* PageControl1;
+    QWidget* tsMain;
+    QWidget* tsDelivery;
+    QWidget* tsRemark;
+    ui::DBEdit* DBEditInvoiceNo;
+    ui::DBDateEdit* DBDateInvoiceDate;
+    ui::DBLookupDialogCombo* wwDBLCDlgClientCode;
+    ui::DBEdit* DBEditClientEName;
+    ui::DBText* DBTextEAdd1;
+    ui::DBText* DBTextEAdd2;
+    ui::DBEdit* DBEditContact;
+    ui::DBText* DBTextTelNo;
+    ui::DBLookupCombo* wwDBLCCurCode;
+    ui::DBEdit* DBEditCurRate;
+    ui::DBEdit* DBEditRefNo;
+    ui::DBEdit* DBEditShipVia;
+    ui::DBEdit* DBEditARJnlNo;
+    ui::DBLookupCombo* wwDBLCSaleman;
+    ui::DBLookupCombo* wwDBLCPaymentTerm;
+    ui::DBLookupCombo* wwDBLCPaymentMethod;
+    ui::DBNavigator* DBNavigator1;
+    // Tab "Delivery Information".
+    ui::DBLookupCombo* wwDBLCShipTo;
+    ui::DBEdit* DBEditJnlText;
+    ui::DBText* DBTextShipToName1;
+    ui::DBText* DBTextShipToAdd1;
+    ui::DBText* DBTextShipToAdd2;
+    ui::DBText* DBTextShipToAdd3;
+    ui::DBText* DBTextShipToTel;
+    ui::DBText* DBTextShipToContact;
+    ui::DBEdit* DBEditPONo;
+    ui::DBEdit* DBEditQuotationCode;
+    ui::DBEdit* DBEditOrderNo;
+    // Tab "Remark".
+    ui::DBMemo* DBMemoInvoiceMemo;
+    // Lines and totals.
+    ui::DBGrid* wwDBGrid1;
+    ui::DBText* DBTextTaxAmount;
+    ui::DBEdit* DBEditDiscountRate;
+    ui::DBEdit* DBEditDiscountAmount;
+    ui::DBEdit* DBEditDiscountRate2;
+    ui::DBEdit* DBEditDiscountAmount2;
+    ui::DBEdit* DBEditDeposit;
+    ui::DBText* DBTextBalance;
+    // Popup menu.
+    QAction* PrintInvoice1;
+    QAction* SearchInvoice1;
+    QAction* Quotation1;
+    QAction* SalesOrder1;
+    QAction* OtherInvioce1;
+    QAction* ResaveallInvocie1;
+    QAction* SaveInvoice1;
+    QAction* LoginasOtherUser1;
+
+    // What the grid and the fields do when they are left or entered while the invoice is written.
+    void stockCodeExit();       // leaving the stock code of a line
+    void quantityEntry();       // entering the quantity column: the quantity dialog
+    void discountRate1Exit();
+    void discountAmount1Exit();
+    void discountRate2Exit();
+    void discountAmount2Exit();
+    void clientExit();          // leaving the customer lookup: an inactive customer is reported
+
+    void ValidateDocument() override;
+    void focusPartnerLookup() override;
+    void focusLineGridColumn(int column) override;
+
+    // The print command (F10): browse mode only. Opens the invoice print dialog once it is built.
+    void printInvoice();
+
+protected:
+    void applyMode(bool editing) override;
+    void setNewDocumentDefaults() override;
+    void focusNumberField() override;
+    void focusDateField() override;
+    void focusGrid() override;
+    void printAfterSave() override;
+    QWidget* numberEdit() const override;
+    void renumbered() override;
+    void retranslate() override;
+
+private:
+    static EntryWindowSettings invoiceSettings();
+    QWidget* buildMainTab();
+    QWidget* buildDeliveryTab();
+    QWidget* buildTotals();
+    void buildMenu();
+    QLabel* caption(const char* objectName, const lang::Key& key);
+    void refuseAt(QWidget* control, const lang::Key& key, bool warning = false);
+    void enterLineColumn(int column);
+
+    QList<std::pair<QLabel*, lang::Key>> m_labels;
+    QMenu* m_copyMenu = nullptr;
+    QMenu* m_languageMenu = nullptr;
+    int m_gridColumn = -1;
+};
+
+extern TfmInvoice* fmInvoice;

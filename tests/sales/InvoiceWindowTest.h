@@ -1,0 +1,139 @@
+// The invoice window on an installed data folder: the data module connected to it, a company in HKD,
+// two customers and two stock items seeded, English texts, the logged-on user SUPERVISOR unless a test
+// logs on another. Lines are entered as the grid enters them: the stock code typed and left, the
+// quantity column entered (the quantity dialog answered by the modal script), the line posted.
+#pragma once
+
+#include "tests/platform/ui/InstalledDataTest.h"
+
+#include "data/dmMData.h"
+#include "data/dmMDataGlobals.h"
+#include "platform/db/Query.h"
+#include "platform/lang/Translator.h"
+#include "platform/ui/CalcEdit.h"
+#include "sales/LineQuantityDialog.h"
+#include "sales/TfmInvoice.h"
+
+#include <QPushButton>
+
+#include <memory>
+
+class InvoiceWindowTest : public uitest::InstalledDataTest {
+protected:
+    InvoiceWindowTest()
+    {
+        lang::translator().load(programFolder(), m_config.path());
+        lang::translator().setLanguage(lang::Language::English);
+        EntryWindow::programFolder() = programFolder();
+        CurrentUserID = QStringLiteral("SUPERVISOR");
+        ResaveMode = false;
+        UseBarCodeReader = false;
+        FoundByBarCode = false;
+        seed();
+        dm = std::make_unique<TdmMasterData>();
+        dm->connectDataFolder(dataFolder());
+        dmMasterData = dm.get();
+    }
+    ~InvoiceWindowTest() override
+    {
+        window.reset();
+        dmMasterData = nullptr;
+        dm.reset();
+        CurrentUserID.clear();
+        lang::translator().setLanguage(lang::Language::English);
+    }
+
+    void execute(const QString& sql, const QVariantMap& params = {}) { database().execute(sql, params); }
+
+    void seed()
+    {
+        execute(QStringLiteral("insert into \"company\" (\"CoCode\", \"CurCode\", \"TaxType\", \"Ver\") values ('CO', 'HKD', 'N', '2.91')"));
+        execute(QStringLiteral("insert into \"currency\" (\"CurCode\", \"CurRate\", \"EName\") values ('HKD', 1, 'Hong Kong Dollar')"));
+        execute(QStringLiteral("insert into \"terms\" (\"TermsCode\", \"PaymentTerms\", \"PaymentDays\") values ('30 DAYS', 'Thirty days', 30)"));
+        execute(QStringLiteral("insert into \"pmethods\" (\"PaymentMethodCode\", \"PaymentMethod\") values ('CASH', 'Cash')"));
+        const QString client = QStringLiteral(
+            "insert into \"client\" (\"ClientCode\", \"EName\", \"EAdd1\", \"CurCode\", \"PaymentTerm\", \"PayType\", "
+            "\"Active\", \"CurrentBal\", \"CreditLtd\") values (:c, :n, '1 Harbour Road', 'HKD', '30 DAYS', '1', :a, 0, 0)");
+        execute(client, {{"c", "C1"}, {"n", "First Customer"}, {"a", true}});
+        execute(client, {{"c", "C3"}, {"n", "Dormant"}, {"a", false}});
+        const QString stock = QStringLiteral(
+            "insert into \"stock\" (\"StockCode\", \"EName\", \"QtyPerLargeUnit\", \"SellPrice\", \"LargeSellPrice\", "
+            "\"AvgePurPrice\", \"StockOnHand\", \"ELargeUnit\", \"ESmallUnit\") values (:c, :n, :q, :sp, :lsp, 5, :oh, :lu, :su)");
+        execute(stock, {{"c", "S1"}, {"n", "Pens"}, {"q", 12}, {"sp", 10}, {"lsp", 110}, {"oh", 100}, {"lu", "BOX"}, {"su", "PCS"}});
+        execute(stock, {{"c", "S2"}, {"n", "Paper"}, {"q", 0}, {"sp", 5}, {"lsp", 0}, {"oh", 50}, {"lu", ""}, {"su", "REAM"}});
+    }
+
+    TfmInvoice& open()
+    {
+        window = std::make_unique<TfmInvoice>();
+        showActive(*window);
+        return *window;
+    }
+
+    // Add with its number question-free: the header appended and numbered, the customer chosen.
+    void add(const QString& client = QStringLiteral("C1"))
+    {
+        window->BitBtnAdd->click();
+        ASSERT_TRUE(window->isEditing());
+        dm->taInvoice.field(u"ClientCode").setString(client);
+    }
+
+    // One line as the grid enters it; `large` and `small` are what the quantity dialog is given.
+    void addLine(const QString& code, double large, double small)
+    {
+        db::Table& line = dm->taInvItem;
+        line.append();
+        line.field(u"InventoryCode").setString(code);
+        window->stockCodeExit();
+        modals.expect(QStringLiteral("DlgShowUnit"), [large, small](QDialog& dialog) {
+            auto& quantity = static_cast<LineQuantityDialog&>(dialog);
+            quantity.edLargeQty->setValue(large);
+            quantity.edSmallQty->setValue(small);
+            quantity.BitBtnOK->click();
+        });
+        window->quantityEntry();
+        line.post();
+    }
+
+    void save(bool printQuestion = true)
+    {
+        if (printQuestion)
+            messages.expect(QStringLiteral("PrintInvoice"), ui::MessageAnswer::No);
+        window->BitBtnSave->click();
+    }
+
+    // The first column of the first row of a query on the data folder.
+    QString value(const QString& sql)
+    {
+        db::Query q;
+        q.setDatabase(&database());
+        q.setSql(sql);
+        q.open();
+        return q.isEmpty() ? QString() : q.fields()[0]->asString();
+    }
+    double number(const QString& sql) { return value(sql).toDouble(); }
+    int count(const QString& table, const QString& where = QStringLiteral("1=1"))
+    {
+        return value(QStringLiteral("select count(*) from \"%1\" where %2").arg(table, where)).toInt();
+    }
+    QString dump(const QString& table)
+    {
+        db::Query q;
+        q.setDatabase(&database());
+        q.setSql(QStringLiteral("select * from \"%1\" order by rowid").arg(table));
+        q.open();
+        QString text;
+        for (q.first(); !q.eof(); q.next()) {
+            for (db::Field* f : q.fields())
+                text += f->asString() + QLatin1Char('|');
+            text += QLatin1Char('\n');
+        }
+        return text;
+    }
+
+    std::unique_ptr<TdmMasterData> dm;
+    std::unique_ptr<TfmInvoice> window;
+
+private:
+    QTemporaryDir m_config;
+};

@@ -1,0 +1,163 @@
+// The invoice window end to end: a new invoice saved, its numbers reserved and given back, a number
+// taken by another copy of the program meanwhile, and a save that fails and is tried again.
+#include "InvoiceWindowTest.h"
+
+#include "platform/ui/DBGrid.h"
+
+#include <QLabel>
+
+namespace {
+
+using Answer = ui::MessageAnswer;
+
+class InvoiceEntry : public InvoiceWindowTest {};
+
+TEST_F(InvoiceEntry, SavingANewInvoicePostsStockJournalsAndBalance)
+{
+    open();
+    add();
+    EXPECT_EQ(dm->taInvoice.field(u"InvoiceNo").asString(), "I000001");
+    EXPECT_EQ(dm->taInvoice.field(u"ARJnlNo").asString(), "A000001");
+    EXPECT_EQ(dm->taInvoice.field(u"CurCode").asString(), "HKD");
+    EXPECT_EQ(dm->taInvoice.field(u"PaymentTerm").asString(), "30 DAYS");
+    EXPECT_EQ(dm->taInvoice.field(u"InvoiceDate").asDate(), QDate::currentDate());
+    // The counters move at Add, before anything is saved.
+    EXPECT_EQ(value("select \"InvoiceNo\" from \"systemno\""), "I000002");
+    EXPECT_EQ(value("select \"ARVoucherNo\" from \"systemno\""), "A000002");
+
+    addLine("S1", 2, 0);   // two boxes of 12 at the box price
+    addLine("S2", 0, 5);
+    EXPECT_EQ(dm->taInvItem.field(u"InventoryName").asString(), "Paper");
+    save();
+
+    EXPECT_FALSE(window->isEditing());
+    EXPECT_TRUE(errors.errors.empty()) << errors.errors.front();
+    EXPECT_EQ(count("invoice"), 1);
+    EXPECT_EQ(count("invitem", "\"InvoiceNo\" = 'I000001'"), 2);
+    EXPECT_EQ(count("stockjnl", "\"BillNo\" = 'I000001' and \"Reason\" = 'Invoice'"), 2);
+    EXPECT_EQ(number("select \"StockOnHand\" from \"stock\" where \"StockCode\" = 'S1'"), 76);
+    EXPECT_EQ(number("select \"StockOnHand\" from \"stock\" where \"StockCode\" = 'S2'"), 45);
+    EXPECT_EQ(number("select \"UnitQty\" from \"invitem\" where \"InventoryCode\" = 'S1'"), 2);
+    EXPECT_EQ(value("select \"Unit\" from \"invitem\" where \"InventoryCode\" = 'S1'"), "BOX");
+    const double total = 2 * 110 + 5 * 5;
+    EXPECT_DOUBLE_EQ(number("select \"CurrentBal\" from \"client\" where \"ClientCode\" = 'C1'"), total);
+    EXPECT_EQ(count("arjnl", "\"JnlNo\" = 'A000001' and \"BillNo\" = 'I000001'"), 1);
+    EXPECT_EQ(count("arunpay", "\"InvoiceNo\" = 'I000001'"), 1);
+}
+
+TEST_F(InvoiceEntry, EnteringTheQuantityColumnAsksForTheQuantityInSmallUnitsWithoutStockCode)
+{
+    open();
+    add();
+    dm->taInvItem.append();
+    dm->taInvItem.field(u"InventoryName").setString("Delivery charge");
+    modals.expect("DlgShowUnit", [](QDialog& dialog) {
+        auto& quantity = static_cast<LineQuantityDialog&>(dialog);
+        EXPECT_FALSE(quantity.edLargeQty->isEnabled());
+        EXPECT_FALSE(quantity.lbSmallUnit->isVisibleTo(&quantity));
+        quantity.edSmallQty->setValue(3);
+        quantity.BitBtnOK->click();
+    });
+    ui::DBGrid& grid = *window->wwDBGrid1;
+    grid.setCurrentIndex(grid.model()->index(0, 3));
+    EXPECT_EQ(dm->taInvItem.field(u"Qty").asFloat(), 3);
+    EXPECT_EQ(dm->taInvItem.field(u"UnitQty").asFloat(), 3);
+    EXPECT_EQ(dm->taInvItem.field(u"LargeQty").asFloat(), 0);
+    EXPECT_EQ(dm->taInvItem.field(u"ForUnitPrice").asFloat(), 0);   // no price proposal without an item
+    EXPECT_EQ(grid.currentIndex().column(), 4);
+    messages.expect("AbortRecord", Answer::Yes);
+    window->BitBtnCancel->click();
+}
+
+TEST_F(InvoiceEntry, CancelGivesBackNumbersOnlyWhileTheyAreTheLastIssued)
+{
+    open();
+    add();
+    messages.expect("AbortRecord", Answer::Yes);
+    window->BitBtnCancel->click();
+    EXPECT_FALSE(window->isEditing());
+    EXPECT_EQ(value("select \"InvoiceNo\" from \"systemno\""), "I000001");
+    EXPECT_EQ(value("select \"ARVoucherNo\" from \"systemno\""), "A000001");
+
+    add();
+    // Another copy took the next number meanwhile: the counter stays where it went.
+    anotherUser()->execute("update \"systemno\" set \"InvoiceNo\" = 'I000003'");
+    messages.expect("AbortRecord", Answer::Yes);
+    window->BitBtnCancel->click();
+    EXPECT_EQ(value("select \"InvoiceNo\" from \"systemno\""), "I000003");
+    EXPECT_EQ(value("select \"ARVoucherNo\" from \"systemno\""), "A000001");
+    EXPECT_EQ(count("invoice"), 0);
+}
+
+TEST_F(InvoiceEntry, AddSkipsNumbersInUseAlsoAmongOpenItems)
+{
+    execute("insert into \"invoice\" (\"InvoiceNo\", \"ClientCode\") values ('I000001', 'C1')");
+    execute("insert into \"arunpay\" (\"InvoiceNo\", \"ClientCode\") values ('I000002', 'C1')");
+    execute("insert into \"arjnl\" (\"JnlNo\", \"BillNo\") values ('A000001', 'X')");
+    open();
+    add();
+    EXPECT_EQ(dm->taInvoice.field(u"InvoiceNo").asString(), "I000003");
+    EXPECT_EQ(dm->taInvoice.field(u"ARJnlNo").asString(), "A000002");
+    EXPECT_EQ(value("select \"InvoiceNo\" from \"systemno\""), "I000004");
+    messages.expect("AbortRecord", Answer::Yes);
+    window->BitBtnCancel->click();
+}
+
+TEST_F(InvoiceEntry, ANumberTakenMeanwhileIsAskedAboutAndTheWholeInvoiceMoves)
+{
+    open();
+    add();
+    addLine("S1", 0, 3);
+    addLine("S2", 0, 1);
+    anotherUser()->execute("insert into \"invoice\" (\"InvoiceNo\", \"ClientCode\") values ('I000001', 'C3')");
+
+    messages.expect("Number I000001 was used by other, system will use I000002 to replace I000001, do you want "
+                    "to save record?",
+                    Answer::No);
+    window->BitBtnSave->click();
+    EXPECT_TRUE(window->isEditing());
+    EXPECT_EQ(dm->taInvoice.field(u"InvoiceNo").asString(), "I000001");
+
+    messages.expect("Number I000001 was used by other, system will use I000002 to replace I000001, do you want "
+                    "to save record?",
+                    Answer::Yes);
+    save();
+    EXPECT_FALSE(window->isEditing());
+    EXPECT_TRUE(errors.errors.empty()) << errors.errors.front();
+    EXPECT_EQ(value("select \"ClientCode\" from \"invoice\" where \"InvoiceNo\" = 'I000001'"), "C3");
+    EXPECT_EQ(count("invitem", "\"InvoiceNo\" = 'I000002'"), 2);
+    EXPECT_EQ(count("invitem", "\"InvoiceNo\" = 'I000001'"), 0);
+    EXPECT_EQ(count("stockjnl", "\"BillNo\" = 'I000002'"), 2);
+    EXPECT_EQ(count("stockjnl", "\"BillNo\" = 'I000001'"), 0);
+    EXPECT_EQ(count("arunpay", "\"InvoiceNo\" = 'I000002'"), 1);
+    EXPECT_EQ(count("lastpric", "\"InvoiceNo\" = 'I000001'"), 0);
+    EXPECT_EQ(number("select \"StockOnHand\" from \"stock\" where \"StockCode\" = 'S1'"), 97);
+    EXPECT_EQ(number("select \"StockOnHand\" from \"stock\" where \"StockCode\" = 'S2'"), 49);
+}
+
+TEST_F(InvoiceEntry, AFailedSaveKeepsTheInvoiceAndARetryWritesItOnce)
+{
+    open();
+    add();
+    addLine("S1", 0, 4);
+    addLine("S2", 0, 2);
+    dm->dsOndrel.failWriteStatement(3);
+    window->BitBtnSave->click();
+    ASSERT_EQ(errors.errors.size(), 1u);
+    EXPECT_TRUE(window->isEditing());
+    EXPECT_EQ(dm->taInvItem.recordCount(), 2);
+    EXPECT_EQ(count("invoice"), 0);
+    EXPECT_EQ(count("stockjnl"), 0);
+    EXPECT_EQ(number("select \"StockOnHand\" from \"stock\" where \"StockCode\" = 'S1'"), 100);
+
+    dm->dsOndrel.failWriteStatement(0);
+    save();
+    EXPECT_FALSE(window->isEditing());
+    EXPECT_EQ(count("invoice"), 1);
+    EXPECT_EQ(count("invitem"), 2);
+    EXPECT_EQ(count("stockjnl"), 2);
+    EXPECT_EQ(number("select \"StockOnHand\" from \"stock\" where \"StockCode\" = 'S1'"), 96);
+    EXPECT_DOUBLE_EQ(number("select \"CurrentBal\" from \"client\" where \"ClientCode\" = 'C1'"), 4 * 10 + 2 * 5);
+}
+
+}  // namespace
