@@ -1,0 +1,69 @@
+#include "sales/DocumentPrintLayout.h"
+
+#include "platform/lang/Translator.h"
+#include "reports/ReportLayout.h"
+
+namespace sales {
+
+using namespace report;
+
+namespace {
+
+constexpr double rowHeight = 4.5;
+
+} // namespace
+
+QString printCaption(const QString &caption)
+{
+    const lang::Translator &translator = lang::translator();
+    const QString text = translator.store(lang::Catalog::Main)
+                             .text(QString::fromLatin1(printCaptionSection), caption, translator.language());
+    return text == caption ? reports::reportCaption(caption) : text;
+}
+
+void setDocumentPage(Report &report, const PageSetup &paper, const QString &documentName)
+{
+    report.page = paper;
+    report.page.documentName = documentName;
+    report.translate = printCaption;
+}
+
+double addLetterhead(Band &band, const QString &companyPipeline, double width)
+{
+    DBText &name = band.addDBText(QStringLiteral("ppDBTextCompanyName"), {0, 0, width, 6}, companyPipeline,
+                                  QStringLiteral("EName"));
+    name.font.pointSize = 13;
+    name.font.bold = true;
+    name.alignment = Qt::AlignHCenter;
+    double y = 6.5;
+    for (const char *field : {"EAdd1", "EAdd2", "EAdd3"}) {
+        band.addDBText(QStringLiteral("ppDBTextCompany") + QLatin1String(field), {0, y, width, rowHeight},
+                       companyPipeline, QLatin1String(field))
+            .alignment = Qt::AlignHCenter;
+        y += rowHeight;
+    }
+    return y + 1;
+}
+
+void addCaptionedField(Band &band, const QString &name, double x, double y, double captionWidth, double fieldWidth,
+                       const lang::Key &caption, const QString &pipeline, const QString &field,
+                       const QString &displayFormat)
+{
+    reports::addCaption(band, QStringLiteral("ppLabel") + name, {x, y, captionWidth, rowHeight}, caption);
+    band.addDBText(QStringLiteral("ppDBText") + name, {x + captionWidth, y, fieldWidth, rowHeight}, pipeline, field,
+                   displayFormat);
+}
+
+void addPageNumberFooter(Report &report)
+{
+    const double width = report.page.printableSizeMm().width();
+    report.pageFooter = Band(QStringLiteral("ppFooterBand1"), 5);
+    reports::addCaption(report.pageFooter, QStringLiteral("ppLabelPage"), {width - 32, 0, 14, rowHeight},
+                        LANG_KEY_IN("ReportCaptions", "Page:"), Qt::AlignRight);
+    auto &page = report.pageFooter.add<SystemVariable>(QStringLiteral("ppSystemVariablePage"),
+                                                       {width - 17, 0, 17, rowHeight});
+    page.what = SystemVariable::What::PageNumber;
+    page.alignment = Qt::AlignRight;
+}
+
+} // namespace sales

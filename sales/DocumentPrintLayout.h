@@ -1,0 +1,30 @@
+// The parts the built-in layouts of the sales document print dialogs share: the captions (keys of the
+// section DocumentPrint of ondrel.Lan, falling back to the report captions), translated when the
+// report generates; the company's letterhead; a caption with its field beside it; the page number.
+#pragma once
+
+#include "platform/lang/Key.h"
+#include "platform/report/Report.h"
+
+namespace sales {
+
+inline constexpr const char *printCaptionSection = "DocumentPrint";
+
+// The caption of a DocumentPrint key in the current language, else of a report caption, else the text.
+QString printCaption(const QString &caption);
+
+// Paper, margins and job name of the document layouts; captions through printCaption.
+void setDocumentPage(report::Report &report, const report::PageSetup &paper, const QString &documentName);
+
+// The company's name (bold, centred) and address lines at the top of a band; returns the height used.
+double addLetterhead(report::Band &band, const QString &companyPipeline, double width);
+
+// A caption key at (x, y) and a field of a pipeline to its right.
+void addCaptionedField(report::Band &band, const QString &name, double x, double y, double captionWidth,
+                       double fieldWidth, const lang::Key &caption, const QString &pipeline, const QString &field,
+                       const QString &displayFormat = {});
+
+// "Page:" and the page number at the right of the page footer.
+void addPageNumberFooter(report::Report &report);
+
+} // namespace sales

@@ -1,0 +1,146 @@
+#include "sales/TdlgArPayVoucher.h"
+
+#include "data/dmMData.h"
+#include "platform/report/Component.h"
+#include "platform/report/TemplateLocator.h"
+#include "reports/ReportData.h"
+#include "reports/ReportLayout.h"
+#include "sales/DocumentPrintLayout.h"
+
+using namespace report;
+using namespace sales;
+
+namespace {
+
+DocumentPrintSetup receiptSetup(const reports::ReportContext &context)
+{
+    DocumentPrintSetup setup{QStringLiteral("dlgArPayVoucher"),
+                             LANG_KEY_IN("TdlgArPayVoucher", "Caption"),
+                             LANG_KEY_IN("TdlgArPayVoucher", "LabelFrom.Caption"),
+                             LANG_KEY_IN("TdlgArPayVoucher", "LabelTo.Caption"),
+                             std::nullopt,
+                             LANG_KEY_IN("ReportDialog", "ModifyVoucherFormat1.Caption"),
+                             &context.dataModule->dsArPay,
+                             QStringLiteral("JnlNo"),
+                             LANG_KEY_IN("DocumentPrint", "ReceiptLookup.Columns"),
+                             TdlgArPayVoucher::designerFunction};
+    setup.emptyToLength = 20;
+    return setup;
+}
+
+} // namespace
+
+TdlgArPayVoucher::TdlgArPayVoucher(const reports::ReportContext &context, QWidget *parent)
+    : DocumentPrintDialog(context, receiptSetup(context), parent),
+      ppBDEPipelineCompany(QStringLiteral("ppBDEPipelineCompany"), context.dataModule->taCompany)
+{
+    db::Database *database = &context.dataModule->dsOndrel;
+    quArPay.setDatabase(database);
+    reports::declareTableFields(quArPay, "ARJNL.DB");
+    quArPay.setSql(QStringLiteral("select * from \"ARJNL\" where \"VoucherType\" = 'PM'"
+                                  " and \"JnlNo\" between :PrintFrom and :PrintTo order by \"JnlNo\""));
+    taARPayItem.setDatabase(database);
+    taARPayItem.setTableName(QStringLiteral("ARPAID.DB"));
+    taARPayItem.setIndexFields(QStringLiteral("JnlNo"));
+    taARPayItem.setMaster(&dsArPay, QStringLiteral("JnlNo"));
+    taClient.setDatabase(database);
+    taClient.setTableName(QStringLiteral("CLIENT.DB"));
+    taClient.setIndexFields(QStringLiteral("ClientCode"));
+    taClient.setMaster(&dsArPay, QStringLiteral("ClientCode"));
+
+    ppBDEPipelineArPayItem.master = &ppBDEPipelineArPay;
+    for (Pipeline *p : std::initializer_list<Pipeline *>{&ppBDEPipelineArPay, &ppBDEPipelineArPayItem,
+                                                         &ppBDEPipelineClient, &ppBDEPipelineCompany})
+        ppReport1.addPipeline(*p);
+    buildReport();
+}
+
+TdlgArPayVoucher::~TdlgArPayVoucher()
+{
+    closeData();
+}
+
+QString TdlgArPayVoucher::templateName(const QString &languageText) const
+{
+    return report::templateFileName(languageText, QStringLiteral("Receipt"));
+}
+
+void TdlgArPayVoucher::openData()
+{
+    closeData();
+    quArPay.setParam(QStringLiteral("PrintFrom"), FPrintFrom);
+    quArPay.setParam(QStringLiteral("PrintTo"), FPrintTo);
+    quArPay.open();
+    taARPayItem.open();
+    taClient.open();
+}
+
+void TdlgArPayVoucher::closeData()
+{
+    for (db::DataSet *ds : std::initializer_list<db::DataSet *>{&taClient, &taARPayItem, &quArPay})
+        ds->close();
+}
+
+void TdlgArPayVoucher::buildReport()
+{
+    setDocumentPage(ppReport1, PageSetup::letter(), QStringLiteral("Offical Receipt"));
+    const double width = ppReport1.page.printableSizeMm().width();
+    const QString receipt = ppBDEPipelineArPay.name();
+    const QString items = ppBDEPipelineArPayItem.name();
+    const QString amountFormat = reports::amountFormat;
+
+    Section &main = ppReport1.main;
+    main = Section();
+    main.pipeline = items;
+    Group group(QStringLiteral("ppGroup1"), receipt, QStringLiteral("JnlNo"));
+    group.newPage = true;
+    group.resetPageNumber = true;
+    Band &head = group.header = Band(QStringLiteral("ppGroupHeaderBand1"), 0);
+    double y = addLetterhead(head, ppBDEPipelineCompany.name(), width);
+    Label &title = reports::addCaption(head, QStringLiteral("ppLabelTitle"), {0, y, width, 6},
+                                       LANG_KEY_IN("DocumentPrint", "OFFICIAL RECEIPT"), Qt::AlignHCenter);
+    title.font.pointSize = 12;
+    title.font.bold = true;
+    y += 8;
+    head.addDBText(QStringLiteral("ppDBTextClientCode"), {0, y, 30, 4.5}, receipt, QStringLiteral("ClientCode"));
+    head.addDBText(QStringLiteral("ppDBTextClientName"), {0, y + 4.5, 110, 4.5}, ppBDEPipelineClient.name(),
+                   QStringLiteral("EName"));
+    addCaptionedField(head, QStringLiteral("JnlNo"), 120, y, 34, width - 154,
+                      LANG_KEY_IN("DocumentPrint", "Receipt No.:"), receipt, QStringLiteral("JnlNo"));
+    addCaptionedField(head, QStringLiteral("JnlDate"), 120, y + 4.5, 34, width - 154,
+                      LANG_KEY_IN("DocumentPrint", "Date:"), receipt, QStringLiteral("JnlDate"));
+    addCaptionedField(head, QStringLiteral("CurCode"), 120, y + 9, 34, width - 154,
+                      LANG_KEY_IN("ReportCaptions", "Currency:"), receipt, QStringLiteral("CurCode"));
+    y += 19;
+    reports::addCaption(head, QStringLiteral("ppLabelInvoiceNo"), {0, y, 60, 4.5},
+                        LANG_KEY_IN("DocumentPrint", "Invoice No."))
+        .font.bold = true;
+    reports::addCaption(head, QStringLiteral("ppLabelInvoiceAmount"), {70, y, 50, 4.5},
+                        LANG_KEY_IN("DocumentPrint", "Invoice Amount"), Qt::AlignRight)
+        .font.bold = true;
+    reports::addCaption(head, QStringLiteral("ppLabelPay"), {130, y, 50, 4.5},
+                        LANG_KEY_IN("DocumentPrint", "Payment"), Qt::AlignRight)
+        .font.bold = true;
+    head.add<Shape>(QStringLiteral("ppLineColumns"), {0, y + 5, width, 0}).form = Shape::Form::HorizontalLine;
+    head.height = y + 6;
+
+    main.detail = Band(QStringLiteral("ppDetailBand1"), 4.5);
+    main.detail.addDBText(QStringLiteral("ppDBTextInvoiceNo"), {0, 0, 60, 4.5}, items, QStringLiteral("InvoiceNo"));
+    main.detail.addDBText(QStringLiteral("ppDBTextItemTotal"), {70, 0, 50, 4.5}, items, QStringLiteral("ItemTotal"),
+                          amountFormat)
+        .alignment = Qt::AlignRight;
+    main.detail.addDBText(QStringLiteral("ppDBTextPay"), {130, 0, 50, 4.5}, items, QStringLiteral("Pay"), amountFormat)
+        .alignment = Qt::AlignRight;
+
+    Band &foot = group.footer = Band(QStringLiteral("ppGroupFooterBand1"), 8);
+    foot.add<Shape>(QStringLiteral("ppLineTotal"), {90, 0.5, width - 90, 0}).form = Shape::Form::HorizontalLine;
+    reports::addCaption(foot, QStringLiteral("ppLabelTotalPayment"), {90, 1.5, 40, 4.5},
+                        LANG_KEY_IN("DocumentPrint", "Total Payment:"));
+    foot.addDBText(QStringLiteral("ppDBTextTotalCr"), {130, 1.5, 50, 4.5}, receipt, QStringLiteral("ForTotalCr"),
+                   amountFormat)
+        .alignment = Qt::AlignRight;
+    main.groups.push_back(std::move(group));
+
+    addPageNumberFooter(ppReport1);
+    ppReport1.keepAsBuiltIn();
+}

@@ -1,0 +1,40 @@
+// The customer-receipt print dialog (dlgArPayVoucher): the receipts (receivables-journal rows of type
+// "PM") of a journal-number range with the invoices each settled and the total payment, on Letter
+// paper. Its template <C|S|E>Receipt.RTM is chosen once, at show; the designer needs the Edit right on
+// 15000 or SUPERVISOR.
+#pragma once
+
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include "platform/report/DataSetPipeline.h"
+#include "sales/DocumentPrintDialog.h"
+
+class TdlgArPayVoucher : public sales::DocumentPrintDialog
+{
+    Q_OBJECT
+public:
+    static constexpr double designerFunction = 15000;
+    explicit TdlgArPayVoucher(const reports::ReportContext &context, QWidget *parent = nullptr);
+    ~TdlgArPayVoucher() override;
+
+    db::Query quArPay{QStringLiteral("quArPay")};
+    db::DataSource dsArPay{&quArPay};
+    db::Table taARPayItem{QStringLiteral("taARPayItem")};
+    db::Table taClient{QStringLiteral("taClient")};
+
+    report::DataSetPipeline ppBDEPipelineArPay{QStringLiteral("ppBDEPipelineArPay"), quArPay};
+    report::DataSetPipeline ppBDEPipelineArPayItem{QStringLiteral("ppBDEPipelineArPayItem"), taARPayItem};
+    report::DataSetPipeline ppBDEPipelineClient{QStringLiteral("ppBDEPipelineClient"), taClient};
+    report::DataSetPipeline ppBDEPipelineCompany;
+
+protected:
+    QString templateName(const QString &languageText) const override;
+    bool templateAtShow() const override { return true; }
+    bool maximisePreviewOnly() const override { return true; }
+    void openData() override;
+    void closeData() override;
+
+private:
+    void buildReport();
+};
