@@ -1,0 +1,153 @@
+// The invoice window's refusals, log-on as another user, re-saving every invoice and the language keys.
+#include "InvoiceWindowTest.h"
+
+#include "platform/ui/DBGrid.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+using Answer = ui::MessageAnswer;
+
+class InvoiceRules : public InvoiceWindowTest {
+protected:
+    void saveInvoice(const QString& item, double small)
+    {
+        add();
+        addLine(item, 0, small);
+        save();
+        ASSERT_FALSE(window->isEditing());
+    }
+    void clerkWith(bool read, bool edit)
+    {
+        execute("insert into \"NUser\" (\"USERID\", \"NAME\") values ('CLERK', 'Clerk')");
+        execute("insert into \"NRight\" (\"UserID\", \"FID\", \"Read\", \"New\", \"Edit\", \"Delete\", \"INV\") "
+                "values ('CLERK', 11000, :r, 0, :e, 0, 1)",
+                {{"r", read}, {"e", edit}});
+        CurrentUserID = QStringLiteral("CLERK");
+    }
+};
+
+TEST_F(InvoiceRules, RefusalsComeInOrderAndChangeNothing)
+{
+    open();
+    // No rights at all: each command stops at its right.
+    clerkWith(true, false);
+    for (QPushButton* button : {window->BitBtnAdd, window->BitBtnEdit, window->BitBtnDel}) {
+        messages.expect("NoRight");
+        button->click();
+    }
+    CurrentUserID = QStringLiteral("SUPERVISOR");
+    messages.expect("NoRecord");
+    window->BitBtnEdit->click();
+    messages.expect("NoRecord");
+    window->BitBtnDel->click();
+
+    saveInvoice("S1", 6);
+    messages.expect("EditRecord", Answer::No);
+    window->BitBtnEdit->click();
+    EXPECT_FALSE(window->isEditing());
+    // A receipt allocated to the invoice: it can be neither edited nor deleted.
+    execute("insert into \"ARPAID\" (\"JnlNo\", \"InvoiceNo\", \"Pay\") values ('R000001', 'I000001', 10)");
+    messages.expect("EditRecord", Answer::Yes);
+    messages.expect("NoEdit");
+    window->BitBtnEdit->click();
+    messages.expect("NoEdit");
+    window->BitBtnDel->click();
+    EXPECT_FALSE(window->isEditing());
+    execute("delete from \"ARPAID\"");
+
+    messages.expect("DeleteRecord", Answer::Yes);
+    window->BitBtnDel->click();
+    EXPECT_TRUE(errors.errors.empty()) << errors.errors.front();
+    EXPECT_EQ(count("invoice"), 0);
+    EXPECT_EQ(count("stockjnl"), 0);
+    EXPECT_EQ(number("select \"StockOnHand\" from \"stock\" where \"StockCode\" = 'S1'"), 100);
+    EXPECT_EQ(number("select \"CurrentBal\" from \"client\" where \"ClientCode\" = 'C1'"), 0);
+}
+
+TEST_F(InvoiceRules, WithTheLedgerLinkAClosedPeriodLocksEditAndDelete)
+{
+    QFile companion(QDir(programFolder()).filePath("Corsal.exe"));
+    ASSERT_TRUE(companion.open(QIODevice::WriteOnly));
+    companion.close();
+    execute("insert into \"ACDEF\" (\"Sale\") values ('4000')");
+    execute("insert into \"PERIOD\" (\"Period\", \"StartDate\", \"EndDate\", \"Active\") values "
+            "('01', '2026-01-01', '2026-01-31', 0), ('02', '2026-02-01', '2026-02-28', 1)");
+    execute("insert into \"invoice\" (\"InvoiceNo\", \"ARJnlNo\", \"ClientCode\", \"InvoiceDate\", \"Period\") "
+            "values ('I000009', 'A000009', 'C1', '2026-01-15', '01')");
+    open();
+    EXPECT_TRUE(dm->GLLink);
+    messages.expect("PeriodLocked");
+    window->BitBtnEdit->click();
+    messages.expect("PeriodLocked");
+    window->BitBtnDel->click();
+    EXPECT_FALSE(window->isEditing());
+    EXPECT_EQ(count("invoice"), 1);
+}
+
+TEST_F(InvoiceRules, ANewUserWithoutTheReadRightClosesTheWindowAndDropsTheInvoice)
+{
+    QString status;
+    EntryWindow::logonAsOtherUser() = [](QWidget*) {
+        CurrentUserID = QStringLiteral("CLERK");
+        return true;
+    };
+    EntryWindow::showUserStatus() = [&](const QString& text) { status = text; };
+    open();
+    add();
+    addLine("S1", 0, 2);
+    messages.expect("NoRight");
+    window->LoginasOtherUser1->trigger();
+    EntryWindow::logonAsOtherUser() = nullptr;
+    EntryWindow::showUserStatus() = nullptr;
+    EXPECT_EQ(status, "User: CLERK");
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->isEditing());
+    EXPECT_EQ(count("invoice"), 0);
+    EXPECT_EQ(value("select \"InvoiceNo\" from \"systemno\""), "I000001");
+}
+
+TEST_F(InvoiceRules, ResavingEveryInvoiceLeavesBalancesAndOpenItemsAsTheyWere)
+{
+    open();
+    for (int i = 1; i <= 10; ++i)
+        saveInvoice(i % 2 ? "S1" : "S2", i);
+    auto figures = [&] {
+        return dump("client") + dump("arunpay") +
+               value("select group_concat(\"StockOnHand\") from \"stock\"") +
+               value("select group_concat(\"InvoiceDate\" || \"Balance\") from \"invoice\"") +
+               value("select count(*) || sum(\"Qty\") from \"stockjnl\"");
+    };
+    const QString before = figures();
+
+    clerkWith(true, false);
+    messages.expect("NoRight");
+    QTest::keyClick(window.get(), Qt::Key_F9, Qt::ControlModifier);
+    CurrentUserID = QStringLiteral("SUPERVISOR");
+    messages.expect("Resave", Answer::Yes);
+    QTest::keyClick(window.get(), Qt::Key_F9, Qt::ControlModifier);
+    EXPECT_TRUE(errors.errors.empty()) << errors.errors.front();
+    EXPECT_FALSE(ResaveMode);
+    EXPECT_EQ(figures(), before);
+}
+
+TEST_F(InvoiceRules, CtrlBSwitchesEveryCaptionAndTheGridColumns)
+{
+    open();
+    QTest::keyClick(window.get(), Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("發票輸入"));
+    EXPECT_EQ(window->BitBtnAdd->text(), QString::fromUtf8("新增(&A)"));
+    EXPECT_EQ(window->PageControl1->tabText(1), QString::fromUtf8("送貨資料"));
+    EXPECT_EQ(window->findChild<QLabel*>("LabelInvoiceNo")->text(), QString::fromUtf8("發票編號："));
+    EXPECT_EQ(window->wwDBGrid1->model()->headerData(1, Qt::Horizontal).toString(), QString::fromUtf8("存貨編號"));
+    EXPECT_EQ(window->PrintInvoice1->text(), QString::fromUtf8("列印發票(&P)"));
+    QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(window->wwDBGrid1->model()->headerData(1, Qt::Horizontal).toString(), "Stock Code");
+}
+
+}  // namespace
