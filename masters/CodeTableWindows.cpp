@@ -1,5 +1,6 @@
 #include "masters/CodeTableWindows.h"
 
+#include "data/dmMData.h"
 #include "masters/TfmClass.h"
 #include "masters/TfmCompany.h"
 #include "masters/TfmCurrency.h"
@@ -13,22 +14,34 @@
 
 namespace {
 
+using Module = std::function<TdmMasterData&()>;
+
 template <class Window>
-CodeTableWindowEntry entry(const char* className, TdmMasterData& dm)
+CodeTableWindowEntry entry(const char* className, const Module& module)
 {
-    return {QString::fromLatin1(className), [&dm](QWidget* owner) {
-                ui::runModalWindow([&] { return std::make_unique<Window>(dm, owner); });
+    return {QString::fromLatin1(className), [module](QWidget* owner) {
+                ui::runModalWindow([&] { return std::make_unique<Window>(module(), owner); });
             }};
+}
+
+std::vector<CodeTableWindowEntry> entries(const Module& module)
+{
+    return {entry<TfmCurrency>("TfmCurrency", module), entry<TfmMethod>("TfmMethod", module),
+            entry<TfmTerms>("TfmTerms", module),       entry<TfmSystemNo>("TfmSystemNo", module),
+            entry<TfmTax>("TfmTax", module),           entry<TfmCompany>("TfmCompany", module),
+            entry<TfmClass>("TfmClass", module)};
 }
 
 }  // namespace
 
 std::vector<CodeTableWindowEntry> codeTableWindows(TdmMasterData& dm)
 {
-    return {entry<TfmCurrency>("TfmCurrency", dm), entry<TfmMethod>("TfmMethod", dm),
-            entry<TfmTerms>("TfmTerms", dm),       entry<TfmSystemNo>("TfmSystemNo", dm),
-            entry<TfmTax>("TfmTax", dm),           entry<TfmCompany>("TfmCompany", dm),
-            entry<TfmClass>("TfmClass", dm)};
+    return entries([&dm]() -> TdmMasterData& { return dm; });
+}
+
+std::vector<CodeTableWindowEntry> codeTableWindows()
+{
+    return entries([]() -> TdmMasterData& { return *dmMasterData; });
 }
 
 void runFirstRunWalk(TdmMasterData& dm, QWidget* owner)

@@ -18,6 +18,9 @@ struct CodeTableWindowEntry {
 
 // TfmCurrency, TfmMethod, TfmTerms, TfmSystemNo, TfmTax, TfmCompany and TfmClass on the data module.
 std::vector<CodeTableWindowEntry> codeTableWindows(TdmMasterData& dm);
+// The same on the program's data module dmMasterData, taken when a window opens: for a catalogue of
+// openers filled before the data module exists.
+std::vector<CodeTableWindowEntry> codeTableWindows();
 
 // The first-run set-up of an empty company table: the four windows in order, each modal. The rights gate
 // of the menu is the caller's.
