@@ -312,3 +312,18 @@ TEST_F(CodeTableWindowTest, FirstRunWalksCompanyCurrencyNumbersAndTax)
                                static_cast<db::DataSet*>(&dm.taSystemNo), static_cast<db::DataSet*>(&dm.taTax)})
         EXPECT_FALSE(table->active()) << table->name().toStdString();
 }
+
+TEST_F(CodeTableWindowTest, AGridEditWithoutTheRightShowsNoRightAndChangesNothing)
+{
+    execute(QStringLiteral("insert into \"terms\" (\"TermsCode\", \"PaymentTerms\") values ('30D', 'Thirty days')"));
+    CurrentUserID = QStringLiteral("CLERK");
+    grant(26000, true, false, true);
+    TfmTerms window(dm);
+    showActive(window);
+    messages.expect(QStringLiteral("NoRight"));
+    EXPECT_FALSE(window.wwDBGrid1->model()->setData(window.wwDBGrid1->model()->index(0, 1), QStringLiteral("Changed"),
+                                                    Qt::EditRole));
+    EXPECT_EQ(dm.taTerms.state(), db::State::Browse);
+    window.close();
+    EXPECT_EQ(rows("terms", "TermsCode", "PaymentTerms"), QStringLiteral("30D=Thirty days"));
+}
