@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace db {
 
 Query::Query(const QString& name) : DataSet(name) { setReadOnly(true); }
@@ -189,6 +191,7 @@ void Query::openStorage()
     }
 
     rows_.clear();
+    rowsExamined_ = 0;
     rows_.reserve(raw.size());
     for (size_t r = 0; r < raw.size(); ++r) {
         Row row{qint64(r) + 1, std::vector<QVariant>(fields().size())};
@@ -197,26 +200,60 @@ void Query::openStorage()
             if (f >= 0)
                 row.values[size_t(f)] = fields()[size_t(f)]->convert(raw[r][size_t(c)]);
         }
+        std::vector<QVariant>().swap(raw[r]);   // one copy of the result at a time
         rows_.push_back(std::move(row));
     }
     resolveSortFields({});
 }
 
-void Query::closeStorage() { rows_.clear(); }
+void Query::closeStorage() { std::vector<Row>().swap(rows_); }
+
+// rows_ hold the result in view order (a query's order is its statement's, so the ids ascend with the
+// position), which lets a search start at its anchor instead of at the first row: a walk costs one
+// look per step, not one per row before it.
+size_t Query::startOf(const Seek& seek) const
+{
+    const size_t n = rows_.size();
+    // Held in id order only while no sort fields reorder the view: then search from an end.
+    if (seek.anchor.empty() || !sortFields().empty())
+        return seek.forward ? 0 : n;
+    // Forward: the first row the anchor lets through; backward: one past the last such row.
+    const bool inclusive = seek.inclusive;
+    const bool forward = seek.forward;
+    auto before = [&](const Row& row) {
+        const int c = compareToAnchor(row, seek.anchor);
+        return forward ? (inclusive ? c < 0 : c <= 0) : (inclusive ? c <= 0 : c < 0);
+    };
+    return size_t(std::partition_point(rows_.begin(), rows_.end(), before) - rows_.begin());
+}
+
+bool Query::viewIsWhole() const
+{
+    return !masterBlocksView() && rangeFrom().empty() && rangeTo().empty() && viewConditions().empty();
+}
 
 bool Query::fetch(const Seek& seek, const RowFilter& accept, Row& out)
 {
     if (masterBlocksView())
         return false;
-    const qint64 n = qint64(rows_.size());
-    for (qint64 k = 0; k < n; ++k) {
-        const Row& row = rows_[size_t(seek.forward ? k : n - 1 - k)];
+    const size_t start = startOf(seek);
+    auto take = [&](const Row& row) {
+        ++rowsExamined_;
         if (!rowInView(row) || !rowMatches(row, seek))
-            continue;
+            return false;
         if (accept && !accept(row))
-            continue;
+            return false;
         out = row;
         return true;
+    };
+    if (seek.forward) {
+        for (size_t k = start; k < rows_.size(); ++k)
+            if (take(rows_[k]))
+                return true;
+    } else {
+        for (size_t k = start; k-- > 0;)
+            if (take(rows_[k]))
+                return true;
     }
     return false;
 }
@@ -231,11 +268,16 @@ bool Query::fetchById(qint64 id, Row& out)
 
 qint64 Query::countRows(const RowFilter& accept, const Row* before)
 {
+    const auto end = before ? std::partition_point(rows_.begin(), rows_.end(),
+                                                   [before](const Row& row) { return row.id < before->id; })
+                            : rows_.end();
+    // Nothing narrows the view: the count is a position (record numbers of a grid or a report stay cheap).
+    if (!accept && viewIsWhole())
+        return qint64(end - rows_.begin());
     qint64 n = 0;
-    for (const Row& row : rows_) {
-        if (before && row.id >= before->id)
-            break;
-        if (rowInView(row) && (!accept || accept(row)))
+    for (auto it = rows_.begin(); it != end; ++it) {
+        ++rowsExamined_;
+        if (rowInView(*it) && (!accept || accept(*it)))
             ++n;
     }
     return n;

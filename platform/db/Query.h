@@ -43,7 +43,12 @@ protected:
     void storeUpdate(const Row& original, Row& row) override;
     void storeDelete(const Row& row) override;
 
+    // Rows looked at by searches and counts since the open: tests hold a walk to a few looks per step.
+    qint64 rowsExamined() const { return rowsExamined_; }
+
 private:
+    size_t startOf(const Seek& seek) const;
+    bool viewIsWhole() const;
     QString statementText() const;
     QVariantMap boundValues() const;
     void sourceMoved();
@@ -58,6 +63,7 @@ private:
     QStringList paramNames_;
     QVariantMap lastSourceValues_;
     std::vector<Row> rows_;
+    qint64 rowsExamined_ = 0;
 };
 
 }  // namespace db
