@@ -1,4 +1,5 @@
 #include "data/DateHelpers.h"
+#include "platform/sys/Clock.h"
 
 #include "data/AdrockDates.h"
 
@@ -34,20 +35,20 @@ int DaysLeftInMonthOf(const QDate& date)
 
 QDate FirstDayOfThisMonth()
 {
-    return dates().FirstDayOfMonth(QDate::currentDate());
+    return dates().FirstDayOfMonth(sys::today());
 }
 
 QDate LastDayOfThisMonth()
 {
-    return dates().LastDayOfMonth(QDate::currentDate());
+    return dates().LastDayOfMonth(sys::today());
 }
 
 QDate FirstDayOfThisYear()
 {
-    return dates().FirstDayOfYear(QDate::currentDate());
+    return dates().FirstDayOfYear(sys::today());
 }
 
 QDate LastDayOfThisYear()
 {
-    return dates().LastDayOfYear(QDate::currentDate());
+    return dates().LastDayOfYear(sys::today());
 }

@@ -1,4 +1,5 @@
 #include "data/Users.h"
+#include "platform/sys/Clock.h"
 
 #include "data/UsersPassword.h"
 #include "platform/db/DatabaseError.h"
@@ -34,7 +35,7 @@ void Users::SaveUser(const QString& userId, const QString& name, const QString& 
         writePassword(password);
         taUser_.field(u"TYPE").setString(type);
         taUser_.field(u"ADMIN").setBoolean(admin);
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime now = sys::now();
         taUser_.field(u"ACCESSDATE").setDate(now.date());
         taUser_.field(u"ACCESSTIME").setTime(now.time());
         taUser_.post();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "data/DataModulePorts.h"
+#include "platform/sys/Clock.h"
 #include "data/dmMDataGlobals.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -143,7 +144,7 @@ public:
     // ModifiedBy (or Modifiedby) := CurrentUserID and ModifiedDate := now, on the dataset's record.
     void stampModified(db::DataSet& dataSet);
     static void flushTable(db::DataSet& dataSet) { dataSet.flushToDisk(); }
-    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };   // the stamps' clock
+    std::function<QDateTime()> now = [] { return sys::now(); };   // the stamps' clock
 
     // --- handlers of the cached documents: sales invoice ---
     void taInvoiceBeforeInsert(db::DataSet& ds);   // also the goods receipt's
@@ -409,6 +410,15 @@ private:
     std::vector<std::pair<QString, db::DataSource*>> dataSources_;
     std::unique_ptr<Checkpoint> checkpoint_;
     bool recalcLinesAfterClientChange_ = false;   // the new customer brought another rate
+    // The discount rates the open invoice's stock-journal rows were last brought to: an unchanged rate
+    // then costs no walk over the lines.
+    struct JournalRates {
+        QString invoice;
+        double rate1 = 0, rate2 = 0;
+    };
+    std::optional<JournalRates> journalRates_;
+    std::shared_ptr<const struct SalesLineFields> invItemFields_;   // taInvItem's, found on first use
+    const SalesLineFields& invItemFields();
 
     // Invoice writers and checks below the named rules.
     void PostInvoiceLastPrice(db::DataSet& line);

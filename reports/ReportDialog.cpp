@@ -1,4 +1,5 @@
 #include "reports/ReportDialog.h"
+#include "platform/sys/Clock.h"
 
 #include "data/DateHelpers.h"
 #include "data/Rights.h"
@@ -224,7 +225,7 @@ void ReportDialog::selectDefaults()
         wwDBDTToDate->setDate(LastDayOfThisMonth());
     }
     if (m_setup.asAt)
-        wwDBDTAsDate->setDate(QDate::currentDate());
+        wwDBDTAsDate->setDate(sys::today());
 }
 
 void ReportDialog::loadTemplate()

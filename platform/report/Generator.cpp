@@ -1,4 +1,5 @@
 #include "platform/report/Generator.h"
+#include "platform/sys/Clock.h"
 
 #include "platform/report/Pipeline.h"
 #include "platform/report/Report.h"
@@ -276,7 +277,7 @@ void Generator::prepare()
 std::shared_ptr<PageModel> Generator::generate()
 {
     prepare();
-    m_printTime = m_report.printDateTime.isValid() ? m_report.printDateTime : QDateTime::currentDateTime();
+    m_printTime = m_report.printDateTime.isValid() ? m_report.printDateTime : sys::now();
 
     // Open what is closed; close afterwards only what this run opened.
     std::vector<Pipeline *> opened;

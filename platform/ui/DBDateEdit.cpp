@@ -1,4 +1,5 @@
 #include "platform/ui/DBDateEdit.h"
+#include "platform/sys/Clock.h"
 
 #include "platform/ui/DateText.h"
 
@@ -33,7 +34,7 @@ void DBDateEdit::showCalendar()
 {
     if (isReadOnly())
         return;
-    m_calendar->setSelectedDate(date().isValid() ? date() : QDate::currentDate());
+    m_calendar->setSelectedDate(date().isValid() ? date() : sys::today());
     m_calendar->adjustSize();
     m_calendar->move(mapToGlobal(QPoint(0, height())));
     m_calendar->show();
