@@ -54,6 +54,25 @@ void addCaptionedField(Band &band, const QString &name, double x, double y, doub
                    displayFormat);
 }
 
+double addCaptionedColumn(Band &band, double x, double y, double captionWidth, double fieldWidth,
+                          const QString &pipeline, std::initializer_list<CaptionedField> rows)
+{
+    for (const CaptionedField &row : rows) {
+        addCaptionedField(band, QLatin1String(row.name), x, y, captionWidth, fieldWidth, row.caption, pipeline,
+                          QLatin1String(row.field));
+        y += rowHeight;
+    }
+    return y;
+}
+
+double addTitle(Band &band, double y, double width, const lang::Key &title)
+{
+    Label &label = reports::addCaption(band, QStringLiteral("ppLabelTitle"), {0, y, width, 6}, title, Qt::AlignHCenter);
+    label.font.pointSize = 12;
+    label.font.bold = true;
+    return y + 8;
+}
+
 void addPageNumberFooter(Report &report)
 {
     const double width = report.page.printableSizeMm().width();

@@ -24,6 +24,19 @@ void addCaptionedField(report::Band &band, const QString &name, double x, double
                        double fieldWidth, const lang::Key &caption, const QString &pipeline, const QString &field,
                        const QString &displayFormat = {});
 
+struct CaptionedField
+{
+    const char *name;     // the components are ppLabel<name> and ppDBText<name>
+    lang::Key caption;
+    const char *field;
+};
+// A column of captioned fields from (x, y) down, one row each; returns the y below the last.
+double addCaptionedColumn(report::Band &band, double x, double y, double captionWidth, double fieldWidth,
+                          const QString &pipeline, std::initializer_list<CaptionedField> rows);
+
+// The document's title, bold and centred at y; returns the y below it.
+double addTitle(report::Band &band, double y, double width, const lang::Key &title);
+
 // "Page:" and the page number at the right of the page footer.
 void addPageNumberFooter(report::Report &report);
 

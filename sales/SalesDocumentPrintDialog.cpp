@@ -7,6 +7,7 @@
 #include "platform/report/TemplateLocator.h"
 #include "reports/ReportData.h"
 #include "reports/ReportLayout.h"
+#include "sales/DocumentPrintData.h"
 #include "sales/DocumentPrintLayout.h"
 
 namespace sales {
@@ -73,24 +74,13 @@ SalesDocumentPrintDialog::SalesDocumentPrintDialog(const reports::ReportContext 
     taInvItem.onCalcFields = [this](db::DataSet &ds) { taInvItemCalcFields(ds); };
 
     // Tables the header's codes and the line's stock code look up.
-    const struct
-    {
-        db::Table *table;
-        const char *file, *key, *masterField;
-        db::DataSource *master;
-    } lookups[] = {{&taClient, "CLIENT.DB", "ClientCode", "ClientCode", &dsInvoice},
-                   {&taShipTo, "CLIENT.DB", "ClientCode", "ShipTo", &dsInvoice},
-                   {&taStaff, "STAFF.DB", "StaffCode", "Saleman", &dsInvoice},
-                   {&taMethods, "PMETHODS.DB", "PaymentMethodCode", "PaymentMethod", &dsInvoice},
-                   {&taTerms, "TERMS.DB", "TermsCode", "PaymentTerm", &dsInvoice},
-                   {&taCurrency, "CURRENCY.DB", "CurCode", "CurCode", &dsInvoice},
-                   {&taStock, "STOCK.DB", "StockCode", "InventoryCode", &dsInvItem}};
-    for (const auto &l : lookups) {
-        l.table->setDatabase(database);
-        l.table->setTableName(QLatin1String(l.file));
-        l.table->setIndexFields(QLatin1String(l.key));
-        l.table->setMaster(l.master, QLatin1String(l.masterField));
-    }
+    linkTables(database, {{&taClient, "CLIENT.DB", "ClientCode", &dsInvoice, "ClientCode"},
+                          {&taShipTo, "CLIENT.DB", "ClientCode", &dsInvoice, "ShipTo"},
+                          {&taStaff, "STAFF.DB", "StaffCode", &dsInvoice, "Saleman"},
+                          {&taMethods, "PMETHODS.DB", "PaymentMethodCode", &dsInvoice, "PaymentMethod"},
+                          {&taTerms, "TERMS.DB", "TermsCode", &dsInvoice, "PaymentTerm"},
+                          {&taCurrency, "CURRENCY.DB", "CurCode", &dsInvoice, "CurCode"},
+                          {&taStock, "STOCK.DB", "StockCode", &dsInvItem, "InventoryCode"}});
 
     ppBDEPipelineInvItem.master = &ppBDEPipelineInvoice;
     ppBDEPipelineInvItem.skipWhenNoRecords = false; // a document without lines still prints
@@ -185,11 +175,7 @@ void SalesDocumentPrintDialog::buildReport()
 
     Band &head = document.header = Band(QStringLiteral("ppGroupHeaderBand1"), 0);
     double y = addLetterhead(head, ppBDEPipelineCompany.name(), width);
-    Label &title = reports::addCaption(head, QStringLiteral("ppLabelTitle"), {0, y, width, 6}, m_kind.title,
-                                       Qt::AlignHCenter);
-    title.font.pointSize = 12;
-    title.font.bold = true;
-    y += 8;
+    y = addTitle(head, y, width, m_kind.title);
     const double top = y;
     head.addDBText(QStringLiteral("ppDBTextClientCode"), {0, y, 30, 4.5}, header, QStringLiteral("ClientCode"));
     head.addDBText(QStringLiteral("ppDBTextClientName"), {0, y += 4.5, 110, 4.5}, client, QStringLiteral("EName"));
@@ -204,25 +190,16 @@ void SalesDocumentPrintDialog::buildReport()
     addCaptionedField(head, QStringLiteral("Attn"), 0, y += 4.5, 20, 90, LANG_KEY_IN("DocumentPrint", "Attn.:"),
                       header, QStringLiteral("Contact"));
 
-    const struct
-    {
-        const char *name;
-        lang::Key caption;
-        const char *field;
-    } right[] = {{"InvoiceNo", LANG_KEY_IN("DocumentPrint", "Invoice No.:"), "InvoiceNo"},
-                 {"InvoiceDate", LANG_KEY_IN("DocumentPrint", "Date:"), "InvoiceDate"},
-                 {"PONo", LANG_KEY_IN("DocumentPrint", "P.O. No.:"), "PONo"},
-                 {"ShipVia", LANG_KEY_IN("DocumentPrint", "Ship Via:"), "ShipVia"},
-                 {"Saleman", LANG_KEY_IN("DocumentPrint", "Salesman:"), "Saleman"},
-                 {"PaymentMethod", LANG_KEY_IN("DocumentPrint", "Payment Method:"), "PaymentMethod"},
-                 {"PaymentTerm", LANG_KEY_IN("DocumentPrint", "Payment Terms:"), "PaymentTerm"}};
-    double ry = top;
-    for (const auto &r : right) {
-        addCaptionedField(head, QLatin1String(r.name), 118, ry, 34, width - 152, r.caption, header,
-                          QLatin1String(r.field));
-        ry += 4.5;
-    }
-    y = std::max(y, ry) + 6;
+    const double right = addCaptionedColumn(
+        head, 118, top, 34, width - 152, header,
+        {{"InvoiceNo", LANG_KEY_IN("DocumentPrint", "Invoice No.:"), "InvoiceNo"},
+         {"InvoiceDate", LANG_KEY_IN("DocumentPrint", "Date:"), "InvoiceDate"},
+         {"PONo", LANG_KEY_IN("DocumentPrint", "P.O. No.:"), "PONo"},
+         {"ShipVia", LANG_KEY_IN("DocumentPrint", "Ship Via:"), "ShipVia"},
+         {"Saleman", LANG_KEY_IN("DocumentPrint", "Salesman:"), "Saleman"},
+         {"PaymentMethod", LANG_KEY_IN("DocumentPrint", "Payment Method:"), "PaymentMethod"},
+         {"PaymentTerm", LANG_KEY_IN("DocumentPrint", "Payment Terms:"), "PaymentTerm"}});
+    y = std::max(y, right) + 6;
 
     const struct
     {

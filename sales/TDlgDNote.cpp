@@ -5,6 +5,7 @@
 #include "platform/report/TemplateLocator.h"
 #include "reports/ReportData.h"
 #include "reports/ReportLayout.h"
+#include "sales/DocumentPrintData.h"
 #include "sales/DocumentPrintLayout.h"
 
 using namespace report;
@@ -40,22 +41,11 @@ TDlgDNote::TDlgDNote(const reports::ReportContext &context, QWidget *parent)
     quDN.setSql(QStringLiteral(
         "select * from \"DN\" where \"DNNo\" between :PrintFrom and :PrintTo order by \"DNNo\""));
 
-    const struct
-    {
-        db::Table *table;
-        const char *file, *key, *masterField;
-        db::DataSource *master;
-    } tables[] = {{&taDNItem, "DNItem.db", "DNNo;ItemNo", "DNNo", &dsDN},
-                  {&taClient, "CLIENT.DB", "ClientCode", "ClientCode", &dsDN},
-                  {&taShipTo, "CLIENT.DB", "ClientCode", "ShipTo", &dsDN},
-                  {&taStaff, "STAFF.DB", "StaffCode", "Driver", &dsDN},
-                  {&taStock, "STOCK.DB", "StockCode", "InventoryCode", &dsDNItem}};
-    for (const auto &t : tables) {
-        t.table->setDatabase(database);
-        t.table->setTableName(QLatin1String(t.file));
-        t.table->setIndexFields(QLatin1String(t.key));
-        t.table->setMaster(t.master, QLatin1String(t.masterField));
-    }
+    linkTables(database, {{&taDNItem, "DNItem.db", "DNNo;ItemNo", &dsDN, "DNNo"},
+                          {&taClient, "CLIENT.DB", "ClientCode", &dsDN, "ClientCode"},
+                          {&taShipTo, "CLIENT.DB", "ClientCode", &dsDN, "ShipTo"},
+                          {&taStaff, "STAFF.DB", "StaffCode", &dsDN, "Driver"},
+                          {&taStock, "STOCK.DB", "StockCode", &dsDNItem, "InventoryCode"}});
     ppBDEPipelineDNItem.master = &ppBDEPipelineDN;
     ppBDEPipelineDNItem.skipWhenNoRecords = false;
     for (Pipeline *p : std::initializer_list<Pipeline *>{&ppBDEPipelineDN, &ppBDEPipelineDNItem, &ppBDEPipelineClient,
@@ -109,11 +99,7 @@ void TDlgDNote::buildReport()
     group.resetPageNumber = true;
     Band &head = group.header = Band(QStringLiteral("ppGroupHeaderBand1"), 0);
     double y = addLetterhead(head, ppBDEPipelineCompany.name(), width);
-    Label &title = reports::addCaption(head, QStringLiteral("ppLabelTitle"), {0, y, width, 6},
-                                       LANG_KEY_IN("DocumentPrint", "Delivery Note"), Qt::AlignHCenter);
-    title.font.pointSize = 12;
-    title.font.bold = true;
-    y += 8;
+    y = addTitle(head, y, width, LANG_KEY_IN("DocumentPrint", "Delivery Note"));
     const double top = y;
     head.addDBText(QStringLiteral("ppDBTextClientCode"), {0, y, 30, 4.5}, note, QStringLiteral("ClientCode"));
     head.addDBText(QStringLiteral("ppDBTextClientName"), {0, y += 4.5, 110, 4.5}, client, QStringLiteral("EName"));
@@ -125,24 +111,14 @@ void TDlgDNote::buildReport()
                       QStringLiteral("ShipTel"));
     addCaptionedField(head, QStringLiteral("Attn"), 0, y += 4.5, 20, 90, LANG_KEY_IN("DocumentPrint", "Attn.:"), note,
                       QStringLiteral("Contact"));
-    const struct
-    {
-        const char *name;
-        lang::Key caption;
-        const char *field;
-    } right[] = {{"DNNo", LANG_KEY_IN("DocumentPrint", "Delivery Note No.:"), "DNNo"},
-                 {"DNDate", LANG_KEY_IN("DocumentPrint", "Date:"), "DNDate"},
-                 {"InvoiceNo", LANG_KEY_IN("DocumentPrint", "Invoice No:"), "InvoiceNo"},
-                 {"PoNo", LANG_KEY_IN("DocumentPrint", "P.O. No.:"), "PoNo"},
-                 {"ShipVia", LANG_KEY_IN("DocumentPrint", "Ship Via:"), "ShipVia"},
-                 {"Driver", LANG_KEY_IN("DocumentPrint", "Driver:"), "Driver"}};
-    double ry = top;
-    for (const auto &r : right) {
-        addCaptionedField(head, QLatin1String(r.name), 118, ry, 36, width - 154, r.caption, note,
-                          QLatin1String(r.field));
-        ry += 4.5;
-    }
-    y = std::max(y, ry) + 6;
+    const double right = addCaptionedColumn(head, 118, top, 36, width - 154, note,
+                                            {{"DNNo", LANG_KEY_IN("DocumentPrint", "Delivery Note No.:"), "DNNo"},
+                                             {"DNDate", LANG_KEY_IN("DocumentPrint", "Date:"), "DNDate"},
+                                             {"InvoiceNo", LANG_KEY_IN("DocumentPrint", "Invoice No:"), "InvoiceNo"},
+                                             {"PoNo", LANG_KEY_IN("DocumentPrint", "P.O. No.:"), "PoNo"},
+                                             {"ShipVia", LANG_KEY_IN("DocumentPrint", "Ship Via:"), "ShipVia"},
+                                             {"Driver", LANG_KEY_IN("DocumentPrint", "Driver:"), "Driver"}});
+    y = std::max(y, right) + 6;
 
     const struct
     {

@@ -3,6 +3,7 @@
 #include "data/AmountInWords.h"
 #include "data/dmMData.h"
 #include "platform/report/designer/LegacyFormats.h"
+#include "sales/DocumentPrintData.h"
 #include "sales/DocumentPrintLayout.h"
 
 using namespace sales;
@@ -42,10 +43,8 @@ TDlgInvoice::TDlgInvoice(const reports::ReportContext &context, QWidget *parent)
       ppInvItem(QStringLiteral("taInvItem"), context.dataModule->taInvItem),
       ppCompany(QStringLiteral("taCompany"), context.dataModule->taCompany)
 {
-    taClient.setDatabase(&context.dataModule->dsOndrel);
-    taClient.setTableName(QStringLiteral("CLIENT.DB"));
-    taClient.setIndexFields(QStringLiteral("ClientCode"));
-    taClient.setMaster(&context.dataModule->dsInvoice, QStringLiteral("ClientCode"));
+    linkTables(&context.dataModule->dsOndrel,
+               {{&taClient, "CLIENT.DB", "ClientCode", &context.dataModule->dsInvoice, "ClientCode"}});
     ppInvItem.master = &ppInvoice;
     ppInvItem.skipWhenNoRecords = false;
     for (report::Pipeline *p : std::initializer_list<report::Pipeline *>{&ppInvoice, &ppInvItem, &ppClient, &ppCompany})

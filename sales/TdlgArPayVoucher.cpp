@@ -5,6 +5,7 @@
 #include "platform/report/TemplateLocator.h"
 #include "reports/ReportData.h"
 #include "reports/ReportLayout.h"
+#include "sales/DocumentPrintData.h"
 #include "sales/DocumentPrintLayout.h"
 
 using namespace report;
@@ -39,14 +40,8 @@ TdlgArPayVoucher::TdlgArPayVoucher(const reports::ReportContext &context, QWidge
     reports::declareTableFields(quArPay, "ARJNL.DB");
     quArPay.setSql(QStringLiteral("select * from \"ARJNL\" where \"VoucherType\" = 'PM'"
                                   " and \"JnlNo\" between :PrintFrom and :PrintTo order by \"JnlNo\""));
-    taARPayItem.setDatabase(database);
-    taARPayItem.setTableName(QStringLiteral("ARPAID.DB"));
-    taARPayItem.setIndexFields(QStringLiteral("JnlNo"));
-    taARPayItem.setMaster(&dsArPay, QStringLiteral("JnlNo"));
-    taClient.setDatabase(database);
-    taClient.setTableName(QStringLiteral("CLIENT.DB"));
-    taClient.setIndexFields(QStringLiteral("ClientCode"));
-    taClient.setMaster(&dsArPay, QStringLiteral("ClientCode"));
+    linkTables(database, {{&taARPayItem, "ARPAID.DB", "JnlNo", &dsArPay, "JnlNo"},
+                          {&taClient, "CLIENT.DB", "ClientCode", &dsArPay, "ClientCode"}});
 
     ppBDEPipelineArPayItem.master = &ppBDEPipelineArPay;
     for (Pipeline *p : std::initializer_list<Pipeline *>{&ppBDEPipelineArPay, &ppBDEPipelineArPayItem,
@@ -97,20 +92,14 @@ void TdlgArPayVoucher::buildReport()
     group.resetPageNumber = true;
     Band &head = group.header = Band(QStringLiteral("ppGroupHeaderBand1"), 0);
     double y = addLetterhead(head, ppBDEPipelineCompany.name(), width);
-    Label &title = reports::addCaption(head, QStringLiteral("ppLabelTitle"), {0, y, width, 6},
-                                       LANG_KEY_IN("DocumentPrint", "OFFICIAL RECEIPT"), Qt::AlignHCenter);
-    title.font.pointSize = 12;
-    title.font.bold = true;
-    y += 8;
+    y = addTitle(head, y, width, LANG_KEY_IN("DocumentPrint", "OFFICIAL RECEIPT"));
     head.addDBText(QStringLiteral("ppDBTextClientCode"), {0, y, 30, 4.5}, receipt, QStringLiteral("ClientCode"));
     head.addDBText(QStringLiteral("ppDBTextClientName"), {0, y + 4.5, 110, 4.5}, ppBDEPipelineClient.name(),
                    QStringLiteral("EName"));
-    addCaptionedField(head, QStringLiteral("JnlNo"), 120, y, 34, width - 154,
-                      LANG_KEY_IN("DocumentPrint", "Receipt No.:"), receipt, QStringLiteral("JnlNo"));
-    addCaptionedField(head, QStringLiteral("JnlDate"), 120, y + 4.5, 34, width - 154,
-                      LANG_KEY_IN("DocumentPrint", "Date:"), receipt, QStringLiteral("JnlDate"));
-    addCaptionedField(head, QStringLiteral("CurCode"), 120, y + 9, 34, width - 154,
-                      LANG_KEY_IN("ReportCaptions", "Currency:"), receipt, QStringLiteral("CurCode"));
+    addCaptionedColumn(head, 120, y, 34, width - 154, receipt,
+                       {{"JnlNo", LANG_KEY_IN("DocumentPrint", "Receipt No.:"), "JnlNo"},
+                        {"JnlDate", LANG_KEY_IN("DocumentPrint", "Date:"), "JnlDate"},
+                        {"CurCode", LANG_KEY_IN("ReportCaptions", "Currency:"), "CurCode"}});
     y += 19;
     reports::addCaption(head, QStringLiteral("ppLabelInvoiceNo"), {0, y, 60, 4.5},
                         LANG_KEY_IN("DocumentPrint", "Invoice No."))
