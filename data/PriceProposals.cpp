@@ -121,6 +121,10 @@ void TdmMasterData::UpdateInvoiceJnlDiscount()
     if (!taInvItem.active() || !taStockJnl.active())
         return;
     const double rate1 = num(taInvoice, u"DiscountRate"), rate2 = num(taInvoice, u"DiscountRate2");
+    const QString invoice = taInvoice.field(u"InvoiceNo").asString();
+    if (journalRates_ && journalRates_->invoice == invoice && journalRates_->rate1 == rate1
+        && journalRates_->rate2 == rate2)
+        return;   // every row already has them: each line's row takes the header's rates when written
     std::vector<QVariantList> keys;
     taInvItem.readRows({}, INT_MAX, [&](const db::Bookmark&) {
         if (!taInvItem.field(u"InventoryCode").asString().isEmpty())
@@ -137,4 +141,5 @@ void TdmMasterData::UpdateInvoiceJnlDiscount()
         taStockJnl.field(u"TotalDisRate2").setFloat(rate2);
         taStockJnl.post();
     }
+    journalRates_ = JournalRates{invoice, rate1, rate2};
 }

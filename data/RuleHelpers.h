@@ -56,19 +56,41 @@ inline void setIfChanged(db::DataSet& ds, QStringView field, double value)
         f.setFloat(value);
 }
 
-// A sales line's figures as the calculated fields and the posting see them.
-inline data::SalesLine salesLineOf(const db::DataSet& line)
-{
-    data::SalesLine l;
-    l.forUnitPrice = num(line, u"ForUnitPrice");
-    l.itemDiscount = num(line, u"ItemDiscount");
-    l.qtyPerLargeUnit = num(line, u"QtyPerLargeUnit");
-    l.largeQty = num(line, u"LargeQty");
-    l.smallQty = num(line, u"SmallQty");
-    l.qty = num(line, u"Qty");
-    l.unitQty = num(line, u"UnitQty");
-    l.hasStockCode = !line.field(u"InventoryCode").asString().isEmpty();
-    return l;
-}
+}  // namespace rules
+
+// The fields of a sales line that its calculated fields and the line walks read, found once: the grid
+// and every walk over the lines compute them for each row.
+struct SalesLineFields {
+    explicit SalesLineFields(const db::DataSet& line)
+        : forUnitPrice(line.field(u"ForUnitPrice")), itemDiscount(line.field(u"ItemDiscount")),
+          qtyPerLargeUnit(line.field(u"QtyPerLargeUnit")), largeQty(line.field(u"LargeQty")),
+          smallQty(line.field(u"SmallQty")), qty(line.field(u"Qty")), unitQty(line.field(u"UnitQty")),
+          inventoryCode(line.field(u"InventoryCode")), largeUnit(line.field(u"LargeUnit")),
+          smallUnit(line.field(u"SmallUnit")), amount(line.field(u"Amount")), strQty(line.field(u"StrQty")),
+          autoUnitQty(line.field(u"AutoUnitQty")), netItemAmount(line.field(u"NetItemAmount")),
+          totalCost(line.field(u"TotalCost"))
+    {
+    }
+
+    // The line's figures as the calculated fields and the posting see them.
+    data::SalesLine figures() const
+    {
+        data::SalesLine l;
+        l.forUnitPrice = forUnitPrice.asFloat();
+        l.itemDiscount = itemDiscount.asFloat();
+        l.qtyPerLargeUnit = qtyPerLargeUnit.asFloat();
+        l.largeQty = largeQty.asFloat();
+        l.smallQty = smallQty.asFloat();
+        l.qty = qty.asFloat();
+        l.unitQty = unitQty.asFloat();
+        l.hasStockCode = !inventoryCode.isNull();
+        return l;
+    }
+
+    db::Field &forUnitPrice, &itemDiscount, &qtyPerLargeUnit, &largeQty, &smallQty, &qty, &unitQty, &inventoryCode,
+        &largeUnit, &smallUnit, &amount, &strQty, &autoUnitQty, &netItemAmount, &totalCost;
+};
+
+namespace rules {
 
 }  // namespace rules

@@ -25,6 +25,7 @@ void TdmMasterData::taInvoiceBeforeInsert(db::DataSet&)
     OldClientCode.clear();
     OldLocalBalance = Scaled();
     OldDeposit = Scaled();
+    journalRates_.reset();
 }
 
 void TdmMasterData::taInvoiceNewRecord(db::DataSet& ds)
@@ -42,6 +43,7 @@ void TdmMasterData::taInvoiceBeforeEdit(db::DataSet& ds)
     // In cents, as the balance is moved at post: a save without changes then moves it by nothing.
     OldLocalBalance = Scaled(data::localBalanceMove(num(ds, u"Balance"), num(ds, u"CurRate")));
     OldDeposit = Scaled(num(ds, u"Deposit"));
+    journalRates_.reset();   // rows written by an earlier save may hold other rates
 }
 
 void TdmMasterData::taInvoiceClientCodeValidate(db::Field& field, const QVariant& value)
@@ -285,6 +287,7 @@ void TdmMasterData::taInvoiceAfterCancel(db::DataSet&)
     OldDeposit = Scaled();
     OldClientCode.clear();
     recalcLinesAfterClientChange_ = false;
+    journalRates_.reset();
     discardDocument(Doc::Invoice);
 }
 
@@ -333,15 +336,24 @@ void TdmMasterData::taInvItemInventoryCodeValidate(db::Field& field, const QVari
         documentWindow->focusLineGridColumn(3);
 }
 
-void TdmMasterData::taInvItemCalcFields(db::DataSet& ds)
+const SalesLineFields& TdmMasterData::invItemFields()
 {
-    const data::SalesLine line = salesLineOf(ds);
+    if (!invItemFields_)
+        invItemFields_ = std::make_shared<const SalesLineFields>(taInvItem);
+    return *invItemFields_;
+}
+
+void TdmMasterData::taInvItemCalcFields(db::DataSet&)
+{
+    const SalesLineFields& f = invItemFields();
+    const data::SalesLine line = f.figures();
     const double discount = data::salesLineDiscount(line);
     CalcItemDiscount = Scaled(discount);
-    ds.field(u"Amount").setFloat(data::salesLineAmount(line));
-    ds.field(u"StrQty").setString(data::salesLineStrQty(line));
-    ds.field(u"AutoUnitQty").setString(
-        data::salesLineAutoUnitQty(line, ds.field(u"LargeUnit").asString(), ds.field(u"SmallUnit").asString()));
+    f.amount.setFloat(data::salesLineAmount(line));
+    if (line.qty == 0)
+        return;   // no quantity texts
+    f.strQty.setString(data::salesLineStrQty(line));
+    f.autoUnitQty.setString(data::salesLineAutoUnitQty(line, f.largeUnit.asString(), f.smallUnit.asString()));
 }
 
 void TdmMasterData::taInvItemBeforePost(db::DataSet& ds)
@@ -386,7 +398,7 @@ void TdmMasterData::taInvItemBeforePost(db::DataSet& ds)
     }
     const double price = num(ds, u"ForUnitPrice");
     ds.field(u"UnitPrice").setFloat(price != 0 ? rate * price : 0);
-    const data::SalesLine line = salesLineOf(ds);
+    const data::SalesLine line = invItemFields().figures();
     ds.field(u"ItemDiscountAmount").setFloat(data::salesLineDiscount(line));
     ds.field(u"NetItemAmount").setFloat(money::cents(rate * data::salesLineAmount(line)));
     if (!code.isEmpty() && !ResaveMode)
@@ -540,12 +552,13 @@ void TdmMasterData::SumInvItems()
     if (!isEditing(taInvoice))
         return;
     Scaled net, amount, cost, netWithoutStock;
+    const SalesLineFields& f = invItemFields();
     taInvItem.readRows({}, INT_MAX, [&](const db::Bookmark&) {
-        const Scaled lineNet(num(taInvItem, u"NetItemAmount"));
+        const Scaled lineNet(f.netItemAmount.asFloat());
         net += lineNet;
-        amount += Scaled(num(taInvItem, u"Amount"));
-        cost += Scaled(num(taInvItem, u"TotalCost"));
-        if (taInvItem.field(u"InventoryCode").asString().isEmpty())
+        amount += Scaled(f.amount.asFloat());
+        cost += Scaled(f.totalCost.asFloat());
+        if (f.inventoryCode.isNull())
             netWithoutStock += lineNet;
     });
     setIfChanged(taInvoice, u"ItemTotal", net.cents());

@@ -19,6 +19,13 @@ protected:
         dm->unitPrice = dialog.get();
     }
 
+    ~UnitPriceTest() override
+    {
+        // As the invoice window's close does: nothing half-entered outlives the test's module.
+        dm->taInvItem.cancel();
+        dm->taInvoice.cancel();
+    }
+
     // A new line of C1 for S1 in small or large units, with the proposal asked for.
     void proposeFor(double large, double small)
     {

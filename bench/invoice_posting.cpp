@@ -1,0 +1,153 @@
+// Entering and saving a sales invoice of 20 lines through the data module (every line posted as the
+// window posts it, the header saved, the one transaction applied), against the same rows written
+// directly through the SQLite C API in one BEGIN IMMEDIATE ... COMMIT, side by side on a data folder
+// on disk installed from the shipped Createdb.txt. Both commit durably (WAL, synchronous=FULL).
+#include "data/EZDataInstall.h"
+#include "data/dmMData.h"
+#include "platform/db/Connection.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int lineCount = 20;
+
+QString stockCode(int i) { return QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0')); }
+
+struct Folder {
+    QTemporaryDir dir{QDir::currentPath() + QStringLiteral("/bench-invoice-XXXXXX")};
+    TdmMasterData dm;
+    Folder()
+    {
+        data::TEZDataInstall install;
+        install.DatabasePath = dir.path() + QLatin1Char('/');
+        install.DefinitionFile = QStringLiteral(TOLVANE_SOURCE_DIR "/programfolder/Createdb.txt");
+        install.showProgress = false;
+        install.Install();
+        dm.connectDataFolder(dir.path());
+        CurrentUserID = QStringLiteral("CLERK");
+        dm.dsOndrel.execute(QStringLiteral("insert into \"client\" (\"ClientCode\", \"CurCode\", \"Active\", \"CurrentBal\") "
+                                           "values ('C1', 'HKD', 1, 0)"));
+        for (int i = 0; i < lineCount; ++i)
+            dm.dsOndrel.execute(QStringLiteral("insert into \"stock\" (\"StockCode\", \"EName\", \"SellPrice\", "
+                                               "\"AvgePurPrice\", \"StockOnHand\", \"QtyPerLargeUnit\") "
+                                               "values (:c, 'item', 10, 6, 1000000, 12)"),
+                                {{"c", stockCode(i)}});
+        TdmMasterData& m = dm;
+        for (db::DataSet* ds : std::initializer_list<db::DataSet*>{
+                 &m.taInvoice, &m.taInvItem, &m.taClient, &m.ClientSearch, &m.taStock, &m.StockSearch, &m.taStockJnl,
+                 &m.taCompany, &m.taTax, &m.taTerms, &m.taArJnl, &m.taLastPrice, &m.taArUnpaid, &m.taSoItem})
+            ds->open();
+    }
+};
+
+Folder& folder()
+{
+    static Folder f;
+    return f;
+}
+
+QString invoiceNo(const char* series, int n) { return QStringLiteral("%1%2").arg(QLatin1StringView(series)).arg(n, 6, 10, QLatin1Char('0')); }
+
+void BM_InvoiceThroughDataModule(benchmark::State& state)
+{
+    TdmMasterData& dm = folder().dm;
+    static int next = 0;   // the benchmark runs the loop several times on one folder
+    for (auto _ : state) {
+        const QString number = invoiceNo("I", next++);
+        dm.taInvoice.append();
+        dm.taInvoice.field(u"InvoiceNo").setString(number);
+        dm.taInvoice.field(u"ARJnlNo").setString(number);
+        dm.taInvoice.field(u"InvoiceDate").setDate(QDate(2026, 3, 10));
+        dm.taInvoice.field(u"CurCode").setString(QStringLiteral("HKD"));
+        dm.taInvoice.field(u"CurRate").setFloat(1);
+        dm.taInvoice.field(u"ClientCode").setString(QStringLiteral("C1"));
+        for (int i = 0; i < lineCount; ++i) {
+            dm.taInvItem.append();
+            dm.taInvItem.field(u"InventoryCode").setString(stockCode(i));
+            dm.taInvItem.field(u"SmallQty").setFloat(2);
+            dm.taInvItem.field(u"Qty").setFloat(2);
+            dm.taInvItem.field(u"UnitQty").setFloat(2);
+            dm.taInvItem.field(u"ForUnitPrice").setFloat(10);
+            dm.taInvItem.post();
+        }
+        dm.taInvoice.post();
+    }
+}
+
+// The rows the save writes: header, 20 lines, 20 stock-journal rows, 20 stock moves, 20 last prices, the
+// customer's balance and trade date, the journal row and the open item.
+void BM_SameRowsThroughSqlite(benchmark::State& state)
+{
+    Folder& f = folder();
+    sqlite3* h = f.dm.dsOndrel.connection().handle();
+    auto prepare = [h](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(h));
+        return st;
+    };
+    sqlite3_stmt* header = prepare(
+        "INSERT INTO \"invoice\" (\"InvoiceNo\", \"ARJnlNo\", \"InvoiceDate\", \"ClientCode\", \"CurCode\", \"CurRate\", "
+        "\"ItemTotal\", \"ForeignItemTotal\", \"TotalCost\", \"ModifiedDate\") "
+        "VALUES (?1, ?1, '2026-03-10', 'C1', 'HKD', 1, 400, 400, 240, '2026-03-10T09:30:00')");
+    sqlite3_stmt* line = prepare(
+        "INSERT INTO \"invitem\" (\"InvoiceNo\", \"ItemNo\", \"InventoryCode\", \"Qty\", \"UnitQty\", \"SmallQty\", "
+        "\"ForUnitPrice\", \"UnitPrice\", \"CostPrice\", \"TotalCost\", \"NetItemAmount\") "
+        "VALUES (?1, ?2, ?3, 2, 2, 2, 10, 10, 6, 12, 20)");
+    sqlite3_stmt* journal = prepare(
+        "INSERT INTO \"stockjnl\" (\"BillNo\", \"ItemNo\", \"Reason\", \"InventoryCode\", \"JnlDate\", \"Qty\", "
+        "\"UnitQty\", \"SmallQty\", \"UnitPrice\", \"CostPrice\") VALUES (?1, ?2, 'Invoice', ?3, '2026-03-10', -2, -2, -2, 10, 6)");
+    sqlite3_stmt* stock = prepare("UPDATE \"stock\" SET \"StockOnHand\" = \"StockOnHand\" - 2 WHERE \"StockCode\" = ?1");
+    sqlite3_stmt* lastPrice = prepare(
+        "INSERT INTO \"lastpric\" (\"ClientCode\", \"InventoryCode\", \"UnitPrice\", \"InvoiceNo\", \"Date\") "
+        "VALUES ('C1', ?2, 10, ?1, '2026-03-10')");
+    sqlite3_stmt* client = prepare("UPDATE \"client\" SET \"CurrentBal\" = \"CurrentBal\" + 400, \"LastTradeDate\" = "
+                                   "'2026-03-10' WHERE \"ClientCode\" = 'C1'");
+    sqlite3_stmt* arJnl = prepare("INSERT INTO \"ARJNL\" (\"JnlNo\", \"BillNo\", \"ClientCode\", \"TotalDr\", \"ForTotalDr\") "
+                                  "VALUES (?1, ?1, 'C1', 400, 400)");
+    sqlite3_stmt* openItem = prepare("INSERT INTO \"Arunpay\" (\"InvoiceNo\", \"JnlNo\", \"ClientCode\", \"ItemTotal\", "
+                                     "\"ForeignItemTotal\", \"Paid\", \"ForPaid\") VALUES (?1, ?1, 'C1', 400, 400, 0, 0)");
+    auto run = [](sqlite3_stmt* st) {
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    };
+    static int next = 0;   // the benchmark runs the loop several times on one folder
+    for (auto _ : state) {
+        const QByteArray number = invoiceNo("D", next++).toUtf8();
+        sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_bind_text(header, 1, number.constData(), -1, SQLITE_TRANSIENT);
+        run(header);
+        for (int i = 0; i < lineCount; ++i) {
+            const QByteArray code = stockCode(i).toUtf8();
+            for (sqlite3_stmt* st : {line, journal}) {
+                sqlite3_bind_text(st, 1, number.constData(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_int(st, 2, i + 1);
+                sqlite3_bind_text(st, 3, code.constData(), -1, SQLITE_TRANSIENT);
+                run(st);
+            }
+            sqlite3_bind_text(stock, 1, code.constData(), -1, SQLITE_TRANSIENT);
+            run(stock);
+            sqlite3_bind_text(lastPrice, 1, number.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(lastPrice, 2, code.constData(), -1, SQLITE_TRANSIENT);
+            run(lastPrice);
+        }
+        run(client);
+        for (sqlite3_stmt* st : {arJnl, openItem}) {
+            sqlite3_bind_text(st, 1, number.constData(), -1, SQLITE_TRANSIENT);
+            run(st);
+        }
+        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    for (sqlite3_stmt* st : {header, line, journal, stock, lastPrice, client, arJnl, openItem})
+        sqlite3_finalize(st);
+}
+
+}  // namespace
+
+BENCHMARK(BM_InvoiceThroughDataModule)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SameRowsThroughSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
