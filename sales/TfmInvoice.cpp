@@ -14,11 +14,13 @@
 #include "platform/ui/DBText.h"
 #include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/GridColumn.h"
+#include "platform/ui/LookupDialog.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalRunner.h"
 #include "sales/LineQuantityDialog.h"
 
 #include <QAction>
+#include <cmath>
 #include <QDate>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -402,14 +404,12 @@ void TfmInvoice::buildMenu()
     SearchInvoice1->setEnabled(false);   // the invoice search dialog comes with the lookup dialogs of documents
     m_copyMenu = popup->addMenu(QString());
     m_copyMenu->setObjectName(QStringLiteral("Copyfrom1"));
-    auto cantCopyOutsideAdd = [this] {
-        if (header().state() != db::State::Insert) {
-            ui::messages().error(LANG_KEY("CantCopy"));
-            abort();
-        }
-    };
+    // Copies from quotations and other invoices come with their lookup dialogs; until then only the
+    // refusal outside Add is theirs.
+    auto cantCopyOutsideAdd = [this] { requireAdding(); };
     Quotation1 = addCommand(m_copyMenu, QStringLiteral("Quotation1"), QString(), QKeySequence(Qt::CTRL | Qt::Key_Q), cantCopyOutsideAdd);
-    SalesOrder1 = addCommand(m_copyMenu, QStringLiteral("SalesOrder1"), QString(), QKeySequence(Qt::CTRL | Qt::Key_O), cantCopyOutsideAdd);
+    SalesOrder1 = addCommand(m_copyMenu, QStringLiteral("SalesOrder1"), QString(), QKeySequence(Qt::CTRL | Qt::Key_O),
+                             [this] { copyFromSalesOrder(); });
     OtherInvioce1 = addCommand(m_copyMenu, QStringLiteral("OtherInvioce1"), QString(), QKeySequence(Qt::CTRL | Qt::Key_I), cantCopyOutsideAdd);
     m_languageMenu = popup->addMenu(QString());
     m_languageMenu->setObjectName(QStringLiteral("Lanauge1"));
@@ -715,6 +715,107 @@ void TfmInvoice::discountAmount2Exit()
     const double amount2 = h.field(u"DiscountAmount2").asFloat();
     if (money::cents(amount2) != money::cents(base * h.field(u"DiscountRate2").asFloat() * 0.01))
         h.field(u"DiscountRate2").setFloat(amount2 / base * 100);
+}
+
+// --- copies ---
+
+void TfmInvoice::requireAdding()
+{
+    if (header().state() != db::State::Insert) {
+        ui::messages().error(LANG_KEY("CantCopy"));
+        abort();
+    }
+}
+
+void TfmInvoice::copyFromSalesOrder()
+{
+    requireAdding();
+    if (!m_taSO) {
+        m_taSO = std::make_unique<db::Table>(QStringLiteral("taSO"));
+        m_taSO->setDatabase(&dm().dsOndrel);
+        m_taSO->setTableName(QStringLiteral("SO.db"));
+        m_taSO->setIndexFields(QStringLiteral("OrderNo"));
+        m_dsSO = std::make_unique<db::DataSource>(m_taSO.get());
+        m_taSoItem = std::make_unique<db::Table>(QStringLiteral("taSoItem"));
+        m_taSoItem->setDatabase(&dm().dsOndrel);
+        m_taSoItem->setTableName(QStringLiteral("soitem.DB"));
+        m_taSoItem->setIndexFields(QStringLiteral("OrderNo"));
+        m_taSoItem->setMaster(m_dsSO.get(), QStringLiteral("OrderNo"));
+    }
+    m_taSO->open();
+    m_taSoItem->open();
+    ui::LookupDialog lookup(m_dsSO.get(), ui::parseColumnList(lang::text(LANG_KEY_IN("TfmInvoice", "wwLpDlgSO.Columns"))), this);
+    lookup.setObjectName(QStringLiteral("wwLpDlgSO"));
+    lookup.setPointSize(10);
+    if (!lookup.execute())
+        return;
+    const QString order = m_taSO->field(u"OrderNo").asString();
+    if (!ui::messages().ask(ui::MessageKind::Information, LANG_KEY("CopyOrder"), order))
+        return;
+    db::Table& h = header();
+    auto copy = [](db::DataSet& to, const char16_t* toField, const db::DataSet& from, const char16_t* fromField) {
+        db::Field* target = to.findField(toField);
+        const db::Field* source = from.findField(fromField);
+        if (target && source)
+            target->setValue(source->value());
+    };
+    // The customer first: its defaults come in, and the order's own values then win.
+    copy(h, u"ClientCode", *m_taSO, u"ClientCode");
+    for (const char16_t* name : {u"ShipTo", u"ClientEName", u"Contact", u"RefNo", u"QuotationCode", u"CurCode", u"CurRate",
+                                 u"Saleman", u"PaymentTerm", u"PaymentMethod", u"ShipVia", u"DiscountRate", u"DiscountRate2"})
+        copy(h, name, *m_taSO, name);
+    copy(h, u"PONo", *m_taSO, u"PoNo");
+    copy(h, u"OrderNo", *m_taSO, u"OrderNo");
+    copy(h, u"InvoiceMemo", *m_taSO, u"OrderMemo");
+    const double rate = h.field(u"CurRate").asFloat();
+    const double sourceRate = m_taSO->field(u"CurRate").asFloat();
+    db::Table& line = lines();
+    db::Table& source = *m_taSoItem;
+    for (source.first(); !source.eof(); source.next()) {
+        const QString code = source.field(u"InventoryCode").asString();
+        const double qty = source.field(u"Qty").asFloat();
+        const double remaining = qty - source.field(u"ShipedQty").asFloat();
+        const bool textLine = code.isEmpty() && qty == 0;
+        if (remaining <= 0 && !textLine)
+            continue;
+        line.append();
+        copy(line, u"Marks", source, u"ItemRemark");
+        copy(line, u"OrderItemNo", source, u"ItemNo");
+        copy(line, u"OrderNo", source, u"OrderNo");
+        copy(line, u"InventoryCode", source, u"InventoryCode");
+        copy(line, u"InventoryName", source, u"InventoryName");
+        double large = 0, small = 0, unitQty = 0, lineQty = 0;
+        if (!textLine) {
+            lineQty = remaining;
+            const double perLarge =
+                dm().taStock.lookup(QStringLiteral("StockCode"), {code}, QStringLiteral("QtyPerLargeUnit")).toDouble();
+            if (source.field(u"UnitQty").asFloat() != qty && perLarge > 0 && perLarge != 1) {
+                large = std::trunc(remaining / perLarge);
+                small = large != 0 ? std::trunc(remaining - perLarge * large) : remaining;
+                unitQty = large;
+            } else if (source.field(u"UnitQty").asFloat() != qty) {
+                small = remaining;   // a quantity per large unit of 0 or less, or 1, prices in small units
+            } else {
+                unitQty = small = remaining;
+            }
+        }
+        line.field(u"Qty").setFloat(lineQty);
+        line.field(u"UnitQty").setFloat(unitQty);
+        line.field(u"LargeQty").setFloat(large);
+        line.field(u"SmallQty").setFloat(small);
+        for (const char16_t* name : {u"SmallUnit", u"LargeUnit", u"CostPrice", u"ForCostPrice", u"TotalCost", u"ForTotalCost",
+                                     u"ItemDiscount", u"ItemDiscountAmount"})
+            copy(line, name, source, name);
+        if (!textLine)
+            copy(line, u"UnitPrice", source, u"UnitPrice");
+        // A source at another rate is priced again from its local price.
+        const double foreign = sourceRate != rate && rate != 0 ? source.field(u"UnitPrice").asFloat() / rate
+                                                               : source.field(u"ForUnitPrice").asFloat();
+        line.field(u"ForUnitPrice").setFloat(foreign);
+        line.post();
+    }
+    m_taSoItem->close();
+    m_taSO->close();
 }
 
 // --- print ---

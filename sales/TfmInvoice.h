@@ -6,7 +6,11 @@
 
 #include "sales/EntryWindow.h"
 
+#include "platform/db/DataSource.h"
+#include "platform/db/Table.h"
+
 #include <QList>
+#include <memory>
 #include <utility>
 
 class QAction;
@@ -101,6 +105,9 @@ public:
     void focusPartnerLookup() override;
     void focusLineGridColumn(int column) override;
 
+    // Ctrl+O: a new invoice from the outstanding lines of a sales order.
+    void copyFromSalesOrder();
+
     // The print command (F10): browse mode only. Opens the invoice print dialog once it is built.
     void printInvoice();
 
@@ -125,7 +132,12 @@ private:
     void refuseAt(QWidget* control, const lang::Key& key, bool warning = false);
     void enterLineColumn(int column);
 
+    void requireAdding();
+
     QList<std::pair<QLabel*, lang::Key>> m_labels;
+    // The sales orders, opened for the first copy from them (window-local, on dsOndrel).
+    std::unique_ptr<db::Table> m_taSO, m_taSoItem;
+    std::unique_ptr<db::DataSource> m_dsSO;
     QMenu* m_copyMenu = nullptr;
     QMenu* m_languageMenu = nullptr;
     int m_gridColumn = -1;
