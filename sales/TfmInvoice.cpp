@@ -56,10 +56,14 @@ void onFocus(QWidget* control, QEvent::Type type, QObject* context, std::functio
             : QObject(parent), type(type), run(std::move(run))
         {
         }
-        bool eventFilter(QObject*, QEvent* event) override
+        bool eventFilter(QObject* watched, QEvent* event) override
         {
-            if (event->type() == type)
-                ui::guarded(parent(), run);
+            if (event->type() != type)
+                return false;
+            // The filter sees the exit before the edit does: the typing goes into its field first.
+            if (auto* edit = qobject_cast<ui::DBEdit*>(watched); edit && type == QEvent::FocusOut && !edit->commit())
+                return false;
+            ui::guarded(parent(), run);
             return false;
         }
         QEvent::Type type;

@@ -1,6 +1,7 @@
 // The invoice window's refusals, log-on as another user, re-saving every invoice and the language keys.
 #include "InvoiceWindowTest.h"
 
+#include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 
 #include <QDir>
@@ -148,6 +149,54 @@ TEST_F(InvoiceRules, CtrlBSwitchesEveryCaptionAndTheGridColumns)
     EXPECT_EQ(window->PrintInvoice1->text(), QString::fromUtf8("列印發票(&P)"));
     QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(window->wwDBGrid1->model()->headerData(1, Qt::Horizontal).toString(), "Stock Code");
+}
+
+}  // namespace
+
+namespace {
+
+class InvoiceFields : public InvoiceRules {};
+
+TEST_F(InvoiceFields, ATypedNumberInUseBecomesTheNextFreeOneUnasked)
+{
+    execute("insert into \"invoice\" (\"InvoiceNo\", \"ClientCode\") values ('X100', 'C1'), ('X101', 'C1')");
+    open();
+    add();
+    window->DBEditInvoiceNo->setFocus();
+    QApplication::processEvents();
+    window->DBEditInvoiceNo->selectAll();
+    QTest::keyClicks(window->DBEditInvoiceNo, "X100");
+    window->DBEditContact->setFocus();   // leaving the field
+    QApplication::processEvents();
+    EXPECT_EQ(dm->taInvoice.field(u"InvoiceNo").asString(), "X102");
+    messages.expect("AbortRecord", Answer::Yes);
+    window->BitBtnCancel->click();
+}
+
+TEST_F(InvoiceFields, DiscountAmountsSetTheirRatesAndAnUntouchedAmountKeepsItsRate)
+{
+    open();
+    add();
+    addLine("S1", 0, 20);   // 20 x 10 = 200
+    db::Table& h = dm->taInvoice;
+    h.field(u"DiscountAmount").setFloat(10);
+    window->discountAmount1Exit();
+    EXPECT_DOUBLE_EQ(h.field(u"DiscountRate").asFloat(), 5);
+    // A rate of a third gives an amount in cents that is not exactly rate x total: left, it stays.
+    h.field(u"DiscountRate").setFloat(100.0 / 3);
+    window->discountRate1Exit();
+    window->discountAmount1Exit();
+    EXPECT_DOUBLE_EQ(h.field(u"DiscountRate").asFloat(), 100.0 / 3);
+    // The second rate with no first moves into the first.
+    h.field(u"DiscountRate").setFloat(0);
+    h.field(u"DiscountAmount").setFloat(0);
+    h.field(u"DiscountRate2").setFloat(4);
+    window->discountRate2Exit();
+    EXPECT_DOUBLE_EQ(h.field(u"DiscountRate").asFloat(), 4);
+    EXPECT_DOUBLE_EQ(h.field(u"DiscountRate2").asFloat(), 0);
+    EXPECT_DOUBLE_EQ(h.field(u"DiscountAmount2").asFloat(), 0);
+    messages.expect("AbortRecord", Answer::Yes);
+    window->BitBtnCancel->click();
 }
 
 }  // namespace
