@@ -168,6 +168,7 @@ public:
     void taInvItemAfterDelete(db::DataSet& ds);
     void DeleteInvItems();
     void taInvoiceClientCodeValidate(db::Field& field, const QVariant& value);
+    void taInvoiceSearchCalcFields(db::DataSet& ds);
     void taInvoiceClientCodeChange(db::Field& field);
     void taInvItemInventoryCodeValidate(db::Field& field, const QVariant& value);
     void PostInvoiceStockJnl();

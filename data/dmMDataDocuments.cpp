@@ -39,6 +39,7 @@ void TdmMasterData::bindDocumentEvents()
     taInvItem.afterPost = bind(&M::taInvItemAfterPost);
     taInvItem.beforeDelete = bind(&M::taInvItemBeforeDelete);
     taInvItem.afterDelete = bind(&M::taInvItemAfterDelete);
+    taInvoiceSearch.onCalcFields = bind(&M::taInvoiceSearchCalcFields);
     taInvoice.field(u"ClientCode").onValidate = [this](db::Field& f, const QVariant& v) { taInvoiceClientCodeValidate(f, v); };
     taInvoice.field(u"ClientCode").onChange = [this](db::Field& f) { taInvoiceClientCodeChange(f); };
     taInvItem.field(u"InventoryCode").onValidate = [this](db::Field& f, const QVariant& v) { taInvItemInventoryCodeValidate(f, v); };

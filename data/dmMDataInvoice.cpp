@@ -99,6 +99,14 @@ void TdmMasterData::taInvoiceCalcFields(db::DataSet& ds)
         CalcInvoiceTax();
 }
 
+// The search view's balance, as the header computes it.
+void TdmMasterData::taInvoiceSearchCalcFields(db::DataSet& ds)
+{
+    const data::SalesHeaderFigures f = data::salesHeaderFigures(
+        {num(ds, u"ForeignItemTotal"), num(ds, u"DiscountAmount"), num(ds, u"DiscountAmount2"), num(ds, u"Deposit")});
+    ds.field(u"Balance").setFloat(f.balance);
+}
+
 void TdmMasterData::CalcInvoiceTax()
 {
     double tax = 0;

@@ -53,6 +53,9 @@ TEST_F(InvoiceTest, NewInvoiceOfTwoLinesWritesEveryTableWithItsFigures)
     EXPECT_EQ(value("select \"LastTradeDate\" from \"client\" where \"ClientCode\" = 'C1'"), "2026-03-10");
     expectNothingPending();
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(',').toStdString();
+    dm->taInvoiceSearch.open();
+    ASSERT_TRUE(dm->taInvoiceSearch.findKey({QStringLiteral("I1")}));
+    EXPECT_EQ(dm->taInvoiceSearch.field(u"Balance").asFloat(), firstTotal);
 }
 
 TEST_F(InvoiceTest, EditingALinesQuantityMovesEachTableByTheDifference)
