@@ -201,10 +201,12 @@ TEST_F(PrintScreenshot, InvoicePrintDialogAndItsPreview)
         dialog.wwDBLCTo->setText(QStringLiteral("I000001"));
         showActive(dialog);
         EXPECT_EQ(ui::checkLayout(dialog), QStringList());
-        if (language != lang::Language::English)
+        if (language != lang::Language::English) {
             EXPECT_TRUE(ui::hasChinese(ui::captionsOf(dialog).join(QString())));
-        if (!folder.isEmpty())
+        }
+        if (!folder.isEmpty()) {
             EXPECT_TRUE(ui::saveScreenshot(dialog, QString::fromLocal8Bit(folder), QStringLiteral("DlgNewInvoice-") + tag));
+        }
         dialog.BitBtnPreviewClick();
         dialog.hide();
         report::PreviewDialog preview(runner.runs.back().pages, dialog.ppReport1.language);
@@ -212,8 +214,9 @@ TEST_F(PrintScreenshot, InvoicePrintDialogAndItsPreview)
         preview.resize(1100, 800);
         showActive(preview);
         EXPECT_EQ(ui::checkLayout(preview), QStringList());
-        if (!folder.isEmpty())
+        if (!folder.isEmpty()) {
             EXPECT_TRUE(ui::saveScreenshot(preview, QString::fromLocal8Bit(folder), QStringLiteral("InvoicePreview-") + tag));
+        }
         preview.hide();
     }
 }
