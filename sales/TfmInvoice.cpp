@@ -17,7 +17,7 @@
 #include "platform/ui/LookupDialog.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalRunner.h"
-#include "sales/LineQuantityDialog.h"
+#include "masters/TDlgShowUnit.h"
 
 #include <QAction>
 #include <cmath>
@@ -150,6 +150,9 @@ TfmInvoice::TfmInvoice(QWidget* owner) : EntryWindow(invoiceSettings(), owner)
     layout->addWidget(PageControl1);
     layout->addWidget(wwDBGrid1, 1);
     layout->addWidget(buildTotals());
+
+    // Owned by the window, created once and released with it.
+    DlgShowUnit = new TDlgShowUnit(&m.dsStock, this);
 
     buildMenu();
     retranslate();
@@ -635,16 +638,15 @@ void TfmInvoice::quantityEntry()
     db::Table& line = lines();
     db::Table& stock = dm().taStock;
     const QString code = line.field(u"InventoryCode").asString();
-    LineQuantityDialog dialog(this);
+    TDlgShowUnit& dialog = *DlgShowUnit;
     double perLarge = 0;
     if (!code.isEmpty()) {
         if (stock.field(u"StockCode").asString() != code)
             stock.locate(QStringLiteral("StockCode"), {code});
         perLarge = stock.field(u"QtyPerLargeUnit").asFloat();
-        dialog.prepare(line.field(u"LargeQty").asFloat(), line.field(u"SmallQty").asFloat(),
-                       stock.field(u"ELargeUnit").asString(), stock.field(u"ESmallUnit").asString(), perLarge > 0, true);
+        dialog.prepare(line.field(u"LargeQty").asFloat(), line.field(u"SmallQty").asFloat(), perLarge > 0, true);
     } else {
-        dialog.prepare(0, line.field(u"SmallQty").asFloat(), QString(), QString(), false, false);
+        dialog.prepare(0, line.field(u"SmallQty").asFloat(), false, false);
     }
     ui::showModal(dialog);
     focusLineGridColumn(ColUnitPrice);

@@ -14,6 +14,7 @@
 #include <utility>
 
 class QAction;
+class TDlgShowUnit;
 class QLabel;
 class QMenu;
 class QTabWidget;
@@ -82,6 +83,8 @@ public:
     ui::DBEdit* DBEditDiscountAmount2;
     ui::DBEdit* DBEditDeposit;
     ui::DBText* DBTextBalance;
+    TDlgShowUnit* DlgShowUnit;   // the quantity dialog of the lines
+
     // Popup menu.
     QAction* PrintInvoice1;
     QAction* SearchInvoice1;

@@ -11,7 +11,7 @@
 #include "platform/db/Query.h"
 #include "platform/lang/Translator.h"
 #include "platform/ui/CalcEdit.h"
-#include "sales/LineQuantityDialog.h"
+#include "masters/TDlgShowUnit.h"
 #include "sales/TfmInvoice.h"
 
 #include <QPushButton>
@@ -86,9 +86,9 @@ protected:
         line.field(u"InventoryCode").setString(code);
         window->stockCodeExit();
         modals.expect(QStringLiteral("DlgShowUnit"), [large, small](QDialog& dialog) {
-            auto& quantity = static_cast<LineQuantityDialog&>(dialog);
-            quantity.edLargeQty->setValue(large);
-            quantity.edSmallQty->setValue(small);
+            auto& quantity = static_cast<TDlgShowUnit&>(dialog);
+            quantity.acEditLargeUnit->setValue(large);
+            quantity.acEditSmallUnit->setValue(small);
             quantity.BitBtnOK->click();
         });
         window->quantityEntry();

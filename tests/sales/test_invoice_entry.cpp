@@ -3,6 +3,7 @@
 #include "InvoiceWindowTest.h"
 
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DBText.h"
 
 #include <QLabel>
 
@@ -52,10 +53,10 @@ TEST_F(InvoiceEntry, EnteringTheQuantityColumnAsksForTheQuantityInSmallUnitsWith
     dm->taInvItem.append();
     dm->taInvItem.field(u"InventoryName").setString("Delivery charge");
     modals.expect("DlgShowUnit", [](QDialog& dialog) {
-        auto& quantity = static_cast<LineQuantityDialog&>(dialog);
-        EXPECT_FALSE(quantity.edLargeQty->isEnabled());
-        EXPECT_FALSE(quantity.lbSmallUnit->isVisibleTo(&quantity));
-        quantity.edSmallQty->setValue(3);
+        auto& quantity = static_cast<TDlgShowUnit&>(dialog);
+        EXPECT_FALSE(quantity.acEditLargeUnit->isEnabled());
+        EXPECT_FALSE(quantity.DBTextSmallUnit->isVisibleTo(&quantity));
+        quantity.acEditSmallUnit->setValue(3);
         quantity.BitBtnOK->click();
     });
     ui::DBGrid& grid = *window->wwDBGrid1;
