@@ -11,6 +11,7 @@
 ProgramSetup::ProgramSetup(const QString& programFolder, const QStringList& arguments)
     : programFolder_(programFolder), arguments_(arguments) {
     dmMasterData = &dataModule;
+    dataModule.messages = &dataModuleMessages;
     rights.attach(dataModule.taUser, dataModule.taFunction, [] { ui::messages().warning(LANG_KEY("NoRight")); });
     Profile1.setFileName(QStringLiteral("ONDREL2.INI"));
     Profile1.setSection(QStringLiteral("START"));

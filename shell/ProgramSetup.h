@@ -6,6 +6,7 @@
 #include "data/Profile.h"
 #include "data/Rights.h"
 #include "data/dmMData.h"
+#include "masters/DataModuleMessages.h"
 #include "shell/StartSettings.h"
 #include "shell/TMainForm.h"
 
@@ -26,6 +27,7 @@ public:
     MainFormContext context();
 
     TdmMasterData dataModule;
+    DataModuleMessages dataModuleMessages;   // the module's questions and refusals, for the whole run
     Rights rights{dataModule.dsOndrel};
     TProfile Profile1;
     StartSettings settings;

@@ -1,12 +1,16 @@
 #include "shell/WindowCatalog.h"
 
+#include "masters/CodeTableWindows.h"
+
 WindowCatalog& WindowCatalog::instance() {
     static WindowCatalog catalog;
     return catalog;
 }
 
 // The functions built so far are added here as their windows land.
-WindowCatalog::WindowCatalog() = default;
+WindowCatalog::WindowCatalog() {
+    for (CodeTableWindowEntry& window : codeTableWindows()) add(window.className, window.open);
+}
 
 void WindowCatalog::add(const QString& name, FunctionOpener opener) {
     remove(name);

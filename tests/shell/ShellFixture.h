@@ -2,6 +2,8 @@
 // temporary folders, the settings file ONDREL2.INI redirected there, and the program's set-up on them.
 #pragma once
 
+#include "shell/WindowCatalog.h"
+
 #include "data/DataUpgrade.h"
 #include "data/dmMDataGlobals.h"
 #include "platform/db/Database.h"
@@ -39,6 +41,9 @@ protected:
         lang::translator().setLanguage(lang::Language::English);
         CurrentUserID.clear();
         DataFolder.clear();
+        // The shell's tests meet the first-run walk as skipped; the walk itself is tested with its windows.
+        for (const char* name : {"TfmCompany", "TfmCurrency", "TfmSystemNo", "TfmTax"})
+            WindowCatalog::instance().remove(QLatin1String(name));
     }
     ~ShellTest() override {
         setup.reset();
