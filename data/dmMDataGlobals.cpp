@@ -7,3 +7,4 @@ bool ResaveMode = false;
 bool BulkUpdate = false;
 bool UseBarCodeReader = false;
 bool FoundByBarCode = false;
+bool NewFormat = false;

@@ -9,3 +9,4 @@ extern bool ResaveMode;         // re-save of all documents or a foreign-price r
 extern bool BulkUpdate;         // start-up upgrade or a bulk utility is running
 extern bool UseBarCodeReader;   // stock codes may be typed as bar codes
 extern bool FoundByBarCode;     // the last stock code typed on an invoice line was a bar code
+extern bool NewFormat;          // settings entry "New Format" is Yes: the newer invoice print dialogs only

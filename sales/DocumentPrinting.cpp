@@ -1,6 +1,7 @@
 #include "sales/DocumentPrinting.h"
 
 #include "data/dmMData.h"
+#include "data/dmMDataGlobals.h"
 #include "platform/ui/ModalRunner.h"
 #include "sales/TDlgDNote.h"
 #include "sales/TDlgInvoice.h"
@@ -26,12 +27,6 @@ void showPrintDialog(QWidget *owner, const reports::ReportContext &context)
 
 } // namespace
 
-bool &newFormat()
-{
-    static bool on = false;
-    return on;
-}
-
 reports::ReportContext documentPrintContext(TdmMasterData &dataModule)
 {
     return {&dataModule, nullptr, QCoreApplication::applicationDirPath(), dataModule.dsOndrel.path()};
@@ -39,7 +34,7 @@ reports::ReportContext documentPrintContext(TdmMasterData &dataModule)
 
 void PrintInvoice(QWidget *owner, const reports::ReportContext &context)
 {
-    if (newFormat())
+    if (NewFormat)
         showPrintDialog<TDlgNewInvoice>(owner, context);
     else
         showPrintDialog<TDlgInvoice>(owner, context);

@@ -10,9 +10,6 @@ class TdmMasterData;
 
 namespace sales {
 
-// Set by the shell at start from the settings entry "New Format"; off until then.
-bool &newFormat();
-
 // The context the entry windows print in: the data module, the program folder of the application
 // (the shipped templates) and the data module's data folder (its Templates).
 reports::ReportContext documentPrintContext(TdmMasterData &dataModule);

@@ -2,5 +2,4 @@
 
 TMainForm* MainForm = nullptr;
 QString DataFolder;
-bool NewFormat = false;
 int PeriodCount = 0;

@@ -1,5 +1,5 @@
-// The shell's process-wide state: the one main window and the start-up's results. CurrentUserID and
-// UseBarCodeReader live with the data module (data/dmMDataGlobals.h), which reads them.
+// The shell's process-wide state: the one main window and the start-up's results. CurrentUserID,
+// UseBarCodeReader and NewFormat live with the data module (data/dmMDataGlobals.h), below their readers.
 #pragma once
 
 #include <QString>
@@ -8,5 +8,4 @@ class TMainForm;
 
 extern TMainForm* MainForm;   // the one main window
 extern QString DataFolder;    // the data folder of this run, absolute
-extern bool NewFormat;        // settings entry "New Format" is Yes: the newer print dialogs only
 extern int PeriodCount;       // number of accounting periods (companion program present)

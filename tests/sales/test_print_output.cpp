@@ -11,6 +11,7 @@
 #include "platform/ui/DBLookupCombo.h"
 #include "platform/ui/LayoutReview.h"
 #include "platform/ui/ScriptedModalRunner.h"
+#include "data/dmMDataGlobals.h"
 #include "sales/DocumentPrinting.h"
 #include "sales/TDlgInvoice.h"
 #include "sales/TDlgNewInvoice.h"
@@ -107,12 +108,12 @@ TEST_F(PrintOutput, PrintCommandTakesTheDialogThatNewFormatSelects)
     ui::ScriptedModalRunner modal;
     modal.onUnexpected = [](const QString &problem) { ADD_FAILURE() << problem.toStdString(); };
     modal.expect(QStringLiteral("DlgInvoice"), [](QDialog &window) { window.reject(); });
-    sales::newFormat() = false;
+    NewFormat = false;
     sales::PrintInvoice(nullptr, context());
     modal.expect(QStringLiteral("DlgNewInvoice"), [](QDialog &window) { window.reject(); });
-    sales::newFormat() = true;
+    NewFormat = true;
     sales::PrintInvoice(nullptr, context());
-    sales::newFormat() = false;
+    NewFormat = false;
     EXPECT_TRUE(modal.allShown());
 }
 

@@ -89,7 +89,7 @@ std::vector<PipelineFields> legacyFields(LegacyFormat::Document document)
                                  "InvoiceMemo", "InvoiceBalanceWord"});
     header.insert(2, names.partyCode);
     if (invoice)
-        header << fields({"ClientEName", "CInvoiceBalanceWord", "TelNo", "DueDate"});
+        header << fields({"ClientEName", "InvoiceCBalanceWord", "TelNo", "DueDate"});
     return {{names.header, header},
             {names.lines, fields({"Marks", "InventoryCode", "InventoryName", "AutoUnitQty", "StrQty", "ForUnitPrice",
                                   "ItemDiscount", "ItemDiscountAmount", "Amount"})},
