@@ -96,8 +96,8 @@ EntryWindow::EntryWindow(EntryWindowSettings settings, QWidget* owner)
                 m_opened.push_back(ds);
             }
     }
+    m_previousMessages = std::exchange(dm().messages, m_messages.get());
     dm().documentWindow = this;
-    dm().messages = m_messages.get();
 }
 
 EntryWindow::~EntryWindow()
@@ -114,7 +114,7 @@ EntryWindow::~EntryWindow()
         if (dm().documentWindow == this)
             dm().documentWindow = nullptr;
         if (dm().messages == m_messages.get())
-            dm().messages = nullptr;
+            dm().messages = m_previousMessages;   // the program's own port, when it has one
     }
 }
 

@@ -124,4 +124,5 @@ private:
     std::vector<db::DataSet*> m_opened;
     ui::LanguageHotKeys* m_hotKeys = nullptr;
     std::unique_ptr<MessagePort> m_messages;
+    MessagePort* m_previousMessages = nullptr;
 };
