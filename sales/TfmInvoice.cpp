@@ -18,6 +18,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalRunner.h"
 #include "masters/TDlgShowUnit.h"
+#include "sales/DocumentPrinting.h"
 
 #include <QAction>
 #include <cmath>
@@ -830,7 +831,7 @@ void TfmInvoice::printInvoice()
 {
     if (isEditing())
         return;
-    // The invoice print dialogs are not built yet; the command stays without effect until they are.
+    sales::PrintInvoice(this, sales::documentPrintContext(dm()));
 }
 
 void TfmInvoice::printAfterSave()

@@ -1,6 +1,7 @@
 #include "shell/WindowCatalog.h"
 
 #include "masters/CodeTableWindows.h"
+#include "sales/TfmInvoice.h"
 
 WindowCatalog& WindowCatalog::instance() {
     static WindowCatalog catalog;
@@ -10,6 +11,7 @@ WindowCatalog& WindowCatalog::instance() {
 // The functions built so far are added here as their windows land.
 WindowCatalog::WindowCatalog() {
     for (CodeTableWindowEntry& window : codeTableWindows()) add(window.className, window.open);
+    add(QStringLiteral("TfmInvoice"), modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmInvoice>(owner); }));
 }
 
 void WindowCatalog::add(const QString& name, FunctionOpener opener) {

@@ -2,6 +2,8 @@
 // taken by another copy of the program meanwhile, and a save that fails and is tried again.
 #include "InvoiceWindowTest.h"
 
+#include "data/dmMDataGlobals.h"
+
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBText.h"
 
@@ -162,3 +164,17 @@ TEST_F(InvoiceEntry, AFailedSaveKeepsTheInvoiceAndARetryWritesItOnce)
 }
 
 }  // namespace
+
+TEST_F(InvoiceEntry, YesToThePrintQuestionOpensThePrintDialogThatNewFormatSelects)
+{
+    open();
+    add();
+    addLine("S1", 1, 0);
+    NewFormat = true;
+    messages.expect(QStringLiteral("PrintInvoice"), ui::MessageAnswer::Yes);
+    modals.expect(QStringLiteral("DlgNewInvoice"), [](QDialog& dialog) { dialog.reject(); });
+    window->BitBtnSave->click();
+    NewFormat = false;
+    EXPECT_FALSE(window->isEditing());
+    EXPECT_TRUE(errors.errors.empty());
+}

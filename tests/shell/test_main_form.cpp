@@ -128,8 +128,8 @@ TEST_F(MainFormTest, RightsGate) {
     form->openFunction(*findMenuCommand(u"VendorInvoiceEntry1"));
     EXPECT_EQ(owner, form.get());
     WindowCatalog::instance().remove(QStringLiteral("TfmVendorInvoice"));
-    messages.expect(QStringLiteral("Sales Invoice Entry is not available in this version yet."));
-    form->openFunction(*findMenuCommand(u"InvoiceEntry1"));
+    messages.expect(QStringLiteral("Sales Return Entry is not available in this version yet."));
+    form->openFunction(*findMenuCommand(u"SalesReturnEntry1"));
 
     CurrentUserID = QStringLiteral("CLERK");
     form->openFunction(*findMenuCommand(u"CustomerFile1"));
