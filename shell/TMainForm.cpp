@@ -16,6 +16,7 @@
 #include "shell/ProgramRunner.h"
 #include "shell/ShellText.h"
 #include "shell/TAboutBox.h"
+#include "sales/EntryWindow.h"
 #include "shell/TfmLogon.h"
 #include "shell/WindowCatalog.h"
 
@@ -106,10 +107,17 @@ TMainForm::TMainForm(MainFormContext context, QWidget* parent)
     previousHandler_ = ui::setExceptionHandler(this);
 
     fmLogon = new TfmLogon(*context_.taUser, context_.initialPassword, this);
+    // Login as Other User from inside an entry window (Ctrl+F1) goes through the same logon window.
+    EntryWindow::logonAsOtherUser() = [this](QWidget*) {
+        return ui::showModal(*fmLogon) == QDialog::Accepted && !fmLogon->terminateRequested();
+    };
+    EntryWindow::showUserStatus() = [this](const QString&) { showStatus(); };
     retranslate();
 }
 
 TMainForm::~TMainForm() {
+    EntryWindow::logonAsOtherUser() = nullptr;
+    EntryWindow::showUserStatus() = nullptr;
     ui::setExceptionHandler(previousHandler_);
     if (MainForm == this) MainForm = nullptr;
 }
