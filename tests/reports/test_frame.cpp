@@ -5,6 +5,7 @@
 
 #include "platform/report/Component.h"
 #include "platform/report/DataSetPipeline.h"
+#include "platform/report/PageModel.h"
 #include "platform/report/designer/ReportDesigner.h"
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBLookupCombo.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 
 using namespace reportstest;
@@ -318,4 +320,51 @@ TEST_F(FrameTest, ARunsKeyRangeIsRemovedAfterTheRunAlsoWhenItFailsAndAnOwnersTab
     EXPECT_TRUE(dm->taClient.active());
     opensItself.done(0);
     EXPECT_FALSE(dm->taClient.active());
+}
+
+// A column moved and given another format in the designer prints so in the next showing of the dialog.
+TEST_F(FrameTest, AColumnMovedAndReformattedInTheDesignerPrintsSoInTheNextShowing)
+{
+    reports::setReportDesigner({});
+    CurrentUserID = QStringLiteral("SUPERVISOR");
+    seedJournal();
+    const auto debitColumn = [this] {
+        TDlgARJournal dialog(context());
+        dialog.FormShow();
+        dialog.wwDBDTFromDate->setDate(QDate(2026, 3, 1));
+        dialog.wwDBDTToDate->setDate(QDate(2026, 3, 31));
+        dialog.BitBtnPreviewClick();
+        const report::PageModel &pages = lastPages();
+        const report::Page page = pages.page(0);
+        for (const report::PageItem &item : page.items)
+            if (pages.name(item.component) == QLatin1String("ppDBTextTotalDr"))
+                return std::pair{double(item.x), pages.texts(QStringLiteral("ppDBTextTotalDr"))};
+        return std::pair{-1.0, QStringList()};
+    };
+    const auto [xBefore, textsBefore] = debitColumn();
+    ASSERT_GE(xBefore, 0);
+    ASSERT_FALSE(textsBefore.isEmpty());
+
+    ui::ScriptedModalRunner modal;
+    modal.onUnexpected = [](const QString &problem) { ADD_FAILURE() << problem.toStdString(); };
+    modal.expect(QStringLiteral("ppDesigner1"), [](QDialog &window) {
+        report::DesignerDocument &document = static_cast<report::ReportDesigner &>(window).document();
+        const report::ComponentRef debit = document.find(QStringLiteral("ppDBTextTotalDr"));
+        ASSERT_TRUE(debit.isValid());
+        document.select(debit);
+        document.moveSelection({10, 0});
+        EXPECT_FALSE(document.setComponentProperty(debit, QStringLiteral("displayFormat"), QStringLiteral("#,0.000")));
+        EXPECT_FALSE(document.save());
+    });
+    {
+        TDlgARJournal dialog(context());
+        dialog.FormShow();
+        dialog.ModifyVoucherFormat1->trigger();
+        EXPECT_TRUE(modal.allShown());
+    }
+    const auto [xAfter, textsAfter] = debitColumn();
+    EXPECT_NEAR(xAfter - xBefore, 10, 0.01);
+    ASSERT_EQ(textsAfter.size(), textsBefore.size());
+    for (const QString &text : textsAfter)
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\.\\d{3}$")))) << text.toStdString();
 }

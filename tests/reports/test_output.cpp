@@ -5,6 +5,7 @@
 
 #include "platform/report/PagePainter.h"
 #include "platform/report/PreviewDialog.h"
+#include "platform/report/designer/ReportDesigner.h"
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/LayoutReview.h"
 #include "reports/TDlgARJournal.h"
@@ -115,4 +116,32 @@ TEST_F(Screenshot, JournalAndBalanceDialogsAndTheJournalPreview)
             EXPECT_TRUE(ui::saveScreenshot(preview, QString::fromLocal8Bit(folder), QStringLiteral("ArJnlPreview-") + tag));
         preview.hide();
     }
+}
+
+TEST_F(Screenshot, ReportDesignerOnTheCustomerJournal)
+{
+    const QByteArray folder = qgetenv("TOLVANE_SCREENSHOT_DIR");
+    TDlgARJournal journal(context());
+    journal.FormShow();
+    report::DesignerOptions options;
+    options.templateFileName = QStringLiteral("EArJnl.RTM");
+    options.dataFolder = dm->dsOndrel.path();
+    report::ReportDesigner designer(journal.ppReport1, options);
+    designer.document().select(designer.document().find(QStringLiteral("ppDBTextTotalDr")));
+    for (lang::Language language : lang::allLanguages) {
+        lang::translator().setLanguage(language);
+        const QString tag = lang::languageTag(language);
+        SCOPED_TRACE(tag.toStdString());
+        showActive(designer);
+        QApplication::processEvents();
+        EXPECT_EQ(ui::checkLayout(designer), QStringList());
+        const QString captions = ui::captionsOf(designer).join(QString()) + designer.windowTitle();
+        if (language != lang::Language::English)
+            EXPECT_TRUE(ui::hasChinese(captions));
+        EXPECT_EQ(ui::missingGlyphs(captions, designer), QString());
+        if (!folder.isEmpty())
+            EXPECT_TRUE(ui::saveScreenshot(designer, QString::fromLocal8Bit(folder), QStringLiteral("ArJnlDesigner-") + tag));
+    }
+    designer.hide();
+    lang::translator().setLanguage(lang::Language::English);
 }
