@@ -1,5 +1,6 @@
 #include "masters/TfmStockPrice.h"
 
+#include "platform/sys/Clock.h"
 #include "data/RecordLayouts.h"
 #include "data/Rights.h"
 #include "data/dmMData.h"
@@ -93,7 +94,7 @@ void TfmStockPrice::declareTable()
     taLastPrice.onNewRecord = [](db::DataSet& ds) {
         for (const char16_t* f : {u"LargeUnitPrice", u"UnitPrice", u"DiscountAmount", u"DiscountRate"})
             ds.field(f).setFloat(0);
-        ds.field(u"Date").setDate(QDate::currentDate());
+        ds.field(u"Date").setDate(sys::today());
     };
     taLastPrice.afterPost = [](db::DataSet& ds) { ds.flushToDisk(); };
 }

@@ -1,5 +1,6 @@
 #include "sales/EntryWindow.h"
 
+#include "platform/sys/Clock.h"
 #include "data/CodeIncrement.h"
 #include "data/Rights.h"
 #include "data/dmMDataGlobals.h"
@@ -481,7 +482,7 @@ void EntryWindow::AssignPeriod()
         }
     if (!found && dm().GLLink) {
         ui::messages().warning(LANG_KEY("NotInPeriod"));
-        header().field(m_settings.dateField).setDate(QDate::currentDate());
+        header().field(m_settings.dateField).setDate(sys::today());
         focusDateField();
         abort();
     }

@@ -1,5 +1,6 @@
 #include "sales/TfmInvoice.h"
 
+#include "platform/sys/Clock.h"
 #include "data/dmMDataGlobals.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/lang/Translator.h"
@@ -492,7 +493,7 @@ void TfmInvoice::setNewDocumentDefaults()
     h.field(u"PaymentTerm").setValue(m.taTerms.field(u"TermsCode").value());
     h.field(u"PaymentMethod").setValue(m.taPayment.field(u"PaymentMethodCode").value());
     h.field(u"Deposit").setFloat(0);
-    h.field(u"InvoiceDate").setDate(QDate::currentDate());
+    h.field(u"InvoiceDate").setDate(sys::today());
     m.CalcInvoiceDueDate();
     focusPartnerLookup();
 }
