@@ -16,6 +16,7 @@
 #include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/LanguageHotKeys.h"
 #include "platform/ui/MessageService.h"
+#include "reports/PrintDialogControls.h"
 #include "reports/ReportDesignerHook.h"
 
 #include <QCheckBox>
@@ -117,32 +118,18 @@ void ReportDialog::buildControls()
     }
     fields->setColumnStretch(1, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (auto [button, name] : {std::pair{&BitBtnPreview, "BitBtnPreview"}, std::pair{&BitBtnPrint, "BitBtnPrint"},
-                                std::pair{&BitBtnCancel, "BitBtnCancel"}}) {
-        *button = new QPushButton(this);
-        (*button)->setObjectName(QString::fromLatin1(name));
-        (*button)->setAutoDefault(false);
-        buttons->addWidget(*button);
-    }
-    connect(BitBtnPreview, &QPushButton::clicked, this, [this] { BitBtnPreviewClick(); });
-    connect(BitBtnPrint, &QPushButton::clicked, this, [this] { BitBtnPrintClick(); });
-    connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    const PrintButtons buttons = makePrintButtons(*this, [this] { BitBtnPreviewClick(); }, [this] { BitBtnPrintClick(); });
+    BitBtnPreview = buttons.preview;
+    BitBtnPrint = buttons.print;
+    BitBtnCancel = buttons.cancel;
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addSpacing(8);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    ModifyVoucherFormat1 = PopupMenu1->addAction(QString());
-    ModifyVoucherFormat1->setObjectName(QStringLiteral("ModifyVoucherFormat1"));
-    ModifyVoucherFormat1->setShortcut(Qt::Key_F8);
-    addAction(ModifyVoucherFormat1);
-    connect(ModifyVoucherFormat1, &QAction::triggered, this,
-            [this] { ui::guarded(this, [this] { ModifyVoucherFormat1Click(); }); });
+    PopupMenu1 = makePopupMenu(*this);
+    ModifyVoucherFormat1 = addModifyFormatAction(*this, *PopupMenu1, [this] { ModifyVoucherFormat1Click(); });
 }
 
 void ReportDialog::retranslate()

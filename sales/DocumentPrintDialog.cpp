@@ -14,6 +14,7 @@
 #include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/LanguageHotKeys.h"
 #include "platform/ui/MessageService.h"
+#include "reports/PrintDialogControls.h"
 #include "reports/ReportDesignerHook.h"
 
 #include <QComboBox>
@@ -92,33 +93,19 @@ void DocumentPrintDialog::buildControls()
     }
     fields->setColumnStretch(1, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (auto [button, name] : {std::pair{&BitBtnPreview, "BitBtnPreview"}, std::pair{&BitBtnPrint, "BitBtnPrint"},
-                                std::pair{&BitBtnCancel, "BitBtnCancel"}}) {
-        *button = new QPushButton(this);
-        (*button)->setObjectName(QString::fromLatin1(name));
-        (*button)->setAutoDefault(false);
-        buttons->addWidget(*button);
-    }
-    connect(BitBtnPreview, &QPushButton::clicked, this, [this] { BitBtnPreviewClick(); });
-    connect(BitBtnPrint, &QPushButton::clicked, this, [this] { BitBtnPrintClick(); });
-    connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    const reports::PrintButtons buttons = reports::makePrintButtons(*this, [this] { BitBtnPreviewClick(); }, [this] { BitBtnPrintClick(); });
+    BitBtnPreview = buttons.preview;
+    BitBtnPrint = buttons.print;
+    BitBtnCancel = buttons.cancel;
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addSpacing(8);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1 = reports::makePopupMenu(*this);
     if (m_setup.modifyCaption) {
-        ModifyVoucherFormat1 = PopupMenu1->addAction(QString());
-        ModifyVoucherFormat1->setObjectName(QStringLiteral("ModifyVoucherFormat1"));
-        ModifyVoucherFormat1->setShortcut(Qt::Key_F8);
-        addAction(ModifyVoucherFormat1);
-        connect(ModifyVoucherFormat1, &QAction::triggered, this,
-                [this] { ui::guarded(this, [this] { ModifyVoucherFormat1Click(); }); });
+        ModifyVoucherFormat1 = reports::addModifyFormatAction(*this, *PopupMenu1, [this] { ModifyVoucherFormat1Click(); });
     }
 }
 
