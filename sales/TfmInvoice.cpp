@@ -19,6 +19,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalRunner.h"
 #include "masters/TDlgShowUnit.h"
+#include "masters/TfmUnitPrice.h"
 #include "sales/DocumentPrinting.h"
 
 #include <QAction>
@@ -155,6 +156,9 @@ TfmInvoice::TfmInvoice(QWidget* owner) : EntryWindow(invoiceSettings(), owner)
 
     // Owned by the window, created once and released with it.
     DlgShowUnit = new TDlgShowUnit(&m.dsStock, this);
+    fmUnitPrice = new TfmUnitPrice(&m.dsLastPrice, &m.dsStock, this);
+    m_previousUnitPrice = m.unitPrice;
+    m.unitPrice = fmUnitPrice;
 
     buildMenu();
     retranslate();
@@ -164,6 +168,8 @@ TfmInvoice::TfmInvoice(QWidget* owner) : EntryWindow(invoiceSettings(), owner)
 
 TfmInvoice::~TfmInvoice()
 {
+    if (dm().unitPrice == fmUnitPrice)
+        dm().unitPrice = m_previousUnitPrice;
     if (fmInvoice == this)
         fmInvoice = nullptr;
 }

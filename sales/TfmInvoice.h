@@ -15,6 +15,8 @@
 
 class QAction;
 class TDlgShowUnit;
+class TfmUnitPrice;
+class UnitPricePort;
 class QLabel;
 class QMenu;
 class QTabWidget;
@@ -84,6 +86,7 @@ public:
     ui::DBEdit* DBEditDeposit;
     ui::DBText* DBTextBalance;
     TDlgShowUnit* DlgShowUnit;   // the quantity dialog of the lines
+    TfmUnitPrice* fmUnitPrice;   // the price-proposal question, the data module's while this window is open
 
     // Popup menu.
     QAction* PrintInvoice1;
@@ -126,6 +129,7 @@ protected:
     void retranslate() override;
 
 private:
+    UnitPricePort* m_previousUnitPrice = nullptr;
     static EntryWindowSettings invoiceSettings();
     QWidget* buildMainTab();
     QWidget* buildDeliveryTab();

@@ -3,6 +3,7 @@
 #include "InvoiceWindowTest.h"
 
 #include "data/dmMDataGlobals.h"
+#include "masters/TfmUnitPrice.h"
 
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBText.h"
@@ -176,5 +177,33 @@ TEST_F(InvoiceEntry, YesToThePrintQuestionOpensThePrintDialogThatNewFormatSelect
     window->BitBtnSave->click();
     NewFormat = false;
     EXPECT_FALSE(window->isEditing());
+    EXPECT_TRUE(errors.errors.empty());
+}
+
+TEST_F(InvoiceEntry, ALastPriceOfTheCustomerIsOfferedAndTaken)
+{
+    execute(QStringLiteral("insert into \"lastpric\" (\"ClientCode\", \"InventoryCode\", \"UnitPrice\", \"DiscountRate\") "
+                           "values ('C1', 'S2', 4.5, 0)"));
+    open();
+    add();
+    db::DataSet& line = dm->taInvItem;
+    line.append();
+    line.field(u"InventoryCode").setString(QStringLiteral("S2"));
+    window->stockCodeExit();
+    modals.expect(QStringLiteral("DlgShowUnit"), [](QDialog& dialog) {
+        auto& quantity = static_cast<TDlgShowUnit&>(dialog);
+        quantity.acEditSmallUnit->setValue(5);
+        quantity.BitBtnOK->click();
+    });
+    // The price question comes after the quantity, owned by the window.
+    modals.expect(QStringLiteral("fmUnitPrice"), [this](QDialog& dialog) {
+        EXPECT_EQ(dialog.parent(), window.get());
+        static_cast<TfmUnitPrice&>(dialog).BitBtnLastPrice->click();
+    });
+    window->quantityEntry();
+    line.post();
+    EXPECT_TRUE(modals.allShown());
+    EXPECT_DOUBLE_EQ(line.field(u"ForUnitPrice").asFloat(), 4.5);
+    save();
     EXPECT_TRUE(errors.errors.empty());
 }
