@@ -1115,50 +1115,22 @@ void DataSet::enableControls()
     }
 }
 
-void DataSet::notifyData()
+// Tells every data source bound to this dataset, unless its controls are disabled. The list is copied
+// because a control may unbind itself while it is told.
+void DataSet::notifySources(const std::function<void(DataSource&)>& tell)
 {
     if (controlsDisabled_ > 0)
         return;
     const auto sources = sources_;
     for (DataSource* s : sources)
-        s->sendData();
+        tell(*s);
 }
 
-void DataSet::notifyState()
-{
-    if (controlsDisabled_ > 0)
-        return;
-    const auto sources = sources_;
-    for (DataSource* s : sources)
-        s->sendState();
-}
-
-void DataSet::notifyUpdateRecord()
-{
-    if (controlsDisabled_ > 0)
-        return;
-    const auto sources = sources_;
-    for (DataSource* s : sources)
-        s->sendUpdateRecord();
-}
-
-void DataSet::notifyCheckBrowseMode()
-{
-    if (controlsDisabled_ > 0)
-        return;
-    const auto sources = sources_;
-    for (DataSource* s : sources)
-        s->sendCheckBrowseMode();
-}
-
-void DataSet::notifyField(Field* field)
-{
-    if (controlsDisabled_ > 0)
-        return;
-    const auto sources = sources_;
-    for (DataSource* s : sources)
-        s->sendField(field);
-}
+void DataSet::notifyData() { notifySources([](DataSource& s) { s.sendData(); }); }
+void DataSet::notifyState() { notifySources([](DataSource& s) { s.sendState(); }); }
+void DataSet::notifyUpdateRecord() { notifySources([](DataSource& s) { s.sendUpdateRecord(); }); }
+void DataSet::notifyCheckBrowseMode() { notifySources([](DataSource& s) { s.sendCheckBrowseMode(); }); }
+void DataSet::notifyField(Field* field) { notifySources([field](DataSource& s) { s.sendField(field); }); }
 
 // ---------------------------------------------------------------- evaluation in memory
 

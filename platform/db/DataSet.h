@@ -260,6 +260,7 @@ private:
     void masterChanged(Field* field);
     void checkRequired();
     void applyDefaults();
+    void notifySources(const std::function<void(DataSource&)>& tell);
     void notifyData();
     void notifyState();
     void notifyField(Field* field);
