@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace {
 
@@ -67,6 +68,12 @@ std::function<bool(QWidget*)>& EntryWindow::logonAsOtherUser()
 std::function<void(const QString&)>& EntryWindow::showUserStatus()
 {
     static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+std::function<bool(const QString&)>& EntryWindow::openMasterWindow()
+{
+    static std::function<bool(const QString&)> hook;
     return hook;
 }
 
@@ -549,6 +556,24 @@ void EntryWindow::RecalcForeignPrices()
             items.field(u"ForUnitPrice").setFloat(items.field(u"UnitPrice").asFloat() / rate);
             items.post();
         }
+}
+
+// --- master files (F6) ---
+
+void EntryWindow::addMasterShortcut(QWidget* control, const QString& windowClass, std::function<void()> takeRow)
+{
+    auto* key = new QShortcut(QKeySequence(Qt::Key_F6), control, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(key, &QShortcut::activated, this, [this, windowClass, takeRow = std::move(takeRow)] {
+        ui::guarded(this, [&] { openMaster(windowClass, takeRow); });
+    });
+}
+
+void EntryWindow::openMaster(const QString& windowClass, const std::function<void()>& takeRow)
+{
+    if (!openMasterWindow() || !openMasterWindow()(windowClass))
+        return;
+    if (isEditing() && takeRow)
+        takeRow();
 }
 
 // --- search, keys, logon, re-save ---

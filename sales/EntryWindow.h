@@ -53,6 +53,9 @@ public:
     static std::function<void(const QString& text)>& showUserStatus();
     // Where the companion accounting programs are looked for; the program's folder unless set.
     static QString& programFolder();
+    // Opens a master-file window by its class ("TfmCurrency") modally, through the main menu's gate (the
+    // Read right on its function number); false when it was refused or is not built. Installed by the shell.
+    static std::function<bool(const QString& windowClass)>& openMasterWindow();
 
     EntryWindow(EntryWindowSettings settings, QWidget* owner);
     ~EntryWindow() override;
@@ -72,6 +75,11 @@ public:
     void SyncStockJournalDates();
     void RecalcForeignPrices();
     void ApplyCurrencyRate() override;
+
+    // F6 in `control` opens the master window `windowClass`; when the document is still being written
+    // afterwards, `takeRow` copies the master's current row into it.
+    void addMasterShortcut(QWidget* control, const QString& windowClass, std::function<void()> takeRow);
+    void openMaster(const QString& windowClass, const std::function<void()>& takeRow);
 
     // Commands that the popup menu and keys reach.
     void resaveAllDocuments();

@@ -166,3 +166,9 @@ const MenuCommand* findMenuCommand(QStringView item) {
     if (item == QLatin1String(command.item)) return &command;
   return nullptr;
 }
+
+const MenuCommand* findMenuCommandOpening(QStringView window) {
+  for (const MenuCommand& command : kCommands)
+    if (command.window && window == QLatin1String(command.window)) return &command;
+  return nullptr;
+}

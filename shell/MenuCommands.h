@@ -45,3 +45,5 @@ const char* menuGroupName(MenuGroup group);
 
 // The command of a menu item by component name, or nullptr.
 const MenuCommand* findMenuCommand(QStringView item);
+// The first command that opens the window of this class ("TfmCurrency"), or nullptr.
+const MenuCommand* findMenuCommandOpening(QStringView window);

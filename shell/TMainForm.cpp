@@ -112,12 +112,18 @@ TMainForm::TMainForm(MainFormContext context, QWidget* parent)
         return ui::showModal(*fmLogon) == QDialog::Accepted && !fmLogon->terminateRequested();
     };
     EntryWindow::showUserStatus() = [this](const QString&) { showStatus(); };
+    // F6 in an entry window opens a master file through the same gate as the menu.
+    EntryWindow::openMasterWindow() = [this](const QString& windowClass) {
+        const MenuCommand* command = findMenuCommandOpening(windowClass);
+        return command && openFunction(*command);
+    };
     retranslate();
 }
 
 TMainForm::~TMainForm() {
     EntryWindow::logonAsOtherUser() = nullptr;
     EntryWindow::showUserStatus() = nullptr;
+    EntryWindow::openMasterWindow() = nullptr;
     ui::setExceptionHandler(previousHandler_);
     if (MainForm == this) MainForm = nullptr;
 }
@@ -345,16 +351,19 @@ void TMainForm::runCommand(const MenuCommand& command) {
     if (item == QLatin1String("HelpAboutItem")) return HelpAbout();
     if (item == QLatin1String("ReportDesigner1")) return BitBtnQuillonClick();
     if (item == QLatin1String("PrinterSetup1")) return PrinterSetup1Click();
-    if (command.fid != 0) return openFunction(command);
+    if (command.fid != 0) {
+        openFunction(command);
+        return;
+    }
     // The hidden help and edit items do nothing.
 }
 
-void TMainForm::openFunction(const MenuCommand& command) {
+bool TMainForm::openFunction(const MenuCommand& command) {
     if (!context_.rights->allows(Rights::Kind::Read, command.fid)) {
         ui::messages().warning(LANG_KEY("NoRight"));
-        return;
+        return false;
     }
-    if (command.soleUser && !CheckUser()) return;
+    if (command.soleUser && !CheckUser()) return false;
     // The lock is held for the whole utility; afterwards the rights checks need the user tables again.
     struct Release {
         TMainForm* form;
@@ -367,16 +376,17 @@ void TMainForm::openFunction(const MenuCommand& command) {
     } release{this, command.soleUser};
 
     if (QLatin1String(command.item) == QLatin1String("YearEnd1")) {
-        if (!ui::messages().ask(ui::MessageKind::Warning, LANG_KEY("YearEnd"))) return;
-        if (!ui::messages().ask(ui::MessageKind::Warning, LANG_KEY("ConfirmYearEnd"))) return;
+        if (!ui::messages().ask(ui::MessageKind::Warning, LANG_KEY("YearEnd"))) return false;
+        if (!ui::messages().ask(ui::MessageKind::Warning, LANG_KEY("ConfirmYearEnd"))) return false;
     }
     const FunctionOpener opener = openerOf(QString::fromLatin1(command.window));
     if (!opener) {
         ui::messages().showFixed(ui::MessageKind::Information,
                                  plainCaption(command.caption) + QStringLiteral(" is not available in this version yet."));
-        return;
+        return false;
     }
     opener(command.owner == CommandOwner::Main ? this : nullptr);
+    return true;
 }
 
 FunctionOpener TMainForm::openerOf(const QString& window) const {

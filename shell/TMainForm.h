@@ -66,7 +66,8 @@ public:
 
     // --- commands ---
     void runCommand(const MenuCommand& command);
-    void openFunction(const MenuCommand& command);
+    // The rights gate, then the function; false when it was refused or is not built.
+    bool openFunction(const MenuCommand& command);
     bool CheckUser();        // true: the sole-user lock is held until releaseSoleUser()
     void releaseSoleUser();
     void Exit1Click();

@@ -5,6 +5,7 @@
 #include "shell/ProgramRunner.h"
 #include "shell/TMainForm.h"
 #include "shell/WindowCatalog.h"
+#include "sales/EntryWindow.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -141,6 +142,16 @@ TEST_F(MainFormTest, RightsGate) {
     messages.expect(QStringLiteral("NoRight"));
     form->action(QStringLiteral("ReportDesigner1"))->trigger();
     EXPECT_EQ(opened, 2);
+
+    // F6 in an entry window passes the same gate: the customer file opens, the vendor file is refused,
+    // and a master file not built says so.
+    EXPECT_TRUE(EntryWindow::openMasterWindow()(QStringLiteral("TfmClient")));
+    EXPECT_EQ(opened, 3);
+    messages.expect(QStringLiteral("NoRight"));
+    EXPECT_FALSE(EntryWindow::openMasterWindow()(QStringLiteral("TfmVendor")));
+    CurrentUserID = QStringLiteral("SUPERVISOR");
+    messages.expect(QStringLiteral("Salesman File is not available in this version yet."));
+    EXPECT_FALSE(EntryWindow::openMasterWindow()(QStringLiteral("TfmStaff")));
 }
 
 TEST_F(MainFormTest, YearEndAsksTwiceAndUtilitiesReleaseTheSoleUserLock) {
