@@ -504,6 +504,8 @@ void EntryWindow::dateExit()
 {
     if (!inEdit(header()))
         return;
+    if (m_settings.dueDate)
+        (dm().*m_settings.dueDate)();
     SyncStockJournalDates();
     AssignPeriod();
 }

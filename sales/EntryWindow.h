@@ -37,6 +37,7 @@ struct EntryWindowSettings {
     QString openItemTable;                      // Arunpay: open items shared with other document kinds
     QString paymentTable;                       // ARPAID: allocations that forbid Edit and Delete
     QString dateField, periodField;             // InvoiceDate, Period
+    void (TdmMasterData::*dueDate)() = nullptr;  // the due date again when the date was left
     QString stockReason;                        // the lines' Reason in the stock journal ("Invoice")
     std::vector<db::Table TdmMasterData::*> tables;   // opened at create, closed at close
     bool languageKeys = true;                   // Ctrl+B/E/S and Ctrl+F1

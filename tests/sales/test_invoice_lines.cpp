@@ -1,0 +1,133 @@
+// The invoice window's stock codes typed or scanned, the currency chosen after the lines were priced,
+// and the invoice date moved under lines that already have stock-journal rows.
+#include "InvoiceWindowTest.h"
+
+#include "platform/ui/DBLookupCombo.h"
+
+#include <stdexcept>
+
+namespace {
+
+using Answer = ui::MessageAnswer;
+
+class InvoiceLines : public InvoiceWindowTest {
+protected:
+    InvoiceLines()
+    {
+        execute("update \"stock\" set \"StockBarCode\" = '4890001' where \"StockCode\" = 'S1'");
+        execute("insert into \"currency\" (\"CurCode\", \"CurRate\", \"EName\") values ('USD', 8, 'US Dollar')");
+    }
+    ~InvoiceLines() override { UseBarCodeReader = false; }
+
+    // A new line with `typed` as its stock code, left as the grid leaves it; the error text, if any.
+    QString typeStockCode(const QString& typed)
+    {
+        db::Table& line = dm->taInvItem;
+        try {
+            line.append();
+            line.field(u"InventoryCode").setString(typed);
+            window->stockCodeExit();
+        } catch (const std::exception& error) {
+            return QString::fromUtf8(error.what());
+        }
+        return {};
+    }
+    void cancel()
+    {
+        messages.expect("AbortRecord", Answer::Yes);
+        window->BitBtnCancel->click();
+    }
+};
+
+TEST_F(InvoiceLines, StockCodesAreTakenAsTypedOrAsBarCodes)
+{
+    const QString invalid = lang::text(LANG_KEY("InvaildStockCode"));
+    struct Case {
+        bool reader;
+        QString typed, code, name, error;
+    } cases[] = {
+        {false, "S1", "S1", "Pens", {}},
+        {false, "S9", "S9", {}, invalid},            // the line stays as typed, in edit
+        {true, "S1", "S1", "Pens", {}},
+        {true, "4890001", "S1", "Pens", {}},         // the bar code becomes the item's code
+        {true, "0000000", "", {}, invalid},          // neither code nor bar code: refused as it is typed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString() + (c.reader ? " with the reader" : ""));
+        UseBarCodeReader = c.reader;
+        open();
+        add();
+        EXPECT_EQ(typeStockCode(c.typed), c.error);
+        db::Table& line = dm->taInvItem;
+        EXPECT_EQ(line.state(), db::State::Insert);
+        EXPECT_EQ(line.field(u"InventoryCode").asString(), c.code);
+        EXPECT_EQ(line.field(u"InventoryName").asString(), c.name);
+        if (!c.name.isEmpty()) {
+            EXPECT_EQ(line.field(u"SmallUnit").asString(), "PCS");
+            EXPECT_EQ(line.field(u"LargeUnit").asString(), "BOX");
+        }
+        EXPECT_FALSE(FoundByBarCode);
+        line.cancel();
+        cancel();
+        window.reset();
+    }
+}
+
+TEST_F(InvoiceLines, AScannedLineIsSavedUnderTheItemsCode)
+{
+    UseBarCodeReader = true;
+    open();
+    add();
+    addLine("4890001", 0, 4);
+    save();
+    EXPECT_EQ(value("select \"InventoryCode\" from \"invitem\""), "S1");
+    EXPECT_EQ(number("select \"StockOnHand\" from \"stock\" where \"StockCode\" = 'S1'"), 96);
+}
+
+TEST_F(InvoiceLines, ChoosingAnotherCurrencyPricesTheLinesAgainFromTheirLocalPrices)
+{
+    open();
+    add();
+    addLine("S1", 0, 4);   // 10 a piece in HKD
+    addLine("S2", 0, 2);
+    ASSERT_EQ(dm->taInvItem.field(u"UnitPrice").asFloat(), 5);
+    dm->taInvoice.field(u"CurCode").setString("USD");
+    ASSERT_TRUE(dm->taCurrency.locate("CurCode", {"USD"}));
+    Q_EMIT window->wwDBLCCurCode->closeUp(true);
+    EXPECT_EQ(dm->taInvoice.field(u"CurRate").asFloat(), 8);
+    std::vector<double> foreign, local;
+    db::Table& l = dm->taInvItem;
+    for (l.first(); !l.eof(); l.next()) {
+        foreign.push_back(l.field(u"ForUnitPrice").asFloat());
+        local.push_back(l.field(u"UnitPrice").asFloat());
+    }
+    EXPECT_EQ(foreign, (std::vector<double>{1.25, 0.625}));
+    EXPECT_EQ(local, (std::vector<double>{10, 5}));   // the local prices stay
+    EXPECT_FALSE(ResaveMode);
+    save();
+    EXPECT_EQ(value("select \"CurCode\" from \"invoice\""), "USD");
+}
+
+TEST_F(InvoiceLines, MovingTheDateMovesTheStockJournalRows)
+{
+    open();
+    add();
+    addLine("S1", 0, 4);
+    addLine("S2", 0, 2);
+    const QDate moved = QDate::currentDate().addDays(-3);
+    dm->taInvoice.field(u"InvoiceDate").setDate(moved);
+    window->dateExit();
+    save();
+    EXPECT_EQ(count("stockjnl", QStringLiteral("\"BillNo\" = 'I000001' and \"JnlDate\" = '%1'").arg(moved.toString(Qt::ISODate))),
+              2);
+
+    // Edited later: the saved rows follow the date as well.
+    messages.expect("EditRecord", Answer::Yes);
+    window->BitBtnEdit->click();
+    dm->taInvoice.field(u"InvoiceDate").setDate(moved.addDays(1));
+    window->dateExit();
+    save(false);
+    EXPECT_EQ(count("stockjnl", QStringLiteral("\"JnlDate\" = '%1'").arg(moved.addDays(1).toString(Qt::ISODate))), 2);
+}
+
+}  // namespace
