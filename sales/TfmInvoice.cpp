@@ -1,6 +1,7 @@
 #include "sales/TfmInvoice.h"
 
 #include "platform/sys/Clock.h"
+#include "data/InvoiceCalc.h"
 #include "data/dmMDataGlobals.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/lang/Translator.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "masters/TDlgShowUnit.h"
 #include "masters/TfmUnitPrice.h"
+#include "sales/DocumentCopy.h"
 #include "sales/DocumentPrinting.h"
 
 #include <QAction>
@@ -51,8 +53,9 @@ bool inEdit(const db::DataSet& ds)
     return ds.state() == db::State::Edit || ds.state() == db::State::Insert;
 }
 
-// Runs a handler when a control gets or loses the focus (the enter and exit events of the controls).
-void onFocus(QWidget* control, QEvent::Type type, QObject* context, std::function<void()> handler)
+// Runs a handler on an event of a control: the focus got or lost (the enter and exit events of the
+// controls), a double click.
+void onEvent(QWidget* control, QEvent::Type type, QObject* context, std::function<void()> handler)
 {
     struct FocusFilter : QObject {
         FocusFilter(QObject* parent, QEvent::Type type, std::function<void()> run)
@@ -77,7 +80,7 @@ void onFocus(QWidget* control, QEvent::Type type, QObject* context, std::functio
 
 void onExit(QWidget* control, QObject* context, std::function<void()> handler)
 {
-    onFocus(control, QEvent::FocusOut, context, std::move(handler));
+    onEvent(control, QEvent::FocusOut, context, std::move(handler));
 }
 
 }  // namespace
@@ -235,6 +238,11 @@ QWidget* TfmInvoice::buildMainTab()
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->setDataSource(&m.dsInvoice);
     addBrowseOnly(DBNavigator1);
+    sbSearch = new QPushButton(page);
+    sbSearch->setObjectName(QStringLiteral("sbSearch"));
+    sbSearch->setFocusPolicy(Qt::NoFocus);
+    addBrowseOnly(sbSearch);
+    connect(sbSearch, &QPushButton::clicked, this, [this] { SearchInvoice1->trigger(); });
 
     auto* grid = new QGridLayout(page);
     const std::pair<QLabel*, QWidget*> left[] = {
@@ -263,7 +271,11 @@ QWidget* TfmInvoice::buildMainTab()
             grid->addWidget(label, row, 0);
         grid->addWidget(control, row++, 1);
     }
-    grid->addWidget(DBNavigator1, row, 0, 1, 2);
+    auto* navigation = new QHBoxLayout;
+    navigation->addWidget(DBNavigator1);
+    navigation->addWidget(sbSearch);
+    navigation->addStretch();
+    grid->addLayout(navigation, row, 0, 1, 2);
     row = 0;
     for (auto [label, control] : right) {
         grid->addWidget(label, row, 2);
@@ -273,10 +285,11 @@ QWidget* TfmInvoice::buildMainTab()
     grid->setColumnStretch(3, 1);
 
     // The number may be typed from Add until the invoice has lines.
-    onFocus(DBEditInvoiceNo, QEvent::FocusIn, this, [this] {
+    onEvent(DBEditInvoiceNo, QEvent::FocusIn, this, [this] {
         DBEditInvoiceNo->setAlwaysReadOnly(header().state() != db::State::Insert || !lines().isEmpty());
     });
     onExit(DBEditInvoiceNo, this, [this] { numberFieldExit(); });
+    onEvent(DBEditInvoiceNo, QEvent::MouseButtonDblClick, this, [this] { SearchInvoice1->trigger(); });
     onExit(DBDateInvoiceDate, this, [this] { dateExit(); });
     onExit(wwDBLCDlgClientCode, this, [this] { clientExit(); });
     onExit(DBEditCurRate, this, [this] {
@@ -415,17 +428,15 @@ void TfmInvoice::buildMenu()
 {
     QMenu* popup = popupMenu();
     PrintInvoice1 = addCommand(QStringLiteral("PrintInvoice1"), QString(), QKeySequence(Qt::Key_F10), [this] { printInvoice(); });
-    SearchInvoice1 = addCommand(QStringLiteral("SearchInvoice1"), QString(), {}, [] {});
-    SearchInvoice1->setEnabled(false);   // the invoice search dialog comes with the lookup dialogs of documents
+    SearchInvoice1 = addCommand(QStringLiteral("SearchInvoice1"), QString(), {}, [this] { searchInvoice(); });
     m_copyMenu = popup->addMenu(QString());
     m_copyMenu->setObjectName(QStringLiteral("Copyfrom1"));
-    // Copies from quotations and other invoices come with their lookup dialogs; until then only the
-    // refusal outside Add is theirs.
-    auto cantCopyOutsideAdd = [this] { requireAdding(); };
-    Quotation1 = addCommand(m_copyMenu, QStringLiteral("Quotation1"), QString(), QKeySequence(Qt::CTRL | Qt::Key_Q), cantCopyOutsideAdd);
+    Quotation1 = addCommand(m_copyMenu, QStringLiteral("Quotation1"), QString(), QKeySequence(Qt::CTRL | Qt::Key_Q),
+                            [this] { copyFromQuotation(); });
     SalesOrder1 = addCommand(m_copyMenu, QStringLiteral("SalesOrder1"), QString(), QKeySequence(Qt::CTRL | Qt::Key_O),
                              [this] { copyFromSalesOrder(); });
-    OtherInvioce1 = addCommand(m_copyMenu, QStringLiteral("OtherInvioce1"), QString(), QKeySequence(Qt::CTRL | Qt::Key_I), cantCopyOutsideAdd);
+    OtherInvioce1 = addCommand(m_copyMenu, QStringLiteral("OtherInvioce1"), QString(), QKeySequence(Qt::CTRL | Qt::Key_I),
+                               [this] { copyFromOtherInvoice(); });
     m_languageMenu = popup->addMenu(QString());
     m_languageMenu->setObjectName(QStringLiteral("Lanauge1"));
     for (lang::Language language : lang::allLanguages) {
@@ -458,6 +469,7 @@ void TfmInvoice::retranslate()
         {BitBtnCancel, LANG_KEY_IN("TfmInvoice", "BitBtnCancel.Caption")},
         {BitBtnSave, LANG_KEY_IN("TfmInvoice", "BitBtnSave.Caption")},
         {BitBtnClose, LANG_KEY_IN("TfmInvoice", "BitBtnClose.Caption")},
+        {sbSearch, LANG_KEY_IN("TfmInvoice", "sbSearch.Caption")},
     };
     for (const auto& [button, key] : buttons)
         button->setText(tr(key));
@@ -733,103 +745,158 @@ void TfmInvoice::discountAmount2Exit()
 
 // --- copies ---
 
-void TfmInvoice::requireAdding()
+namespace {
+
+bool isTextLine(const db::DataSet& line)
 {
-    if (header().state() != db::State::Insert) {
-        ui::messages().error(LANG_KEY("CantCopy"));
-        abort();
+    return line.field(u"InventoryCode").asString().isEmpty() && line.field(u"Qty").asFloat() == 0;
+}
+
+double outstanding(const db::DataSet& orderLine)
+{
+    return orderLine.field(u"Qty").asFloat() - orderLine.field(u"ShipedQty").asFloat();
+}
+
+// The outstanding quantity of an order line in the units it was priced in; a text line has none.
+void fillOrderQuantities(db::DataSet& line, const db::DataSet& order)
+{
+    double qty = 0, large = 0, small = 0, unitQty = 0;
+    if (!isTextLine(order)) {
+        qty = outstanding(order);
+        const bool largeUnitPriced = order.field(u"UnitQty").asFloat() != order.field(u"Qty").asFloat();
+        const double perLarge = order.field(u"QtyPerLargeUnit").asFloat();
+        if (largeUnitPriced && perLarge > 0 && perLarge != 1) {
+            large = std::trunc(qty / perLarge);
+            small = large != 0 ? std::trunc(qty - perLarge * large) : qty;
+            unitQty = large;
+        } else if (largeUnitPriced) {
+            small = qty;   // a quantity per large unit of 0 or less, or 1, prices in small units
+        } else {
+            unitQty = small = qty;
+        }
+        line.field(u"UnitPrice").setValue(order.field(u"UnitPrice").value());
     }
+    line.field(u"Qty").setFloat(qty);
+    line.field(u"UnitQty").setFloat(unitQty);
+    line.field(u"LargeQty").setFloat(large);
+    line.field(u"SmallQty").setFloat(small);
+}
+
+}  // namespace
+
+void TfmInvoice::makeLocalSource(LocalCopySource& source, const QString& documents, const QString& file,
+                                 const QString& key, const QString& lines, const QString& linesFile)
+{
+    if (source.documents)
+        return;
+    source.documents = sales::localTable(dm(), documents, file, key);
+    source.documents->onCalcFields = [](db::DataSet& ds) {
+        const auto amount = [&ds](const char16_t* name) { return ds.field(name).asFloat(); };
+        ds.field(u"Balance").setFloat(
+            data::salesHeaderFigures({amount(u"ForeignItemTotal"), amount(u"DiscountAmount"), amount(u"DiscountAmount2"),
+                                      amount(u"Deposit")})
+                .balance);
+    };
+    source.source = std::make_unique<db::DataSource>(source.documents.get());
+    source.lines = sales::localTable(dm(), lines, linesFile, key);
+    source.lines->setMaster(source.source.get(), key);
+}
+
+void TfmInvoice::copyFromQuotation()
+{
+    makeLocalSource(m_quotations, QStringLiteral("taQuot"), QStringLiteral("quot.DB"), QStringLiteral("QuotNo"),
+                    QStringLiteral("taQuotItem"), QStringLiteral("quotitem.DB"));
+    sales::copyDocument(this, header(), lines(),
+                        {.documents = m_quotations.source.get(),
+                         .lines = m_quotations.lines.get(),
+                         .numberField = QStringLiteral("QuotNo"),
+                         .dialogName = QStringLiteral("wwLpDlgQuot"),
+                         .columns = LANG_KEY_IN("TfmInvoice", "wwLpDlgQuot.Columns"),
+                         .upperCaseSearch = true,
+                         .question = LANG_KEY("CopyQuot"),
+                         .headerFields = {{"QuotationCode", "QuotNo"}, "ClientCode", {"ClientEName", "ClientName"}, "Contact",
+                                          "RefNo", "CurCode", "CurRate", "Saleman", "PaymentTerm", "PaymentMethod", "ShipVia",
+                                          "DiscountRate", "DiscountRate2", {"InvoiceMemo", "OrderMemo"}},
+                         .lineFields = {"InventoryCode", "InventoryName", "Qty", "UnitQty", "LargeQty", "SmallQty", "SmallUnit",
+                                        "LargeUnit", "UnitPrice", "CostPrice", "ForCostPrice", "TotalCost", "ForTotalCost",
+                                        "ItemDiscount", "ItemDiscountAmount", {"Marks", "ItemRemark"}},
+                         .ownTables = {m_quotations.documents.get(), m_quotations.lines.get()}});
 }
 
 void TfmInvoice::copyFromSalesOrder()
 {
-    requireAdding();
-    if (!m_taSO) {
-        m_taSO = std::make_unique<db::Table>(QStringLiteral("taSO"));
-        m_taSO->setDatabase(&dm().dsOndrel);
-        m_taSO->setTableName(QStringLiteral("SO.db"));
-        m_taSO->setIndexFields(QStringLiteral("OrderNo"));
-        m_dsSO = std::make_unique<db::DataSource>(m_taSO.get());
-        m_taSoItem = std::make_unique<db::Table>(QStringLiteral("taSoItem"));
-        m_taSoItem->setDatabase(&dm().dsOndrel);
-        m_taSoItem->setTableName(QStringLiteral("soitem.DB"));
-        m_taSoItem->setIndexFields(QStringLiteral("OrderNo"));
-        m_taSoItem->setMaster(m_dsSO.get(), QStringLiteral("OrderNo"));
+    makeLocalSource(m_salesOrders, QStringLiteral("taSO"), QStringLiteral("SO.db"), QStringLiteral("OrderNo"),
+                    QStringLiteral("taSoItem"), QStringLiteral("soitem.DB"));
+    sales::copyDocument(this, header(), lines(),
+                        {.documents = m_salesOrders.source.get(),
+                         .lines = m_salesOrders.lines.get(),
+                         .numberField = QStringLiteral("OrderNo"),
+                         .dialogName = QStringLiteral("wwLpDlgSO"),
+                         .columns = LANG_KEY_IN("TfmInvoice", "wwLpDlgSO.Columns"),
+                         .question = LANG_KEY("CopyOrder"),
+                         .headerFields = {"ClientCode", "ShipTo", "ClientEName", "Contact", "RefNo", {"PONo", "PoNo"}, "OrderNo",
+                                          "QuotationCode", "CurCode", "CurRate", "Saleman", "PaymentTerm", "PaymentMethod",
+                                          "ShipVia", "DiscountRate", "DiscountRate2", {"InvoiceMemo", "OrderMemo"}},
+                         // The order link: posting the line raises the order line's shipped quantity.
+                         .lineFields = {{"Marks", "ItemRemark"}, {"OrderItemNo", "ItemNo"}, "OrderNo", "InventoryCode",
+                                        "InventoryName", "SmallUnit", "LargeUnit", "CostPrice", "ForCostPrice", "TotalCost",
+                                        "ForTotalCost", "ItemDiscount", "ItemDiscountAmount"},
+                         .takesLine = [](const db::DataSet& order) { return outstanding(order) > 0 || isTextLine(order); },
+                         .fillLine = fillOrderQuantities,
+                         .ownTables = {m_salesOrders.documents.get(), m_salesOrders.lines.get()}});
+}
+
+void TfmInvoice::copyFromOtherInvoice()
+{
+    TdmMasterData& m = dm();
+    if (!m_otherInvoiceLines) {
+        m_otherInvoiceLines = sales::localTable(m, QStringLiteral("taInvItem"), QStringLiteral("INVITEM.DB"),
+                                                QStringLiteral("InvoiceNo"));
+        m_otherInvoiceLines->setMaster(&m.dsInvoiceSearch, QStringLiteral("InvoiceNo"));
     }
-    m_taSO->open();
-    m_taSoItem->open();
-    ui::LookupDialog lookup(m_dsSO.get(), ui::parseColumnList(lang::text(LANG_KEY_IN("TfmInvoice", "wwLpDlgSO.Columns"))), this);
-    lookup.setObjectName(QStringLiteral("wwLpDlgSO"));
-    lookup.setPointSize(10);
-    if (!lookup.execute())
-        return;
-    const QString order = m_taSO->field(u"OrderNo").asString();
-    if (!ui::messages().ask(ui::MessageKind::Information, LANG_KEY("CopyOrder"), order))
+    // taInvoiceSearch is the window's own for the whole session (the number checks read it): only the
+    // lines' table is the copy's.
+    sales::copyDocument(this, header(), lines(),
+                        {.documents = &m.dsInvoiceSearch,
+                         .lines = m_otherInvoiceLines.get(),
+                         .numberField = QStringLiteral("InvoiceNo"),
+                         .dialogName = QStringLiteral("wwLpDlgInv"),
+                         .columns = LANG_KEY_IN("TfmInvoice", "wwLpDlgInv.Columns"),
+                         .question = LANG_KEY("CopyInvoice"),
+                         .headerFields = {"ClientCode", "ShipTo", "ClientEName", "Contact", "RefNo", "PONo", "OrderNo",
+                                          "QuotationCode", "CurCode", "CurRate", "Saleman", "PaymentTerm", "PaymentMethod",
+                                          "ShipVia", "DiscountRate", "DiscountRate2", "InvoiceMemo"},
+                         // No order link: the other invoice has shipped those order lines already.
+                         .lineFields = {"Marks", "ItemRemark", "InventoryCode", "InventoryName", "Qty", "UnitQty", "LargeQty",
+                                        "SmallQty", "SmallUnit", "LargeUnit", "UnitPrice", "CostPrice", "ForCostPrice",
+                                        "TotalCost", "ForTotalCost", "ItemDiscount", "ItemDiscountAmount", "NetItemAmount"},
+                         .ownTables = {m_otherInvoiceLines.get()}});
+}
+
+// --- search ---
+
+void TfmInvoice::searchInvoice()
+{
+    if (isEditing())
         return;
     db::Table& h = header();
-    auto copy = [](db::DataSet& to, const char16_t* toField, const db::DataSet& from, const char16_t* fromField) {
-        db::Field* target = to.findField(toField);
-        const db::Field* source = from.findField(fromField);
-        if (target && source)
-            target->setValue(source->value());
+    h.setCachedUpdates(false);
+    // Number order and cached updates again, whatever the dialog did.
+    const auto restore = [&h, this] {
+        h.setIndexFields(settings().numberField);
+        h.setCachedUpdates(true);
     };
-    // The customer first: its defaults come in, and the order's own values then win.
-    copy(h, u"ClientCode", *m_taSO, u"ClientCode");
-    for (const char16_t* name : {u"ShipTo", u"ClientEName", u"Contact", u"RefNo", u"QuotationCode", u"CurCode", u"CurRate",
-                                 u"Saleman", u"PaymentTerm", u"PaymentMethod", u"ShipVia", u"DiscountRate", u"DiscountRate2"})
-        copy(h, name, *m_taSO, name);
-    copy(h, u"PONo", *m_taSO, u"PoNo");
-    copy(h, u"OrderNo", *m_taSO, u"OrderNo");
-    copy(h, u"InvoiceMemo", *m_taSO, u"OrderMemo");
-    const double rate = h.field(u"CurRate").asFloat();
-    const double sourceRate = m_taSO->field(u"CurRate").asFloat();
-    db::Table& line = lines();
-    db::Table& source = *m_taSoItem;
-    for (source.first(); !source.eof(); source.next()) {
-        const QString code = source.field(u"InventoryCode").asString();
-        const double qty = source.field(u"Qty").asFloat();
-        const double remaining = qty - source.field(u"ShipedQty").asFloat();
-        const bool textLine = code.isEmpty() && qty == 0;
-        if (remaining <= 0 && !textLine)
-            continue;
-        line.append();
-        copy(line, u"Marks", source, u"ItemRemark");
-        copy(line, u"OrderItemNo", source, u"ItemNo");
-        copy(line, u"OrderNo", source, u"OrderNo");
-        copy(line, u"InventoryCode", source, u"InventoryCode");
-        copy(line, u"InventoryName", source, u"InventoryName");
-        double large = 0, small = 0, unitQty = 0, lineQty = 0;
-        if (!textLine) {
-            lineQty = remaining;
-            const double perLarge =
-                dm().taStock.lookup(QStringLiteral("StockCode"), {code}, QStringLiteral("QtyPerLargeUnit")).toDouble();
-            if (source.field(u"UnitQty").asFloat() != qty && perLarge > 0 && perLarge != 1) {
-                large = std::trunc(remaining / perLarge);
-                small = large != 0 ? std::trunc(remaining - perLarge * large) : remaining;
-                unitQty = large;
-            } else if (source.field(u"UnitQty").asFloat() != qty) {
-                small = remaining;   // a quantity per large unit of 0 or less, or 1, prices in small units
-            } else {
-                unitQty = small = remaining;
-            }
-        }
-        line.field(u"Qty").setFloat(lineQty);
-        line.field(u"UnitQty").setFloat(unitQty);
-        line.field(u"LargeQty").setFloat(large);
-        line.field(u"SmallQty").setFloat(small);
-        for (const char16_t* name : {u"SmallUnit", u"LargeUnit", u"CostPrice", u"ForCostPrice", u"TotalCost", u"ForTotalCost",
-                                     u"ItemDiscount", u"ItemDiscountAmount"})
-            copy(line, name, source, name);
-        if (!textLine)
-            copy(line, u"UnitPrice", source, u"UnitPrice");
-        // A source at another rate is priced again from its local price.
-        const double foreign = sourceRate != rate && rate != 0 ? source.field(u"UnitPrice").asFloat() / rate
-                                                               : source.field(u"ForUnitPrice").asFloat();
-        line.field(u"ForUnitPrice").setFloat(foreign);
-        line.post();
+    try {
+        ui::LookupDialog dialog(&dm().dsInvoice,
+                                ui::parseColumnList(lang::text(LANG_KEY_IN("TfmInvoice", "wwLDlgInvoice.Columns"))), this);
+        dialog.setObjectName(QStringLiteral("wwLDlgInvoice"));
+        dialog.setPointSize(10);
+        dialog.execute();
+    } catch (...) {
+        restore();
+        throw;
     }
-    m_taSoItem->close();
-    m_taSO->close();
+    restore();
 }
 
 // --- print ---

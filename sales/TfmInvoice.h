@@ -14,6 +14,7 @@
 #include <utility>
 
 class QAction;
+class QPushButton;
 class TDlgShowUnit;
 class TfmUnitPrice;
 class UnitPricePort;
@@ -62,6 +63,7 @@ public:
     ui::DBLookupCombo* wwDBLCPaymentTerm;
     ui::DBLookupCombo* wwDBLCPaymentMethod;
     ui::DBNavigator* DBNavigator1;
+    QPushButton* sbSearch;
     // Tab "Delivery Information".
     ui::DBLookupCombo* wwDBLCShipTo;
     ui::DBEdit* DBEditJnlText;
@@ -111,8 +113,14 @@ public:
     void focusPartnerLookup() override;
     void focusLineGridColumn(int column) override;
 
-    // Ctrl+O: a new invoice from the outstanding lines of a sales order.
+    // The copies into a new invoice: Ctrl+Q a quotation, Ctrl+O the outstanding lines of a sales order,
+    // Ctrl+I another invoice.
+    void copyFromQuotation();
     void copyFromSalesOrder();
+    void copyFromOtherInvoice();
+
+    // Search (browse mode only): the invoice chosen in the lookup dialog over the header table.
+    void searchInvoice();
 
     // The print command (F10): browse mode only. Opens the invoice print dialog once it is built.
     void printInvoice();
@@ -139,12 +147,18 @@ private:
     void refuseAt(QWidget* control, const lang::Key& key, bool warning = false);
     void enterLineColumn(int column);
 
-    void requireAdding();
+    // A window-local source of copies on dsOndrel: its documents, with the customer's name looked up and
+    // the balance computed, and their lines as a detail; made at the first copy from it.
+    struct LocalCopySource {
+        std::unique_ptr<db::Table> documents, lines;
+        std::unique_ptr<db::DataSource> source;
+    };
+    void makeLocalSource(LocalCopySource& source, const QString& documents, const QString& file, const QString& key,
+                         const QString& lines, const QString& linesFile);
 
     QList<std::pair<QLabel*, lang::Key>> m_labels;
-    // The sales orders, opened for the first copy from them (window-local, on dsOndrel).
-    std::unique_ptr<db::Table> m_taSO, m_taSoItem;
-    std::unique_ptr<db::DataSource> m_dsSO;
+    LocalCopySource m_quotations, m_salesOrders;
+    std::unique_ptr<db::Table> m_otherInvoiceLines;   // the lines of the data module's taInvoiceSearch
     QMenu* m_copyMenu = nullptr;
     QMenu* m_languageMenu = nullptr;
     int m_gridColumn = -1;

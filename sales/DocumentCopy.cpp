@@ -1,0 +1,112 @@
+#include "sales/DocumentCopy.h"
+
+#include "data/RecordLayouts.h"
+#include "data/dmMData.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/Table.h"
+#include "platform/lang/Translator.h"
+#include "platform/ui/GridColumn.h"
+#include "platform/ui/LookupDialog.h"
+#include "platform/ui/MessageService.h"
+
+#include <QLineEdit>
+#include <QValidator>
+
+namespace sales {
+
+namespace {
+
+// The search text of a lookup dialog typed in capitals.
+class UpperCase : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+void copyFields(db::DataSet& to, const db::DataSet& from, const CopiedFields& fields)
+{
+    for (const CopiedField& f : fields)
+        to.field(f.to).setValue(from.field(f.from).value());
+}
+
+bool chosen(QWidget* window, const CopySource& source)
+{
+    ui::LookupDialog dialog(source.documents, ui::parseColumnList(lang::text(source.columns)), window);
+    dialog.setObjectName(source.dialogName);
+    dialog.setPointSize(10);
+    if (source.upperCaseSearch)
+        dialog.edSearch->setValidator(new UpperCase(dialog.edSearch));
+    return dialog.execute();
+}
+
+}  // namespace
+
+double copiedForeignUnitPrice(double localPrice, double foreignPrice, double sourceRate, double rate)
+{
+    return sourceRate != rate && rate != 0 ? localPrice / rate : foreignPrice;
+}
+
+bool copyDocument(QWidget* window, db::DataSet& header, db::DataSet& lines, const CopySource& source)
+{
+    if (header.state() != db::State::Insert) {
+        ui::messages().error(LANG_KEY("CantCopy"));
+        throw db::Abort();
+    }
+    for (db::DataSet* table : source.ownTables)
+        table->open();
+    if (!chosen(window, source))
+        return false;   // the sources stay open for the next copy
+    const db::DataSet& document = *source.documents->dataSet();
+    if (!ui::messages().ask(ui::MessageKind::Information, source.question, document.field(source.numberField).asString()))
+        return false;
+
+    copyFields(header, document, source.headerFields);
+    const double rate = header.field(u"CurRate").asFloat();
+    const double sourceRate = document.field(u"CurRate").asFloat();
+    db::DataSet& from = *source.lines;
+    for (from.first(); !from.eof(); from.next()) {
+        if (source.takesLine && !source.takesLine(from))
+            continue;
+        lines.append();
+        copyFields(lines, from, source.lineFields);
+        if (source.fillLine)
+            source.fillLine(lines, from);
+        lines.field(u"ForUnitPrice")
+            .setFloat(copiedForeignUnitPrice(from.field(u"UnitPrice").asFloat(), from.field(u"ForUnitPrice").asFloat(),
+                                             sourceRate, rate));
+        lines.post();
+    }
+    for (auto it = source.ownTables.rbegin(); it != source.ownTables.rend(); ++it)
+        (*it)->close();
+    return true;
+}
+
+std::unique_ptr<db::Table> localTable(TdmMasterData& dm, const QString& name, const QString& fileName,
+                                      const QString& indexFields)
+{
+    auto table = std::make_unique<db::Table>(name);
+    table->setDatabase(&dm.dsOndrel);
+    table->setTableName(fileName);
+    const data::TableLayout* layout = data::findRecordLayout(fileName);
+    if (!layout)
+        throw db::DatabaseError(QStringLiteral("No record layout for %1").arg(fileName));
+    for (const data::FieldLayout& f : layout->fields) {
+        db::Field& field = table->addField(QString::fromLatin1(f.name), f.kind, f.size, f.role);
+        field.currency = f.kind == db::FieldKind::Currency;
+        if (f.role == db::FieldRole::Lookup) {
+            field.lookup.source = dm.dataSetByName(QString::fromLatin1(f.lookup.sourceDataSet));
+            field.lookup.keyFields = QString::fromLatin1(f.lookup.keyFields);
+            field.lookup.sourceKeyFields = QString::fromLatin1(f.lookup.sourceKeyFields);
+            field.lookup.resultField = QString::fromLatin1(f.lookup.resultField);
+        }
+    }
+    table->setIndexFields(indexFields);
+    return table;
+}
+
+}  // namespace sales
