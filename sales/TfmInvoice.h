@@ -1,7 +1,8 @@
 // The sales invoice entry window (fmInvoice, function 11000) on the entry-window frame: header with
 // customer, currency, terms and delivery details, the line grid with stock lookup and quantity entry,
-// the discounts and deposit, the save checks and the print question. The posting of the invoice is the
-// data module's; this window only edits taInvoice and taInvItem.
+// the discounts and deposit, the save checks, the print question, the search and the copies from a
+// quotation, a sales order or another invoice. The posting of the invoice is the data module's; this
+// window only edits taInvoice and taInvItem.
 #pragma once
 
 #include "sales/EntryWindow.h"
