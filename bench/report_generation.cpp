@@ -1,8 +1,8 @@
 // Report generation speed and memory: a 2,000-page receivables journal over 100,000 rows, from a
 // streaming pipeline (rows made on the fly, so only the report's own memory shows) and from a
 // query of the dataset layer. Counters: pages per second, page-model bytes per page, resident
-// memory. The streaming case runs at two sizes with a small page cache to show that memory does
-// not grow with the rows read once the cache spills.
+// memory. Both run at two sizes with a small page cache to show that memory does not grow with the
+// rows read once the cache spills; run one case per process (--benchmark_filter) to compare peaks.
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/TableDef.h"
@@ -21,7 +21,7 @@ namespace {
 
 using namespace report;
 
-// Resident and peak resident memory of this process, in kB.
+// Resident, peak resident and anonymous (heap) resident memory of this process, in kB.
 qint64 statusKb(const char *key)
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -124,7 +124,14 @@ void buildJournal(Report &report, const QString &pipeline)
     report.main.summary.addLabel(QStringLiteral("lblGrand"), {60, 0, 30, 5}, QStringLiteral("Grand Total:"));
 }
 
-void reportCounters(benchmark::State &state, const PageModel &pages, qint64 rssBeforeKb)
+// Resident memory before a run, to report what the run added.
+struct Resident
+{
+    qint64 totalKb = statusKb("VmRSS:");
+    qint64 anonKb = statusKb("RssAnon:");
+};
+
+void reportCounters(benchmark::State &state, const PageModel &pages, const Resident &before)
 {
     state.counters["pages"] = pages.pageCount();
     state.counters["pages/s"] =
@@ -132,8 +139,10 @@ void reportCounters(benchmark::State &state, const PageModel &pages, qint64 rssB
     state.counters["model_bytes_per_page"] =
         pages.spilledPageCount() == 0 ? double(pages.memoryInUse()) / std::max(1, pages.pageCount()) : 0.0;
     state.counters["spilled_pages"] = pages.spilledPageCount();
-    state.counters["rss_growth_MB"] = double(statusKb("VmRSS:") - rssBeforeKb) / 1024.0;
+    state.counters["rss_growth_MB"] = double(statusKb("VmRSS:") - before.totalKb) / 1024.0;
     state.counters["peak_rss_MB"] = double(statusKb("VmHWM:")) / 1024.0;
+    // Heap alone: the mapped database file counts in the resident figures but is the system's cache.
+    state.counters["anon_growth_MB"] = double(statusKb("RssAnon:") - before.anonKb) / 1024.0;
 }
 
 // args: rows, page-cache budget in MB
@@ -144,7 +153,7 @@ void BM_StreamingJournal(benchmark::State &state)
     report.addPipeline(journal);
     buildJournal(report, journal.name());
     report.pageMemoryBudget = state.range(1) << 20;
-    const qint64 before = statusKb("VmRSS:");
+    const Resident before;
     std::shared_ptr<const PageModel> pages;
     for (auto _ : state) {
         pages.reset();
@@ -154,16 +163,16 @@ void BM_StreamingJournal(benchmark::State &state)
 }
 BENCHMARK(BM_StreamingJournal)->Args({100000, 64})->Args({20000, 4})->Args({100000, 4})->Unit(benchmark::kMillisecond);
 
-// 100,000 journal rows in a data folder of the dataset layer, and the report's query over them.
+// Journal rows in a data folder of the dataset layer, and the report's query over them.
 struct QueryFixture
 {
-    QueryFixture();
+    explicit QueryFixture(int rows);
     QTemporaryDir dir;
     db::Database database;
     db::Query query{QStringLiteral("quArJnl")};
 };
 
-QueryFixture::QueryFixture()
+QueryFixture::QueryFixture(int rows)
 {
     using K = db::FieldKind;
     database.setPath(dir.path());
@@ -176,24 +185,26 @@ QueryFixture::QueryFixture()
     db::Query fill;
     fill.setDatabase(&database);
     fill.setSql(QStringLiteral(
-        "with recursive n(i) as (select 0 union all select i + 1 from n where i < 99999) "
+        "with recursive n(i) as (select 0 union all select i + 1 from n where i < :Last) "
         "insert into arjnl select printf('C%06d', i / 48), i, date('2026-01-01', '+' || (i % 365) || ' days'), "
         "printf('INV%07d', i), case when i % 5 then 100 + (i % 97) * 1.25 else 0 end, "
         "case when i % 5 then 0 else 333.33 end from n"));
+    fill.setParam(QStringLiteral("Last"), rows - 1);
     fill.execSql();
     query.setDatabase(&database);
     query.setSql(QStringLiteral("select * from arjnl order by ClientCode, JnlNo"));
 }
 
-// The same report from the query.
+// The same report from the query. args: rows, page-cache budget in MB
 void BM_QueryJournal(benchmark::State &state)
 {
-    QueryFixture fixture;
+    QueryFixture fixture(int(state.range(0)));
     DataSetPipeline journal(QStringLiteral("ppBDEPipelineArJnl"), fixture.query);
     Report report;
     report.addPipeline(journal);
     buildJournal(report, journal.name());
-    const qint64 before = statusKb("VmRSS:");
+    report.pageMemoryBudget = state.range(1) << 20;
+    const Resident before;
     std::shared_ptr<const PageModel> pages;
     for (auto _ : state) {
         pages.reset();
@@ -201,12 +212,17 @@ void BM_QueryJournal(benchmark::State &state)
     }
     reportCounters(state, *pages, before);
 }
-BENCHMARK(BM_QueryJournal)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_QueryJournal)
+    ->Args({100000, 64})
+    ->Args({20000, 4})
+    ->Args({100000, 4})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // The query walked and its five fields read, without a report: the floor under BM_QueryJournal.
 void BM_QueryScan(benchmark::State &state)
 {
-    QueryFixture fixture;
+    QueryFixture fixture(100000);
     DataSetPipeline journal(QStringLiteral("ppBDEPipelineArJnl"), fixture.query);
     const QStringList fields = journal.fieldNames();
     for (auto _ : state) {

@@ -33,9 +33,9 @@ qint64 recordLockOffset(const QString& table, qint64 id)
 
 // ---------------------------------------------------------------- Statement
 
-Statement::Statement(Connection& connection, const QString& sql) : connection_(connection), sql_(sql)
+Statement::Statement(Connection& connection, const QString& sql, bool cache) : connection_(connection), sql_(sql)
 {
-    stmt_ = connection_.acquire(sql, cached_);
+    stmt_ = connection_.acquire(sql, cached_, cache);
 }
 
 Statement::~Statement() { connection_.giveBack(stmt_, sql_, cached_); }
@@ -102,6 +102,8 @@ Connection::Connection(const QString& file, bool readOnly, const QString& folder
     // A year of journal rows keeps its index pages in memory: 16 MB of page cache per connection.
     sqlite3_exec(db_, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
     sqlite3_exec(db_, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
+    // Large query results are copied to temporary tables: those must spill to a file, not stay in memory.
+    sqlite3_exec(db_, "PRAGMA temp_store = FILE", nullptr, nullptr, nullptr);
     if (readOnly)
         return;
     try {
@@ -131,15 +133,27 @@ Connection::~Connection()
     sqlite3_close(db_);
 }
 
-sqlite3_stmt* Connection::acquire(const QString& sql, bool& cached)
+bool Connection::idle() const
 {
-    auto it = cache_.find(sql);
+    if (!sqlite3_get_autocommit(db_))
+        return false;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(db_, nullptr); s; s = sqlite3_next_stmt(db_, s))
+        if (sqlite3_stmt_busy(s))
+            return false;
+    return true;
+}
+
+sqlite3_stmt* Connection::acquire(const QString& sql, bool& cached, bool cache)
+{
+    auto it = cache ? cache_.find(sql) : cache_.end();
     if (it != cache_.end() && !it->inUse) {
         it->inUse = true;
         cached = true;
         return it->stmt;
     }
-    if (it == cache_.end() && cache_.size() >= maxCachedStatements) {
+    // Kept for reuse unless the caller says it is used once, or a copy of it is in use already.
+    const bool keep = cache && it == cache_.end();
+    if (keep && cache_.size() >= maxCachedStatements) {
         // Statement texts vary with the callers' queries: keep the cache bounded.
         for (auto c = cache_.begin(); c != cache_.end();) {
             if (c->inUse) {
@@ -152,18 +166,15 @@ sqlite3_stmt* Connection::acquire(const QString& sql, bool& cached)
     }
     sqlite3_stmt* stmt = nullptr;
     const QByteArray utf8 = sql.toUtf8();
-    const int rc = sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()),
-                                      it == cache_.end() ? SQLITE_PREPARE_PERSISTENT : 0, &stmt, nullptr);
+    const int rc = sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), keep ? SQLITE_PREPARE_PERSISTENT : 0,
+                                      &stmt, nullptr);
     if (rc != SQLITE_OK)
         raise(rc, sql);
     if (!stmt)
         throw DatabaseError(QStringLiteral("Empty SQL statement"));
-    if (it == cache_.end()) {
+    if (keep)
         cache_.insert(sql, CachedStatement{stmt, true});
-        cached = true;
-    } else {
-        cached = false;
-    }
+    cached = keep;
     return stmt;
 }
 

@@ -20,10 +20,11 @@ namespace db {
 class Connection;
 
 // A prepared statement borrowed from the connection's cache; reset and given back on destruction.
-// A statement already in use (a handler running inside a walk) is prepared afresh instead.
+// A statement already in use (a handler running inside a walk) is prepared afresh instead, and so is
+// one made with `cache` false (texts used once, such as those naming a temporary table).
 class Statement {
 public:
-    Statement(Connection& connection, const QString& sql);
+    Statement(Connection& connection, const QString& sql, bool cache = true);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -50,6 +51,9 @@ public:
 
     sqlite3* handle() const { return db_; }
     bool readOnly() const { return readOnly_; }
+    // No transaction or savepoint open and no statement stepping: what is written now is committed
+    // at once and no rollback can take it back.
+    bool idle() const;
     void exec(const QString& sql);                 // a statement without parameters or rows
     [[noreturn]] void raise(int rc, const QString& context = {}) const;
     void countWrite();                             // fault injection: raises at the chosen statement
@@ -73,7 +77,7 @@ public:
 
 private:
     friend class Statement;
-    sqlite3_stmt* acquire(const QString& sql, bool& cached);
+    sqlite3_stmt* acquire(const QString& sql, bool& cached, bool cache);
     void giveBack(sqlite3_stmt* stmt, const QString& sql, bool cached);
 
     sqlite3* db_ = nullptr;

@@ -9,6 +9,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <utility>
 
 namespace db {
 
@@ -45,9 +47,7 @@ static QStringList parameterNames(sqlite3_stmt* stmt)
 
 QStringList Query::paramNames() const
 {
-    if (!database())
-        throw DatabaseError(QStringLiteral("%1: No database").arg(name()));
-    Statement st(database()->connection(), statementText());
+    Statement st(connection(), statementText());
     return parameterNames(st.handle());
 }
 
@@ -106,16 +106,12 @@ QVariantMap Query::boundValues() const
 
 void Query::prepare()
 {
-    if (!database())
-        throw DatabaseError(QStringLiteral("%1: No database").arg(name()));
-    Statement st(database()->connection(), statementText());
+    Statement st(connection(), statementText());
 }
 
 void Query::execSql()
 {
-    if (!database())
-        throw DatabaseError(QStringLiteral("%1: No database").arg(name()));
-    Statement st(database()->connection(), statementText());
+    Statement st(connection(), statementText());
     st.bindNamed(boundValues());
     if (sqlite3_stmt_readonly(st.handle())) {
         while (st.step()) {
@@ -128,42 +124,82 @@ void Query::execSql()
 
 // ---------------------------------------------------------------- storage: the result, read once per open
 
-void Query::openStorage()
+namespace {
+
+constexpr qint64 pageRows = 256;
+constexpr size_t cachedPages = 4;
+// Up to this many rows a result is held whole: the data module's small queries never copy.
+constexpr qint64 wholeResultRows = pageRows * qint64(cachedPages);
+
+std::vector<QVariant> readRow(sqlite3_stmt* h, int columns)
+{
+    std::vector<QVariant> row(static_cast<size_t>(columns));
+    for (int c = 0; c < columns; ++c)
+        row[size_t(c)] = readColumnAsIs(h, c);
+    return row;
+}
+
+QString newTableName()
+{
+    static std::atomic<quint64> serial{0};
+    return QStringLiteral("tolvane$result%1").arg(++serial);
+}
+
+}  // namespace
+
+Connection& Query::connection() const
 {
     if (!database())
         throw DatabaseError(QStringLiteral("%1: No database").arg(name()));
-    Statement st(database()->connection(), statementText());
+    return database()->connection();
+}
+
+// Runs the statement and reads its rows; true when that was all of them. With `mayStop`, a result that
+// may be copied stops after wholeResultRows: only a plain read may run twice (once to see its size,
+// once to copy it), and only a copy made outside a transaction is safe from a rollback.
+// Also learns the parameters and the result's columns.
+bool Query::readResult(Connection& c, bool mayStop, std::vector<std::vector<QVariant>>& raw)
+{
+    Statement st(c, statementText());
     st.bindNamed(boundValues());
     sqlite3_stmt* h = st.handle();
+    const bool stops = mayStop && sqlite3_stmt_readonly(h) && c.idle();
     paramNames_ = parameterNames(h);
     lastSourceValues_ = sourceValues();
     const int columns = sqlite3_column_count(h);
     if (columns == 0)
         throw DatabaseError(QStringLiteral("%1: The statement returns no rows; use execSql").arg(name()));
-
-    std::vector<std::vector<QVariant>> raw;
-    while (st.step()) {
-        std::vector<QVariant> row(static_cast<size_t>(columns));
-        for (int c = 0; c < columns; ++c)
-            row[size_t(c)] = readColumnAsIs(h, c);
-        raw.push_back(std::move(row));
+    columns_.clear();
+    for (int col = 0; col < columns; ++col) {
+        const char* declared = sqlite3_column_decltype(h, col);
+        columns_.push_back(Column{QString::fromUtf8(sqlite3_column_name(h, col)),
+                                  declared ? kindOfColumnType(QString::fromUtf8(declared)) : std::nullopt});
     }
+    raw.clear();
+    while (st.step()) {
+        if (stops && qint64(raw.size()) == wholeResultRows)
+            return false;
+        raw.push_back(readRow(h, columns));
+    }
+    return true;
+}
 
+void Query::declareFields(const std::vector<std::vector<QVariant>>& raw)
+{
     // Fields made from the columns last time belong to that statement, not to this one.
     if (autoFields_)
         clearFields();
     const bool declareFields = fields().empty();
     autoFields_ = declareFields;
-    std::vector<int> fieldOfColumn(size_t(columns), -1);
-    for (int c = 0; c < columns; ++c) {
-        const QString columnName = QString::fromUtf8(sqlite3_column_name(h, c));
+    fieldOfColumn_.assign(columns_.size(), -1);
+    for (size_t c = 0; c < columns_.size(); ++c) {
+        const QString& columnName = columns_[c].name;
         if (declareFields) {
-            const char* declared = sqlite3_column_decltype(h, c);
-            std::optional<FieldKind> kind = declared ? kindOfColumnType(QString::fromUtf8(declared)) : std::nullopt;
+            std::optional<FieldKind> kind = columns_[c].declared;
             if (!kind) {
-                kind = FieldKind::Float;   // an expression: judge by its values
+                kind = FieldKind::Float;   // an expression: judge by its values (the first page's, when copied)
                 for (const auto& row : raw) {
-                    const QVariant& v = row[size_t(c)];
+                    const QVariant& v = row[c];
                     if (v.isNull())
                         continue;
                     kind = v.typeId() == QMetaType::LongLong ? FieldKind::Integer
@@ -175,56 +211,171 @@ void Query::openStorage()
             }
             if (findField(columnName))
                 continue;   // a repeated column name: the first one wins
-            fieldOfColumn[size_t(c)] = makeField(columnName, *kind, *kind == FieldKind::String ? 255 : 0, FieldRole::Data)->index();
+            fieldOfColumn_[c] = makeField(columnName, *kind, *kind == FieldKind::String ? 255 : 0, FieldRole::Data)->index();
         } else if (Field* f = findField(columnName)) {
-            fieldOfColumn[size_t(c)] = f->index();
+            fieldOfColumn_[c] = f->index();
         }
     }
     for (Field* f : fields()) {
-        if (!f->isData())
-            continue;
-        bool present = false;
-        for (int idx : fieldOfColumn)
-            present = present || idx == f->index();
-        if (!present)
+        if (f->isData() && std::find(fieldOfColumn_.begin(), fieldOfColumn_.end(), f->index()) == fieldOfColumn_.end())
             throw DatabaseError(QStringLiteral("%1: Field '%2' not found").arg(name(), f->name()));
     }
+}
 
-    rows_.clear();
-    rowsExamined_ = 0;
-    rows_.reserve(raw.size());
-    for (size_t r = 0; r < raw.size(); ++r) {
-        Row row{qint64(r) + 1, std::vector<QVariant>(fields().size())};
-        for (int c = 0; c < columns; ++c) {
-            const int f = fieldOfColumn[size_t(c)];
-            if (f >= 0)
-                row.values[size_t(f)] = fields()[size_t(f)]->convert(raw[r][size_t(c)]);
-        }
-        std::vector<QVariant>().swap(raw[r]);   // one copy of the result at a time
-        rows_.push_back(std::move(row));
+DataSet::Row Query::rowOf(std::vector<QVariant>& raw) const
+{
+    Row row{0, std::vector<QVariant>(fields().size())};
+    for (size_t c = 0; c < raw.size() && c < fieldOfColumn_.size(); ++c)
+        if (const int f = fieldOfColumn_[c]; f >= 0)
+            row.values[size_t(f)] = fields()[size_t(f)]->convert(raw[c]);
+    std::vector<QVariant>().swap(raw);   // one copy of the row at a time
+    return row;
+}
+
+// Copies the whole result into a new temporary table whose row ids are the positions. The columns
+// have no declared type, so the values keep the storage classes the statement gave them.
+bool Query::copyResult(Connection& c)
+{
+    // The column list also keeps the engine from copying a source table's own row ids.
+    QStringList columns;
+    for (size_t i = 0; i < columns_.size(); ++i)
+        columns << QStringLiteral("c%1").arg(i);
+    const QString table = newTableName();
+    const QString target = QStringLiteral("temp.") + quoted(table);
+    try {
+        c.exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(quoted(table), columns.join(QLatin1String(", "))));
+    } catch (const DatabaseError&) {
+        return false;
     }
+    table_ = table;
+    try {
+        Statement insert(c, QStringLiteral("INSERT INTO %1 (%2) ").arg(target, columns.join(QLatin1String(", ")))
+                                + statementText(),
+                         false);
+        insert.bindNamed(boundValues());
+        insert.step();
+        rowCount_ = qint64(sqlite3_changes64(c.handle()));
+        pageRead_ = std::make_unique<Statement>(
+            c, QStringLiteral("SELECT * FROM %1 WHERE rowid BETWEEN ?1 AND ?2").arg(target), false);
+    } catch (const DatabaseError&) {
+        dropTables();   // a statement that cannot feed a table (a pragma, say): held whole instead
+        return false;
+    }
+    return true;
+}
+
+void Query::openStorage()
+{
+    Connection& c = connection();
+    dropTables();
+    rowsExamined_ = 0;
+    std::vector<std::vector<QVariant>> raw;
+    const bool complete = readResult(c, true, raw);
+    declareFields(raw);
+    if (!complete && copyResult(c)) {
+        resolveSortFields({});
+        return;
+    }
+    if (!complete)
+        readResult(c, false, raw);
+    auto whole = std::make_shared<Page>();
+    whole->rows.reserve(raw.size());
+    for (auto& r : raw) {
+        whole->rows.push_back(rowOf(r));
+        whole->rows.back().id = qint64(whole->rows.size());
+    }
+    rowCount_ = qint64(whole->rows.size());
+    whole_ = std::move(whole);
     resolveSortFields({});
 }
 
-void Query::closeStorage() { std::vector<Row>().swap(rows_); }
-
-// rows_ hold the result in view order (a query's order is its statement's, so the ids ascend with the
-// position), which lets a search start at its anchor instead of at the first row: a walk costs one
-// look per step, not one per row before it.
-size_t Query::startOf(const Seek& seek) const
+void Query::closeStorage()
 {
-    const size_t n = rows_.size();
-    // Held in id order only while no sort fields reorder the view: then search from an end.
-    if (seek.anchor.empty() || !sortFields().empty())
-        return seek.forward ? 0 : n;
-    // Forward: the first row the anchor lets through; backward: one past the last such row.
-    const bool inclusive = seek.inclusive;
-    const bool forward = seek.forward;
-    auto before = [&](const Row& row) {
-        const int c = compareToAnchor(row, seek.anchor);
-        return forward ? (inclusive ? c < 0 : c <= 0) : (inclusive ? c <= 0 : c < 0);
-    };
-    return size_t(std::partition_point(rows_.begin(), rows_.end(), before) - rows_.begin());
+    whole_.reset();
+    rowCount_ = 0;
+    dropTables();
+}
+
+void Query::dropTables() noexcept
+{
+    pages_.clear();
+    pageRead_.reset();
+    if (!table_.isEmpty())
+        tablesToDrop_ << std::exchange(table_, QString());
+    if (tablesToDrop_.isEmpty() || !database() || !database()->connected())
+        return;
+    // A drop inside a transaction would come back with its rollback, and the engine refuses one
+    // beside a running statement: those wait for the next open or close.
+    Connection& c = database()->connection();
+    if (!c.idle())
+        return;
+    for (auto it = tablesToDrop_.begin(); it != tablesToDrop_.end();) {
+        const QByteArray sql = QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(quoted(*it)).toUtf8();
+        if (sqlite3_exec(c.handle(), sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+            it = tablesToDrop_.erase(it);
+        else
+            ++it;
+    }
+}
+
+qint64 Query::rowsHeld() const
+{
+    if (whole_)
+        return qint64(whole_->rows.size());
+    qint64 n = 0;
+    for (const auto& page : pages_)
+        n += qint64(page->rows.size());
+    return n;
+}
+
+// The page holding `position` (1 .. rowCount_): read from the table when it is not cached. The
+// caller keeps the page it walks even when a later read pushes it out of the cache.
+std::shared_ptr<const Query::Page> Query::pageAt(qint64 position)
+{
+    if (whole_)
+        return whole_;
+    const qint64 first = (position - 1) / pageRows * pageRows + 1;
+    for (auto it = pages_.begin(); it != pages_.end(); ++it)
+        if ((*it)->first == first) {
+            std::rotate(pages_.begin(), it, it + 1);
+            return pages_.front();
+        }
+    auto page = std::make_shared<Page>();
+    page->first = first;
+    page->rows.reserve(size_t(pageRows));
+    Statement& st = *pageRead_;
+    st.bind(1, first);
+    st.bind(2, first + pageRows - 1);
+    sqlite3_stmt* h = st.handle();
+    const int columns = sqlite3_column_count(h);
+    try {
+        while (st.step()) {
+            std::vector<QVariant> raw = readRow(h, columns);
+            page->rows.push_back(rowOf(raw));
+            page->rows.back().id = first + qint64(page->rows.size()) - 1;
+        }
+    } catch (...) {
+        st.reset();
+        throw;
+    }
+    st.reset();
+    if (pages_.size() == cachedPages)
+        pages_.pop_back();
+    pages_.insert(pages_.begin(), page);
+    return page;
+}
+
+// A query's view is in id order (its statement's own order; sort fields never reorder it), so an
+// anchor, which then holds only a row id, is a position to start from: a walk costs one look per
+// step, not one per row before it.
+qint64 Query::startOf(const Seek& seek) const
+{
+    if (seek.anchor.size() != 1 || !sortFields().empty())
+        return seek.forward ? 1 : rowCount_;
+    const qint64 id = seek.anchor.front().toLongLong();
+    if (seek.forward)
+        return seek.inclusive ? id : id + 1;
+    return seek.inclusive ? id : id - 1;
 }
 
 bool Query::viewIsWhole() const
@@ -236,49 +387,57 @@ bool Query::fetch(const Seek& seek, const RowFilter& accept, Row& out)
 {
     if (masterBlocksView())
         return false;
-    const size_t start = startOf(seek);
-    auto take = [&](const Row& row) {
-        ++rowsExamined_;
-        if (!rowInView(row) || !rowMatches(row, seek))
-            return false;
-        if (accept && !accept(row))
-            return false;
-        out = row;
-        return true;
-    };
-    if (seek.forward) {
-        for (size_t k = start; k < rows_.size(); ++k)
-            if (take(rows_[k]))
-                return true;
-    } else {
-        for (size_t k = start; k-- > 0;)
-            if (take(rows_[k]))
-                return true;
+    const qint64 step = seek.forward ? 1 : -1;
+    for (qint64 k = std::clamp<qint64>(startOf(seek), 0, rowCount_ + 1); k >= 1 && k <= rowCount_;) {
+        const auto page = pageAt(k);
+        const qint64 end = page->first + qint64(page->rows.size());
+        const qint64 from = k;
+        for (; k >= page->first && k < end; k += step) {
+            const Row& row = page->rows[size_t(k - page->first)];
+            ++rowsExamined_;
+            if (!rowInView(row) || !rowMatches(row, seek))
+                continue;
+            if (accept && !accept(row))
+                continue;
+            out = row;
+            return true;
+        }
+        if (k == from)
+            break;   // the table lost rows it should have: never spin
     }
     return false;
 }
 
 bool Query::fetchById(qint64 id, Row& out)
 {
-    if (id < 1 || id > qint64(rows_.size()))
+    if (id < 1 || id > rowCount_)
         return false;
-    out = rows_[size_t(id - 1)];
+    const auto page = pageAt(id);
+    const qint64 at = id - page->first;
+    if (at >= qint64(page->rows.size()))
+        return false;
+    out = page->rows[size_t(at)];
     return rowInView(out);
 }
 
 qint64 Query::countRows(const RowFilter& accept, const Row* before)
 {
-    const auto end = before ? std::partition_point(rows_.begin(), rows_.end(),
-                                                   [before](const Row& row) { return row.id < before->id; })
-                            : rows_.end();
+    const qint64 end = before ? std::clamp<qint64>(before->id - 1, 0, rowCount_) : rowCount_;
     // Nothing narrows the view: the count is a position (record numbers of a grid or a report stay cheap).
     if (!accept && viewIsWhole())
-        return qint64(end - rows_.begin());
+        return end;
     qint64 n = 0;
-    for (auto it = rows_.begin(); it != end; ++it) {
-        ++rowsExamined_;
-        if (rowInView(*it) && (!accept || accept(*it)))
-            ++n;
+    for (qint64 k = 1; k <= end;) {
+        const auto page = pageAt(k);
+        const qint64 last = std::min(end, page->first + qint64(page->rows.size()) - 1);
+        if (last < k)
+            break;
+        for (; k <= last; ++k) {
+            const Row& row = page->rows[size_t(k - page->first)];
+            ++rowsExamined_;
+            if (rowInView(row) && (!accept || accept(row)))
+                ++n;
+        }
     }
     return n;
 }

@@ -5,6 +5,13 @@
 //   quItemNo.open(); double max = quItemNo.fields()[0]->asFloat();
 //   quSearch.setParam("Code", code); quSearch.execSql();   // statements that return no rows
 // With a data source, the query re-runs when that source's row moves or one of its fields changes.
+//
+// A small result is held whole. A larger one (a report over a year of journal rows) is copied at open,
+// by one statement, into a temporary table of the connection and read back in pages by position, so
+// memory holds a few pages however many rows there are. Either way the result is the snapshot taken
+// at open. The copy is only made while no transaction is open, so it is committed at once and no
+// rollback can take it away; a result read inside a transaction (it shows that transaction's rows)
+// is held whole.
 #pragma once
 
 #include "platform/db/DataSet.h"
@@ -12,8 +19,12 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <memory>
+#include <optional>
 
 namespace db {
+
+class Connection;
+class Statement;
 
 class Query : public DataSet {
 public:
@@ -45,9 +56,28 @@ protected:
 
     // Rows looked at by searches and counts since the open: tests hold a walk to a few looks per step.
     qint64 rowsExamined() const { return rowsExamined_; }
+    // Rows held in memory now: the whole result, or the cached pages of a copied one.
+    qint64 rowsHeld() const;
+    bool copied() const { return !table_.isEmpty(); }   // the result was copied to a temporary table
 
 private:
-    size_t startOf(const Seek& seek) const;
+    struct Page {
+        qint64 first = 1;                 // position (and id) of rows.front()
+        std::vector<Row> rows;
+    };
+    struct Column {
+        QString name;
+        std::optional<FieldKind> declared;
+    };
+
+    Connection& connection() const;
+    bool readResult(Connection& c, bool mayStop, std::vector<std::vector<QVariant>>& raw);
+    void declareFields(const std::vector<std::vector<QVariant>>& raw);
+    Row rowOf(std::vector<QVariant>& raw) const;
+    bool copyResult(Connection& c);
+    std::shared_ptr<const Page> pageAt(qint64 position);
+    void dropTables() noexcept;
+    qint64 startOf(const Seek& seek) const;
     bool viewIsWhole() const;
     QString statementText() const;
     QVariantMap boundValues() const;
@@ -62,7 +92,14 @@ private:
     bool autoFields_ = false;
     QStringList paramNames_;
     QVariantMap lastSourceValues_;
-    std::vector<Row> rows_;
+    std::vector<Column> columns_;
+    std::vector<int> fieldOfColumn_;
+    qint64 rowCount_ = 0;
+    std::shared_ptr<const Page> whole_;              // a result held whole
+    QString table_;                                   // or the temporary table holding it
+    std::unique_ptr<Statement> pageRead_;
+    std::vector<std::shared_ptr<const Page>> pages_;  // cached pages of the table, last used first
+    QStringList tablesToDrop_;                        // could not be dropped yet (a transaction was open)
     qint64 rowsExamined_ = 0;
 };
 

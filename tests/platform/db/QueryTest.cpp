@@ -1,8 +1,9 @@
 // A query's result walked as a dataset: each step starts at the current row, so a walk looks at each
 // row a few times, not once per row before it; positions, bookmarks, searches and filters keep working
-// in the middle of a large result.
+// in the middle of a large result, whether it is held whole or copied aside and read in pages.
 #include "DbFixture.h"
 
+#include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 
 #include <functional>
@@ -11,20 +12,39 @@ using namespace dbtest;
 
 namespace {
 
-// The looks the query took, made visible to the test.
+// The looks the query took and the rows it holds, made visible to the test.
 class CountingQuery : public db::Query {
 public:
     using db::Query::Query;
+    using db::Query::copied;
     using db::Query::rowsExamined;
+    using db::Query::rowsHeld;
 };
 
 constexpr int rows = 2000;
+// What a copied result may hold at once (a few pages), far below the results walked here.
+constexpr qint64 heldAtMost = 1024;
 
-class QueryTest : public DbTest {
+// Temporary tables left on the connection.
+int tempTables(db::Database& database)
+{
+    db::Query count;
+    count.setDatabase(&database);
+    count.setSql("SELECT count(*) AS N FROM sqlite_temp_master WHERE type = 'table'");
+    count.open();
+    return int(count.field(u"N").asInteger());
+}
+
+// The same walks over a result held whole (read inside a transaction) and over one copied aside.
+class QueryTest : public DbTest, public ::testing::WithParamInterface<bool> {
 protected:
+    bool insideTransaction() const { return GetParam(); }
+
     void SetUp() override
     {
         DbTest::SetUp();
+        if (insideTransaction())
+            database.startTransaction();
         q.setDatabase(&database);
         // Descending, so the query's own order is seen to be kept.
         q.sql() << "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :Last)"
@@ -32,12 +52,30 @@ protected:
         q.setParam("Last", rows);
     }
 
+    void TearDown() override
+    {
+        q.close();
+        if (database.inTransaction())
+            database.rollback();
+        EXPECT_EQ(tempTables(database), 0);
+    }
+
     qint64 n() const { return q.field(u"N").asInteger(); }
+
+    void open()
+    {
+        q.open();
+        EXPECT_EQ(q.copied(), !insideTransaction());
+        EXPECT_LE(q.rowsHeld(), insideTransaction() ? rows : heldAtMost);
+    }
 
     CountingQuery q{"quWalk"};
 };
 
-TEST_F(QueryTest, WalksLookAtEachRowAFewTimesAndKeepTheOrderAndTheFilters)
+INSTANTIATE_TEST_SUITE_P(HeldOrCopied, QueryTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "HeldWhole" : "Copied"; });
+
+TEST_P(QueryTest, WalksLookAtEachRowAFewTimesAndKeepTheOrderAndTheFilters)
 {
     struct Case {
         const char* name;
@@ -63,7 +101,7 @@ TEST_F(QueryTest, WalksLookAtEachRowAFewTimesAndKeepTheOrderAndTheFilters)
         SCOPED_TRACE(c.name);
         q.clearFilter();
         q.setFiltered(false);
-        q.open();
+        open();
         c.narrow(q);
         std::vector<qint64> expected;
         for (qint64 v = rows; v >= 1; --v)
@@ -81,13 +119,14 @@ TEST_F(QueryTest, WalksLookAtEachRowAFewTimesAndKeepTheOrderAndTheFilters)
         EXPECT_EQ(backward, expected);
         // Two walks over the rows; a search from the first row at each step would look ~rows²/2 times.
         EXPECT_LE(q.rowsExamined() - before, 4 * rows + 20);
+        EXPECT_LE(q.rowsHeld(), insideTransaction() ? rows : heldAtMost);
         q.close();
     }
 }
 
-TEST_F(QueryTest, RecordNumbersOfAWholeResultAreTheirPositions)
+TEST_P(QueryTest, RecordNumbersOfAWholeResultAreTheirPositions)
 {
-    q.open();
+    open();
     EXPECT_EQ(q.recordCount(), rows);
     int position = 0;
     for (q.first(); !q.eof(); q.next())
@@ -103,9 +142,9 @@ TEST_F(QueryTest, RecordNumbersOfAWholeResultAreTheirPositions)
     EXPECT_EQ(q.recordCount(), rows / 3);
 }
 
-TEST_F(QueryTest, BookmarksSearchesAndStepsMeetInTheMiddleOfTheResult)
+TEST_P(QueryTest, BookmarksSearchesAndStepsMeetInTheMiddleOfTheResult)
 {
-    q.open();
+    open();
     ASSERT_TRUE(q.locate("Code", {"K01000"}));
     const db::Bookmark middle = q.bookmark();
     EXPECT_EQ(q.recNo(), rows - 1000 + 1);
@@ -155,3 +194,193 @@ TEST_F(QueryTest, BookmarksSearchesAndStepsMeetInTheMiddleOfTheResult)
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int journalRows = 50000;
+
+// A journal far larger than a held result, with typed columns and an expression.
+class CopiedQueryTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        using K = db::FieldKind;
+        database.createTable(db::TableDef{
+            "jnl", {{"Code", K::String, 10}, {"JnlDate", K::Date}, {"Amount", K::Currency}, {"Memo", K::Memo}}, {}, {}});
+        database.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :Last) "
+                         "INSERT INTO jnl SELECT printf('%05d', i), date('2026-01-01', '+' || (i % 365) || ' days'), "
+                         "i * 0.25, CASE WHEN i % 7 THEN NULL ELSE '00' || i END FROM n",
+                         {{"Last", journalRows}});
+        q.setDatabase(&database);
+        q.setSql("SELECT Code, JnlDate, Amount, Memo, Amount * 2 AS Twice FROM jnl ORDER BY Code DESC");
+    }
+
+    void addRow(const QString& code)
+    {
+        database.execute("INSERT INTO jnl (Code, Amount) VALUES (:Code, 1)", {{"Code", code}});
+    }
+
+    QString code() const { return q.field(u"Code").asString(); }
+
+    // Every row's values from the first to the last; the most rows held at any step.
+    std::vector<QVariantList> walk(qint64& mostHeld)
+    {
+        std::vector<QVariantList> values;
+        mostHeld = 0;
+        for (q.first(); !q.eof(); q.next()) {
+            QVariantList row;
+            for (db::Field* f : q.fields())
+                row << f->value();
+            values.push_back(row);
+            mostHeld = std::max(mostHeld, q.rowsHeld());
+        }
+        return values;
+    }
+
+    CountingQuery q{"quJournal"};
+};
+
+}  // namespace
+
+TEST_F(CopiedQueryTest, AWalkHoldsAFewPagesAndReadsWhatAHeldResultReads)
+{
+    q.open();
+    ASSERT_TRUE(q.copied());
+    qint64 mostHeld = 0;
+    const std::vector<QVariantList> copied = walk(mostHeld);
+    ASSERT_EQ(copied.size(), size_t(journalRows));
+    EXPECT_LE(mostHeld, heldAtMost);
+    EXPECT_LE(q.rowsExamined(), journalRows + 10);
+    EXPECT_EQ(copied.front().value(0), QVariant("50000"));
+    EXPECT_EQ(copied[6].value(3), QVariant("0049994"));   // text of digits stays text
+    EXPECT_EQ(copied[6].value(1), QVariant(QDate(2026, 1, 1).addDays(49994 % 365)));
+    EXPECT_EQ(copied[6].value(4), QVariant(49994 * 0.5));
+
+    // Backward, and jumps: record numbers, bookmarks and searches across pages.
+    int steps = 0;
+    for (q.last(); !q.bof(); q.prior(), ++steps)
+        mostHeld = std::max(mostHeld, q.rowsHeld());
+    EXPECT_EQ(steps, journalRows);
+    EXPECT_LE(mostHeld, heldAtMost);
+    EXPECT_EQ(q.recordCount(), journalRows);
+    ASSERT_TRUE(q.locate("Code", {"25000"}));
+    EXPECT_EQ(q.recNo(), journalRows - 25000 + 1);
+    const db::Bookmark middle = q.bookmark();
+    q.last();
+    EXPECT_EQ(code(), "00001");
+    q.gotoBookmark(middle);
+    EXPECT_EQ(code(), "25000");
+    q.prior();
+    EXPECT_EQ(code(), "25001");
+    q.setFilterConditions({{"Code", db::FieldCompare::Less, "00100"}});
+    q.setFiltered(true);
+    EXPECT_EQ(q.recordCount(), 99);
+    EXPECT_EQ(code(), "00099");
+    EXPECT_LE(q.rowsHeld(), heldAtMost);
+    q.setFiltered(false);
+    q.close();
+
+    // Read inside a transaction the result is held whole, with the same values.
+    database.startTransaction();
+    q.open();
+    EXPECT_FALSE(q.copied());
+    EXPECT_EQ(walk(mostHeld), copied);
+    q.close();
+    database.rollback();
+    EXPECT_EQ(tempTables(database), 0);
+}
+
+TEST_F(CopiedQueryTest, ACopiedResultIsASnapshotThatNoRollbackCuts)
+{
+    q.open();
+    ASSERT_TRUE(q.copied());
+    EXPECT_EQ(q.moveBy(999), 999);
+    EXPECT_EQ(code(), "49001");
+
+    // Pages read while a transaction changes the table, and after it is rolled back.
+    database.startTransaction();
+    database.execute("DELETE FROM jnl");
+    addRow("99999");
+    q.last();
+    EXPECT_EQ(code(), "00001");
+    database.rollback();
+    q.prior();
+    EXPECT_EQ(code(), "00002");
+    q.first();
+    EXPECT_EQ(code(), "50000");
+    EXPECT_EQ(q.recordCount(), journalRows);
+
+    // A row committed after the open shows at the next open.
+    addRow("99999");
+    q.first();
+    EXPECT_EQ(code(), "50000");
+    q.close();
+    q.open();
+    EXPECT_EQ(code(), "99999");
+    EXPECT_EQ(q.recordCount(), journalRows + 1);
+
+    // Closed inside a transaction, the copy is dropped only once no rollback can bring it back.
+    database.startTransaction();
+    q.close();
+    EXPECT_EQ(tempTables(database), 1);
+    database.rollback();
+    q.open();
+    EXPECT_EQ(tempTables(database), 1);
+    q.close();
+    EXPECT_EQ(tempTables(database), 0);
+}
+
+TEST_F(CopiedQueryTest, AQueryOpenedInsideATransactionSeesItsRows)
+{
+    database.startTransaction();
+    addRow("99999");
+    q.open();
+    EXPECT_FALSE(q.copied());
+    EXPECT_EQ(code(), "99999");
+    EXPECT_EQ(q.recordCount(), journalRows + 1);
+    database.rollback();
+    q.last();   // read as it was when opened
+    EXPECT_EQ(code(), "00001");
+    EXPECT_EQ(q.recordCount(), journalRows + 1);
+    q.close();
+    q.open();
+    EXPECT_TRUE(q.copied());
+    EXPECT_EQ(code(), "50000");
+}
+
+TEST_F(CopiedQueryTest, ADetailQueryFollowsItsMasterAcrossHeldAndCopiedResults)
+{
+    using K = db::FieldKind;
+    database.createTable(db::TableDef{"limits", {{"Name", K::String, 10}, {"Below", K::Integer}}, {}, {}});
+    db::Table master{"taLimits"};
+    openTable(master, "limits");
+    for (auto [name, below] : {std::pair{"many", 3000}, {"few", 5}, {"none", 0}}) {
+        master.append();
+        master.field(u"Name").setString(name);
+        master.field(u"Below").setInteger(below);
+        master.post();
+    }
+    db::DataSource dsMaster{&master};
+    q.setSql("SELECT Code FROM jnl WHERE CAST(Code AS INTEGER) <= :Below ORDER BY Code");
+    q.setDataSource(&dsMaster);
+    master.first();
+    q.open();
+    const auto expect = [&](int count, bool copied, const char* lastCode) {
+        EXPECT_EQ(q.recordCount(), count);
+        EXPECT_EQ(q.copied(), copied);
+        EXPECT_LE(q.rowsHeld(), heldAtMost);
+        q.last();
+        EXPECT_EQ(q.isEmpty() ? QString() : code(), QString::fromLatin1(lastCode));
+    };
+    expect(3000, true, "03000");
+    master.next();
+    expect(5, false, "00005");
+    master.next();
+    expect(0, false, "");
+    master.first();
+    expect(3000, true, "03000");
+    EXPECT_EQ(tempTables(database), 1);   // each re-run drops the copy before it
+    q.close();
+    EXPECT_EQ(tempTables(database), 0);
+}
