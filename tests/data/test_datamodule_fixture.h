@@ -2,7 +2,9 @@
 // shipped Createdb.txt and copied for each test, so every test starts on empty tables.
 #pragma once
 
-#include "data/EZDataInstall.h"
+#include "tests/support/InstalledDataFolder.h"
+#include "tests/support/QueryText.h"
+
 #include "data/RecordLayouts.h"
 #include "data/dmMData.h"
 #include "platform/db/Database.h"
@@ -16,22 +18,6 @@
 #include <memory>
 
 namespace datamodule_test {
-
-inline QString installedTemplate()
-{
-    static QTemporaryDir folder;
-    static bool installed = false;
-    if (!installed) {
-        data::TEZDataInstall install;
-        install.DatabasePath = folder.path() + QLatin1Char('/');
-        install.DefinitionFile = QStringLiteral(TOLVANE_SOURCE_DIR "/programfolder/Createdb.txt");
-        install.showProgress = false;
-        if (!install.Install())
-            throw std::runtime_error("Createdb.txt not found");
-        installed = true;
-    }
-    return folder.path();
-}
 
 // The two program-folder tables, made from their record layouts.
 inline void makeProgramTables(const QString& file)
@@ -68,8 +54,7 @@ protected:
         dm.reset();
         folder = std::make_unique<QTemporaryDir>();
         ASSERT_TRUE(folder->isValid());
-        const QString file = db::Database::dataFileName();
-        ASSERT_TRUE(QFile::copy(QDir(installedTemplate()).filePath(file), QDir(folder->path()).filePath(file)));
+        ASSERT_TRUE(testsupport::copyInstalledData(folder->path()));
         dm = std::make_unique<TdmMasterData>();
         dm->connectDataFolder(folder->path());
         CurrentUserID = QStringLiteral("CLERK");
@@ -80,36 +65,11 @@ protected:
     void execute(const QString& sql, const QVariantMap& params = {}) { dm->dsOndrel.execute(sql, params); }
 
     // Every row of a table as text, in storage order: compares a table before and after.
-    QString dump(const QString& table)
-    {
-        return rows(QStringLiteral("select * from \"%1\" order by rowid").arg(table));
-    }
-
+    QString dump(const QString& table) { return testsupport::tableText(dm->dsOndrel, table); }
     // Every row of a query as text, one line per row, fields ended by '|'.
-    QString rows(const QString& sql)
-    {
-        db::Query q;
-        q.setDatabase(&dm->dsOndrel);
-        q.sql() << sql;
-        q.open();
-        QString text;
-        for (q.first(); !q.eof(); q.next()) {
-            for (db::Field* f : q.fields())
-                text += f->asString() + QLatin1Char('|');
-            text += QLatin1Char('\n');
-        }
-        return text;
-    }
-
+    QString rows(const QString& sql) { return testsupport::rowsText(dm->dsOndrel, sql); }
     // The first column of the first row of a query.
-    QString value(const QString& sql)
-    {
-        db::Query q;
-        q.setDatabase(&dm->dsOndrel);
-        q.sql() << sql;
-        q.open();
-        return q.fields()[0]->asString();
-    }
+    QString value(const QString& sql) { return testsupport::firstValue(dm->dsOndrel, sql); }
 
     std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<TdmMasterData> dm;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "../platform/ui/InstalledDataTest.h"
+#include "tests/support/QueryText.h"
 
 #include "data/dmMData.h"
 
@@ -29,14 +30,7 @@ protected:
     }
 
     void run(const char* sql, const QVariantMap& params = {}) { dm->dsOndrel.execute(QString::fromUtf8(sql), params); }
-    QString value(const QString& sql)
-    {
-        db::Query q;
-        q.setDatabase(&dm->dsOndrel);
-        q.sql() << sql;
-        q.open();
-        return q.fields()[0]->asString();
-    }
+    QString value(const QString& sql) { return testsupport::firstValue(dm->dsOndrel, sql); }
 
     std::unique_ptr<TdmMasterData> dm;
 };

@@ -1,61 +1,15 @@
 #include "ReportsFixture.h"
 
-#include "data/dmMDataGlobals.h"
-#include "platform/db/Database.h"
-#include "platform/report/PageText.h"
+#include "tests/support/GoldenFile.h"
 
 namespace reportstest {
 
-namespace {
-
-QString installedTemplate()
-{
-    static QTemporaryDir folder;
-    static bool installed = false;
-    if (!installed) {
-        data::TEZDataInstall install;
-        install.DatabasePath = folder.path() + QLatin1Char('/');
-        install.DefinitionFile = QStringLiteral(TOLVANE_SOURCE_DIR "/programfolder/Createdb.txt");
-        install.showProgress = false;
-        if (!install.Install())
-            throw std::runtime_error("Createdb.txt not found");
-        installed = true;
-    }
-    return folder.path();
-}
-
-} // namespace
-
 void ReportsTest::SetUp()
 {
-    lang::translator().setLanguage(lang::Language::English);
-    folder = std::make_unique<QTemporaryDir>();
-    ASSERT_TRUE(folder->isValid());
-    const QString file = db::Database::dataFileName();
-    ASSERT_TRUE(QFile::copy(QDir(installedTemplate()).filePath(file), QDir(folder->path()).filePath(file)));
-    dm = std::make_unique<TdmMasterData>();
-    dm->connectDataFolder(folder->path());
+    ReportDialogTest::SetUp();
+    if (HasFatalFailure())
+        return;
     rights = std::make_unique<Rights>(dm->dsOndrel);
-    CurrentUserID = QStringLiteral("CLERK");
-    execute(QStringLiteral("INSERT INTO \"NUser\" (\"USERID\") VALUES ('CLERK')"));
-    previousDesigner = reports::setReportDesigner([this](report::Report &, report::DesignerOptions options, QWidget *) {
-        ++designerCalls;
-        designerOptions = std::move(options);
-    });
-}
-
-void ReportsTest::TearDown()
-{
-    EXPECT_TRUE(exceptions.errors.isEmpty()) << exceptions.errors.join(QLatin1Char('\n')).toStdString();
-    reports::setReportDesigner(previousDesigner);
-    dm.reset();
-    CurrentUserID.clear();
-    lang::translator().setLanguage(lang::Language::English);
-}
-
-reports::ReportContext ReportsTest::context() const
-{
-    return {dm.get(), rights.get(), programFolder.path(), folder->path()};
 }
 
 void ReportsTest::addClient(const QString &code, const QString &name, double openingBal)
@@ -118,33 +72,9 @@ void ReportsTest::seedJournal()
                 {{QStringLiteral("N"), item}, {QStringLiteral("I"), invoice}, {QStringLiteral("P"), pay}});
 }
 
-void ReportsTest::grantEdit(const QString &user, double fid)
-{
-    execute(QStringLiteral("INSERT INTO \"NRight\" (\"UserID\", \"FID\", \"Read\", \"Edit\", \"INV\")"
-                           " VALUES (:U, :F, 1, 1, 1)"),
-            {{QStringLiteral("U"), user}, {QStringLiteral("F"), fid}});
-}
-
 ::testing::AssertionResult matchesGolden(const report::PageModel &model, const QString &name)
 {
-    const QString path = QStringLiteral(TOLVANE_SOURCE_DIR "/tests/reports/golden/") + name + QStringLiteral(".txt");
-    const QString actual = report::pageText(model);
-    if (qEnvironmentVariableIntValue("TOLVANE_UPDATE_GOLDEN") == 1) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile out(path);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return ::testing::AssertionFailure() << "cannot write " << path.toStdString();
-        out.write(actual.toUtf8());
-        return ::testing::AssertionSuccess();
-    }
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-        return ::testing::AssertionFailure() << "missing golden file " << path.toStdString() << "; page text:\n"
-                                             << actual.toStdString();
-    if (QString::fromUtf8(in.readAll()) == actual)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "page text differs from " << path.toStdString() << "\nactual:\n"
-                                         << actual.toStdString();
+    return testsupport::matchesGoldenFile(model, QStringLiteral(TOLVANE_SOURCE_DIR "/tests/reports/golden"), name);
 }
 
 } // namespace reportstest

@@ -1,33 +1,8 @@
 #include "test_print_fixture.h"
 
-#include "data/dmMDataGlobals.h"
-#include "platform/db/Database.h"
-#include "platform/report/PageText.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "tests/support/GoldenFile.h"
 
 namespace printtest {
-
-namespace {
-
-QString installedTemplate()
-{
-    static QTemporaryDir folder;
-    static bool installed = false;
-    if (!installed) {
-        data::TEZDataInstall install;
-        install.DatabasePath = folder.path() + QLatin1Char('/');
-        install.DefinitionFile = QStringLiteral(TOLVANE_SOURCE_DIR "/programfolder/Createdb.txt");
-        install.showProgress = false;
-        if (!install.Install())
-            throw std::runtime_error("Createdb.txt not found");
-        installed = true;
-    }
-    return folder.path();
-}
-
-} // namespace
 
 void PrintTest::SetUp()
 {
@@ -36,42 +11,7 @@ void PrintTest::SetUp()
     static const bool loaded =
         lang::translator().load(QStringLiteral(TOLVANE_SOURCE_DIR "/programfolder"), config.path()).isEmpty();
     EXPECT_TRUE(loaded);
-    lang::translator().setLanguage(lang::Language::English);
-    folder = std::make_unique<QTemporaryDir>();
-    ASSERT_TRUE(folder->isValid());
-    const QString file = db::Database::dataFileName();
-    ASSERT_TRUE(QFile::copy(QDir(installedTemplate()).filePath(file), QDir(folder->path()).filePath(file)));
-    dm = std::make_unique<TdmMasterData>();
-    dm->connectDataFolder(folder->path());
-    CurrentUserID = QStringLiteral("CLERK");
-    execute(QStringLiteral("INSERT INTO \"NUser\" (\"USERID\") VALUES ('CLERK')"));
-    runnerScope = std::make_unique<report::ScopedReportRunner>(runner);
-    previousDesigner = reports::setReportDesigner([this](report::Report &, report::DesignerOptions options, QWidget *) {
-        ++designerCalls;
-        designerOptions = std::move(options);
-    });
-}
-
-void PrintTest::TearDown()
-{
-    EXPECT_TRUE(exceptions.errors.isEmpty()) << exceptions.errors.join(QLatin1Char('\n')).toStdString();
-    reports::setReportDesigner(previousDesigner);
-    runnerScope.reset();
-    dm.reset();
-    CurrentUserID.clear();
-    lang::translator().setLanguage(lang::Language::English);
-}
-
-reports::ReportContext PrintTest::context() const
-{
-    return {dm.get(), nullptr, programFolder.path(), folder->path()};
-}
-
-void PrintTest::grantEdit(const QString &user, double fid)
-{
-    execute(QStringLiteral("INSERT INTO \"NRight\" (\"UserID\", \"FID\", \"Read\", \"Edit\", \"INV\")"
-                           " VALUES (:U, :F, 1, 1, 1)"),
-            {{QStringLiteral("U"), user}, {QStringLiteral("F"), fid}});
+    ReportDialogTest::SetUp();
 }
 
 void PrintTest::standOn(db::Table &table, const QString &number)
@@ -149,24 +89,7 @@ void PrintTest::seedDocuments()
 
 ::testing::AssertionResult matchesGolden(const report::PageModel &model, const QString &name)
 {
-    const QString path = QStringLiteral(TOLVANE_SOURCE_DIR "/tests/sales/golden/") + name + QStringLiteral(".txt");
-    const QString actual = report::pageText(model);
-    if (qEnvironmentVariableIntValue("TOLVANE_UPDATE_GOLDEN") == 1) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile out(path);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return ::testing::AssertionFailure() << "cannot write " << path.toStdString();
-        out.write(actual.toUtf8());
-        return ::testing::AssertionSuccess();
-    }
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-        return ::testing::AssertionFailure() << "missing golden file " << path.toStdString() << "; page text:\n"
-                                             << actual.toStdString();
-    if (QString::fromUtf8(in.readAll()) == actual)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "page text differs from " << path.toStdString() << "\nactual:\n"
-                                         << actual.toStdString();
+    return testsupport::matchesGoldenFile(model, QStringLiteral(TOLVANE_SOURCE_DIR "/tests/sales/golden"), name);
 }
 
 } // namespace printtest

@@ -1,9 +1,6 @@
 #include "ReportTestSupport.h"
 
-#include "platform/report/PageText.h"
-
-#include <QDir>
-#include <QFile>
+#include "tests/support/GoldenFile.h"
 
 namespace reporttest {
 
@@ -25,25 +22,8 @@ void addFrame(Report &report, const QString &title)
 
 ::testing::AssertionResult matchesGolden(const PageModel &model, const QString &name)
 {
-    const QString path = QStringLiteral(TOLVANE_SOURCE_DIR "/tests/platform/report/golden/") + name
-                         + QStringLiteral(".txt");
-    const QString actual = pageText(model);
-    if (qEnvironmentVariableIntValue("TOLVANE_UPDATE_GOLDEN") == 1) {
-        QFile out(path);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return ::testing::AssertionFailure() << "cannot write " << path.toStdString();
-        out.write(actual.toUtf8());
-        return ::testing::AssertionSuccess();
-    }
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-        return ::testing::AssertionFailure() << "missing golden file " << path.toStdString() << "; page text:\n"
-                                             << actual.toStdString();
-    const QString expected = QString::fromUtf8(in.readAll());
-    if (expected == actual)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "page text differs from " << path.toStdString() << "\nactual:\n"
-                                         << actual.toStdString();
+    return testsupport::matchesGoldenFile(model, QStringLiteral(TOLVANE_SOURCE_DIR "/tests/platform/report/golden"),
+                                          name);
 }
 
 QStringList textsOnPage(const PageModel &model, int page, const QString &component)
