@@ -86,14 +86,13 @@ void TdmMasterData::setInvoiceDueDate(db::DataSet& header, const QString& payTyp
     if (!isEditing(header))
         return;
     const QDate date = header.field(u"InvoiceDate").asDate();
-    const QVariant days = taTerms.active()
-        ? taTerms.lookup(QStringLiteral("TermsCode"), {header.field(u"PaymentTerm").value()}, QStringLiteral("PaymentDays"))
-        : QVariant();
-    if (days.isNull()) {
+    // A term without days still counts from the closing date of the payment type.
+    const bool termFound = taTerms.active() && taTerms.locate(QStringLiteral("TermsCode"), {header.field(u"PaymentTerm").value()});
+    if (!termFound) {
         header.field(u"DueDate").setDate(date);
         return;
     }
-    if (const std::optional<QDate> due = data::dueDateFor(date, payType, days.toInt()))
+    if (const std::optional<QDate> due = data::dueDateFor(date, payType, taTerms.field(u"PaymentDays").asInteger()))
         header.field(u"DueDate").setDate(*due);
 }
 

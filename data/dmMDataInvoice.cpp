@@ -77,9 +77,11 @@ void TdmMasterData::taInvoiceClientCodeValidate(db::Field& field, const QVariant
 
 void TdmMasterData::taInvoiceClientCodeChange(db::Field&)
 {
-    if (!std::exchange(recalcLinesAfterClientChange_, false))
-        return;
-    RecalcInvoiceForeignPrices();
+    if (std::exchange(recalcLinesAfterClientChange_, false))
+        RecalcInvoiceForeignPrices();
+    // The customer's discount rate came in with its code: the amounts follow it.
+    CalcInvoiceDiscount();
+    CalcInvoiceDiscount2();
 }
 
 void TdmMasterData::taInvoiceCalcFields(db::DataSet& ds)
@@ -376,14 +378,15 @@ void TdmMasterData::taInvItemBeforePost(db::DataSet& ds)
             ds.field(u"SmallQty").setFloat(1);
             ds.field(u"Qty").setFloat(1);
         }
-        const bool costFromItem = ds.state() == db::State::Insert || code != OldStockCode;
         const bool large = num(ds, u"Qty") != num(ds, u"UnitQty");
-        if (costFromItem) {
-            const double cost = stockValue(StockSearch, code, large ? u"AvgeLargePurPrice" : u"AvgePurPrice").toDouble();
-            ds.field(u"CostPrice").setFloat(cost);
-            ds.field(u"ForCostPrice").setFloat(perRate(cost, rate));
-        }
+        // A line moved between the small and the large unit is costed in its new unit.
+        const bool wasLarge = OldQty != OldUnitQty;
+        const bool costFromItem = ds.state() == db::State::Insert || code != OldStockCode || large != wasLarge;
+        if (costFromItem)
+            ds.field(u"CostPrice").setFloat(
+                stockValue(StockSearch, code, large ? u"AvgeLargePurPrice" : u"AvgePurPrice").toDouble());
         const double cost = num(ds, u"CostPrice");
+        ds.field(u"ForCostPrice").setFloat(perRate(cost, rate));   // at the invoice's rate of now
         double total;
         if (large) {
             const double perLarge = data::effectiveQtyPerLargeUnit(num(ds, u"QtyPerLargeUnit"));

@@ -79,6 +79,39 @@ TEST_F(InvoiceTest, EditingALinesQuantityMovesEachTableByTheDifference)
     expectNothingPending();
 }
 
+// Pens cost 6.00 a piece and 70.00 a box: a line moved between the units is costed in its new unit.
+TEST_F(InvoiceTest, ALineMovedToTheOtherUnitIsCostedInIt)
+{
+    newInvoice(QStringLiteral("I1"));
+    addLine(QStringLiteral("S1"), 0, 24);
+    dm->taInvoice.post();
+    EXPECT_EQ(number("select \"TotalCost\" from \"invitem\""), 144.0);
+
+    dm->taInvoice.edit();
+    changeLine(1, 2, 0);
+    dm->taInvoice.post();
+    EXPECT_EQ(rows("select \"CostPrice\", \"TotalCost\" from \"invitem\""), "70|140|\n");
+
+    dm->taInvoice.edit();
+    changeLine(1, 0, 3);
+    dm->taInvoice.post();
+    EXPECT_EQ(rows("select \"CostPrice\", \"TotalCost\" from \"invitem\""), "6|18|\n");
+}
+
+// The customer's discount rate comes with its code, and the discount amount with it.
+TEST_F(InvoiceTest, AnotherCustomersDiscountRateSetsTheDiscountAmount)
+{
+    execute("update \"client\" set \"DiscountRate\" = 10 where \"ClientCode\" = 'C1'");
+    refreshAll();
+    newInvoice(QStringLiteral("I1"), QStringLiteral("C3"));
+    addLine(QStringLiteral("S2"), 0, 20);
+    dm->taInvoice.field(u"ClientCode").setString(QStringLiteral("C1"));
+    EXPECT_EQ(dm->taInvoice.field(u"DiscountRate").asFloat(), 10.0);
+    EXPECT_EQ(dm->taInvoice.field(u"DiscountAmount").asFloat(), 10.0);
+    dm->taInvoice.post();
+    EXPECT_EQ(balance("C1"), 90.0);
+}
+
 TEST_F(InvoiceTest, ChangingALinesItemMovesStockFromTheOldItemToTheNewOne)
 {
     newInvoice(QStringLiteral("I1"));

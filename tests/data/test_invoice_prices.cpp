@@ -97,6 +97,12 @@ TEST_F(InvoiceTest, DueDateFollowsTermAndPaymentType)
     dm->taInvoice.field(u"PaymentTerm").setString(QStringLiteral("NO SUCH TERM"));
     dm->CalcInvoiceDueDate();
     EXPECT_EQ(dm->taInvoice.field(u"DueDate").asDate(), QDate(2026, 3, 20));
+    // A term without days still waits for the closing date.
+    execute("insert into \"terms\" (\"TermsCode\") values ('AT CLOSING')");
+    dm->taTerms.refresh();
+    dm->taInvoice.field(u"PaymentTerm").setString(QStringLiteral("AT CLOSING"));
+    dm->CalcInvoiceDueDate();
+    EXPECT_EQ(dm->taInvoice.field(u"DueDate").asDate(), QDate(2026, 4, 15));
     dm->taInvoice.cancel();
 }
 
