@@ -425,6 +425,7 @@ void EntryWindow::renumberDocument(const QString& from, const QString& to)
     std::vector<QVariant> itemNos;
     {
         ControlsOff off(items);
+        FlagScope quiet(ResaveMode);   // the lines were checked as they were entered: no warnings again
         for (items.first(); !items.eof(); items.next())
             itemNos.push_back(items.field(u"ItemNo").value());
         // Unlinked, a line stays the current row through its post under the new number, so the line
@@ -619,18 +620,28 @@ void EntryWindow::resaveAllDocuments()
     h.first();
     progress.setMaximum(h.recordCount());
     progress.setPosition(0);
-    for (; !h.eof(); h.next()) {
-        progress.setCaption(lang::format(m_settings.resaveCaption, h.field(m_settings.numberField).asString()));
-        progress.setPosition(h.recNo());
-        const QVariant date = h.field(m_settings.dateField).value();
-        h.edit();
-        for (items.first(); !items.eof(); items.next()) {
-            items.edit();
-            items.post();
+    try {
+        for (; !h.eof(); h.next()) {
+            progress.setCaption(lang::format(m_settings.resaveCaption, h.field(m_settings.numberField).asString()));
+            progress.setPosition(h.recNo());
+            const QVariant date = h.field(m_settings.dateField).value();
+            h.edit();
+            for (items.first(); !items.eof(); items.next()) {
+                items.edit();
+                items.post();
+            }
+            if (!m_settings.periodField.isEmpty() && h.field(m_settings.periodField).asString().isEmpty())
+                AssignPeriod();
+            h.field(m_settings.dateField).setValue(date);   // a re-save never moves a document's date
+            h.post();
         }
-        if (!m_settings.periodField.isEmpty() && h.field(m_settings.periodField).asString().isEmpty())
-            AssignPeriod();
-        h.field(m_settings.dateField).setValue(date);   // a re-save never moves a document's date
-        h.post();
+    } catch (...) {
+        // The document the loop stopped at stays as it was stored; left in edit, the next command would
+        // save it half re-saved (with today's date after "NotInPeriod").
+        if (inEdit(items))
+            items.cancel();
+        if (inEdit(h))
+            h.cancel();
+        throw;
     }
 }

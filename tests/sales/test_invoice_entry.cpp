@@ -109,9 +109,11 @@ TEST_F(InvoiceEntry, AddSkipsNumbersInUseAlsoAmongOpenItems)
 
 TEST_F(InvoiceEntry, ANumberTakenMeanwhileIsAskedAboutAndTheWholeInvoiceMoves)
 {
+    execute("update \"stock\" set \"MinPrice\" = 9 where \"StockCode\" = 'S2'");
     open();
     add();
     addLine("S1", 0, 3);
+    messages.expect("MinPrice");   // once, as the line is entered, not again when it moves
     addLine("S2", 0, 1);
     anotherUser()->execute("insert into \"invoice\" (\"InvoiceNo\", \"ClientCode\") values ('I000001', 'C3')");
 

@@ -137,6 +137,30 @@ TEST_F(InvoiceRules, ResavingEveryInvoiceLeavesBalancesAndOpenItemsAsTheyWere)
     EXPECT_EQ(figures(), before);
 }
 
+// With the ledger link installed later, an old invoice without a period lies in no period: the re-save
+// stops there and leaves it as it was stored.
+TEST_F(InvoiceRules, AResaveStoppedByAnInvoiceInNoPeriodLeavesItAsStored)
+{
+    QFile companion(QDir(programFolder()).filePath("Corsal.exe"));
+    ASSERT_TRUE(companion.open(QIODevice::WriteOnly));
+    companion.close();
+    execute("insert into \"ACDEF\" (\"Sale\") values ('4000')");
+    execute("insert into \"PERIOD\" (\"Period\", \"StartDate\", \"EndDate\", \"Active\") values "
+            "('02', '2026-02-01', '2026-02-28', 1)");
+    execute("insert into \"invoice\" (\"InvoiceNo\", \"ARJnlNo\", \"ClientCode\", \"InvoiceDate\", \"CurCode\", "
+            "\"CurRate\") values ('I000009', 'A000009', 'C1', '2020-01-15', 'HKD', 1)");
+    const QString before = dump("invoice");
+    open();
+    messages.expect("Resave", Answer::Yes);
+    messages.expect("NotInPeriod");
+    QTest::keyClick(window.get(), Qt::Key_F9, Qt::ControlModifier);
+    EXPECT_FALSE(ResaveMode);
+    EXPECT_EQ(dm->taInvoice.state(), db::State::Browse);
+    EXPECT_EQ(dm->taInvoice.field(u"InvoiceDate").asDate(), QDate(2020, 1, 15));
+    EXPECT_EQ(dump("invoice"), before);
+    EXPECT_TRUE(window->BitBtnAdd->isEnabled());
+}
+
 TEST_F(InvoiceRules, CtrlBSwitchesEveryCaptionAndTheGridColumns)
 {
     open();
