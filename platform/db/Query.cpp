@@ -139,6 +139,16 @@ std::vector<QVariant> readRow(sqlite3_stmt* h, int columns)
     return row;
 }
 
+FieldKind kindOfValue(const QVariant& v)
+{
+    if (v.isNull())
+        return FieldKind::Float;
+    return v.typeId() == QMetaType::LongLong ? FieldKind::Integer
+           : v.typeId() == QMetaType::Double ? FieldKind::Float
+           : v.typeId() == QMetaType::QByteArray ? FieldKind::Blob
+                                                 : FieldKind::Memo;
+}
+
 QString newTableName()
 {
     static std::atomic<quint64> serial{0};
@@ -195,23 +205,11 @@ void Query::declareFields(const std::vector<std::vector<QVariant>>& raw)
     for (size_t c = 0; c < columns_.size(); ++c) {
         const QString& columnName = columns_[c].name;
         if (declareFields) {
-            std::optional<FieldKind> kind = columns_[c].declared;
-            if (!kind) {
-                kind = FieldKind::Float;   // an expression: judge by its values (the first page's, when copied)
-                for (const auto& row : raw) {
-                    const QVariant& v = row[c];
-                    if (v.isNull())
-                        continue;
-                    kind = v.typeId() == QMetaType::LongLong ? FieldKind::Integer
-                           : v.typeId() == QMetaType::Double ? FieldKind::Float
-                           : v.typeId() == QMetaType::QByteArray ? FieldKind::Blob
-                                                                 : FieldKind::Memo;
-                    break;
-                }
-            }
             if (findField(columnName))
                 continue;   // a repeated column name: the first one wins
-            fieldOfColumn_[c] = makeField(columnName, *kind, *kind == FieldKind::String ? 255 : 0, FieldRole::Data)->index();
+            // An expression has no declared type: judge it by its values.
+            const FieldKind kind = columns_[c].declared ? *columns_[c].declared : kindOfValue(firstValue(raw, c));
+            fieldOfColumn_[c] = makeField(columnName, kind, kind == FieldKind::String ? 255 : 0, FieldRole::Data)->index();
         } else if (Field* f = findField(columnName)) {
             fieldOfColumn_[c] = f->index();
         }
@@ -220,6 +218,20 @@ void Query::declareFields(const std::vector<std::vector<QVariant>>& raw)
         if (f->isData() && std::find(fieldOfColumn_.begin(), fieldOfColumn_.end(), f->index()) == fieldOfColumn_.end())
             throw DatabaseError(QStringLiteral("%1: Field '%2' not found").arg(name(), f->name()));
     }
+}
+
+// The column's first value that is not null: in the rows read, else in the copy of the rest.
+QVariant Query::firstValue(const std::vector<std::vector<QVariant>>& raw, size_t column)
+{
+    for (const auto& row : raw)
+        if (!row[column].isNull())
+            return row[column];
+    if (!copied())
+        return {};
+    Statement st(database()->connection(),
+                 QStringLiteral("SELECT c%1 FROM temp.%2 WHERE c%1 IS NOT NULL LIMIT 1").arg(column).arg(quoted(table_)),
+                 false);
+    return st.step() ? readColumnAsIs(st.handle(), 0) : QVariant();
 }
 
 DataSet::Row Query::rowOf(std::vector<QVariant>& raw) const
@@ -271,13 +283,17 @@ void Query::openStorage()
     rowsExamined_ = 0;
     std::vector<std::vector<QVariant>> raw;
     const bool complete = readResult(c, true, raw);
-    declareFields(raw);
-    if (!complete && copyResult(c)) {
-        resolveSortFields({});
-        return;
-    }
-    if (!complete)
+    if (!complete && !copyResult(c))
         readResult(c, false, raw);
+    try {
+        declareFields(raw);
+    } catch (...) {
+        dropTables();
+        throw;
+    }
+    resolveSortFields({});
+    if (copied())
+        return;
     auto whole = std::make_shared<Page>();
     whole->rows.reserve(raw.size());
     for (auto& r : raw) {
@@ -286,7 +302,6 @@ void Query::openStorage()
     }
     rowCount_ = qint64(whole->rows.size());
     whole_ = std::move(whole);
-    resolveSortFields({});
 }
 
 void Query::closeStorage()

@@ -73,6 +73,7 @@ private:
     Connection& connection() const;
     bool readResult(Connection& c, bool mayStop, std::vector<std::vector<QVariant>>& raw);
     void declareFields(const std::vector<std::vector<QVariant>>& raw);
+    QVariant firstValue(const std::vector<std::vector<QVariant>>& raw, size_t column);
     Row rowOf(std::vector<QVariant>& raw) const;
     bool copyResult(Connection& c);
     std::shared_ptr<const Page> pageAt(qint64 position);

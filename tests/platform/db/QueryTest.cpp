@@ -213,7 +213,9 @@ protected:
                          "i * 0.25, CASE WHEN i % 7 THEN NULL ELSE '00' || i END FROM n",
                          {{"Last", journalRows}});
         q.setDatabase(&database);
-        q.setSql("SELECT Code, JnlDate, Amount, Memo, Amount * 2 AS Twice FROM jnl ORDER BY Code DESC");
+        // Late is null until the last rows: its kind must come from those, not from the first page.
+        q.setSql("SELECT Code, JnlDate, Amount, Memo, Amount * 2 AS Twice, "
+                 "CASE WHEN Code < '02000' THEN 'late ' || Code END AS Late FROM jnl ORDER BY Code DESC");
     }
 
     void addRow(const QString& code)
@@ -256,6 +258,7 @@ TEST_F(CopiedQueryTest, AWalkHoldsAFewPagesAndReadsWhatAHeldResultReads)
     EXPECT_EQ(copied[6].value(3), QVariant("0049994"));   // text of digits stays text
     EXPECT_EQ(copied[6].value(1), QVariant(QDate(2026, 1, 1).addDays(49994 % 365)));
     EXPECT_EQ(copied[6].value(4), QVariant(49994 * 0.5));
+    EXPECT_EQ(copied.back().value(5), QVariant("late 00001"));
 
     // Backward, and jumps: record numbers, bookmarks and searches across pages.
     int steps = 0;
@@ -382,5 +385,14 @@ TEST_F(CopiedQueryTest, ADetailQueryFollowsItsMasterAcrossHeldAndCopiedResults)
     expect(3000, true, "03000");
     EXPECT_EQ(tempTables(database), 1);   // each re-run drops the copy before it
     q.close();
+    EXPECT_EQ(tempTables(database), 0);
+}
+
+TEST_F(CopiedQueryTest, AFieldTheResultLacksIsRefusedAndLeavesNoCopy)
+{
+    q.addField("Code", db::FieldKind::String, 10);
+    q.addField("Missing", db::FieldKind::Float);
+    EXPECT_THROW(q.open(), db::DatabaseError);
+    EXPECT_FALSE(q.active());
     EXPECT_EQ(tempTables(database), 0);
 }
