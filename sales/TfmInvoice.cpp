@@ -105,6 +105,7 @@ EntryWindowSettings TfmInvoice::invoiceSettings()
     s.paymentTable = QStringLiteral("ARPAID.DB");
     s.dateField = QStringLiteral("InvoiceDate");
     s.periodField = QStringLiteral("Period");
+    s.dueDate = &M::CalcInvoiceDueDate;
     s.stockReason = QStringLiteral("Invoice");
     s.tables = {&M::taInvoice,  &M::taInvoiceSearch, &M::taInvItem,   &M::taClient,   &M::InvClient,
                 &M::ClientSearch, &M::taTerms,       &M::taPayment,   &M::taStock,    &M::StockSearch,
@@ -150,6 +151,10 @@ TfmInvoice::TfmInvoice(QWidget* owner) : EntryWindow(invoiceSettings(), owner)
     });
     connect(wwDBGrid1->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { enterLineColumn(current.column()); });
+    onEvent(wwDBGrid1, QEvent::FocusIn, this, [this] {
+        if (inEdit(header()))
+            requireCurrency();
+    });
 
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -164,6 +169,7 @@ TfmInvoice::TfmInvoice(QWidget* owner) : EntryWindow(invoiceSettings(), owner)
     m.unitPrice = fmUnitPrice;
 
     buildMenu();
+    bindMasterShortcuts();
     retranslate();
     SetBrowseMode();
     resize(sizeHint().expandedTo(QSize(900, 620)));
@@ -175,6 +181,40 @@ TfmInvoice::~TfmInvoice()
         dm().unitPrice = m_previousUnitPrice;
     if (fmInvoice == this)
         fmInvoice = nullptr;
+}
+
+void TfmInvoice::bindMasterShortcuts()
+{
+    TdmMasterData& m = dm();
+    db::Table& h = header();
+    // The customer's code: the data module's code check fills the customer's defaults.
+    for (QWidget* control : {static_cast<QWidget*>(wwDBLCDlgClientCode), static_cast<QWidget*>(DBEditClientEName),
+                             static_cast<QWidget*>(wwDBLCShipTo)})
+        addMasterShortcut(control, QStringLiteral("TfmClient"),
+                          [&] { h.field(u"ClientCode").setValue(m.taClient.field(u"ClientCode").value()); });
+    addMasterShortcut(wwDBLCCurCode, QStringLiteral("TfmCurrency"), [&, this] {
+        h.field(u"CurCode").setValue(m.taCurrency.field(u"CurCode").value());
+        h.field(u"CurRate").setValue(m.taCurrency.field(u"CurRate").value());
+        RecalcForeignPrices();
+    });
+    addMasterShortcut(wwDBLCSaleman, QStringLiteral("TfmStaff"),
+                      [&] { h.field(u"Saleman").setValue(m.taStaff.field(u"StaffCode").value()); });
+    addMasterShortcut(wwDBLCPaymentTerm, QStringLiteral("TfmTerms"), [&] {
+        h.field(u"PaymentTerm").setValue(m.taTerms.field(u"TermsCode").value());
+        m.CalcInvoiceDueDate();
+    });
+    addMasterShortcut(wwDBLCPaymentMethod, QStringLiteral("TfmMethod"),
+                      [&] { h.field(u"PaymentMethod").setValue(m.taPayment.field(u"PaymentMethodCode").value()); });
+    addMasterShortcut(wwDBGrid1, QStringLiteral("TfmStock"), [&, this] {
+        db::Table& line = lines();
+        if (!inEdit(line))
+            line.edit();
+        line.field(u"InventoryCode").setValue(m.taStock.field(u"StockCode").value());
+        line.field(u"InventoryName").setValue(m.taStock.field(u"EName").value());
+        line.field(u"SmallUnit").setValue(m.taStock.field(u"ESmallUnit").value());
+        line.field(u"LargeUnit").setValue(m.taStock.field(u"ELargeUnit").value());
+        moveToLineColumn(ColQuantity);
+    });
 }
 
 QLabel* TfmInvoice::caption(const char* objectName, const lang::Key& key)
@@ -553,9 +593,15 @@ void TfmInvoice::focusGrid()
 
 void TfmInvoice::focusLineGridColumn(int column)
 {
+    // The data module asks from inside a field's check: the move waits until the field holds its value,
+    // since entering the quantity column asks for the quantity of the item now in the line.
+    QMetaObject::invokeMethod(this, [this, column] { moveToLineColumn(column); }, Qt::QueuedConnection);
+}
+
+void TfmInvoice::moveToLineColumn(int column)
+{
     wwDBGrid1->setFocus(Qt::OtherFocusReason);
     const QModelIndex current = wwDBGrid1->currentIndex();
-    m_gridColumn = column;   // a focus move is not an entry into the quantity column
     wwDBGrid1->setCurrentIndex(wwDBGrid1->model()->index(std::max(current.row(), 0), column));
 }
 
@@ -573,8 +619,8 @@ void TfmInvoice::ValidateDocument()
 {
     db::Table& h = header();
     const bool writing = inEdit(h);
-    if (writing && (h.field(u"CurCode").asString().isEmpty() || h.field(u"CurRate").asFloat() == 0))
-        refuseAt(wwDBLCCurCode, LANG_KEY("InputCur"));   // a rate of 0 is no rate
+    if (writing)
+        requireCurrency();
     if (writing && h.field(u"ClientCode").asString().isEmpty())
         refuseAt(wwDBLCDlgClientCode, LANG_KEY("InputClient"));
     if (lines().isEmpty())
@@ -583,6 +629,14 @@ void TfmInvoice::ValidateDocument()
                                                  QStringLiteral("Active"));
     if (!active.isNull() && !active.toBool())
         refuseAt(wwDBLCDlgClientCode, LANG_KEY("NotActive"), true);
+}
+
+void TfmInvoice::requireCurrency()
+{
+    // Lines are priced at the invoice's rate, and a rate of 0 is no rate.
+    const db::Table& h = header();
+    if (h.field(u"CurCode").asString().isEmpty() || h.field(u"CurRate").asFloat() == 0)
+        refuseAt(wwDBLCCurCode, LANG_KEY("InputCur"));
 }
 
 void TfmInvoice::clientExit()
@@ -626,7 +680,7 @@ void TfmInvoice::stockCodeExit()
         line.field(u"SmallUnit").setValue(stock.field(u"ESmallUnit").value());
         line.field(u"LargeUnit").setValue(stock.field(u"ELargeUnit").value());
         stock.setIndexFields(QStringLiteral("StockCode"));
-        focusLineGridColumn(ColQuantity);
+        moveToLineColumn(ColQuantity);
     };
     if (FoundByBarCode) {
         FoundByBarCode = false;
@@ -653,8 +707,7 @@ void TfmInvoice::quantityEntry()
     db::Table& h = header();
     if (!inEdit(h))
         return;
-    if (h.field(u"CurCode").asString().isEmpty() || h.field(u"CurRate").asFloat() == 0)
-        refuseAt(wwDBLCCurCode, LANG_KEY("InputCur"));
+    requireCurrency();
     db::Table& line = lines();
     db::Table& stock = dm().taStock;
     const QString code = line.field(u"InventoryCode").asString();
@@ -669,7 +722,7 @@ void TfmInvoice::quantityEntry()
         dialog.prepare(0, line.field(u"SmallQty").asFloat(), false, false);
     }
     ui::showModal(dialog);
-    focusLineGridColumn(ColUnitPrice);
+    moveToLineColumn(ColUnitPrice);
     if (!inEdit(line))
         line.edit();
     const double large = dialog.largeQty(), small = dialog.smallQty();
@@ -712,8 +765,10 @@ void TfmInvoice::discountAmount1Exit()
         return;
     const double amount1 = h.field(u"DiscountAmount").asFloat();
     // Compared in cents: an amount left as the rate gave it keeps its rate.
-    if (money::cents(amount1) != money::cents(h.field(u"DiscountRate").asFloat() * total * 0.01))
+    if (money::cents(amount1) != money::cents(h.field(u"DiscountRate").asFloat() * total * 0.01)) {
         h.field(u"DiscountRate").setFloat(amount1 / total * 100);
+        dm().UpdateInvoiceJnlDiscount();   // the stock journal keeps the rates
+    }
     discountAmount2Exit();
 }
 
@@ -739,8 +794,10 @@ void TfmInvoice::discountAmount2Exit()
     if (!inEdit(h) || base == 0)
         return;
     const double amount2 = h.field(u"DiscountAmount2").asFloat();
-    if (money::cents(amount2) != money::cents(base * h.field(u"DiscountRate2").asFloat() * 0.01))
+    if (money::cents(amount2) != money::cents(base * h.field(u"DiscountRate2").asFloat() * 0.01)) {
         h.field(u"DiscountRate2").setFloat(amount2 / base * 100);
+        dm().UpdateInvoiceJnlDiscount();
+    }
 }
 
 // --- copies ---
@@ -754,7 +811,12 @@ bool isTextLine(const db::DataSet& line)
 
 double outstanding(const db::DataSet& orderLine)
 {
-    return orderLine.field(u"Qty").asFloat() - orderLine.field(u"ShipedQty").asFloat();
+    // The data module's view of the order line counts what the lines of this invoice, not yet saved,
+    // have shipped already: an order copied twice is not invoiced twice.
+    const QVariant shipped = dmMasterData->taSoItem.lookup(
+        QStringLiteral("OrderNo;ItemNo"), {orderLine.field(u"OrderNo").value(), orderLine.field(u"ItemNo").value()},
+        QStringLiteral("ShipedQty"));
+    return orderLine.field(u"Qty").asFloat() - (shipped.isNull() ? orderLine.field(u"ShipedQty").asFloat() : shipped.toDouble());
 }
 
 // The outstanding quantity of an order line in the units it was priced in; a text line has none.
@@ -802,12 +864,18 @@ void TfmInvoice::makeLocalSource(LocalCopySource& source, const QString& documen
     source.lines->setMaster(source.source.get(), key);
 }
 
+void TfmInvoice::copyFrom(const sales::CopySource& source)
+{
+    // The source's payment term came in after the customer's: the due date follows it.
+    if (sales::copyDocument(this, header(), lines(), source))
+        dm().CalcInvoiceDueDate();
+}
+
 void TfmInvoice::copyFromQuotation()
 {
     makeLocalSource(m_quotations, QStringLiteral("taQuot"), QStringLiteral("quot.DB"), QStringLiteral("QuotNo"),
                     QStringLiteral("taQuotItem"), QStringLiteral("quotitem.DB"));
-    sales::copyDocument(this, header(), lines(),
-                        {.documents = m_quotations.source.get(),
+    copyFrom({.documents = m_quotations.source.get(),
                          .lines = m_quotations.lines.get(),
                          .numberField = QStringLiteral("QuotNo"),
                          .dialogName = QStringLiteral("wwLpDlgQuot"),
@@ -827,8 +895,7 @@ void TfmInvoice::copyFromSalesOrder()
 {
     makeLocalSource(m_salesOrders, QStringLiteral("taSO"), QStringLiteral("SO.db"), QStringLiteral("OrderNo"),
                     QStringLiteral("taSoItem"), QStringLiteral("soitem.DB"));
-    sales::copyDocument(this, header(), lines(),
-                        {.documents = m_salesOrders.source.get(),
+    copyFrom({.documents = m_salesOrders.source.get(),
                          .lines = m_salesOrders.lines.get(),
                          .numberField = QStringLiteral("OrderNo"),
                          .dialogName = QStringLiteral("wwLpDlgSO"),
@@ -856,8 +923,7 @@ void TfmInvoice::copyFromOtherInvoice()
     }
     // taInvoiceSearch is the window's own for the whole session (the number checks read it): only the
     // lines' table is the copy's.
-    sales::copyDocument(this, header(), lines(),
-                        {.documents = &m.dsInvoiceSearch,
+    copyFrom({.documents = &m.dsInvoiceSearch,
                          .lines = m_otherInvoiceLines.get(),
                          .numberField = QStringLiteral("InvoiceNo"),
                          .dialogName = QStringLiteral("wwLpDlgInv"),

@@ -24,6 +24,10 @@ class QMenu;
 class QTabWidget;
 class QWidget;
 
+namespace sales {
+struct CopySource;
+}
+
 namespace ui {
 class DBDateEdit;
 class DBEdit;
@@ -147,6 +151,10 @@ private:
     QLabel* caption(const char* objectName, const lang::Key& key);
     void refuseAt(QWidget* control, const lang::Key& key, bool warning = false);
     void enterLineColumn(int column);
+    void moveToLineColumn(int column);   // entering the quantity column asks for the quantity
+    void bindMasterShortcuts();          // F6 into the master files
+    void copyFrom(const sales::CopySource& source);
+    void requireCurrency();   // "InputCur" and an abort without a currency and rate
 
     // A window-local source of copies on dsOndrel: its documents, with the customer's name looked up and
     // the balance computed, and their lines as a detail; made at the first copy from it.

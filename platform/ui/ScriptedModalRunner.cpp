@@ -1,6 +1,8 @@
 #include "platform/ui/ScriptedModalRunner.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QPointer>
 
 #include <stdexcept>
 
@@ -34,6 +36,16 @@ int ScriptedModalRunner::run(QDialog &dialog)
     const Script script = std::move(m_expected.front().second);
     m_expected.pop_front();
 
+    // As on a desktop, the window that opened the dialog is the active one again once it has closed.
+    QPointer<QWidget> opener = QApplication::activeWindow();
+    struct Reactivate {
+        QPointer<QWidget>& window;
+        ~Reactivate()
+        {
+            if (window && window->isVisible())
+                window->activateWindow();
+        }
+    } reactivate{opener};
     dialog.setResult(QDialog::Rejected);
     dialog.show();
     if (script)

@@ -1,7 +1,8 @@
 // The invoice window on an installed data folder: the data module connected to it, a company in HKD,
 // two customers and two stock items seeded, English texts, the logged-on user SUPERVISOR unless a test
-// logs on another. Lines are entered as the grid enters them: the stock code typed and left, the
-// quantity column entered (the quantity dialog answered by the modal script), the line posted.
+// logs on another. Lines are entered through the grid as a clerk enters them: the stock code typed in its
+// column and left with Enter, which goes on to the quantity column and its dialog (answered by the modal
+// script), then the line posted.
 #pragma once
 
 #include "tests/platform/ui/InstalledDataTest.h"
@@ -12,7 +13,9 @@
 #include "platform/lang/Translator.h"
 #include "platform/ui/CalcEdit.h"
 #include "masters/TDlgShowUnit.h"
+#include "platform/ui/DBGrid.h"
 #include "sales/TfmInvoice.h"
+#include "tests/support/QueryText.h"
 
 #include <QPushButton>
 
@@ -83,16 +86,35 @@ protected:
     {
         db::Table& line = dm->taInvItem;
         line.append();
-        line.field(u"InventoryCode").setString(code);
-        window->stockCodeExit();
+        moveTo(1);   // the stock code
+        expectQuantity(large, small);
+        typeStockCode(code);
+        if (code.isEmpty())
+            moveTo(3);   // Enter again: a line without an item has its quantity asked in the quantity column
+        line.post();
+    }
+    // The stock code typed and left with Enter, as the grid does it: on from the code, the quantity is
+    // asked (a scanned code goes there once the data module has recognised it).
+    void typeStockCode(const QString& code)
+    {
+        dm->taInvItem.field(u"InventoryCode").setString(code);
+        QCoreApplication::processEvents();
+        if (window->wwDBGrid1->currentIndex().column() == 1)
+            moveTo(2);
+    }
+    void expectQuantity(double large, double small)
+    {
         modals.expect(QStringLiteral("DlgShowUnit"), [large, small](QDialog& dialog) {
             auto& quantity = static_cast<TDlgShowUnit&>(dialog);
             quantity.acEditLargeUnit->setValue(large);
             quantity.acEditSmallUnit->setValue(small);
             quantity.BitBtnOK->click();
         });
-        window->quantityEntry();
-        line.post();
+    }
+    void moveTo(int column)
+    {
+        ui::DBGrid& grid = *window->wwDBGrid1;
+        grid.setCurrentIndex(grid.model()->index(std::max(grid.currentIndex().row(), 0), column));
     }
 
     void save(bool printQuestion = true)
@@ -103,33 +125,13 @@ protected:
     }
 
     // The first column of the first row of a query on the data folder.
-    QString value(const QString& sql)
-    {
-        db::Query q;
-        q.setDatabase(&database());
-        q.setSql(sql);
-        q.open();
-        return q.isEmpty() ? QString() : q.fields()[0]->asString();
-    }
+    QString value(const QString& sql) { return testsupport::firstValue(database(), sql); }
     double number(const QString& sql) { return value(sql).toDouble(); }
     int count(const QString& table, const QString& where = QStringLiteral("1=1"))
     {
         return value(QStringLiteral("select count(*) from \"%1\" where %2").arg(table, where)).toInt();
     }
-    QString dump(const QString& table)
-    {
-        db::Query q;
-        q.setDatabase(&database());
-        q.setSql(QStringLiteral("select * from \"%1\" order by rowid").arg(table));
-        q.open();
-        QString text;
-        for (q.first(); !q.eof(); q.next()) {
-            for (db::Field* f : q.fields())
-                text += f->asString() + QLatin1Char('|');
-            text += QLatin1Char('\n');
-        }
-        return text;
-    }
+    QString dump(const QString& table) { return testsupport::tableText(database(), table); }
 
     std::unique_ptr<TdmMasterData> dm;
     std::unique_ptr<TfmInvoice> window;

@@ -107,6 +107,23 @@ TEST_F(InvoiceCopy, OutstandingLinesComeInTheirUnitsAndTheOrderIsShippedOnSave)
     EXPECT_EQ(shipped(3), 10);
 }
 
+// The first copy ships the order in the data module's view: a second copy finds only its text line.
+// The order's payment term (none) replaced the customer's, and the due date follows it.
+TEST_F(InvoiceCopy, AnOrderCopiedTwiceIsInvoicedOnce)
+{
+    open();
+    add();
+    copyOrder();
+    copyOrder();
+    const std::vector<Line> copied = lines();
+    ASSERT_EQ(copied.size(), 4u);
+    EXPECT_EQ(copied[3].code, "");
+    EXPECT_EQ(dm->taInvoice.field(u"PaymentTerm").asString(), "");
+    EXPECT_EQ(dm->taInvoice.field(u"DueDate").asDate(), dm->taInvoice.field(u"InvoiceDate").asDate());
+    save();
+    EXPECT_EQ(number("select \"StockOnHand\" from \"stock\" where \"StockCode\" = 'S1'"), 65);
+}
+
 TEST_F(InvoiceCopy, CancellingTheNewInvoiceLeavesTheOrderAsItWas)
 {
     open();

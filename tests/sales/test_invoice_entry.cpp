@@ -190,19 +190,15 @@ TEST_F(InvoiceEntry, ALastPriceOfTheCustomerIsOfferedAndTaken)
     add();
     db::DataSet& line = dm->taInvItem;
     line.append();
-    line.field(u"InventoryCode").setString(QStringLiteral("S2"));
-    window->stockCodeExit();
-    modals.expect(QStringLiteral("DlgShowUnit"), [](QDialog& dialog) {
-        auto& quantity = static_cast<TDlgShowUnit&>(dialog);
-        quantity.acEditSmallUnit->setValue(5);
-        quantity.BitBtnOK->click();
-    });
+    moveTo(1);
+    expectQuantity(0, 5);
     // The price question comes after the quantity, owned by the window.
     modals.expect(QStringLiteral("fmUnitPrice"), [this](QDialog& dialog) {
         EXPECT_EQ(dialog.parent(), window.get());
         static_cast<TfmUnitPrice&>(dialog).BitBtnLastPrice->click();
     });
-    window->quantityEntry();
+    typeStockCode(QStringLiteral("S2"));
+    EXPECT_EQ(window->wwDBGrid1->currentIndex().column(), 4);   // on to the unit price
     line.post();
     EXPECT_TRUE(modals.allShown());
     EXPECT_DOUBLE_EQ(line.field(u"ForUnitPrice").asFloat(), 4.5);

@@ -20,17 +20,17 @@ protected:
     ~InvoiceLines() override { UseBarCodeReader = false; }
 
     // A new line with `typed` as its stock code, left as the grid leaves it; the error text, if any.
-    QString typeStockCode(const QString& typed)
+    QString enterStockCode(const QString& typed)
     {
-        db::Table& line = dm->taInvItem;
+        dm->taInvItem.append();
+        moveTo(1);
+        errors.errors.clear();
         try {
-            line.append();
-            line.field(u"InventoryCode").setString(typed);
-            window->stockCodeExit();
+            typeStockCode(typed);   // a code refused on leaving reaches the exception handler
         } catch (const std::exception& error) {
-            return QString::fromUtf8(error.what());
+            return QString::fromUtf8(error.what());   // refused as it is typed
         }
-        return {};
+        return errors.errors.empty() ? QString() : QString::fromStdString(errors.errors.front());
     }
     void cancel()
     {
@@ -57,7 +57,9 @@ TEST_F(InvoiceLines, StockCodesAreTakenAsTypedOrAsBarCodes)
         UseBarCodeReader = c.reader;
         open();
         add();
-        EXPECT_EQ(typeStockCode(c.typed), c.error);
+        if (c.error.isEmpty())
+            expectQuantity(0, 1);   // a known item goes on to its quantity
+        EXPECT_EQ(enterStockCode(c.typed), c.error);
         db::Table& line = dm->taInvItem;
         EXPECT_EQ(line.state(), db::State::Insert);
         EXPECT_EQ(line.field(u"InventoryCode").asString(), c.code);

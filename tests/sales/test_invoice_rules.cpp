@@ -3,6 +3,7 @@
 
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DBLookupCombo.h"
 
 #include <QDir>
 #include <QFile>
@@ -197,6 +198,18 @@ TEST_F(InvoiceFields, ATypedNumberInUseBecomesTheNextFreeOneUnasked)
     window->BitBtnCancel->click();
 }
 
+TEST_F(InvoiceFields, NoLineIsEnteredWithoutACurrencyAndRate)
+{
+    open();
+    add();
+    dm->taInvoice.field(u"CurRate").setFloat(0);
+    messages.expect("InputCur");
+    window->wwDBGrid1->setFocus(Qt::OtherFocusReason);
+    EXPECT_TRUE(window->wwDBLCCurCode->hasFocus());
+    messages.expect("AbortRecord", Answer::Yes);
+    window->BitBtnCancel->click();
+}
+
 TEST_F(InvoiceFields, DiscountAmountsSetTheirRatesAndAnUntouchedAmountKeepsItsRate)
 {
     open();
@@ -206,6 +219,7 @@ TEST_F(InvoiceFields, DiscountAmountsSetTheirRatesAndAnUntouchedAmountKeepsItsRa
     h.field(u"DiscountAmount").setFloat(10);
     window->discountAmount1Exit();
     EXPECT_DOUBLE_EQ(h.field(u"DiscountRate").asFloat(), 5);
+    EXPECT_DOUBLE_EQ(dm->taStockJnl.lookup("BillNo;ItemNo;Reason", {"I000001", 1, "Invoice"}, "TotalDisRate1").toDouble(), 5);
     // A rate of a third gives an amount in cents that is not exactly rate x total: left, it stays.
     h.field(u"DiscountRate").setFloat(100.0 / 3);
     window->discountRate1Exit();
