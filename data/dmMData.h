@@ -107,6 +107,9 @@ public:
     const std::vector<db::DataSet*>& dataSets() const { return dataSets_; }
     db::DataSet* dataSetByName(QStringView name) const;
     db::DataSource* dataSourceByName(QStringView name) const;
+    // The fields of the record layout of `fileName` in `dataSet`, its look-ups reading this module's
+    // datasets: for a window's own table on one of the module's files.
+    void declareFields(db::DataSet& dataSet, const QString& fileName) const;
 
     // --- flags ---
     bool GLLink = false;   // general-ledger posting on; set by each entry window when it is created

@@ -136,11 +136,10 @@ constexpr SourceEntry sourceEntries[] = {
     {"dsVrItem", &M::dsVrItem, false},           {"dsVrSearch", &M::dsVrSearch, false},
 };
 
-void declareFields(const TdmMasterData& module, db::DataSet& dataSet)
+void declareLayout(const TdmMasterData& module, db::DataSet& dataSet, const data::TableLayout* layout, const QString& name)
 {
-    const data::TableLayout* layout = data::findRecordLayoutOfDataSet(dataSet.name());
     if (!layout)
-        throw db::DatabaseError(QStringLiteral("No record layout for %1").arg(dataSet.name()));
+        throw db::DatabaseError(QStringLiteral("No record layout for %1").arg(name));
     for (const data::FieldLayout& f : layout->fields) {
         db::Field& field = dataSet.addField(QString::fromLatin1(f.name), f.kind, f.size, f.role);
         field.currency = f.kind == db::FieldKind::Currency;
@@ -151,6 +150,11 @@ void declareFields(const TdmMasterData& module, db::DataSet& dataSet)
             field.lookup.resultField = QString::fromLatin1(f.lookup.resultField);
         }
     }
+}
+
+void declareCatalogueFields(const TdmMasterData& module, db::DataSet& dataSet)
+{
+    declareLayout(module, dataSet, data::findRecordLayoutOfDataSet(dataSet.name()), dataSet.name());
 }
 
 }  // namespace
@@ -180,7 +184,7 @@ void TdmMasterData::declareCatalogue()
         const bool inProgramFolder = layout && layout->folder == data::TableFolder::Program;
         table.setDatabase(inProgramFolder ? &programTables : &dsOndrel);
         table.setTableName(QString::fromLatin1(e.file));
-        declareFields(*this, table);
+        declareCatalogueFields(*this, table);
         table.setIndexFields(QString::fromLatin1(e.index));
         if (e.master)
             table.setMaster(&(this->*e.master), QString::fromLatin1(e.masterFields));
@@ -203,11 +207,16 @@ void TdmMasterData::declareCatalogue()
     // The allocation lists stand for all open items until the payment windows narrow them to one partner.
     for (auto [query, table] : {std::pair{&taUnpayInv, "ArUnPay"}, std::pair{&taUnPayApInv, "ApUnPay"}}) {
         query->setDatabase(&dsOndrel);
-        declareFields(*this, *query);
+        declareCatalogueFields(*this, *query);
         query->sql() = QStringList{QStringLiteral("Select *"), QStringLiteral("from \"%1\"").arg(QLatin1StringView(table))};
     }
     for (db::Query* q : {&quItemNo, &quMaxCode, &quSearch})
         q->setDatabase(&dsOndrel);
+}
+
+void TdmMasterData::declareFields(db::DataSet& dataSet, const QString& fileName) const
+{
+    declareLayout(*this, dataSet, data::findRecordLayout(fileName), fileName);
 }
 
 void TdmMasterData::connectDataFolder(const QString& dataFolder)

@@ -1,9 +1,8 @@
 #include "sales/DocumentCopy.h"
 
-#include "data/RecordLayouts.h"
 #include "data/dmMData.h"
-#include "platform/db/DataSource.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/Table.h"
 #include "platform/lang/Translator.h"
 #include "platform/ui/GridColumn.h"
@@ -92,19 +91,7 @@ std::unique_ptr<db::Table> localTable(TdmMasterData& dm, const QString& name, co
     auto table = std::make_unique<db::Table>(name);
     table->setDatabase(&dm.dsOndrel);
     table->setTableName(fileName);
-    const data::TableLayout* layout = data::findRecordLayout(fileName);
-    if (!layout)
-        throw db::DatabaseError(QStringLiteral("No record layout for %1").arg(fileName));
-    for (const data::FieldLayout& f : layout->fields) {
-        db::Field& field = table->addField(QString::fromLatin1(f.name), f.kind, f.size, f.role);
-        field.currency = f.kind == db::FieldKind::Currency;
-        if (f.role == db::FieldRole::Lookup) {
-            field.lookup.source = dm.dataSetByName(QString::fromLatin1(f.lookup.sourceDataSet));
-            field.lookup.keyFields = QString::fromLatin1(f.lookup.keyFields);
-            field.lookup.sourceKeyFields = QString::fromLatin1(f.lookup.sourceKeyFields);
-            field.lookup.resultField = QString::fromLatin1(f.lookup.resultField);
-        }
-    }
+    dm.declareFields(*table, fileName);
     table->setIndexFields(indexFields);
     return table;
 }
