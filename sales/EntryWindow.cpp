@@ -9,7 +9,9 @@
 #include "platform/lang/Translator.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/ExceptionHandler.h"
+#include "platform/ui/GridColumn.h"
 #include "platform/ui/LanguageHotKeys.h"
+#include "platform/ui/LookupDialog.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/TfmProStatus.h"
 #include "sales/KeyedMessages.h"
@@ -580,6 +582,28 @@ void EntryWindow::openMaster(const QString& windowClass, const std::function<voi
 }
 
 // --- search, keys, logon, re-save ---
+
+void EntryWindow::searchDocument()
+{
+    if (isEditing())
+        return;
+    db::Table& h = header();
+    // The dialog moves the table itself, which its pending-changes view would not allow.
+    h.setCachedUpdates(false);
+    struct Restore {
+        db::Table& h;
+        const QString& order;
+        ~Restore()
+        {
+            h.setIndexFields(order);
+            h.setCachedUpdates(true);
+        }
+    } restore{h, m_settings.numberField};
+    ui::LookupDialog dialog(&(dm().*m_settings.headerSource), ui::parseColumnList(lang::text(m_settings.searchColumns)), this);
+    dialog.setObjectName(m_settings.searchDialog);
+    dialog.setPointSize(10);
+    dialog.execute();
+}
 
 void EntryWindow::logOnAsOtherUser()
 {

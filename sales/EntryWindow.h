@@ -40,6 +40,8 @@ struct EntryWindowSettings {
     void (TdmMasterData::*dueDate)() = nullptr;  // the due date again when the date was left
     QString stockReason;                        // the lines' Reason in the stock journal ("Invoice")
     std::vector<db::Table TdmMasterData::*> tables;   // opened at create, closed at close
+    QString searchDialog;                       // wwLDlgInvoice: the lookup dialog over the header table
+    lang::Key searchColumns{};                  // its column list in the language file
     bool languageKeys = true;                   // Ctrl+B/E/S and Ctrl+F1
     bool resaveAll = false;                     // Ctrl+F9
     lang::Key resaveCaption{};                  // progress caption with the document number
@@ -83,6 +85,7 @@ public:
     void openMaster(const QString& windowClass, const std::function<void()>& takeRow);
 
     // Commands that the popup menu and keys reach.
+    void searchDocument();   // browse mode only: the header table positioned on the document chosen
     void resaveAllDocuments();
     void logOnAsOtherUser();
     void dateExit();

@@ -16,7 +16,6 @@
 #include "platform/ui/DBText.h"
 #include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/GridColumn.h"
-#include "platform/ui/LookupDialog.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalRunner.h"
 #include "masters/TDlgShowUnit.h"
@@ -107,6 +106,8 @@ EntryWindowSettings TfmInvoice::invoiceSettings()
     s.periodField = QStringLiteral("Period");
     s.dueDate = &M::CalcInvoiceDueDate;
     s.stockReason = QStringLiteral("Invoice");
+    s.searchDialog = QStringLiteral("wwLDlgInvoice");
+    s.searchColumns = LANG_KEY_IN("TfmInvoice", "wwLDlgInvoice.Columns");
     s.tables = {&M::taInvoice,  &M::taInvoiceSearch, &M::taInvItem,   &M::taClient,   &M::InvClient,
                 &M::ClientSearch, &M::taTerms,       &M::taPayment,   &M::taStock,    &M::StockSearch,
                 &M::taStockJnl, &M::taTax,           &M::taCompany,   &M::taSystemNo, &M::taCurrency,
@@ -468,7 +469,7 @@ void TfmInvoice::buildMenu()
 {
     QMenu* popup = popupMenu();
     PrintInvoice1 = addCommand(QStringLiteral("PrintInvoice1"), QString(), QKeySequence(Qt::Key_F10), [this] { printInvoice(); });
-    SearchInvoice1 = addCommand(QStringLiteral("SearchInvoice1"), QString(), {}, [this] { searchInvoice(); });
+    SearchInvoice1 = addCommand(QStringLiteral("SearchInvoice1"), QString(), {}, [this] { searchDocument(); });
     m_copyMenu = popup->addMenu(QString());
     m_copyMenu->setObjectName(QStringLiteral("Copyfrom1"));
     Quotation1 = addCommand(m_copyMenu, QStringLiteral("Quotation1"), QString(), QKeySequence(Qt::CTRL | Qt::Key_Q),
@@ -941,29 +942,6 @@ void TfmInvoice::copyFromOtherInvoice()
 
 // --- search ---
 
-void TfmInvoice::searchInvoice()
-{
-    if (isEditing())
-        return;
-    db::Table& h = header();
-    h.setCachedUpdates(false);
-    // Number order and cached updates again, whatever the dialog did.
-    const auto restore = [&h, this] {
-        h.setIndexFields(settings().numberField);
-        h.setCachedUpdates(true);
-    };
-    try {
-        ui::LookupDialog dialog(&dm().dsInvoice,
-                                ui::parseColumnList(lang::text(LANG_KEY_IN("TfmInvoice", "wwLDlgInvoice.Columns"))), this);
-        dialog.setObjectName(QStringLiteral("wwLDlgInvoice"));
-        dialog.setPointSize(10);
-        dialog.execute();
-    } catch (...) {
-        restore();
-        throw;
-    }
-    restore();
-}
 
 // --- print ---
 

@@ -124,8 +124,6 @@ public:
     void copyFromSalesOrder();
     void copyFromOtherInvoice();
 
-    // Search (browse mode only): the invoice chosen in the lookup dialog over the header table.
-    void searchInvoice();
 
     // The print command (F10): browse mode only. Opens the invoice print dialog once it is built.
     void printInvoice();
