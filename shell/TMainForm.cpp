@@ -108,9 +108,7 @@ TMainForm::TMainForm(MainFormContext context, QWidget* parent)
 
     fmLogon = new TfmLogon(*context_.taUser, context_.initialPassword, this);
     // Login as Other User from inside an entry window (Ctrl+F1) goes through the same logon window.
-    EntryWindow::logonAsOtherUser() = [this](QWidget*) {
-        return ui::showModal(*fmLogon) == QDialog::Accepted && !fmLogon->terminateRequested();
-    };
+    EntryWindow::logonAsOtherUser() = [this](QWidget*) { return logOnAgain(); };
     EntryWindow::showUserStatus() = [this](const QString&) { showStatus(); };
     // F6 in an entry window opens a master file through the same gate as the menu.
     EntryWindow::openMasterWindow() = [this](const QString& windowClass) {
@@ -420,10 +418,17 @@ void TMainForm::SetDefaultLanguage1Click() {
     ui::messages().information(LANG_KEY("SetLanguageOk"), name);
 }
 
-void TMainForm::LoginasOtherUser1Click() {
-    ui::showModal(*fmLogon);
-    if (fmLogon->terminateRequested()) return endProgram();
+void TMainForm::LoginasOtherUser1Click() { logOnAgain(); }
+
+bool TMainForm::logOnAgain() {
+    const bool accepted = ui::showModal(*fmLogon) == QDialog::Accepted;
+    // Cancel ends the program, from the menu as from an entry window.
+    if (fmLogon->terminateRequested()) {
+        endProgram();
+        return false;
+    }
     showStatus();
+    return accepted;
 }
 
 void TMainForm::HelpAbout() {

@@ -72,6 +72,8 @@ public:
     void releaseSoleUser();
     void Exit1Click();
     void SetDefaultLanguage1Click();
+    // The logon again: true when a user logged on; Cancel ends the program.
+    bool logOnAgain();
     void LoginasOtherUser1Click();
     void HelpAbout();
     void BitBtnQuillonClick();

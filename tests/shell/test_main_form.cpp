@@ -276,10 +276,18 @@ TEST_F(MainFormTest, LanguageMenuAndCancelledLoginAsOtherUser) {
     EXPECT_TRUE(languages->actions().at(2)->isChecked());
     EXPECT_EQ(menuTitle("Maintenance1"), QStringLiteral("维护(&M)"));
 
-    expectLogonCancelled();
-    form->LoginasOtherUser1Click();
-    EXPECT_EQ(CurrentUserID, QStringLiteral("SUPERVISOR"));
-    EXPECT_FALSE(form->isVisible());
+    // Cancel at the logon ends the program, from the menu and from an entry window (Ctrl+F1).
+    for (bool fromEntryWindow : {false, true}) {
+        SCOPED_TRACE(fromEntryWindow ? "entry window" : "menu");
+        form->show();
+        expectLogonCancelled();
+        if (fromEntryWindow)
+            EXPECT_FALSE(EntryWindow::logonAsOtherUser()(nullptr));
+        else
+            form->LoginasOtherUser1Click();
+        EXPECT_EQ(CurrentUserID, QStringLiteral("SUPERVISOR"));
+        EXPECT_FALSE(form->isVisible());
+    }
 }
 
 TEST_F(MainFormTest, BuiltReportDialogsOpenFromTheReportsMenu) {
