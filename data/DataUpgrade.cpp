@@ -34,6 +34,8 @@ QString readDataVersion(db::Database& database)
     return version;
 }
 
+// Compared as a version number, not as text: as text "10.0" sorts before "2.90" and a newer data folder
+// would be rebuilt by this older program. Anything unreadable is taken as old.
 bool isOldDataVersion(const QString& version)
 {
     qsizetype suffixAt = 0;

@@ -49,7 +49,12 @@ void Users::CreateDefaultUser(const QString& initialPassword) {
     if (initialPassword.isEmpty())
         throw std::runtime_error("The initial supervisor password (InitialPassword in section Security of "
                                  "Tolvane.ini) is not set.");
-    SaveUser(defaultUserId, QString(), QString(), initialPassword, true, QStringLiteral("U"));
+    // The logon's password field types capitals only and takes 20 characters: the password is stored as
+    // it can be typed there, and one that cannot be typed would lock the supervisor out.
+    if (initialPassword.size() > passwordLength)
+        throw std::runtime_error("The initial supervisor password (InitialPassword in section Security of "
+                                 "Tolvane.ini) is longer than 20 characters.");
+    SaveUser(defaultUserId, QString(), QString(), initialPassword.toUpper(), true, QStringLiteral("U"));
 }
 
 Users::Check Users::logOn(const QString& userId, const QString& password) {

@@ -14,6 +14,7 @@ public:
     enum class Check { Ok, NoUser, WrongPass, WrongVer };
 
     static inline const QString defaultUserId = QStringLiteral("SUPERVISOR");
+    static constexpr int passwordLength = 20;   // what the logon's password field takes
 
     // taUser must be open.
     explicit Users(db::Table& taUser);

@@ -2,6 +2,7 @@
 
 #include "data/DataUpgrade.h"
 #include "data/dmMDataGlobals.h"
+#include "shell/ExceptionText.h"
 #include "shell/Main.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
@@ -129,7 +130,7 @@ bool StartUp::installOrUpgrade() {
         }
         return true;
     } catch (const std::exception& error) {
-        showError(QString::fromStdString(error.what()));
+        showError(exceptionText(error));   // the handler's texts: "Table locked by someone else, ..."
         return false;
     }
 }

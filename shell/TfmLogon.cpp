@@ -39,7 +39,7 @@ TfmLogon::TfmLogon(db::Table& taUser, std::function<QString()> initialPassword, 
       initialPassword_(std::move(initialPassword)) {
     setObjectName(QStringLiteral("fmLogon"));
     UserName = upperEdit(this, "UserName", 25);
-    UserPIN = upperEdit(this, "UserPIN", 20);
+    UserPIN = upperEdit(this, "UserPIN", Users::passwordLength);
     UserPIN->setEchoMode(QLineEdit::Password);
     ChangePIN = new QCheckBox(this);
     ChangePIN->setObjectName(QStringLiteral("ChangePIN"));

@@ -70,9 +70,13 @@ TEST_F(UsersTest, DefaultUserIsSupervisorWithAHashedInitialPassword) {
     EXPECT_EQ(users.logOn(QStringLiteral("NOBODY"), QStringLiteral("LEDGERON")), Users::Check::NoUser);
 }
 
-TEST_F(UsersTest, AnEmptyInitialPasswordSettingIsRefused) {
+// The setting is kept as the logon's capitals-only, 20-character password field can type it.
+TEST_F(UsersTest, AnInitialPasswordThatCannotBeTypedIsRefusedOrTakenInCapitals) {
     EXPECT_THROW(users.CreateDefaultUser(QString()), std::runtime_error);
+    EXPECT_THROW(users.CreateDefaultUser(QString(21, QLatin1Char('A'))), std::runtime_error);
     EXPECT_TRUE(users.isEmpty());
+    users.CreateDefaultUser(QStringLiteral("ledgeron"));
+    EXPECT_EQ(users.logOn(QStringLiteral("SUPERVISOR"), QStringLiteral("LEDGERON")), Users::Check::Ok);
 }
 
 TEST_F(UsersTest, SaveUserRewritesAnExistingRow) {

@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include "platform/db/DatabaseError.h"
 #include "shell/StartUp.h"
 
 #include <QFileInfo>
@@ -28,6 +29,7 @@ protected:
         startUp->showMoreUser = [this] { ++calls.moreUser; };
         startUp->upgradeData = [this] {
             ++calls.upgrade;
+            if (upgradeFault) upgradeFault();
             context.upgradeData();
         };
         startUp->convertTo291 = [this] {
@@ -54,6 +56,7 @@ protected:
     }
 
     Calls calls;
+    std::function<void()> upgradeFault;
     QString lastError;
     MainFormContext context;
     std::unique_ptr<StartUp> startUp;
@@ -165,6 +168,14 @@ TEST_F(StartUpTest, MissingScriptIsReportedAndEndsTheStart) {
     EXPECT_EQ(calls.errors, 1);
     EXPECT_TRUE(lastError.contains(QStringLiteral("Createdb.txt"))) << lastError.toStdString();
     EXPECT_EQ(calls.logOn, 0);
+}
+
+TEST_F(StartUpTest, AnUpgradeFaultReadsAsTheExceptionHandlerWritesIt) {
+    prepareDataFolder(dataFolder(), QStringLiteral("2.90"));
+    upgradeFault = [] { throw db::DatabaseError(QStringLiteral("company"), db::DatabaseError::TableLocked); };
+    EXPECT_EQ(runStartUp({dataFolder()}), StartUp::Outcome::Terminate);
+    EXPECT_EQ(calls.upgrade, 1);
+    EXPECT_EQ(lastError, QStringLiteral("Table locked by someone else, company"));
 }
 
 TEST_F(StartUpTest, SettingsMasksAndFlags) {
