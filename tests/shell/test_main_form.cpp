@@ -205,7 +205,6 @@ TEST_F(MainFormTest, CancelAtTheLogonEndsWithNothingWritten) {
     expectLogonCancelled();
     EXPECT_FALSE(form->FormShow());
     EXPECT_FALSE(QFileInfo::exists(iniPath));
-    // Login as Other User cancelled also ends the program.
 }
 
 TEST_F(MainFormTest, LoginAsOtherUser) {
