@@ -293,17 +293,32 @@ void ReportDialog::RunReport(QPushButton *button)
     FPrintFrom = codes.from;
     FPrintTo = codes.to;
     if (m_setup.period) {
-        const DateRange dates = repairDateRange(wwDBDTFromDate->date(), wwDBDTToDate->date());
+        const QDate from = pickerDate(*wwDBDTFromDate);
+        const DateRange dates = repairDateRange(from, pickerDate(*wwDBDTToDate));
         FFromDate = dates.from;
         FToDate = dates.to;
     }
     if (m_setup.asAt)
-        FAsDate = repairAsAtDate(wwDBDTAsDate->date());
+        FAsDate = repairAsAtDate(pickerDate(*wwDBDTAsDate));
     openData();
     bindReport();
     if (auto *caption = ppReport1.find<report::Label>(QStringLiteral("ppLabelPrintRange")))
         caption->setText(printRange());
     ppReport1.run(button == BitBtnPreview ? report::Device::Screen : report::Device::Printer);
+}
+
+QDate ReportDialog::pickerDate(ui::DBDateEdit &picker)
+{
+    const QString text = picker.text();
+    if (text.trimmed().isEmpty())
+        return {};
+    const QDate date = picker.date();
+    if (!date.isValid()) {
+        picker.setFocus(Qt::OtherFocusReason);
+        picker.selectAll();
+        throw std::runtime_error(QStringLiteral("'%1' is not a valid date.").arg(text).toStdString());
+    }
+    return date;
 }
 
 QString ReportDialog::printRange() const

@@ -110,6 +110,10 @@ protected:
 
     // A key range on a data-module table for this run only: removed when the run ends, also when it fails.
     void setRunRange(db::DataSet &table, const QVariantList &from, const QVariantList &to);
+    // The date a picker holds for a run; an invalid date when its text is empty. A text that is not a
+    // date refuses the run with an error naming it and puts the focus on that picker, so a typing slip
+    // never widens the report to every date.
+    QDate pickerDate(ui::DBDateEdit &picker);
 
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;

@@ -12,6 +12,7 @@
 #include "platform/ui/ScriptedModalRunner.h"
 #include "data/DateHelpers.h"
 #include "reports/TDlgARJournal.h"
+#include "reports/TDlgClientBalance.h"
 
 #include <QAction>
 #include <QApplication>
@@ -164,6 +165,53 @@ TEST_F(FrameTest, AFailedRunReachesTheExceptionHandlerAndLeavesTheButtonsEnabled
         EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
     dialog.BitBtnPreviewClick();
     EXPECT_EQ(runner.runs.size(), 1u);
+}
+
+// Only an empty picker stands for no limit. A text that is not a date refuses the run with an error
+// naming it and the focus on that picker: nothing is printed, and the buttons are enabled again.
+TEST_F(FrameTest, APickerTextThatIsNotADateRefusesTheRunInsteadOfMeaningNoLimit)
+{
+    seedJournal();
+    TDlgARJournal journal(context());
+    TDlgClientBalance balance(context());
+    journal.FormShow();
+    balance.FormShow();
+    struct Case
+    {
+        reports::ReportDialog *dialog;
+        ui::DBDateEdit *picker;
+        QString text;
+        QString caption; // empty: the run is refused
+    };
+    const Case cases[] = {
+        {&journal, journal.wwDBDTFromDate, "", "A001 - C001; 01/01/1900 - 31/03/2026"},
+        {&journal, journal.wwDBDTToDate, " ", "A001 - C001; 01/03/2026 - 01/01/2999"},
+        {&journal, journal.wwDBDTFromDate, "5/3/26", "A001 - C001; 05/03/2026 - 31/03/2026"},
+        {&journal, journal.wwDBDTFromDate, "31/02/2026", {}}, // no such day
+        {&journal, journal.wwDBDTToDate, "10/13/2026", {}},   // no such month
+        {&journal, journal.wwDBDTFromDate, "1/3/2O26", {}},   // a letter O for a nought
+        {&balance, balance.wwDBDTAsDate, "10/13/2026", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        journal.wwDBDTFromDate->setDate(QDate(2026, 3, 1));
+        journal.wwDBDTToDate->setDate(QDate(2026, 3, 31));
+        c.picker->setText(c.text);
+        const size_t runs = runner.runs.size();
+        c.dialog->BitBtnPreviewClick();
+        for (QPushButton *button : {c.dialog->BitBtnPreview, c.dialog->BitBtnPrint, c.dialog->BitBtnCancel})
+            EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+        if (!c.caption.isEmpty()) {
+            ASSERT_EQ(runner.runs.size(), runs + 1);
+            EXPECT_EQ(lastPages().texts(QStringLiteral("ppLabelPrintRange")), QStringList({c.caption}));
+            continue;
+        }
+        EXPECT_EQ(runner.runs.size(), runs) << "printed with no limit";
+        EXPECT_EQ(exceptions.errors, QStringList({QStringLiteral("'%1' is not a valid date.").arg(c.text)}));
+        exceptions.errors.clear();
+        EXPECT_EQ(c.dialog->focusWidget(), c.picker);
+        EXPECT_EQ(c.picker->text(), c.text) << "the typed text stays to be mended";
+    }
 }
 
 TEST_F(FrameTest, LanguageHotKeysSwitchAndTheDialogRetranslates)
