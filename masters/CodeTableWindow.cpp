@@ -96,7 +96,7 @@ void CodeTableWindow::done(int result)
     if (closing_)
         return;
     bool close = false;
-    ui::guarded(this, [&] { close = postGridRow() && formClose(result); });
+    ui::guarded(this, [&] { close = commitTyping() && formClose(result); });
     if (!close)
         return;
     closing_ = true;
@@ -105,12 +105,14 @@ void CodeTableWindow::done(int result)
     closing_ = false;
 }
 
-bool CodeTableWindow::postGridRow()
+bool CodeTableWindow::commitTyping()
 {
-    if (!wwDBGrid1)
-        return true;
+    // Typing still in an edit reaches its field first, on every way out, so the close decides on what
+    // the user sees (the numbers window asks to save it, the company window drops it unless OK).
     if (!ui::FieldLink::commitAll())
         return false;
+    if (!wwDBGrid1)
+        return true;
     db::DataSet* rows = setup_.gridSource->dataSet();
     if (!rows->active() || (rows->state() != db::State::Edit && rows->state() != db::State::Insert))
         return true;

@@ -67,7 +67,7 @@ protected:
     TdmMasterData& dm;
 
 private:
-    bool postGridRow();   // false: a typed value or the row was refused
+    bool commitTyping();   // edits and the grid row; false: a typed value or the row was refused
     void closeTables();
 
     CodeTableSetup setup_;

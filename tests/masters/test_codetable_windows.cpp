@@ -33,14 +33,14 @@ void press(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoMod
     QApplication::sendEvent(widget, &event);
 }
 
-// Types into an edit as the keyboard would, and leaves the text in its field.
+// Types into an edit as the keyboard would and stays in it: the text is still pending in the edit, so the
+// window's own commands and its close must carry it into the field.
 void type(ui::DBEdit* edit, const QString& text)
 {
     edit->setFocus();
     press(edit, Qt::Key_A, Qt::ControlModifier);
     for (QChar c : text)
         press(edit, Qt::Key_unknown, Qt::NoModifier, QString(c));
-    ASSERT_TRUE(edit->commit());
 }
 
 struct GridWindow {
@@ -243,15 +243,29 @@ TEST_F(CodeTableWindowTest, NumbersWindowStartsEverySeriesAndAsksBeforeKeepingCh
     EXPECT_EQ(column(QStringLiteral("select \"InvoiceNo\" || ' ' || \"ProductionOrderNo\" from \"systemno\"")),
               QStringLiteral("I000001 PRD0001"));
 
-    for (auto [answer, stored] : {std::pair{ui::MessageAnswer::No, "I000001"}, std::pair{ui::MessageAnswer::Yes, "I000500"}}) {
+    // The number is still in the edit when the window goes, by its title bar or by OK.
+    const struct {
+        bool byOk;
+        ui::MessageAnswer answer;
+        const char* typed;
+        const char* stored;
+    } closes[] = {{false, ui::MessageAnswer::No, "I000500", "I000001"},
+                  {false, ui::MessageAnswer::Yes, "I000500", "I000500"},
+                  {true, ui::MessageAnswer::Yes, "I000600", "I000600"}};
+    for (const auto& c : closes) {
+        SCOPED_TRACE(c.typed);
         TfmSystemNo window(dm);
         showActive(window);
         ui::DBEdit* invoice = window.findChild<ui::DBEdit*>(QStringLiteral("DBEditInvoiceNo"));
         ASSERT_TRUE(invoice);
-        type(invoice, QStringLiteral("I000500"));
-        messages.expect(QStringLiteral("SaveRecord"), answer);
-        window.close();
-        EXPECT_EQ(column(QStringLiteral("select \"InvoiceNo\" from \"systemno\"")), QLatin1String(stored));
+        type(invoice, QLatin1String(c.typed));
+        messages.expect(QStringLiteral("SaveRecord"), c.answer);
+        if (c.byOk)
+            window.BitBtnOK->click();
+        else
+            window.close();
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(column(QStringLiteral("select \"InvoiceNo\" from \"systemno\"")), QLatin1String(c.stored));
     }
     EXPECT_EQ(column(QStringLiteral("select count(*) from \"systemno\"")), QStringLiteral("1"));
 }
