@@ -276,6 +276,7 @@ bool DocumentPrintDialog::mayModifyFormat() const
 
 void DocumentPrintDialog::ModifyVoucherFormat1Click()
 {
+    // Asked in every dialog, not only the receipt's: a template saved in the shared Templates changes every user's printouts.
     if (!mayModifyFormat()) {
         ui::messages().warning(LANG_KEY("NoRight"));
         return;

@@ -128,7 +128,8 @@ void SalesDocumentPrintDialog::quInvoiceCalcFields(db::DataSet &ds)
         {num(ds, "ForeignItemTotal"), num(ds, "DiscountAmount"), num(ds, "DiscountAmount2"), num(ds, "Deposit"),
          num(ds, "CurRate"), num(ds, "ItemTotal"), num(ds, "TotalCost")});
     ds.field(u"Balance").setFloat(f.balance);
-    ds.field(u"LocalBalance").setFloat(f.localBalance);
+    // What the posting moved the customer's balance by, so a printed local balance matches the ledger.
+    ds.field(u"LocalBalance").setFloat(data::localBalanceMove(f.balance, num(ds, "CurRate")));
     ds.field(u"LocalDeposit").setFloat(f.localDeposit);
     ds.field(u"LocalDiscountAmount").setFloat(f.localDiscountAmount);
     ds.field(u"LocalDiscountAmount2").setFloat(f.localDiscountAmount2);

@@ -44,6 +44,7 @@ TdlgArPayVoucher::TdlgArPayVoucher(const reports::ReportContext &context, QWidge
                           {&taClient, "CLIENT.DB", "ClientCode", &dsArPay, "ClientCode"}});
 
     ppBDEPipelineArPayItem.master = &ppBDEPipelineArPay;
+    ppBDEPipelineArPayItem.skipWhenNoRecords = false; // a payment on account, allocated to nothing, still prints
     for (Pipeline *p : std::initializer_list<Pipeline *>{&ppBDEPipelineArPay, &ppBDEPipelineArPayItem,
                                                          &ppBDEPipelineClient, &ppBDEPipelineCompany})
         ppReport1.addPipeline(*p);

@@ -3,6 +3,7 @@
 // and format; the designer gate on the owning window's Edit right.
 #include "test_print_fixture.h"
 
+#include "data/InvoiceCalc.h"
 #include "platform/report/Component.h"
 #include "platform/report/TemplateLocator.h"
 #include "platform/ui/DBLookupCombo.h"
@@ -70,6 +71,35 @@ TEST_F(DocumentPrint, InvoiceLinesTotalsAndWordsOnAPageOfItsOwn)
     EXPECT_EQ(lastPages().pagesOf(QStringLiteral("ppDBTextInvoiceNo")), std::vector<int>({0, 1}));
 }
 
+// A template's local balance is what the posting moved the customer's balance by, Cents(rate x
+// balance), not the local item total less the local discounts and deposit: the lines are rounded one by
+// one, so the two differ on a foreign invoice.
+TEST_F(DocumentPrint, LocalBalanceIsWhatThePostingMovesTheCustomersBalanceBy)
+{
+    const struct
+    {
+        const char *no;
+        double foreignTotal, itemTotal, deposit, localBalance, localDeposit;
+    } cases[] = {{"I000010", 0.99, 7.71, 0, 7.72, 0}, // three lines of 0.33 USD at 7.8, each rounded to 2.57
+                 {"I000011", 100, 780.4, 10, 702, 78}};
+    for (const auto &c : cases)
+        execute(QStringLiteral("INSERT INTO \"invoice\" (\"InvoiceNo\", \"InvoiceDate\", \"ClientCode\", \"CurCode\","
+                               " \"CurRate\", \"ForeignItemTotal\", \"ItemTotal\", \"Deposit\")"
+                               " VALUES (:N, '2026-03-09', 'A001', 'USD', 7.8, :F, :L, :D)"),
+                {{QStringLiteral("N"), QLatin1String(c.no)}, {QStringLiteral("F"), c.foreignTotal},
+                 {QStringLiteral("L"), c.itemTotal}, {QStringLiteral("D"), c.deposit}});
+    TDlgNewInvoice dialog(context());
+    run(dialog, QStringLiteral("I000010"), QStringLiteral("I000011"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.no);
+        ASSERT_TRUE(dialog.quInvoice.locate(QStringLiteral("InvoiceNo"), {QString::fromLatin1(c.no)}));
+        const double localBalance = dialog.quInvoice.field(u"LocalBalance").asFloat();
+        EXPECT_DOUBLE_EQ(localBalance, c.localBalance);
+        EXPECT_EQ(localBalance, data::localBalanceMove(dialog.quInvoice.field(u"Balance").asFloat(), 7.8));
+        EXPECT_DOUBLE_EQ(dialog.quInvoice.field(u"LocalDeposit").asFloat(), c.localDeposit);
+    }
+}
+
 TEST_F(DocumentPrint, DialogStartsOnTheEntryWindowsInvoiceAndAnEmptyToRunsToFifteenZ)
 {
     standOn(dm->taInvoice, QStringLiteral("I000002"));
@@ -119,6 +149,10 @@ TEST_F(DocumentPrint, SalesReturnDeliveryNoteAndReceipt)
         EXPECT_EQ(texts(QStringLiteral("ppDBCalcTotalQty")), QStringList({"35"}));
     }
     {
+        // A payment on account, allocated to no invoice.
+        execute(QStringLiteral("INSERT INTO \"ARJNL\" (\"JnlNo\", \"BillNo\", \"JnlDate\", \"ClientCode\", \"VoucherType\","
+                               " \"TotalDr\", \"TotalCr\", \"ForTotalDr\", \"ForTotalCr\", \"CurCode\", \"CurRate\")"
+                               " VALUES ('AR000005', 'PM000002', '2026-03-11', 'A001', 'PM', 0, 500, 0, 500, 'HKD', 1)"));
         TdlgArPayVoucher dialog(context());
         dialog.FormShow();
         EXPECT_EQ(dialog.templateFileName(), QStringLiteral("EReceipt.RTM"));
@@ -129,11 +163,12 @@ TEST_F(DocumentPrint, SalesReturnDeliveryNoteAndReceipt)
         EXPECT_EQ(runner.runs.back().documentName, QStringLiteral("Offical Receipt"));
         EXPECT_EQ(lastPages().setup().paperMm, QSizeF(215.9, 279.4));
         EXPECT_EQ(lastPages().setup().marginsMm, QMarginsF(6.35, 6.35, 6.35, 6.35));
-        // Only the receipt, not the invoice row of the journal.
-        EXPECT_EQ(texts(QStringLiteral("ppDBTextJnlNo")), QStringList({"AR000004"}));
+        // Only the receipts, not the invoice row of the journal; the one on account with no lines.
+        EXPECT_EQ(texts(QStringLiteral("ppDBTextJnlNo")), QStringList({"AR000004", "AR000005"}));
         EXPECT_EQ(texts(QStringLiteral("ppDBTextInvoiceNo")), QStringList({"I000001", "I000002"}));
         EXPECT_EQ(texts(QStringLiteral("ppDBTextPay")), QStringList({"71.69", "28.31"}));
-        EXPECT_EQ(texts(QStringLiteral("ppDBTextTotalCr")), QStringList({"100.00"}));
+        EXPECT_EQ(texts(QStringLiteral("ppDBTextTotalCr")), QStringList({"100.00", "500.00"}));
+        EXPECT_EQ(lastPages().pagesOf(QStringLiteral("ppLabelTotalPayment")), std::vector<int>({0, 1}));
     }
 }
 
