@@ -46,6 +46,18 @@ void editCompany(db::Table& company)
         company.edit();
 }
 
+// The local currency is the unit of every local amount: `code` gets the rate 1 and every other rate is
+// divided by its old rate `localRate`, so each keeps its meaning. Every row is posted.
+void rebaseRates(db::Table& currency, const QString& code, double localRate)
+{
+    for (currency.first(); !currency.eof(); currency.next()) {
+        currency.edit();
+        const bool local = currency.field(u"CurCode").asString() == code;
+        currency.field(u"CurRate").setFloat(local ? 1.0 : currency.field(u"CurRate").asFloat() / localRate);
+        currency.post();
+    }
+}
+
 QString defaultLocalCurrencyName()
 {
     const QString language = lang::text(LANG_KEY("Language"));
@@ -63,9 +75,15 @@ void setUpLocalCurrency(TdmMasterData& dm)
     dm.taCompany.first();
     if (!dm.taCompany.isEmpty() && !dm.taCompany.field(u"CurCode").isNull())
         return;
+    db::Table& currency = dm.taCurrency;
+    currency.setIndexFields(QStringLiteral("CurCode"));
+    currency.first();
+    const double rate = currency.isEmpty() ? 1.0 : currency.field(u"CurRate").asFloat();
+    if (!(rate > 0)) {
+        ui::messages().warning(LANG_KEY("InvalidCurRate"));
+        throw db::Abort();
+    }
     inOneTransaction(dm, [&] {
-        db::Table& currency = dm.taCurrency;
-        currency.first();
         if (currency.isEmpty()) {
             currency.append();
             currency.field(u"CurCode").setString(QStringLiteral("HKD"));
@@ -73,10 +91,16 @@ void setUpLocalCurrency(TdmMasterData& dm)
             currency.field(u"CurRate").setFloat(1);
             currency.post();
         }
+        const QString code = currency.field(u"CurCode").asString();
         editCompany(dm.taCompany);
-        dm.taCompany.field(u"CurCode").setString(currency.field(u"CurCode").asString());
+        dm.taCompany.field(u"CurCode").setString(code);
         dm.taCompany.field(u"CurName").setString(currency.field(u"EName").asString());
         dm.taCompany.post();
+        // Rates typed before there was a local currency may be quoted against another one.
+        if (rate != 1.0) {
+            rebaseRates(currency, code, rate);
+            currency.first();
+        }
     });
 }
 
@@ -106,12 +130,7 @@ bool changeLocalCurrency(TdmMasterData& dm, const QString& code)
             dm.taCompany.field(u"CurCode").setString(code);
             dm.taCompany.field(u"CurName").setString(name);
             dm.taCompany.post();
-            for (currency.first(); !currency.eof(); currency.next()) {
-                currency.edit();
-                const bool local = currency.field(u"CurCode").asString() == code;
-                currency.field(u"CurRate").setFloat(local ? 1.0 : currency.field(u"CurRate").asFloat() / localRate);
-                currency.post();
-            }
+            rebaseRates(currency, code, localRate);
         });
     } catch (...) {
         currency.enableControls();

@@ -8,8 +8,9 @@
 
 class TdmMasterData;
 
-// When the company has no currency: the first currency becomes the local one, a new "HKD" at rate 1
-// when the table has none. Does nothing when the company has its currency.
+// When the company has no currency: the first currency in code order becomes the local one (a new "HKD"
+// at rate 1 when the table has none) and the rates are re-based on it as a change would. Its rate not
+// above zero shows "InvalidCurRate" and aborts silently. Does nothing when the company has its currency.
 void setUpLocalCurrency(TdmMasterData& dm);
 
 // Makes `code` the company's currency (code and name), gives it the rate 1 and divides every other rate

@@ -47,16 +47,49 @@ TEST_F(LocalCurrencyTest, ANewInstallationGetsHKDAtRateOneAsItsLocalCurrency)
         EXPECT_EQ(company(), QStringLiteral("HKD %1").arg(QString::fromUtf8(name)));
         EXPECT_EQ(column(QStringLiteral("select \"Ver\" from \"company\"")), QStringLiteral("2.91"));
     }
+}
 
-    // With currencies but no local one, the first becomes local; a company with its currency is left alone.
-    execute(QStringLiteral("update \"company\" set \"CurCode\" = null"));
-    execute(QStringLiteral("insert into \"currency\" (\"CurCode\", \"EName\", \"CurRate\") values ('AUD', 'Dollars', 5)"));
-    dm.taCompany.refresh();
+TEST_F(LocalCurrencyTest, WithCurrenciesButNoLocalOneTheFirstBecomesLocalAtRateOne)
+{
+    const struct {
+        const char* currencies;
+        const char* company;
+        const char* rates;
+    } cases[] = {
+        {"('HKD', 'Hong Kong Dollars', 1)", "HKD Hong Kong Dollars", "HKD=1.0"},
+        {"('HKD', 'Hong Kong Dollars', 1), ('EUR', 'Euro', 8.5)", "EUR Euro", "EUR=1.0|HKD=0.117647"},
+        {"('EUR', 'Euro', 8.5)", "EUR Euro", "EUR=1.0"},
+    };
+    const QString ratesByCode = QStringLiteral("select \"CurCode\" || '=' || round(\"CurRate\", 6) from \"currency\" "
+                                         "order by \"CurCode\"");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.currencies);
+        execute(QStringLiteral("delete from \"currency\""));
+        execute(QStringLiteral("delete from \"company\""));
+        execute(QStringLiteral("insert into \"currency\" (\"CurCode\", \"EName\", \"CurRate\") values ") +
+                QLatin1String(c.currencies));
+        dm.taCompany.refresh();
+        dm.taCurrency.refresh();
+        setUpLocalCurrency(dm);
+        EXPECT_EQ(company(), QLatin1String(c.company));
+        EXPECT_EQ(column(ratesByCode), QLatin1String(c.rates));
+    }
+
+    // A company with its currency is left alone.
+    execute(QStringLiteral("update \"currency\" set \"CurRate\" = 2"));
     dm.taCurrency.refresh();
     setUpLocalCurrency(dm);
-    EXPECT_EQ(company(), QStringLiteral("AUD Dollars"));
-    setUpLocalCurrency(dm);
-    EXPECT_EQ(company(), QStringLiteral("AUD Dollars"));
+    EXPECT_EQ(company(), QStringLiteral("EUR Euro"));
+    EXPECT_EQ(column(ratesByCode), QStringLiteral("EUR=2.0"));
+
+    // A first rate that is not a rate cannot be the unit of the others.
+    execute(QStringLiteral("delete from \"company\""));
+    execute(QStringLiteral("update \"currency\" set \"CurRate\" = 0"));
+    dm.taCompany.refresh();
+    dm.taCurrency.refresh();
+    messages.expect(QStringLiteral("InvalidCurRate"));
+    EXPECT_THROW(setUpLocalCurrency(dm), db::Abort);
+    EXPECT_EQ(column(QStringLiteral("select count(*) from \"company\"")), QStringLiteral("0"));
 }
 
 TEST_F(LocalCurrencyTest, MakingUSDLocalDividesEveryRateByItsOldRate)
