@@ -15,21 +15,28 @@
 namespace data {
 namespace {
 
-// The value of an old record's field as it goes into the rebuilt table, by the old field's class.
-QVariant copyValue(const db::Field& from)
+// The value of an old record's field as it goes into the rebuilt field `to`, by the old field's class.
+// Dates, times and date-times go over as one date-time, so a field may move between these classes: a
+// date at midnight, a time on the base date. A Boolean reads "True" or "False" in a text field.
+QVariant copyValue(const db::Field& from, const db::Field& to)
 {
     using K = db::FieldKind;
+    static const QDate baseDate(1899, 12, 30);
+    const bool toDateTimeClass = db::isTemporalKind(to.kind());
     switch (from.kind()) {
     case K::String: return from.asString();
     case K::SmallInt:
     case K::Integer:
     case K::Word:
     case K::AutoInc: return from.asInteger();
-    case K::Boolean: return from.asBoolean();
+    case K::Boolean:
+        if (db::isTextKind(to.kind()))
+            return from.asBoolean() ? QStringLiteral("True") : QStringLiteral("False");
+        return from.asBoolean();
     case K::Float: return from.asFloat();
     case K::Currency: return money::Scaled(from.asFloat()).toDouble();   // four decimals
-    case K::Date: return from.asDate();
-    case K::Time: return from.asTime();
+    case K::Date: return toDateTimeClass ? QVariant(QDateTime(from.asDate(), QTime(0, 0))) : QVariant(from.asDate());
+    case K::Time: return toDateTimeClass ? QVariant(QDateTime(baseDate, from.asTime())) : QVariant(from.asTime());
     case K::DateTime: return from.asDateTime();
     default: return from.value();
     }
@@ -217,7 +224,7 @@ void TEZDataInstall::copyRecords(const QString& fromTable, const QString& toTabl
             to.append();
             for (const auto& [source, target] : mapped)
                 if (!source->isNull())
-                    target->setValue(copyValue(*source));
+                    target->setValue(copyValue(*source, *target));
             to.post();
         } catch (...) {
             progress_->showMessage(QStringLiteral("Couldnt convert record ") + QString::number(count));

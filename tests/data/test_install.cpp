@@ -170,6 +170,49 @@ TEST_F(InstallTest, RebuildAppliesTheCopyRules)
     EXPECT_DOUBLE_EQ(t.field(u"Amount").asFloat(), 2.0);
 }
 
+TEST_F(InstallTest, RebuildMovesValuesBetweenDateTimeClassesAndBooleansIntoText)
+{
+    const struct {
+        const char* field;
+        int from;
+        const char* seed;
+        int to;
+        const char* stored;
+    } cases[] = {
+        {"DateToDateTime", 9, "2024-01-31", 11, "2024-01-31T00:00:00"},
+        {"DateTimeToDate", 11, "2024-01-31T12:34:56", 9, "2024-01-31"},
+        {"TimeToDateTime", 10, "12:34:56", 11, "1899-12-30T12:34:56"},
+        {"DateTimeToTime", 11, "2024-01-31T12:34:56", 10, "12:34:56"},
+        {"DateToTime", 9, "2024-01-31", 10, "00:00:00"},
+        {"TimeToDate", 10, "12:34:56", 9, "1899-12-30"},
+        {"TrueToText", 5, "1", 1, "True"},
+        {"FalseToText", 5, "0", 1, "False"},
+    };
+    QStringList before, after, columns, params;
+    QVariantMap seeds;
+    for (const auto& c : cases) {
+        const QString name = QLatin1String(c.field);
+        before << QStringLiteral("%1=%2,0,False").arg(name).arg(c.from);
+        after << QStringLiteral("%1=%2,%3,False").arg(name).arg(c.to).arg(c.to == 1 ? 10 : 0);
+        columns << QLatin1Char('"') + name + QLatin1Char('"');
+        params << QLatin1Char(':') + name;
+        seeds.insert(name, QLatin1String(c.seed));
+    }
+    const auto script = [](const QStringList& fields) {
+        return block(QStringLiteral("Kinds.db"), QStringLiteral("K=1,5,False\n") + fields.join(u'\n'),
+                     QStringLiteral("=K,ixPrimary ixUnique "));
+    };
+    ASSERT_TRUE(install(script(before)));
+    database.execute(QStringLiteral("INSERT INTO \"Kinds\" (\"K\", %1) VALUES ('A', %2)")
+                         .arg(columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))),
+                     seeds);
+    ASSERT_TRUE(install(script(after)));
+    for (const auto& c : cases)   // || '' reads the stored text itself
+        EXPECT_EQ(value(QStringLiteral("SELECT \"%1\" || '' FROM \"Kinds\"").arg(QLatin1String(c.field))).toString(),
+                  QLatin1String(c.stored))
+            << c.field;
+}
+
 TEST_F(InstallTest, ARecordThatCannotBeConvertedLeavesTheOldTableWhole)
 {
     ASSERT_TRUE(install(codeTable));
