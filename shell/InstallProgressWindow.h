@@ -1,5 +1,6 @@
 // The "Please Wait..." window of the table install and the data conversion: a status line and a bar,
-// repainted as the work goes on, without taking the user's input.
+// repainted as the work goes on, without taking the user's input. It stays on top, centred, and only the
+// work hides it: the title bar has no close button and Escape or a close request is ignored.
 #pragma once
 
 #include "data/InstallProgress.h"
@@ -21,6 +22,11 @@ public:
     void setPosition(int position) override;
     void processEvents() override;
     void showMessage(const QString& text) override;
+
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QLabel* status_;
