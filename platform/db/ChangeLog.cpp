@@ -47,7 +47,7 @@ bool ChangeLog::pending() const
     return false;
 }
 
-void ChangeLog::clear()
+void ChangeLog::clear() noexcept
 {
     entries_.clear();
     byId_.clear();

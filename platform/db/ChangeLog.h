@@ -26,7 +26,7 @@ public:
     bool empty() const { return entries_.empty(); }
     std::vector<Entry>& entries() { return entries_; }
     const std::vector<Entry>& entries() const { return entries_; }
-    void clear();
+    void clear() noexcept;
 
 private:
     std::vector<Entry> entries_;

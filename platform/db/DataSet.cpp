@@ -378,7 +378,7 @@ bool DataSet::moveTo(const Seek& seek)
     return true;
 }
 
-void DataSet::renumberRow(qint64 from, qint64 to)
+void DataSet::renumberRow(qint64 from, qint64 to) noexcept
 {
     if (current_.id == from)
         current_.id = to;

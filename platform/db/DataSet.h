@@ -200,6 +200,9 @@ protected:
     virtual void beginRowEdit(const Row& row) {}              // may refuse (record locked)
     virtual void endRowEdit(const Row& row) {}
     virtual void defaultValues(Row& row) {}                   // the table's defaults for a new record
+    // Forgets the log once its transaction committed, without re-reading (no handler runs); true when
+    // there was one, so the view needs a re-read.
+    virtual bool forgetUpdates() noexcept { return false; }
     virtual QStringList requiredFields() const { return {}; } // required by the table itself
 
     // --- what the storage needs to know of the view ---
@@ -224,7 +227,7 @@ protected:
     void resolveSortFields(const QStringList& indexFields);              // storage tells the full key
     void setSortCaseInsensitive(bool on) { sortNoCase_ = on; }
     void resync();                                                       // re-read after the storage changed
-    void renumberRow(qint64 from, qint64 to);                            // a logged row got its stored id
+    void renumberRow(qint64 from, qint64 to) noexcept;                   // a logged row got its stored id
     void closeWithoutEvents() noexcept;                                  // destructors: no handler may run
     int fieldIndexOf(const QString& name) const;
     std::vector<int> fieldIndices(const QString& list) const;            // "A;B" -> indices, throws if absent

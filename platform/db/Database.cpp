@@ -392,6 +392,8 @@ void Database::closeDataSets()
 void Database::applyUpdates(const std::vector<DataSet*>& dataSets)
 {
     Connection& c = connection();
+    if (c.depth() > 0)
+        throw DatabaseError(QStringLiteral("%1: Cannot apply cached updates inside an open transaction").arg(name_));
     c.begin();
     try {
         for (DataSet* ds : dataSets)
@@ -404,8 +406,22 @@ void Database::applyUpdates(const std::vector<DataSet*>& dataSets)
         }
         throw;
     }
+    // Stored now: every log goes before any handler can run, so a retried save writes nothing twice.
+    std::vector<DataSet*> changed;
     for (DataSet* ds : dataSets)
-        ds->commitUpdates();
+        if (ds->forgetUpdates())
+            changed.push_back(ds);
+    // The re-read runs handlers (calculated fields, lookups, linked details, queries). Their failure
+    // does not undo the save, so it is not the save's error: the view is read again when next used.
+    for (DataSet* ds : changed) {
+        try {
+            ds->resync();
+        } catch (const std::exception& e) {
+            qWarning("%s: re-reading after a save failed: %s", qPrintable(ds->name()), e.what());
+        } catch (...) {
+            qWarning("%s: re-reading after a save failed", qPrintable(ds->name()));
+        }
+    }
 }
 
 void Database::flushToDisk()

@@ -66,8 +66,10 @@ public:
 
     // --- datasets ---
     void closeDataSets();                         // every open dataset on this database
-    // One transaction: apply each log in order, commit durably, then commit every log. On any error the
-    // transaction is rolled back, every log is left as it was and the error is raised again.
+    // One transaction: apply each log in order, commit durably, then forget every log and re-read the
+    // views. On any error before the commit the transaction is rolled back, every log is left as it was
+    // and the error is raised again. After the commit the save stands: an error while re-reading (a
+    // handler) is only logged. Refused inside an open transaction, whose rollback would lose the logs.
     void applyUpdates(const std::vector<DataSet*>& dataSets);
     void applyUpdates(std::initializer_list<DataSet*> dataSets) { applyUpdates(std::vector<DataSet*>(dataSets)); }
     void flushToDisk();                           // checkpoint of the write-ahead log

@@ -740,15 +740,21 @@ void Table::applyUpdates()
     }
 }
 
-void Table::commitUpdates()
+bool Table::forgetUpdates() noexcept
 {
     if (!log_ || log_->empty())
-        return;
+        return false;
     for (const ChangeLog::Entry& e : log_->entries())
         if (e.kind == ChangeLog::Inserted && e.storedId)
             renumberRow(e.id, e.storedId);
     log_->clear();
-    resync();
+    return true;
+}
+
+void Table::commitUpdates()
+{
+    if (forgetUpdates())
+        resync();
 }
 
 void Table::cancelUpdates()

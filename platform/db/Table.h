@@ -51,6 +51,7 @@ protected:
     void beginRowEdit(const Row& row) override;
     void endRowEdit(const Row& row) override;
     void defaultValues(Row& row) override;
+    bool forgetUpdates() noexcept override;
     QStringList requiredFields() const override;
 
 private:

@@ -200,3 +200,97 @@ TEST_F(CachedUpdatesTest, CloseDropsTheLogWithoutEvents)
     EXPECT_FALSE(search.updatesPending());
     EXPECT_EQ(search.recordCount(), 3);
 }
+
+// Once the apply has committed, the re-read of the views runs handlers (calculated fields, lookups,
+// linked details, data-source listeners). One of them failing must not leave later logs pending: a
+// retried save would write them a second time.
+TEST_F(CachedUpdatesTest, FailureWhileReReadingAfterTheCommitLeavesNothingToWriteTwice)
+{
+    enum Source { CalcField, LookupField, SourceListener, DetailAbort };
+    int invoice = 0;
+    for (Source source : {CalcField, LookupField, SourceListener, DetailAbort}) {
+        SCOPED_TRACE(int(source));
+        bool armed = false;
+        auto boom = [&armed](db::DataSet&) {
+            if (armed)
+                throw DatabaseError("handler failed");
+        };
+        db::Table names, first, lines, second, detail;
+        names.onCalcFields = boom;
+        names.addField("StockCode", FieldKind::String, 15);
+        names.addField("Calc", FieldKind::Float, 0, db::FieldRole::Calculated);
+        openTable(names, "stock");
+        for (db::Table* t : {&first, &second}) {
+            t->addField("StockCode", FieldKind::String, 15);
+            t->addField("StockOnHand", FieldKind::Float).accumulator = true;
+            t->setCachedUpdates(true);
+        }
+        if (source == CalcField) {
+            first.addField("Calc", FieldKind::Float, 0, db::FieldRole::Calculated);
+            first.onCalcFields = boom;
+        }
+        if (source == LookupField) {
+            db::Field& f = first.addField("Looked", FieldKind::Float, 0, db::FieldRole::Lookup);
+            f.lookup = db::LookupDef{&names, "StockCode", "StockCode", "Calc"};
+        }
+        db::DataSource dsFirst(&first);
+        if (source == SourceListener)
+            dsFirst.addListener({[&] { boom(first); }, {}, {}, {}});
+        lines.setCachedUpdates(true);
+        openTable(first, "stock");
+        openTable(lines, "invitem");
+        openTable(second, "stock");
+
+        const QStringList before = storedStock();
+        for (auto [t, code] : {std::pair{&first, "A001"}, std::pair{&second, "B002"}}) {
+            ASSERT_TRUE(t->findKey({code}));
+            t->edit();
+            t->field(u"StockOnHand").setFloat(t->field(u"StockOnHand").asFloat() - 3);
+            t->post();
+        }
+        lines.append();
+        lines.field(u"InvoiceNo").setString(QStringLiteral("I%1").arg(++invoice));
+        lines.field(u"ItemNo").setFloat(1);
+        lines.post();
+        if (source == DetailAbort) {
+            // A direct detail with a new line of its own: the master's re-read posts it, and it refuses.
+            openTable(detail, "invitem");
+            detail.setMaster(&dsFirst, "StockCode");
+            detail.append();
+            detail.field(u"Qty").setFloat(1);
+            detail.beforePost = [&armed](db::DataSet&) {
+                if (armed)
+                    throw db::Abort();
+            };
+        }
+
+        armed = true;
+        EXPECT_NO_THROW(database.applyUpdates({&first, &lines, &second}));
+        EXPECT_FALSE(first.updatesPending() || lines.updatesPending() || second.updatesPending());
+        armed = false;
+        database.applyUpdates({&first, &lines, &second});   // a retry writes nothing
+        QStringList expected = before;
+        expected[0] = QStringLiteral("A001=%1").arg(before[0].mid(5).toDouble() - 3);
+        expected[1] = QStringLiteral("B002=%1").arg(before[1].mid(5).toDouble() - 3);
+        EXPECT_EQ(storedStock(), expected);
+        EXPECT_EQ(rowCount("invitem"), invoice);
+        if (detail.active())
+            detail.cancel();
+    }
+}
+
+// Inside an open transaction the commit would only release a savepoint: the outer rollback would
+// take the rows back after the logs were forgotten.
+TEST_F(CachedUpdatesTest, ApplyInsideAnOpenTransactionIsRefusedAndKeepsTheLog)
+{
+    db::Table search;
+    search.setCachedUpdates(true);
+    openTable(search, "stock");
+    addStock(search, "D004", 4);
+    database.startTransaction();
+    EXPECT_THROW(database.applyUpdates({&search}), DatabaseError);
+    database.rollback();
+    EXPECT_TRUE(search.updatesPending());
+    database.applyUpdates({&search});
+    EXPECT_EQ(storedStock(), QStringList({"A001=10", "B002=20", "C003=30", "D004=4"}));
+}
