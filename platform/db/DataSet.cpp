@@ -632,14 +632,19 @@ void DataSet::edit()
     if (!canModify())
         throw DatabaseError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(name_));
     fire(beforeEdit);
-    beginRowEdit(current_);
-    // Edit works on the stored record as it is now, not as it was read.
-    Row fresh;
-    if (!fetchById(current_.id, fresh)) {
-        endRowEdit(current_);
-        throw DatabaseError(QStringLiteral("%1: Record/Key deleted.").arg(name_));
+    const Row locked = current_;
+    beginRowEdit(locked);
+    // Until the state is Edit nothing else gives the lock back: a failure on the way does.
+    try {
+        // Edit works on the stored record as it is now, not as it was read.
+        Row fresh;
+        if (!fetchById(locked.id, fresh))
+            throw DatabaseError(QStringLiteral("%1: Record/Key deleted.").arg(name_));
+        setCurrent(std::move(fresh));
+    } catch (...) {
+        endRowEdit(locked);
+        throw;
     }
-    setCurrent(std::move(fresh));
     original_ = current_;
     modified_ = false;
     setState(State::Edit);

@@ -5,6 +5,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <limits>
 
 namespace db {
 
@@ -47,6 +48,29 @@ QDateTime parseDateTime(const QString& text)
     return dt;
 }
 
+// The nearest whole number, refused when it does not fit in 64 bits: a cast of a double beyond the
+// range is undefined and stores garbage.
+qint64 roundedInteger(double d, const QString& shown)
+{
+    constexpr double limit = 9223372036854775808.0;   // 2^63
+    const double r = std::round(d);
+    if (!(r >= -limit && r < limit))
+        refuse(shown, "integer");
+    return qint64(r);
+}
+
+qint64 parseInteger(const QString& text)
+{
+    bool ok = false;
+    const qint64 exact = QLocale::c().toLongLong(text.trimmed(), &ok);   // all 64 bits, not a double's 53
+    if (ok)
+        return exact;
+    const double d = parseFloat(text);
+    if (d != std::floor(d))
+        refuse(text, "integer");
+    return roundedInteger(d, text);
+}
+
 bool isNumberType(const QVariant& v)
 {
     switch (v.typeId()) {
@@ -72,26 +96,25 @@ QVariant Field::convert(const QVariant& v) const
         return QVariant();
     if (isTextKind(kind_)) {
         QString text = v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15) : v.toString();
+        // Cut in UTF-16 units, but never between the two halves of one character.
         if (kind_ == FieldKind::String && size_ > 0 && text.size() > size_)
-            text.truncate(size_);
+            text.truncate(text.at(size_ - 1).isHighSurrogate() ? size_ - 1 : size_);
         return text.isEmpty() ? QVariant() : QVariant(text);
     }
     const bool isText = v.typeId() == QMetaType::QString;
     if (isText && v.toString().trimmed().isEmpty() && kind_ != FieldKind::Bytes)
         return QVariant();
     if (isIntegerKind(kind_)) {
-        if (isText) {
-            const double d = parseFloat(v.toString());
-            if (d != std::floor(d))
-                refuse(v.toString(), "integer");
-            return QVariant(qint64(d));
-        }
+        if (isText)
+            return QVariant(parseInteger(v.toString()));
         if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
             const double d = v.toDouble();
             if (!std::isfinite(d))
                 throw DatabaseError(QStringLiteral("Field '%1': invalid number").arg(name_));
-            return QVariant(qint64(std::llround(d)));
+            return QVariant(roundedInteger(d, QString::number(d, 'g', 15)));
         }
+        if (v.typeId() == QMetaType::ULongLong && v.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+            refuse(v.toString(), "integer");
         return QVariant(v.toLongLong());
     }
     if (isFloatKind(kind_)) {
@@ -180,9 +203,9 @@ qint64 Field::asInteger() const
     if (v.isNull())
         return 0;
     if (v.typeId() == QMetaType::Double)
-        return std::llround(v.toDouble());
+        return roundedInteger(v.toDouble(), QString::number(v.toDouble(), 'g', 15));
     if (v.typeId() == QMetaType::QString)
-        return v.toString().trimmed().isEmpty() ? 0 : std::llround(parseFloat(v.toString()));
+        return v.toString().trimmed().isEmpty() ? 0 : roundedInteger(parseFloat(v.toString()), v.toString());
     return v.toLongLong();
 }
 

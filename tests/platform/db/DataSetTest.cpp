@@ -5,6 +5,8 @@
 
 #include <QSet>
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -535,4 +537,61 @@ TEST_F(DataSetTest, StepsSeeWritesMadeMeanwhileThroughTheConnection)
     for (stock.next(); !stock.eof(); stock.next())
         seen << stock.field(u"StockCode").asString() + "=" + stock.field(u"EName").asString();
     EXPECT_EQ(seen, QStringList({"BB00=", "C003=changed"}));
+}
+
+// An integer field takes exactly what fits in 64 bits; anything beyond is refused, never wrapped.
+TEST_F(DataSetTest, IntegerFieldRefusesValuesBeyondItsRange)
+{
+    database.createTable(db::TableDef{"n", {{"Code", FieldKind::String, 5}, {"N", FieldKind::Integer}}, {}, {}});
+    db::Table t;
+    openTable(t, "n");
+    t.append();
+    t.field(u"Code").setString("a");
+    db::Field& n = t.field(u"N");
+    constexpr qint64 max = std::numeric_limits<qint64>::max(), min = std::numeric_limits<qint64>::min();
+    const struct {
+        QVariant value;
+        std::optional<qint64> stored;   // none: refused
+    } cases[] = {
+        {"9223372036854775807", max}, {"-9223372036854775808", min}, {"1e3", 1000},
+        {"9223372036854775808", {}}, {"99999999999999999999", {}}, {"1e19", {}}, {"-1e19", {}},
+        {2.5, 3}, {-9223372036854775808.0, min}, {9223372036854775808.0, {}}, {1e300, {}}, {-1e300, {}},
+        {QVariant::fromValue(quint64(max) + 1), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.toString().toStdString());
+        n.setInteger(7);
+        if (c.stored) {
+            n.setValue(c.value);
+            EXPECT_EQ(n.asInteger(), *c.stored);
+        } else {
+            EXPECT_THROW(n.setValue(c.value), DatabaseError);
+            EXPECT_EQ(n.asInteger(), 7);
+        }
+    }
+    n.setString("9223372036854775807");
+    t.post();
+    t.refresh();
+    EXPECT_EQ(t.field(u"N").asInteger(), max);
+}
+
+// The cut to a field's width counts UTF-16 units but never leaves half of a pair (stored as '?').
+TEST_F(DataSetTest, CutToWidthKeepsWholeCharacters)
+{
+    database.createTable(db::TableDef{"s", {{"Name", FieldKind::String, 3}}, {}, {}});
+    db::Table t;
+    openTable(t, "s");
+    const QString wide = QString::fromUtf8("\xF0\xA0\x9D\xB9");   // U+20779, two UTF-16 units
+    const struct {
+        QString typed, kept;
+    } cases[] = {{"AB" + wide, "AB"}, {"A" + wide + "B", "A" + wide}, {"ABC" + wide, "ABC"}, {wide + wide, wide}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        t.append();
+        t.field(u"Name").setString(c.typed);
+        t.post();
+        t.refresh();
+        EXPECT_EQ(t.field(u"Name").asString(), c.kept);
+        t.remove();
+    }
 }

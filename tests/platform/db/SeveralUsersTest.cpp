@@ -127,3 +127,50 @@ TEST_F(SeveralUsersTest, TwoCopiesApplyingMinusThreeAtOnceEndSixLower)
     stock.refresh();
     EXPECT_EQ(stock.field(u"StockOnHand").asFloat(), 4.0);
 }
+
+// An edit that fails after taking the record lock (a calculated or lookup field's handler, a row gone)
+// stays in Browse, so nothing else would give the lock back: the other copy could never edit the row.
+TEST_F(SeveralUsersTest, EditThatFailsAfterTakingTheLockReleasesIt)
+{
+    enum Failure { CalcField, LookupField, RowDeleted };
+    db::Database other;
+    other.setPath(dir.path());
+    other.connect();
+    for (Failure failure : {CalcField, LookupField, RowDeleted}) {
+        SCOPED_TRACE(int(failure));
+        bool armed = false;
+        auto boom = [&armed](db::DataSet&) {
+            if (armed)
+                throw DatabaseError("handler failed");
+        };
+        db::Table names, mine;
+        names.addField("StockCode", FieldKind::String, 15);
+        names.addField("Calc", FieldKind::Float, 0, db::FieldRole::Calculated);
+        names.onCalcFields = boom;
+        openTable(names, "stock");
+        mine.addField("StockCode", FieldKind::String, 15);
+        if (failure == CalcField) {
+            mine.addField("Calc", FieldKind::Float, 0, db::FieldRole::Calculated);
+            mine.onCalcFields = boom;
+        }
+        if (failure == LookupField)
+            mine.addField("Looked", FieldKind::Float, 0, db::FieldRole::Lookup).lookup =
+                db::LookupDef{&names, "StockCode", "StockCode", "Calc"};
+        openTable(mine, "stock");
+        if (failure == RowDeleted)
+            other.execute("DELETE FROM stock");
+        armed = true;
+        EXPECT_THROW(mine.edit(), DatabaseError);
+        armed = false;
+        EXPECT_EQ(mine.state(), db::State::Browse);
+        if (failure == RowDeleted)
+            other.execute("INSERT INTO stock (rowid, StockCode) VALUES (1, 'A001')");   // the same record again
+
+        db::Table theirs;
+        theirs.setDatabase(&other);
+        theirs.setTableName("stock");
+        theirs.open();
+        EXPECT_NO_THROW(theirs.edit());
+        theirs.cancel();
+    }
+}
