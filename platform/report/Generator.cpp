@@ -125,8 +125,12 @@ struct GeneratorTables
     QHash<const Band *, quint32> bandNames;
     QHash<qint64, qint32> pictures;
     QHash<QByteArray, qint32> blobs;
-    // Details traversed by a sub-report: a master record whose skipping detail is empty is left out.
+    // Details traversed by a sub-report of a detail band: a master record whose skipping detail is
+    // empty is left out.
     QHash<Pipeline *, std::vector<Pipeline *>> skipChecks;
+    // Sums and variables of the page bands: their values join the snapshot after the fields.
+    QHash<const Component *, int> pageValueIndex;
+    std::vector<Component *> pageValues;
     bool usesPageCount = false;
 };
 
@@ -167,12 +171,15 @@ void Generator::prepare()
     std::vector<Found> found;
     QSet<Pipeline *> traversed;
 
-    std::function<void(Section &, const std::vector<Pipeline *> &)> collect =
-        [&](Section &section, const std::vector<Pipeline *> &driven) {
+    // perRecord: the section prints once per record of its master (a sub-report in a detail band).
+    // Only such a sub-report may leave out master records; one in a title, summary, group or page
+    // band prints once per occasion and never decides which records print.
+    std::function<void(Section &, const std::vector<Pipeline *> &, bool)> collect =
+        [&](Section &section, const std::vector<Pipeline *> &driven, bool perRecord) {
             const std::vector<Pipeline *> chain = chainOf(section, driven);
             for (Pipeline *p : chain)
                 traversed.insert(p);
-            if (!chain.empty() && chain.front()->master && chain.front()->skipWhenNoRecords)
+            if (perRecord && !chain.empty() && chain.front()->master && chain.front()->skipWhenNoRecords)
                 t.skipChecks[chain.front()->master].push_back(chain.front());
             std::vector<Pipeline *> childDriven = driven;
             childDriven.insert(childDriven.end(), chain.begin(), chain.end());
@@ -181,7 +188,7 @@ void Generator::prepare()
                 for (auto &item : band.items) {
                     found.push_back({item.get(), &section, innermost});
                     if (auto *sub = componentCast<SubReport>(item.get()))
-                        collect(*sub->child, childDriven);
+                        collect(*sub->child, childDriven, &band == &section.detail);
                 }
             };
             visitBand(section.title);
@@ -195,7 +202,7 @@ void Generator::prepare()
                 for (Band *band : {&m_report.pageStyle, &m_report.pageHeader, &m_report.pageFooter})
                     visitBand(*band);
         };
-    collect(m_report.main, {});
+    collect(m_report.main, {}, false);
 
     auto pipelineFor = [&](const QString &name, Pipeline *fallback) {
         return name.isEmpty() ? fallback : m_report.pipeline(name);
@@ -272,6 +279,16 @@ void Generator::prepare()
         for (Group &group : section.groups)
             addRefs(group.footer);
     });
+
+    // A page band is drawn when its page opens or closes, by which time the next record's
+    // calculations may have fired: its sums and variables show the values snapshotted with the
+    // band that opened or last filled the page.
+    for (Band *band : {&m_report.pageStyle, &m_report.pageHeader, &m_report.pageFooter})
+        for (auto &item : band->items)
+            if (item->kind() == ComponentKind::DBCalc || item->kind() == ComponentKind::Variable) {
+                t.pageValueIndex.insert(item.get(), int(t.refs.size() + t.pageValues.size()));
+                t.pageValues.push_back(item.get());
+            }
 }
 
 std::shared_ptr<PageModel> Generator::generate()
@@ -317,7 +334,10 @@ void Generator::runPass(int knownPageCount)
     bands.style = [this](const SnapshotPtr &context) { return pageBand(m_report.pageStyle, context); };
     bands.header = [this](const SnapshotPtr &context) { return pageBand(m_report.pageHeader, context); };
     bands.footer = [this](const SnapshotPtr &context) { return pageBand(m_report.pageFooter, context); };
-    bands.footerHeight = m_report.pageFooter.height;
+    // The footer's room is set aside before its page fills. Only a footer hidden for the whole run
+    // gives it up; one its own event hides on some page leaves that page's room blank.
+    const Band &footer = m_report.pageFooter;
+    bands.footerHeight = footer.visible || footer.beforeGenerate || footer.beforePrint ? footer.height : 0;
     m_paginator = std::make_unique<Paginator>(*m_model, std::move(bands), knownPageCount);
     resetForRun();
     traverse(m_report.main, m_report.page.marginsMm.left(), {});
@@ -466,7 +486,9 @@ void Generator::emit(SectionRun &run, bool masterOnly)
     if (fieldSource != t.bySection.end())
         fire(*fieldSource);
 
-    if (!masterOnly)
+    if (masterOnly)
+        takeSnapshot(); // the record's context for its group's footer, though no band prints for it
+    else
         generateBand(run.section.detail, run.x, run.childDriven, {});
 }
 
@@ -491,12 +513,33 @@ QVariant Generator::fieldValue(const QString &pipeline, const QString &field) co
     return p ? p->value(field) : QVariant();
 }
 
-SnapshotPtr Generator::takeSnapshot()
+QVariant Generator::calculatedValue(const Component &component) const
 {
+    if (m_override) {
+        const auto it = m_tables->pageValueIndex.constFind(&component);
+        if (it != m_tables->pageValueIndex.constEnd())
+            return (*m_override)[size_t(*it)];
+    }
+    if (component.kind() == ComponentKind::DBCalc)
+        return static_cast<const DBCalc &>(component).value();
+    return static_cast<const Variable &>(component).value();
+}
+
+SnapshotPtr Generator::takeSnapshot(const Snapshot *fields)
+{
+    const GeneratorTables &t = *m_tables;
     Snapshot values;
-    values.reserve(m_tables->refs.size());
-    for (const auto &[pipeline, field] : m_tables->refs)
-        values.push_back(pipeline->value(field));
+    values.reserve(t.refs.size() + t.pageValues.size());
+    if (fields)
+        values.assign(fields->begin(), fields->begin() + qsizetype(t.refs.size()));
+    else
+        for (const auto &[pipeline, field] : t.refs)
+            values.push_back(pipeline->value(field));
+    const Snapshot *savedOverride = m_override;
+    m_override = nullptr;
+    for (const Component *component : t.pageValues)
+        values.push_back(calculatedValue(*component));
+    m_override = savedOverride;
     if (!m_lastSnapshot || *m_lastSnapshot != values)
         m_lastSnapshot = std::make_shared<const Snapshot>(std::move(values));
     return m_lastSnapshot;
@@ -545,13 +588,14 @@ public:
         case ComponentKind::DBCalc: {
             auto &sum = static_cast<DBCalc &>(c);
             return text(c, top,
-                        formatValue(sum.value(), sum.displayFormat, sum.blankWhenZero, g.m_report.dateFormats),
+                        formatValue(g.calculatedValue(c), sum.displayFormat, sum.blankWhenZero,
+                                    g.m_report.dateFormats),
                         false);
         }
         case ComponentKind::Variable: {
             auto &variable = static_cast<Variable &>(c);
             return text(c, top,
-                        formatValue(variable.value(), variable.displayFormat, variable.blankWhenZero,
+                        formatValue(g.calculatedValue(c), variable.displayFormat, variable.blankWhenZero,
                                     g.m_report.dateFormats),
                         false);
         }
@@ -709,20 +753,22 @@ void Generator::generateBand(Band &band, double x, const std::vector<Pipeline *>
         band.beforeGenerate(band);
     if (band.beforePrint)
         band.beforePrint(band);
+    // Taken also for a band that prints nothing, so that a group footer after it shows this record.
+    // A given context keeps its fields (a footer shows its group's record) but not its sums.
+    const SnapshotPtr ownContext = takeSnapshot(context.get());
     const bool flagged = flags.newPage || flags.resetPageNumber;
     if (!band.visible || (band.items.empty() && band.height <= 0)) {
         if (flagged) {
             BandOutput marker;
-            marker.context = context ? context : takeSnapshot();
+            marker.context = ownContext;
             marker.newPageBefore = flags.newPage;
             marker.resetPageNumber = flags.resetPageNumber;
             m_paginator->place(std::move(marker));
         }
         return;
     }
-    const SnapshotPtr ownContext = context ? context : takeSnapshot();
     const Snapshot *savedOverride = m_override;
-    m_override = context ? context.get() : nullptr;
+    m_override = context ? ownContext.get() : nullptr;
 
     auto planIt = m_tables->plans.find(&band);
     if (planIt == m_tables->plans.end())
@@ -774,7 +820,7 @@ void Generator::generateBand(Band &band, double x, const std::vector<Pipeline *>
         if (endingSub && endingSub->visible) {
             m_override = savedOverride;
             traverse(*endingSub->child, x + endingSub->rect.left(), driven);
-            m_override = context ? context.get() : nullptr;
+            m_override = context ? ownContext.get() : nullptr;
         }
     }
     m_override = savedOverride;
@@ -788,9 +834,9 @@ BandOutput Generator::pageBand(Band &band, const SnapshotPtr &context)
         band.beforePrint(band);
     BandOutput output;
     output.context = context;
-    output.height = band.height;
     if (!band.visible)
-        return output;
+        return output; // a hidden header takes no room
+    output.height = band.height;
     const Snapshot *savedOverride = m_override;
     m_override = context.get();
     auto bandIt = m_tables->bandNames.constFind(&band);

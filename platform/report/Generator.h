@@ -19,6 +19,7 @@ struct Band;
 struct Section;
 struct Group;
 struct Variable;
+class Component;
 
 class Generator
 {
@@ -60,7 +61,10 @@ private:
     BandOutput pageBand(Band &band, const SnapshotPtr &context);
 
     QVariant fieldValue(const QString &pipeline, const QString &field) const;
-    SnapshotPtr takeSnapshot();
+    // A sum's or variable's value as the band being rendered shows it.
+    QVariant calculatedValue(const Component &component) const;
+    // The fields come from `fields` when given (a footer shows its group's record), else live.
+    SnapshotPtr takeSnapshot(const Snapshot *fields = nullptr);
     QString caption(const QString &key);
 
     class ComponentRenderer;

@@ -667,4 +667,168 @@ TEST(Generation, PageCacheSpillsToATemporaryFileAndReadsBackTheSamePages)
     EXPECT_EQ(pageText(*a), pageText(*b));
 }
 
+// A page footer with the group's sum and a running variable: the page a group ends on shows that
+// group's figures, however the page came to end (a group starting a page, a group header that does
+// not fit, a kept group moved whole), and a plain overflow does not count the next page's first line.
+TEST(Generation, PageFooterSumsAndVariablesShowTheFiguresOfTheirOwnPage)
+{
+    struct Case
+    {
+        const char *what;
+        bool grouped, newPage, keep;
+        double headerHeight;
+        QStringList expected;
+    } cases[] = {
+        {"new page per group", true, true, false, 6, {"8.00", "80.00"}},
+        {"kept group moved whole", true, false, true, 6, {"8.00", "80.00"}},
+        {"group header does not fit", true, false, false, 20, {"8.00", "80.00"}},
+        // 15 lines of 5 mm fill the 81.3 mm body below the 6 mm header.
+        {"plain overflow", false, false, false, 6, {"78.00", "88.00"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryPipeline rows(QStringLiteral("rows"), {"C", "Amount"});
+        for (int i = 0; i < 8; ++i)
+            rows.addRow({"A", 1.0});
+        for (int i = 0; i < 8; ++i)
+            rows.addRow({c.grouped ? "B" : "A", 10.0});
+        Report report;
+        report.addPipeline(rows);
+        report.page = PageSetup::custom(100, 100); // 87.3 mm of body less the footer
+        report.pageFooter = Band(QStringLiteral("pf"), 6);
+        auto &sum = addSum(report.pageFooter, QStringLiteral("footSum"), 0, 0, rows.name(), QStringLiteral("Amount"),
+                           QStringLiteral("g"));
+        auto &run = report.pageFooter.add<Variable>(QStringLiteral("footRun"), {40, 0, 30, 5});
+        run.displayFormat = sum.displayFormat;
+        run.calcPipeline = rows.name();
+        run.resetOn = Timing::GroupStart;
+        run.resetGroup = QStringLiteral("g");
+        run.onCalc = [&rows](Variable &v) { v.add(rows.value(QStringLiteral("Amount")).toDouble()); };
+        report.main.pipeline = rows.name();
+        Group g{QStringLiteral("g"), rows.name(), QStringLiteral("C")};
+        g.newPage = c.newPage;
+        g.keepTogether = c.keep;
+        g.header = Band(QStringLiteral("gh"), c.headerHeight);
+        g.header.addDBText(QStringLiteral("txtC"), {0, 0, 20, 5}, rows.name(), QStringLiteral("C"));
+        g.footer = Band(QStringLiteral("gf"), 6);
+        report.main.groups.push_back(std::move(g));
+        report.main.detail = Band(QStringLiteral("d"), 5);
+        report.main.detail.addDBText(QStringLiteral("t"), {0, 0, 20, 5}, rows.name(), QStringLiteral("Amount"));
+
+        const auto pages = report.generate();
+        ASSERT_EQ(pages->pageCount(), 2);
+        EXPECT_EQ(pages->texts(QStringLiteral("footSum")), c.expected);
+        EXPECT_EQ(pages->texts(QStringLiteral("footRun")), c.expected);
+    }
+}
+
+// A group with an empty header whose footer names the customer: a customer whose group printed no
+// band of its own (kept without lines, or its lines hidden) still gets its own name in its footer.
+TEST(Generation, GroupFooterShowsItsOwnGroupsRecordAlsoWhenTheGroupPrintedNoBand)
+{
+    struct Case
+    {
+        const char *what;
+        bool bHasLines, hideB;
+    } cases[] = {{"kept without lines", false, false}, {"its only line hidden", true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryPipeline customers(QStringLiteral("cust"), {"Code", "Name"}, {{"A", "Alder"}, {"B", "Birch"}});
+        MemoryPipeline lines(QStringLiteral("lines"), {"Code", "Amount"}, {{"A", 1.0}});
+        if (c.bHasLines)
+            lines.addRow({"B", 2.0});
+        lines.followMaster(&customers, QStringLiteral("Code"), QStringLiteral("Code"));
+        lines.master = &customers;
+        lines.skipWhenNoRecords = false;
+        Report report;
+        report.addPipeline(customers);
+        report.addPipeline(lines);
+        report.main.pipeline = lines.name();
+        Group g{QStringLiteral("g"), customers.name(), QStringLiteral("Code")};
+        g.footer = Band(QStringLiteral("ftr"), 5);
+        g.footer.addDBText(QStringLiteral("txtFooterName"), {0, 0, 40, 5}, customers.name(), QStringLiteral("Name"));
+        report.main.groups.push_back(std::move(g));
+        report.main.detail = Band(QStringLiteral("det"), 5);
+        report.main.detail.addDBText(QStringLiteral("txtAmt"), {0, 0, 30, 5}, lines.name(), QStringLiteral("Amount"));
+        if (c.hideB)
+            report.main.detail.beforePrint = [&customers](Band &b) {
+                b.visible = customers.value(QStringLiteral("Code")).toString() != QLatin1String("B");
+            };
+
+        const auto pages = report.generate();
+        EXPECT_EQ(pages->texts(QStringLiteral("txtFooterName")), QStringList({"Alder", "Birch"}));
+        EXPECT_EQ(pages->texts(QStringLiteral("txtAmt")), QStringList({"1"}));
+    }
+}
+
+// Only a sub-report printed per record (in the detail band) leaves out a master record whose
+// detail is empty; one in the title, the summary, a group band or a page band never drops records.
+TEST(Generation, SubReportOutsideTheDetailBandNeverDropsMainRecords)
+{
+    for (const char *where : {"title", "summary", "group footer", "page header", "detail"}) {
+        SCOPED_TRACE(where);
+        MemoryPipeline customers(QStringLiteral("cust"), {"Code"}, {{"A"}, {"B"}});
+        MemoryPipeline notes(QStringLiteral("notes"), {"Code", "Text"}, {{"A", "note"}});
+        notes.followMaster(&customers, QStringLiteral("Code"), QStringLiteral("Code"));
+        notes.master = &customers; // skipping when empty, as by default
+        Report report;
+        report.addPipeline(customers);
+        report.addPipeline(notes);
+        report.main.pipeline = customers.name();
+        Group g{QStringLiteral("g"), customers.name(), QStringLiteral("Code")};
+        g.footer = Band(QStringLiteral("gf"), 0);
+        report.main.groups.push_back(std::move(g));
+        report.main.detail = Band(QStringLiteral("d"), 5);
+        report.main.detail.addDBText(QStringLiteral("txtCode"), {0, 0, 20, 5}, customers.name(), QStringLiteral("Code"));
+        const QLatin1String place(where);
+        Band &host = place == QLatin1String("title")          ? report.main.title
+                     : place == QLatin1String("summary")      ? report.main.summary
+                     : place == QLatin1String("group footer") ? report.main.groups[0].footer
+                     : place == QLatin1String("page header")  ? report.pageHeader
+                                                              : report.main.detail;
+        host.height = std::max(host.height, 10.0);
+        auto &sub = host.add<SubReport>(QStringLiteral("sub"), {0, 5, 50, 5});
+        sub.child->pipeline = notes.name();
+        sub.child->detail = Band(QStringLiteral("sd"), 5);
+        sub.child->detail.addDBText(QStringLiteral("txtNote"), {0, 0, 20, 5}, notes.name(), QStringLiteral("Text"));
+
+        const auto pages = report.generate();
+        EXPECT_EQ(pages->texts(QStringLiteral("txtCode")),
+                  place == QLatin1String("detail") ? QStringList{"A"} : QStringList({"A", "B"}));
+    }
+}
+
+// A page header hidden from its event and a page footer hidden for the run take no room.
+TEST(Generation, HiddenPageHeaderOrFooterTakesNoHeight)
+{
+    for (const bool hideHeader : {true, false}) {
+        SCOPED_TRACE(hideHeader ? "header hidden on each page" : "footer hidden for the run");
+        MemoryPipeline rows(QStringLiteral("rows"), {"N"});
+        for (int i = 0; i < 20; ++i)
+            rows.addRow({i});
+        Report report;
+        report.addPipeline(rows);
+        report.page = PageSetup::custom(100, 100); // 87.3 mm of body
+        report.pageHeader = Band(QStringLiteral("ph"), 40);
+        report.pageHeader.addLabel(QStringLiteral("lblHeader"), {0, 0, 20, 5}, QStringLiteral("H"));
+        report.pageFooter = Band(QStringLiteral("pf"), 40);
+        report.pageFooter.addLabel(QStringLiteral("lblFooter"), {0, 0, 20, 5}, QStringLiteral("F"));
+        if (hideHeader)
+            report.pageHeader.beforePrint = [](Band &b) { b.visible = false; };
+        else
+            report.pageFooter.visible = false;
+        report.main.pipeline = rows.name();
+        report.main.detail = Band(QStringLiteral("d"), 5);
+        report.main.detail.addDBText(QStringLiteral("t"), {0, 0, 20, 5}, rows.name(), QStringLiteral("N"));
+
+        const auto pages = report.generate();
+        EXPECT_TRUE(pages->texts(QString::fromLatin1(hideHeader ? "lblHeader" : "lblFooter")).isEmpty());
+        const auto tops = topsOnPage(*pages, 0, QStringLiteral("t"));
+        ASSERT_FALSE(tops.empty());
+        EXPECT_NEAR(tops[0], report.page.marginsMm.top() + (hideHeader ? 0 : 40), 0.01);
+        // The one band left takes 40 mm: 47.3 mm of body hold 9 lines.
+        EXPECT_EQ(tops.size(), 9u);
+    }
+}
+
 } // namespace
