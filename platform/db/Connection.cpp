@@ -238,6 +238,8 @@ void Connection::commit()
     else
         exec(QStringLiteral("RELEASE sp%1").arg(depth_ - 1));
     --depth_;
+    if (depth_ == 0)
+        dropUnusedTempTables();
 }
 
 void Connection::rollback()
@@ -250,6 +252,27 @@ void Connection::rollback()
     else
         exec(QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(depth_));
     ++generation_;
+    if (depth_ == 0)
+        dropUnusedTempTables();
+}
+
+void Connection::dropTempTable(const QString& name) noexcept
+{
+    unusedTempTables_ << name;
+    dropUnusedTempTables();
+}
+
+void Connection::dropUnusedTempTables() noexcept
+{
+    if (unusedTempTables_.isEmpty() || !idle())
+        return;
+    for (auto it = unusedTempTables_.begin(); it != unusedTempTables_.end();) {
+        const QByteArray sql = QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(quoted(*it)).toUtf8();
+        if (sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+            it = unusedTempTables_.erase(it);
+        else
+            ++it;
+    }
 }
 
 bool Connection::lockRecord(const QString& table, qint64 id)

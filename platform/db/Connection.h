@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <map>
 #include <vector>
@@ -67,6 +68,12 @@ public:
     void rollback();
     int depth() const { return depth_; }
 
+    // Temporary tables no longer used (copied query results). A drop inside a transaction would come
+    // back with its rollback, and the engine refuses one beside a running statement: those wait here,
+    // whoever made them, until the connection is next idle (the end of a transaction, the next drop).
+    void dropTempTable(const QString& name) noexcept;
+    void dropUnusedTempTables() noexcept;
+
     // Record locks: several datasets of this connection may share one; other copies are refused.
     bool lockRecord(const QString& table, qint64 id);
     void unlockRecord(const QString& table, qint64 id);
@@ -93,6 +100,7 @@ private:
     LockFile users_, records_;
     std::map<std::pair<QString, qint64>, int> recordLocks_;
     int soleUserDepth_ = 0;
+    QStringList unusedTempTables_;
 };
 
 }  // namespace db

@@ -315,22 +315,15 @@ void Query::dropTables() noexcept
 {
     pages_.clear();
     pageRead_.reset();
-    if (!table_.isEmpty())
-        tablesToDrop_ << std::exchange(table_, QString());
-    if (tablesToDrop_.isEmpty() || !database() || !database()->connected())
+    if (!database() || !database()->connected()) {
+        table_.clear();   // temporary tables end with their connection
         return;
-    // A drop inside a transaction would come back with its rollback, and the engine refuses one
-    // beside a running statement: those wait for the next open or close.
-    Connection& c = database()->connection();
-    if (!c.idle())
-        return;
-    for (auto it = tablesToDrop_.begin(); it != tablesToDrop_.end();) {
-        const QByteArray sql = QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(quoted(*it)).toUtf8();
-        if (sqlite3_exec(c.handle(), sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
-            it = tablesToDrop_.erase(it);
-        else
-            ++it;
     }
+    Connection& c = database()->connection();
+    if (!table_.isEmpty())
+        c.dropTempTable(std::exchange(table_, QString()));
+    else
+        c.dropUnusedTempTables();
 }
 
 qint64 Query::rowsHeld() const

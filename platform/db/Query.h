@@ -100,7 +100,6 @@ private:
     QString table_;                                   // or the temporary table holding it
     std::unique_ptr<Statement> pageRead_;
     std::vector<std::shared_ptr<const Page>> pages_;  // cached pages of the table, last used first
-    QStringList tablesToDrop_;                        // could not be dropped yet (a transaction was open)
     qint64 rowsExamined_ = 0;
 };
 

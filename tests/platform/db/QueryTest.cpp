@@ -7,6 +7,7 @@
 #include "platform/db/Query.h"
 
 #include <functional>
+#include <memory>
 
 using namespace dbtest;
 
@@ -395,4 +396,26 @@ TEST_F(CopiedQueryTest, AFieldTheResultLacksIsRefusedAndLeavesNoCopy)
     EXPECT_THROW(q.open(), db::DatabaseError);
     EXPECT_FALSE(q.active());
     EXPECT_EQ(tempTables(database), 0);
+}
+
+// A copy closed inside a transaction waits on the connection, not on the query: it is dropped when
+// that transaction ends, also when the query is gone by then or never opens again.
+TEST_F(CopiedQueryTest, ACopyClosedInsideATransactionIsDroppedWhenTheTransactionEnds)
+{
+    for (bool commit : {true, false}) {
+        for (bool destroyedInside : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "commit " << commit << ", destroyed inside " << destroyedInside);
+            auto other = std::make_unique<CountingQuery>();
+            other->setDatabase(&database);
+            other->sql() = q.sql();
+            other->open();
+            ASSERT_TRUE(other->copied());
+            database.startTransaction();
+            other->close();
+            if (destroyedInside)
+                other.reset();
+            commit ? database.commit() : database.rollback();
+            EXPECT_EQ(tempTables(database), 0);
+        }
+    }
 }
