@@ -5,6 +5,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/TextMeasure.h"
 
+#include <QCryptographicHash>
 #include <QSet>
 
 #include <algorithm>
@@ -123,8 +124,6 @@ struct GeneratorTables
     QHash<QString, QString> captions;
     QHash<const Component *, quint32> componentNames;
     QHash<const Band *, quint32> bandNames;
-    QHash<qint64, qint32> pictures;
-    QHash<QByteArray, qint32> blobs;
     // Details traversed by a sub-report of a detail band: a master record whose skipping detail is
     // empty is left out.
     QHash<Pipeline *, std::vector<Pipeline *>> skipChecks;
@@ -328,8 +327,6 @@ void Generator::runPass(int knownPageCount)
     m_model->setMemoryBudget(m_report.pageMemoryBudget);
     m_tables->componentNames.clear();
     m_tables->bandNames.clear();
-    m_tables->pictures.clear();
-    m_tables->blobs.clear();
     Paginator::PageBands bands;
     bands.style = [this](const SnapshotPtr &context) { return pageBand(m_report.pageStyle, context); };
     bands.header = [this](const SnapshotPtr &context) { return pageBand(m_report.pageHeader, context); };
@@ -692,29 +689,22 @@ private:
 
     double image(Image &c, double top)
     {
+        // A blob is known by its digest (a logo on every page is stored once), a picture set by
+        // code by its cache key; neither keeps a second copy of the bytes.
         qint32 index = -1;
-        QSizeF size;
         if (!c.field.isEmpty()) {
             const QByteArray bytes = g.fieldValue(c.pipeline, c.field).toByteArray();
-            if (!bytes.isEmpty()) {
-                auto &blobs = g.m_tables->blobs;
-                auto it = blobs.constFind(bytes);
-                if (it == blobs.constEnd()) {
-                    const QImage decoded = QImage::fromData(bytes);
-                    it = blobs.insert(bytes, decoded.isNull() ? -1 : g.m_model->addImage(decoded));
-                }
-                index = *it;
-            }
+            if (!bytes.isEmpty())
+                index = g.m_model->addImage('b' + QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256),
+                                            [&bytes] { return QImage::fromData(bytes); });
         } else if (!c.picture.isNull()) {
-            auto &pictures = g.m_tables->pictures;
-            auto it = pictures.constFind(c.picture.cacheKey());
-            if (it == pictures.constEnd())
-                it = pictures.insert(c.picture.cacheKey(), g.m_model->addImage(c.picture));
-            index = *it;
+            const qint64 key = c.picture.cacheKey();
+            index = g.m_model->addImage('p' + QByteArray(reinterpret_cast<const char *>(&key), sizeof key),
+                                        [&c] { return c.picture; });
         }
         if (index < 0)
             return c.rect.height();
-        size = g.m_model->image(index).size();
+        const QSizeF size = g.m_model->imageSize(index);
         QRectF frame(m_x + c.rect.left(), top, c.rect.width(), c.rect.height());
         if (c.keepAspect && size.width() > 0 && size.height() > 0) {
             const double scale = std::min(frame.width() / size.width(), frame.height() / size.height());

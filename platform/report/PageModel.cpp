@@ -34,6 +34,32 @@ Page readPage(QDataStream &in)
     return page;
 }
 
+// Pictures are written as their raw pixels: quick both ways, where a compressed form would cost
+// an encode per picture on every spill.
+void writeImage(QDataStream &out, const QImage &image)
+{
+    out << qint32(image.format()) << qint32(image.width()) << qint32(image.height()) << image.colorTable();
+    if (out.device()->write(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes())
+        != image.sizeInBytes())
+        out.setStatus(QDataStream::WriteFailed);
+}
+
+QImage readImage(QDataStream &in)
+{
+    qint32 format = 0, width = 0, height = 0;
+    QList<QRgb> colors;
+    in >> format >> width >> height >> colors;
+    if (in.status() != QDataStream::Ok || format <= QImage::Format_Invalid || format >= QImage::NImageFormats)
+        return {};
+    QImage image(width, height, QImage::Format(format));
+    if (image.isNull())
+        return {};
+    image.setColorTable(colors);
+    if (in.device()->read(reinterpret_cast<char *>(image.bits()), image.sizeInBytes()) != image.sizeInBytes())
+        return {};
+    return image;
+}
+
 } // namespace
 
 PageModel::PageModel(PageSetup setup) : m_setup(std::move(setup))
@@ -66,13 +92,43 @@ quint16 PageModel::fontIndex(const FontSpec &font)
     return quint16(m_fonts.size() - 1);
 }
 
-qint32 PageModel::addImage(const QImage &image)
+qint32 PageModel::addImage(const QByteArray &key, const std::function<QImage()> &make)
 {
-    for (size_t i = 0; i < m_images.size(); ++i)
-        if (m_images[i].cacheKey() == image.cacheKey())
-            return qint32(i);
-    m_images.push_back(image);
-    return qint32(m_images.size() - 1);
+    const auto known = m_imageKeys.constFind(key);
+    if (known != m_imageKeys.constEnd())
+        return *known;
+    const QImage image = make();
+    qint32 index = -1;
+    if (!image.isNull()) {
+        index = qint32(m_images.size());
+        m_images.push_back({image, image.size(), -1});
+        m_inMemoryBytes += image.sizeInBytes();
+    }
+    m_imageKeys.insert(key, index);
+    return index;
+}
+
+QImage PageModel::image(qint32 index) const
+{
+    const StoredImage &stored = m_images.at(size_t(index));
+    if (stored.offset < 0)
+        return stored.image;
+    m_spillFile->seek(stored.offset);
+    QDataStream in(m_spillFile.get());
+    in.setVersion(QDataStream::Qt_6_0);
+    QImage image = readImage(in);
+    if (image.isNull())
+        throw std::runtime_error("cannot read a report picture back from its temporary file");
+    return image;
+}
+
+QHash<qint32, QImage> PageModel::imagesOf(const Page &page) const
+{
+    QHash<qint32, QImage> images;
+    for (const PageItem &item : page.items)
+        if (item.kind == PageItem::Kind::Image && item.image >= 0 && !images.contains(item.image))
+            images.insert(item.image, image(item.image));
+    return images;
 }
 
 qint64 PageModel::estimateBytes(const Page &page)
@@ -113,6 +169,16 @@ void PageModel::spill()
         m_pages[m_firstInMemory].reset();
         ++m_firstInMemory;
     }
+    // Every picture goes, also those of the page kept: pictures may be the bulk of the budget.
+    for (; m_firstImageInMemory < m_images.size(); ++m_firstImageInMemory) {
+        StoredImage &stored = m_images[m_firstImageInMemory];
+        m_spillFile->seek(m_spillFile->size());
+        stored.offset = m_spillFile->pos();
+        writeImage(out, stored.image);
+        m_inMemoryBytes -= stored.image.sizeInBytes();
+        stored.image = QImage();
+    }
+    m_imageKeys.clear();
     if (out.status() != QDataStream::Ok || !m_spillFile->flush())
         throw std::runtime_error("cannot write the report's pages to a temporary file");
 }

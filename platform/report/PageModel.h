@@ -1,7 +1,7 @@
 // The generated report: pages of positioned items, each tagged with the component and band that
 // produced it. Renderers only replay it, and tests read it instead of pixels. Pages are kept once;
-// past a memory budget the oldest pages move to a temporary file and are read back on demand, so a
-// long report holds only a bounded part of itself in memory.
+// past a memory budget the oldest pages and the pictures so far move to a temporary file and are
+// read back on demand, so a long report holds only a bounded part of itself in memory.
 #pragma once
 
 #include "platform/report/Component.h"
@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTemporaryFile>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -60,8 +61,15 @@ public:
     quint32 intern(const QString &name);
     const FontSpec &font(quint16 index) const { return m_fonts.at(index); }
     quint16 fontIndex(const FontSpec &font);
-    const QImage &image(qint32 index) const { return m_images.at(index); }
-    qint32 addImage(const QImage &image);
+    // A picture the pages show, read back when spilled; its size without reading it.
+    QImage image(qint32 index) const;
+    QSize imageSize(qint32 index) const { return m_images.at(size_t(index)).size; }
+    // The pictures of one page by index, so that painting it reads no file.
+    QHash<qint32, QImage> imagesOf(const Page &page) const;
+    // The picture stored under a key (a blob's digest, a picture's cache key): made and added the
+    // first time the key is seen since the last spill, else the one already added. -1 when make()
+    // gives a null image.
+    qint32 addImage(const QByteArray &key, const std::function<QImage()> &make);
 
     void appendPage(Page page);
 
@@ -75,6 +83,13 @@ public:
     std::vector<int> pagesOf(const QString &component) const;
 
 private:
+    struct StoredImage
+    {
+        QImage image; // null once spilled
+        QSize size;
+        qint64 offset = -1;
+    };
+
     static qint64 estimateBytes(const Page &page);
     void spill();
 
@@ -82,7 +97,9 @@ private:
     QStringList m_names;
     QHash<QString, quint32> m_nameIndex;
     std::vector<FontSpec> m_fonts;
-    std::vector<QImage> m_images;
+    std::vector<StoredImage> m_images;
+    size_t m_firstImageInMemory = 0;
+    QHash<QByteArray, qint32> m_imageKeys; // pictures in memory only: a spill forgets them
     std::vector<std::unique_ptr<Page>> m_pages; // null once spilled
     std::vector<qint64> m_offsets;              // file offset of a spilled page
     qint64 m_inMemoryBytes = 0;

@@ -9,7 +9,8 @@
 
 namespace report {
 
-void paintPage(QPainter &painter, const PageModel &model, const Page &page, double dotsPerMm)
+void paintPage(QPainter &painter, const PageModel &model, const Page &page, const QHash<qint32, QImage> &images,
+               double dotsPerMm)
 {
     auto device = [dotsPerMm](const QRectF &mm) {
         return QRectF(mm.x() * dotsPerMm, mm.y() * dotsPerMm, mm.width() * dotsPerMm, mm.height() * dotsPerMm);
@@ -31,8 +32,8 @@ void paintPage(QPainter &painter, const PageModel &model, const Page &page, doub
             break;
         }
         case PageItem::Kind::Image:
-            if (item.image >= 0)
-                painter.drawImage(r, model.image(item.image));
+            if (const auto it = images.constFind(item.image); it != images.constEnd())
+                painter.drawImage(r, *it);
             break;
         case PageItem::Kind::Rectangle:
         case PageItem::Kind::HorizontalLine:
@@ -69,7 +70,8 @@ bool paintPages(const PageModel &model, QPagedPaintDevice &device, int first, in
     for (int number = first; number <= last; ++number) {
         if (number > first)
             device.newPage();
-        paintPage(painter, model, model.page(number - 1), dotsPerMm);
+        const Page page = model.page(number - 1);
+        paintPage(painter, model, page, model.imagesOf(page), dotsPerMm);
     }
     return painter.end();
 }

@@ -12,7 +12,9 @@ class QPrinter;
 
 namespace report {
 
-void paintPage(QPainter &painter, const PageModel &model, const Page &page, double dotsPerMm);
+// The pictures come by index (PageModel::imagesOf), so that painting reads no file.
+void paintPage(QPainter &painter, const PageModel &model, const Page &page, const QHash<qint32, QImage> &images,
+               double dotsPerMm);
 // Pages first..last, 1-based and inclusive; 0 for both means every page.
 // False when the device could not be opened for painting.
 bool paintPages(const PageModel &model, QPagedPaintDevice &device, int first = 0, int last = 0);

@@ -1,15 +1,12 @@
 #include "platform/report/PreviewDialog.h"
 
-#include "platform/report/PagePainter.h"
 #include "platform/report/PageModel.h"
+#include "platform/ui/ExceptionHandler.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLabel>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -52,27 +49,25 @@ QString engineText(EngineLanguage language, const char *english)
 }
 
 PreviewDialog::PreviewDialog(std::shared_ptr<const PageModel> pages, EngineLanguage language, QWidget *parent)
-    : QDialog(parent), m_pages(std::move(pages)), m_printer(std::make_unique<QPrinter>(QPrinter::ScreenResolution)),
-      m_language(language)
+    : QDialog(parent), m_pages(std::move(pages)), m_language(language)
 {
     setObjectName(QStringLiteral("ppPreviewForm"));
     setWindowTitle(m_pages->setup().documentName.isEmpty() ? engineText(language, "Print Preview")
                                                            : m_pages->setup().documentName);
     setModal(true);
-    setUpPrinter(*m_printer, *m_pages);
 
-    m_preview = new QPrintPreviewWidget(m_printer.get(), this);
+    m_preview = new PageView(m_pages, this);
     m_preview->setObjectName(QStringLiteral("previewWidget"));
-    connect(m_preview, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter *printer) { paintPages(*m_pages, *printer); });
-    connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &PreviewDialog::updatePageLabel);
+    connect(m_preview, &PageView::currentPageChanged, this, &PreviewDialog::updatePageLabel);
 
     auto *toolbar = new QToolBar(this);
     toolbar->setObjectName(QStringLiteral("previewToolbar"));
-    auto add = [&](const char *text, const char *name, auto slot) {
+    // Printing can fail (no printer, an unwritable file) and so can reading a page back: the error
+    // goes to the user as a message.
+    auto add = [&](const char *text, const char *name, std::function<void()> command) {
         QAction *action = toolbar->addAction(engineText(language, text));
         action->setObjectName(QString::fromLatin1(name));
-        connect(action, &QAction::triggered, this, slot);
+        connect(action, &QAction::triggered, this, [this, command] { ui::guarded(this, command); });
         return action;
     };
     add("Print...", "actionPrint", [this] {
@@ -91,10 +86,7 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const PageModel> pages, EngineLangu
     toolbar->addSeparator();
     add("Page Width", "actionPageWidth", [this] { m_preview->fitToWidth(); });
     add("Whole Page", "actionWholePage", [this] { m_preview->fitInView(); });
-    add("100%", "actionActualSize", [this] {
-        m_preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
-        m_preview->setZoomFactor(1.0);
-    });
+    add("100%", "actionActualSize", [this] { m_preview->setZoomFactor(1.0); });
     toolbar->addSeparator();
     add("Close", "actionClose", [this] { accept(); });
 
@@ -104,14 +96,7 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const PageModel> pages, EngineLangu
     layout->addWidget(toolbar);
     layout->addWidget(m_preview, 1);
 
-    m_preview->setViewMode(QPrintPreviewWidget::SinglePageView);
     m_preview->fitToWidth();
-    {
-        // The preview draws every cached page once, up front; a long report takes a moment.
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_preview->updatePreview();
-        QApplication::restoreOverrideCursor();
-    }
     // Fill the screen also where no window manager applies the maximised state.
     if (QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
@@ -123,8 +108,7 @@ PreviewDialog::~PreviewDialog() = default;
 
 void PreviewDialog::goToPage(int page)
 {
-    m_preview->setCurrentPage(std::clamp(page, 1, std::max(1, m_preview->pageCount())));
-    updatePageLabel();
+    m_preview->setCurrentPage(page);
 }
 
 int PreviewDialog::currentPage() const

@@ -1,8 +1,10 @@
 // The preview window: modal, maximised, zoomed to the page width, with page navigation, zoom and
-// Print. It shows the cached pages of a run; turning pages never generates the report again.
+// Print. It shows the cached pages of a run, reading each back as it is shown; turning pages never
+// generates the report again. Its commands run guarded: an error becomes a message, not an unwind.
 #pragma once
 
 #include "platform/report/Layout.h"
+#include "platform/report/PageView.h"
 
 #include <QDialog>
 
@@ -10,12 +12,8 @@
 #include <memory>
 
 class QLabel;
-class QPrintPreviewWidget;
-class QPrinter;
 
 namespace report {
-
-class PageModel;
 
 class PreviewDialog : public QDialog
 {
@@ -24,7 +22,7 @@ public:
     PreviewDialog(std::shared_ptr<const PageModel> pages, EngineLanguage language, QWidget *parent = nullptr);
     ~PreviewDialog() override;
 
-    QPrintPreviewWidget *previewWidget() const { return m_preview; }
+    PageView *previewWidget() const { return m_preview; }
     // What the Print button does; the runner sets it to its print-dialog path.
     std::function<void()> onPrint;
 
@@ -35,8 +33,7 @@ private:
     void updatePageLabel();
 
     std::shared_ptr<const PageModel> m_pages;
-    std::unique_ptr<QPrinter> m_printer;
-    QPrintPreviewWidget *m_preview = nullptr;
+    PageView *m_preview = nullptr;
     QLabel *m_pageLabel = nullptr;
     EngineLanguage m_language;
 };

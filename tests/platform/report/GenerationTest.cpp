@@ -531,14 +531,21 @@ TEST(Generation, TextAndFloatVariablesResetBeforeEachRowAndPageCountNeedsNoSecon
     EXPECT_EQ(pages->texts(QStringLiteral("ppPageCount")), QStringList(pages->pageCount(), count));
 }
 
-TEST(Generation, ImageIsScaledIntoItsFrameKeepingItsAspectAndClearedWhenEmpty)
+// A blob as a picture field holds it: a one-colour PNG.
+QByteArray pngBlob(QSize size, Qt::GlobalColor colour)
 {
-    QImage picture(200, 100, QImage::Format_RGB32);
-    picture.fill(Qt::red);
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(colour);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG");
+    return png;
+}
+
+TEST(Generation, ImageIsScaledIntoItsFrameKeepingItsAspectAndClearedWhenEmpty)
+{
+    const QByteArray png = pngBlob({200, 100}, Qt::red);
     MemoryPipeline stock(QStringLiteral("ppDBPipelineStock"), {"StockCode", "StockPhoto"},
                          {{"S1", png}, {"S2", QByteArray()}});
     Report report;
@@ -829,6 +836,58 @@ TEST(Generation, HiddenPageHeaderOrFooterTakesNoHeight)
         // The one band left takes 40 mm: 47.3 mm of body hold 9 lines.
         EXPECT_EQ(tops.size(), 9u);
     }
+}
+
+// A stock list with a picture set per record and a logo blob in the page header: the pictures count
+// against the page cache's budget and spill with the pages, and every page reads its own back.
+TEST(Generation, PicturesCountAgainstThePageBudgetAndSpillWithThePages)
+{
+    MemoryPipeline company(QStringLiteral("company"), {"Logo"}, {{pngBlob({120, 40}, Qt::blue)}});
+    MemoryPipeline rows(QStringLiteral("rows"), {"N"});
+    for (int i = 0; i < 120; ++i)
+        rows.addRow({i});
+    Report report;
+    report.addPipeline(company);
+    report.addPipeline(rows);
+    report.pageMemoryBudget = 256 << 10; // four of the 64 KB pictures
+    report.pageHeader = Band(QStringLiteral("ph"), 12);
+    auto &header = report.pageHeader.add<Image>(QStringLiteral("imgLogo"), {0, 0, 30, 10});
+    header.pipeline = company.name();
+    header.field = QStringLiteral("Logo");
+    report.main.pipeline = rows.name();
+    report.main.detail = Band(QStringLiteral("d"), 40);
+    report.main.detail.addDBText(QStringLiteral("txtN"), {50, 0, 20, 5}, rows.name(), QStringLiteral("N"));
+    auto &picture = report.main.detail.add<Image>(QStringLiteral("ppImage1"), {0, 0, 40, 40});
+    rows.onRecordChange = [&](Pipeline &p) {
+        QImage made(128, 128, QImage::Format_ARGB32);
+        made.fill(QColor::fromRgb(p.value(QStringLiteral("N")).toInt(), 0, 0));
+        picture.picture = made;
+    };
+
+    const auto pages = report.generate();
+    ASSERT_GT(pages->pageCount(), 10);
+    EXPECT_GT(pages->spilledPageCount(), 0);
+    EXPECT_LE(pages->memoryInUse(), report.pageMemoryBudget + 8 * (128 * 128 * 4));
+    QStringList shown;
+    for (int i = 0; i < pages->pageCount(); ++i) {
+        const Page page = pages->page(i);
+        const auto images = pages->imagesOf(page);
+        int logos = 0;
+        for (const PageItem &item : page.items) {
+            if (item.kind != PageItem::Kind::Image)
+                continue;
+            const QImage image = images.value(item.image);
+            if (pages->name(item.component) == QLatin1String("imgLogo")) {
+                ++logos;
+                EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::blue));
+            } else {
+                shown << QString::number(image.pixelColor(0, 0).red());
+            }
+        }
+        EXPECT_EQ(logos, 1) << "page " << i;
+    }
+    EXPECT_EQ(shown, pages->texts(QStringLiteral("txtN")));
+    EXPECT_EQ(shown.size(), 120);
 }
 
 } // namespace

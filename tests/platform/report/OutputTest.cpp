@@ -5,10 +5,11 @@
 #include "platform/report/PagePainter.h"
 #include "platform/report/PreviewDialog.h"
 #include "platform/report/RecordingReportRunner.h"
+#include "platform/ui/ExceptionHandler.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QPrintPreviewWidget>
+#include <QLabel>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -161,8 +162,8 @@ TEST(Output, PreviewOpensMaximisedAtPageWidthWithNavigationAndPrintsThroughThePr
     };
     int pageCount = 0;
     runner.inspect = [&](PreviewDialog &preview) {
-        QPrintPreviewWidget *widget = preview.previewWidget();
-        EXPECT_EQ(widget->zoomMode(), QPrintPreviewWidget::FitToWidth);
+        PageView *widget = preview.previewWidget();
+        EXPECT_EQ(widget->zoomMode(), PageView::ZoomMode::FitToWidth);
         EXPECT_TRUE(preview.isModal());
         pageCount = widget->pageCount();
         const int calcsBefore = fixture.calcCount;
@@ -197,6 +198,77 @@ TEST(Output, PreviewOpensMaximisedAtPageWidthWithNavigationAndPrintsThroughThePr
     const QString pdf = dir.filePath(QStringLiteral("run.pdf"));
     fixture.report.run(Device::Pdf, pdf);
     EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Grand Total:")));
+}
+
+// A print that fails from the preview's Print button reaches the user through the exception handler;
+// nothing unwinds through the button's signal.
+TEST(Output, PrintFailingFromThePreviewIsReportedNotThrownThroughTheButton)
+{
+    struct Recorder : ui::ExceptionHandler
+    {
+        QStringList messages;
+        void handleException(QObject *, const std::exception &error) override
+        {
+            messages << QString::fromUtf8(error.what());
+        }
+    } recorder;
+    ui::ExceptionHandler *previous = ui::setExceptionHandler(&recorder);
+    ScriptedRunner runner;
+    runner.printPath = QStringLiteral("/nonexistent-folder/printed.pdf");
+    runner.inspect = [](PreviewDialog &preview) {
+        preview.findChild<QAction *>(QStringLiteral("actionPrint"))->trigger();
+    };
+    SampleJournal fixture;
+    EXPECT_NO_THROW(runner.run(fixture.report, Device::Screen, {}));
+    ui::setExceptionHandler(previous);
+    EXPECT_EQ(runner.printDialogs, 1);
+    EXPECT_EQ(recorder.messages, QStringList({"The printer could not be opened."}));
+}
+
+// The preview shows a page of a report that spilled to its temporary file, pictures included, by
+// reading that page back when it is turned to.
+TEST(Output, PreviewShowsSpilledPagesAsItTurnsToThem)
+{
+    const QColor colours[] = {QColor(200, 30, 30), QColor(30, 160, 40), QColor(40, 40, 210)};
+    MemoryPipeline rows(QStringLiteral("rows"), {"N"}, {{0}, {1}, {2}});
+    Report report;
+    report.addPipeline(rows);
+    report.page = PageSetup::custom(100, 100);
+    report.pageMemoryBudget = 1024;
+    report.main.pipeline = rows.name();
+    report.main.detail = Band(QStringLiteral("d"), 80); // one record a page
+    auto &picture = report.main.detail.add<Image>(QStringLiteral("ppImage1"), {10, 10, 60, 60});
+    rows.onRecordChange = [&](Pipeline &p) {
+        QImage made(32, 32, QImage::Format_RGB32);
+        made.fill(colours[p.value(QStringLiteral("N")).toInt()]);
+        picture.picture = made;
+    };
+    const auto pages = report.generate();
+    ASSERT_EQ(pages->pageCount(), 3);
+    ASSERT_GT(pages->spilledPageCount(), 0); // and every picture
+
+    PreviewDialog preview(pages, EngineLanguage::Default);
+    preview.resize(800, 600);
+    preview.show();
+    QApplication::processEvents();
+    auto coloursShown = [&] {
+        const QImage shot = preview.previewWidget()->viewport()->grab().toImage();
+        QList<int> found;
+        for (int k = 0; k < 3; ++k)
+            for (int y = 0; y < shot.height() && !found.contains(k); y += 2)
+                for (int x = 0; x < shot.width(); x += 2)
+                    if (shot.pixelColor(x, y) == colours[k]) {
+                        found << k;
+                        break;
+                    }
+        return found;
+    };
+    EXPECT_EQ(coloursShown(), QList<int>({0}));
+    preview.findChild<QAction *>(QStringLiteral("actionNext"))->trigger();
+    EXPECT_EQ(coloursShown(), QList<int>({1}));
+    preview.findChild<QAction *>(QStringLiteral("actionLast"))->trigger();
+    EXPECT_EQ(coloursShown(), QList<int>({2}));
+    EXPECT_EQ(preview.findChild<QLabel *>(QStringLiteral("pageLabel"))->text(), QStringLiteral("Page 3 of 3"));
 }
 
 TEST(Output, RecordingRunnerKeepsTheRunsInsteadOfShowingThem)
