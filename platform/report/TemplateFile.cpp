@@ -7,7 +7,9 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace report {
 
@@ -15,6 +17,10 @@ namespace {
 
 constexpr double maxMm = 2000;
 constexpr double minBodyMm = 10;
+// Wrapped text narrower than this would print a character or two a line, a page for every few words.
+constexpr double minWrapMm = 5;
+// Sizes come as decimal millimetres: a band as tall as the page is not taller by a rounding.
+constexpr double toleranceMm = 0.01;
 constexpr int maxText = 4000;
 constexpr int maxItemsPerBand = 2000;
 constexpr int maxComponents = 20000;
@@ -218,8 +224,8 @@ public:
         const QSizeF printable = result.page.printableSizeMm();
         if (printable.width() <= 0 || printable.height() <= 0)
             fail(QStringLiteral("page"), QStringLiteral("the margins leave no printable area"));
-        if (printable.height() - result.pageHeader.height - result.pageFooter.height < minBodyMm)
-            fail(QStringLiteral("page"), QStringLiteral("the page header and footer leave no room for the body"));
+        if (const QString problem = layoutSpaceProblem(result); !problem.isEmpty())
+            fail(QStringLiteral("page"), problem);
         return result;
     }
 
@@ -508,6 +514,9 @@ private:
         }
         c->name = identifier(o, QStringLiteral("name"), where);
         c->rect = rect(o, where);
+        if (wraps(*c) && c->rect.width() < minWrapMm)
+            fail(where + QStringLiteral(".rect"),
+                 QStringLiteral("wrapped text needs a width of at least %1 mm").arg(minWrapMm));
         c->visible = boolean(o, QStringLiteral("visible"), where, true);
         c->shiftRelativeTo = identifier(o, QStringLiteral("shiftRelativeTo"), where);
         c->alignment = choice<Qt::Alignment>(o, QStringLiteral("align"), where,
@@ -533,6 +542,15 @@ private:
         return c;
     }
 
+    static bool wraps(Component &c)
+    {
+        if (auto *label = componentCast<Label>(&c))
+            return label->wordWrap;
+        if (auto *text = componentCast<DBText>(&c))
+            return text->wordWrap;
+        return c.kind() == ComponentKind::DBMemo;
+    }
+
     static Timing timing(const QJsonObject &o, const QString &key, const QString &where, Timing fallback)
     {
         return choice<Timing>(o, key, where,
@@ -547,7 +565,50 @@ private:
     int m_components = 0;
 };
 
+// ---------------------------------------------------------------- room on the page
+
+// How far down a band reaches before anything stretches: its height, or its lowest component.
+double bandExtent(const Band &band)
+{
+    double extent = band.height;
+    for (const auto &item : band.items)
+        extent = std::max(extent, item->rect.bottom());
+    return extent;
+}
+
+QString tallerBand(const Section &section, double room)
+{
+    std::vector<const Band *> bands{&section.title, &section.detail, &section.summary};
+    for (const Group &group : section.groups) {
+        bands.push_back(&group.header);
+        bands.push_back(&group.footer);
+    }
+    for (const Band *band : bands) {
+        if (bandExtent(*band) > room + toleranceMm)
+            return QStringLiteral("the band \"%1\" is %2 mm tall, more than the %3 mm the page leaves for the body")
+                .arg(band->name)
+                .arg(bandExtent(*band), 0, 'f', 1)
+                .arg(room, 0, 'f', 1);
+        for (const auto &item : band->items)
+            if (auto *sub = componentCast<SubReport>(item.get()))
+                if (QString problem = tallerBand(*sub->child, room); !problem.isEmpty())
+                    return problem;
+    }
+    return {};
+}
+
 } // namespace
+
+QString layoutSpaceProblem(const Layout &layout)
+{
+    const double printable = layout.page.printableSizeMm().height();
+    if (bandExtent(layout.pageStyle) > printable + toleranceMm)
+        return QStringLiteral("the page style is taller than the printable page");
+    const double body = printable - bandExtent(layout.pageHeader) - bandExtent(layout.pageFooter);
+    if (body < minBodyMm - toleranceMm)
+        return QStringLiteral("the page header and footer leave no room for the body");
+    return tallerBand(layout.main, body);
+}
 
 QByteArray templateJson(const Layout &layout)
 {

@@ -12,15 +12,26 @@ bool isPlainName(const QString &fileName)
            && fileName != QLatin1String(".") && fileName != QLatin1String("..");
 }
 
+// The file in folder that answers to fileName: the exact spelling if it is there, else the first
+// case variant in name order. Lookup and save both go through here, so a save overwrites the very
+// file the next lookup loads, even where an administrator left a variant such as EARJNL.RTM.
 QString findIn(const QString &folder, const QString &fileName)
 {
     if (folder.isEmpty())
         return {};
     const QDir dir(folder);
-    for (const QString &entry : dir.entryList(QDir::Files | QDir::Readable))
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Readable, QDir::Name);
+    if (entries.contains(fileName))
+        return dir.filePath(fileName);
+    for (const QString &entry : entries)
         if (entry.compare(fileName, Qt::CaseInsensitive) == 0)
             return dir.filePath(entry);
     return {};
+}
+
+QString sharedFolder(const QString &dataFolder)
+{
+    return dataFolder.isEmpty() ? QString() : QDir(dataFolder).filePath(QStringLiteral("Templates"));
 }
 
 } // namespace
@@ -43,8 +54,7 @@ QString findTemplate(const QString &fileName, const QString &dataFolder, const Q
 {
     if (!isPlainName(fileName))
         return {};
-    const QString shared = dataFolder.isEmpty() ? QString() : QDir(dataFolder).filePath(QStringLiteral("Templates"));
-    QString found = findIn(shared, fileName);
+    QString found = findIn(sharedFolder(dataFolder), fileName);
     if (found.isEmpty())
         found = findIn(programFolder, fileName);
     return found;
@@ -54,9 +64,9 @@ QString templateSavePath(const QString &fileName, const QString &dataFolder)
 {
     if (!isPlainName(fileName) || dataFolder.isEmpty())
         return {};
-    QDir dir(dataFolder);
-    dir.mkpath(QStringLiteral("Templates"));
-    return dir.filePath(QStringLiteral("Templates/") + fileName);
+    QDir(dataFolder).mkpath(QStringLiteral("Templates"));
+    const QString existing = findIn(sharedFolder(dataFolder), fileName);
+    return existing.isEmpty() ? QDir(sharedFolder(dataFolder)).filePath(fileName) : existing;
 }
 
 } // namespace report

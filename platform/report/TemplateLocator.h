@@ -14,9 +14,12 @@ QChar templateLetter(const QString &languageText);
 // letter + base + ".RTM", e.g. EArJnl.RTM.
 QString templateFileName(const QString &languageText, const QString &base);
 
-// The path of the existing template, or empty when neither folder has it.
+// The path of the existing template, or empty when neither folder has it. Within a folder the exact
+// spelling wins over a case variant.
 QString findTemplate(const QString &fileName, const QString &dataFolder, const QString &programFolder);
-// Where the designer saves a template: <data folder>/Templates/<file name> (the folder is created).
+// Where the designer saves a template: the file of that name in <data folder>/Templates, whatever
+// its case, so that the next lookup loads what was saved; a new file when there is none (the folder
+// is created).
 QString templateSavePath(const QString &fileName, const QString &dataFolder);
 
 } // namespace report

@@ -1,5 +1,7 @@
 #include "platform/report/designer/DesignProperties.h"
 
+#include "platform/report/TemplateFile.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -382,8 +384,9 @@ bool access(Component &c, const QString &id, QVariant *read, const QVariant *wri
 
 DesignResult checkPrintableArea(const Layout &layout)
 {
+    // The template reader's own rule: what it would refuse is not offered as an edit.
     const QSizeF printable = layout.page.printableSizeMm();
-    if (printable.width() <= 0 || printable.height() <= layout.pageHeader.height + layout.pageFooter.height)
+    if (printable.width() <= 0 || printable.height() <= 0 || !layoutSpaceProblem(layout).isEmpty())
         return DesignError{LANG_KEY_IN("ReportDesigner", "NoPrintableArea"), {}};
     return {};
 }

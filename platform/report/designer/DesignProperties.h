@@ -47,10 +47,11 @@ QVariant bandValue(const Band &band, const Group *group, const QString &id);
 DesignResult setBandValue(Band &band, Group *group, const QString &id, const QVariant &value);
 
 QVariant pageValue(const PageSetup &page, const QString &id);
-// The page must keep a printable area taller than the page header and footer together.
+// The page must keep room for its bands (checkPrintableArea).
 DesignResult setPageValue(Layout &layout, const QString &id, const QVariant &value);
 
-// The page's printable area must be wider than nothing and taller than the page header and footer.
+// The page's printable area must be wider than nothing, and the page header and footer must leave
+// a body that every band fits in, as the template reader asks.
 DesignResult checkPrintableArea(const Layout &layout);
 
 // Names of components, pipelines, fields and groups: what the template reader accepts.

@@ -297,8 +297,8 @@ void DesignerDocument::endDrag()
 
 void DesignerDocument::fitBand(int band, const QRectF &rect)
 {
-    // A component that reaches below its band makes the band taller, unless the page would lose
-    // its body to the page header and footer.
+    // A component that reaches below its band makes the band taller, unless the band would outgrow
+    // the body the page header and footer leave.
     Band &b = *m_bands[band].band;
     if (rect.bottom() <= b.height)
         return;
@@ -583,19 +583,62 @@ QString DesignerDocument::savePath() const
     return templateSavePath(m_fileName, m_options.dataFolder);
 }
 
+namespace {
+
+// The report keeps its built-in layout to itself: restore it into the report, take it out, and move
+// the current layout back. Moves keep the report's component objects, and the handlers the dialog
+// bound to them, as they were.
+Layout builtInLayoutOf(Report &report)
+{
+    Layout &live = report;
+    Layout current = std::move(live);
+    struct PutBack
+    {
+        Layout &live;
+        Layout &current;
+        ~PutBack() { live = std::move(current); }
+    } putBack{live, current};
+    report.restoreBuiltIn();
+    return std::move(live);
+}
+
+} // namespace
+
+Layout DesignerDocument::layoutToSave() const
+{
+    // A label the built-in layout leaves to the code (not translated) holds what the dialog filled
+    // in at its last run, the print range and the like: a template keeps the built-in's text there.
+    Layout layout = snapshot();
+    Layout builtIn = builtInLayoutOf(m_report);
+    layout.forEachComponent([&](Component &component, Band &) {
+        auto *label = componentCast<Label>(&component);
+        auto *original = label ? componentCast<Label>(builtIn.findComponent(label->name)) : nullptr;
+        if (original && !label->translate && !original->translate)
+            label->caption = original->caption;
+    });
+    return layout;
+}
+
 DesignResult DesignerDocument::save()
 {
     const QString path = savePath();
     if (path.isEmpty())
         return DesignError{LANG_KEY_IN("ReportDesigner", "NoTemplateName"), m_fileName};
+    const Layout layout = layoutToSave();
     // What cannot be read back is not written: the dialogs would silently fall back to built-in.
     QString reason;
-    if (!parseTemplate(templateJson(m_report), &reason))
+    if (!parseTemplate(templateJson(layout), &reason))
         return DesignError{LANG_KEY_IN("ReportDesigner", "TemplateRefused"), reason};
-    if (!m_report.saveTemplate(path, &reason))
+    if (!writeTemplateFile(layout, path, &reason))
         return DesignError{LANG_KEY_IN("ReportDesigner", "SaveFailed"), reason};
     m_modified = false;
     return {};
+}
+
+bool DesignerDocument::isOwnTemplateName(const QString &fileName) const
+{
+    return fileName.compare(m_fileName, Qt::CaseInsensitive) == 0 ||
+           fileName.compare(QFileInfo(m_options.templateFileName).fileName(), Qt::CaseInsensitive) == 0;
 }
 
 DesignResult DesignerDocument::saveAs(const QString &fileName)
@@ -605,6 +648,8 @@ DesignResult DesignerDocument::saveAs(const QString &fileName)
         return DesignError{LANG_KEY_IN("ReportDesigner", "NoTemplateName"), fileName};
     if (QFileInfo(name).suffix().isEmpty() && !QFileInfo(m_fileName).suffix().isEmpty())
         name += QLatin1Char('.') + QFileInfo(m_fileName).suffix();
+    if (!isOwnTemplateName(name) && !findTemplate(name, m_options.dataFolder, m_options.programFolder).isEmpty())
+        return DesignError{LANG_KEY("UsedBy"), name};
     const QString previous = m_fileName;
     m_fileName = name;
     DesignResult result = save();

@@ -91,7 +91,9 @@ public:
     QString savePath() const;
     DesignResult save();
     // Saves under another plain file name in the same folder; a name without a suffix takes the
-    // current one's. Later saves go there too.
+    // current one's. Later saves go there too. A name that is already another template (in the data
+    // folder's Templates or the program folder, any case) is refused: that layout belongs to another
+    // report or document, whose window asks its own right before its layout may change.
     DesignResult saveAs(const QString &fileName);
     bool isModified() const { return m_modified; }
 
@@ -103,6 +105,8 @@ private:
     struct Drag;
 
     Layout snapshot() const { return static_cast<const Layout &>(m_report); }
+    Layout layoutToSave() const;
+    bool isOwnTemplateName(const QString &fileName) const;
     void commit(Layout before);
     void replaceLayout(Layout layout);
     void refresh();

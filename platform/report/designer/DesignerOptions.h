@@ -30,6 +30,8 @@ struct DesignerOptions
     // Undo, redo and revert replace the layout's objects: handlers bound to the old ones must be bound
     // again. Also called when the designer closes.
     std::function<void()> layoutReplaced;
+    // The shipped templates: Save As must not write a name found there either.
+    QString programFolder = {};
 };
 
 } // namespace report

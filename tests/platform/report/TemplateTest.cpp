@@ -102,6 +102,21 @@ QByteArray withDetailItem(const QString &key, const QJsonValue &value)
     });
 }
 
+// Sets a key of a band of the main section, or of a page band when main is false.
+QByteArray withBandKey(const char *band, bool main, const QString &key, const QJsonValue &value)
+{
+    return edited([&](QJsonObject &root) {
+        QJsonObject owner = main ? root[QStringLiteral("main")].toObject() : root;
+        QJsonObject target = owner[QLatin1String(band)].toObject();
+        target[key] = value;
+        owner[QLatin1String(band)] = target;
+        if (main)
+            root[QStringLiteral("main")] = owner;
+        else
+            root = owner;
+    });
+}
+
 TEST(Template, CorruptOrHostileTemplatesAreRefusedWithAClearMessageAndTheBuiltInLayoutKept)
 {
     QByteArray deep = validTemplate();
@@ -158,6 +173,29 @@ TEST(Template, CorruptOrHostileTemplatesAreRefusedWithAClearMessageAndTheBuiltIn
          }),
          "no room for the body"},
         {"sub-reports nested too deep", deep, "nested too deep"},
+        // Sizes that would multiply the pages: every record over several pages, or a line per character.
+        {"a detail band taller than the body", withBandKey("detail", true, "height", 1500),
+         "more than the 228.7 mm the page leaves for the body"},
+        {"a summary band just taller than the body", withBandKey("summary", true, "height", 228.8), "ppSummaryBand1"},
+        {"a component far below an empty page header",
+         withBandKey("pageHeader", false, "items",
+                     QJsonArray{QJsonObject{{"type", "label"}, {"name", "x"}, {"rect", QJsonArray{0, 1990, 10, 5}}}}),
+         "no room for the body"},
+        {"a page style taller than the page", withBandKey("pageStyle", false, "height", 300), "page style"},
+        {"wrapped text of no width",
+         edited([](QJsonObject &r) {
+             QJsonObject main = r["main"].toObject();
+             QJsonObject detail = main["detail"].toObject();
+             QJsonArray items = detail["items"].toArray();
+             QJsonObject item = items[0].toObject();
+             item["wordWrap"] = true;
+             item["rect"] = QJsonArray{2, 0, 0, 5};
+             items[0] = item;
+             detail["items"] = items;
+             main["detail"] = detail;
+             r["main"] = main;
+         }),
+         "wrapped text needs a width"},
         {"a file too large", QByteArray(templateMaxBytes + 1, ' '), "larger than"},
     };
     QTemporaryDir dir;
@@ -250,6 +288,52 @@ TEST(Template, TemplatesAreFoundInTheDataFolderFirstThenTheProgramFolderIgnoring
     EXPECT_TRUE(templateSavePath(QStringLiteral("../../x.RTM"), data.path()).isEmpty());
     const QString save = templateSavePath(QStringLiteral("CArJnl.RTM"), data.path());
     EXPECT_EQ(save, data.filePath(QStringLiteral("Templates/CArJnl.RTM")));
+}
+
+// The bands of the sample, each as tall as the page leaves room for, still load.
+TEST(Template, BandsAsTallAsThePageBodyAreAccepted)
+{
+    SampleJournal fixture;
+    const double body = fixture.report.page.printableSizeMm().height() - fixture.report.pageHeader.height -
+                        fixture.report.pageFooter.height;
+    fixture.report.main.detail.height = body;
+    fixture.report.main.summary.items.front()->rect.moveTop(body - 5);
+    auto &memo = fixture.report.main.title.add<DBMemo>(QStringLiteral("memo"), {0, 0, 5, 5});
+    memo.field = QStringLiteral("EName");
+    QString error;
+    EXPECT_TRUE(parseTemplate(templateJson(fixture.report), &error)) << error.toStdString();
+    EXPECT_EQ(layoutSpaceProblem(fixture.report), QString());
+}
+
+// A variant such as EARJNL.RTM copied into Templates is the file the designer's save overwrites and
+// the next lookup loads; the exact spelling wins where both are there.
+TEST(Template, ASaveOverwritesTheCaseVariantTheLookupFinds)
+{
+    const struct
+    {
+        QStringList existing;
+        const char *expected;
+    } cases[] = {
+        {{"EARJNL.RTM"}, "EARJNL.RTM"},
+        {{"earjnl.rtm"}, "earjnl.rtm"},
+        {{"EARJNL.RTM", "EArJnl.RTM", "earjnl.rtm"}, "EArJnl.RTM"},
+        {{}, "EArJnl.RTM"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expected);
+        QTemporaryDir data, program;
+        QDir(data.path()).mkpath(QStringLiteral("Templates"));
+        for (const QString &name : c.existing)
+            writeFile(data.filePath(QStringLiteral("Templates/") + name), "{}");
+        writeFile(program.filePath(QStringLiteral("EArJnl.RTM")), "{}");
+        const QString save = templateSavePath(QStringLiteral("EArJnl.RTM"), data.path());
+        EXPECT_EQ(save, data.filePath(QStringLiteral("Templates/") + QLatin1String(c.expected)));
+        SampleJournal saved;
+        ASSERT_TRUE(saved.report.saveTemplate(save));
+        EXPECT_EQ(findTemplate(QStringLiteral("EArJnl.RTM"), data.path(), program.path()), save);
+        EXPECT_EQ(QDir(data.filePath(QStringLiteral("Templates"))).entryList(QDir::Files).size(),
+                  std::max<qsizetype>(1, c.existing.size()));
+    }
 }
 
 TEST(Template, NamedTemplateIsLoadedFromTheSharedFolderAndItsNameKeptAlsoWhenMissing)

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -107,6 +108,10 @@ TEST_F(DesignerDocumentTest, ABandsEdgeDraggedSetsItsHeightOnTheGridUnlessThePag
     document.dragBandTo(300);
     document.endDrag();
     EXPECT_EQ(sample.report.pageFooter.height, 6);
+    document.beginBandDrag(document.detailBand());
+    document.dragBandTo(400);
+    document.endDrag();
+    EXPECT_EQ(sample.report.main.detail.height, 8) << "no band taller than the body the page leaves";
     document.undo();
     EXPECT_EQ(sample.report.main.detail.height, 5);
     EXPECT_FALSE(document.canUndo()) << "the refused drag left no step";
@@ -327,6 +332,92 @@ TEST_F(DesignerDocumentTest, SaveAsStaysInTheTemplatesFolderAndAFailedSaveKeepsT
 
     DesignerDocument nameless(other.report, {QString(), data.path(), {}, {}, {}});
     EXPECT_EQ(refusal(nameless.save()), QStringLiteral("NoTemplateName"));
+}
+
+// Save As would otherwise replace another report's or document's layout, which that report's window
+// lets change only with its own Edit right.
+TEST_F(DesignerDocumentTest, SaveAsRefusesTheNameOfAnotherExistingTemplate)
+{
+    QTemporaryDir program;
+    QDir(data.path()).mkpath(QStringLiteral("Templates"));
+    for (const QString &path : {QDir(data.path()).filePath(QStringLiteral("Templates/EINV_P.RTM")),
+                                QDir(data.path()).filePath(QStringLiteral("Templates/earjnl.rtm")),
+                                QDir(program.path()).filePath(QStringLiteral("CInv_L.Qr2"))})
+        QFile(path).open(QIODevice::WriteOnly);
+    const struct
+    {
+        const char *name;
+        bool refused;
+    } cases[] = {
+        {"EInv_P.RTM", true},   // another document's, in Templates, any case
+        {"cinv_l.qr2", true},   // shipped in the program folder
+        {"EInv_P", true},       // the suffix is added first
+        {"EARJNL.RTM", false},  // this report's own, whatever its case
+        {"EArJnlWide.RTM", false},
+        {"EArJnlWide", false},  // the name just saved is this designer's own now
+    };
+    DesignerDocument doc(sample.report, {QStringLiteral("EArJnl.RTM"), data.path(), {}, {}, {}, program.path()});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        const DesignResult result = doc.saveAs(name);
+        if (c.refused) {
+            EXPECT_EQ(refusal(result), QStringLiteral("UsedBy"));
+            EXPECT_TRUE(result && result->argument.startsWith(name)) << "the message names the template";
+        } else {
+            EXPECT_EQ(result, std::nullopt);
+        }
+    }
+    EXPECT_EQ(QFileInfo(QDir(data.path()).filePath(QStringLiteral("Templates/EINV_P.RTM"))).size(), 0);
+    EXPECT_EQ(QFileInfo(QDir(program.path()).filePath(QStringLiteral("CInv_L.Qr2"))).size(), 0);
+    EXPECT_EQ(doc.templateFileName(), QStringLiteral("EArJnlWide.RTM"));
+}
+
+TEST_F(DesignerDocumentTest, ASaveOverwritesACaseVariantInTemplatesSoTheNextLookupLoadsIt)
+{
+    QDir(data.path()).mkpath(QStringLiteral("Templates"));
+    const QString variant = QDir(data.path()).filePath(QStringLiteral("Templates/EARJNL.RTM"));
+    designertest::SampleJournal old;
+    ASSERT_TRUE(old.report.saveTemplate(variant));
+
+    select(QStringLiteral("ppAmount"));
+    document.moveSelection({20, 0});
+    ASSERT_EQ(document.save(), std::nullopt);
+    EXPECT_EQ(QDir(data.filePath(QStringLiteral("Templates"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("EARJNL.RTM")});
+    designertest::SampleJournal reopened;
+    ASSERT_EQ(reopened.report.loadNamedTemplate(QStringLiteral("EArJnl.RTM"), data.path(), QString()),
+              TemplateLoad::Loaded);
+    EXPECT_EQ(reopened.report.findComponent(QStringLiteral("ppAmount"))->rect.x(), 80);
+}
+
+// A template holds layout only: what the dialog's code wrote into its labels at the last run is not
+// saved, while a caption typed in the designer is.
+TEST(DesignerDocumentSave, LeavesOutTheTextsTheCodeSetsAtEachRun)
+{
+    QTemporaryDir data;
+    designertest::SampleJournal dialog;
+    dialog.report.pageHeader.addLabel(QStringLiteral("ppLabelPrintRange"), {0, 11, 80, 4}, QString()).translate = false;
+    dialog.report.keepAsBuiltIn();
+    // What a run does, then the user opens the designer.
+    dialog.report.find<Label>(QStringLiteral("ppLabelPrintRange"))->setText(QStringLiteral("C001 - C002"));
+    Label *range = dialog.report.find<Label>(QStringLiteral("ppLabelPrintRange"));
+    DesignerDocument doc(dialog.report, {QStringLiteral("EArJnl.RTM"), data.path(), {}, {}, {}});
+    const ComponentRef typed = doc.addComponent(ComponentKind::Label, doc.bandIndex(&dialog.report.pageHeader), {90, 0});
+    ASSERT_EQ(doc.setComponentProperty(typed, QStringLiteral("caption"), QStringLiteral("Typed here")), std::nullopt);
+    ASSERT_EQ(doc.setComponentProperty(doc.find(QStringLiteral("ppTitle")), QStringLiteral("caption"),
+                                       QStringLiteral("My Journal")),
+              std::nullopt);
+    ASSERT_EQ(doc.save(), std::nullopt);
+
+    EXPECT_EQ(dialog.report.find<Label>(QStringLiteral("ppLabelPrintRange")), range)
+        << "the dialog's bound objects stay";
+    EXPECT_EQ(range->caption, QStringLiteral("C001 - C002")) << "the report in memory is left as it is";
+    designertest::SampleJournal reopened;
+    ASSERT_EQ(reopened.report.loadTemplate(doc.savePath()), TemplateLoad::Loaded);
+    EXPECT_EQ(reopened.report.find<Label>(QStringLiteral("ppLabelPrintRange"))->caption, QString());
+    EXPECT_EQ(reopened.report.find<Label>(doc.component(typed)->name)->caption, QStringLiteral("Typed here"));
+    EXPECT_EQ(reopened.report.find<Label>(QStringLiteral("ppTitle"))->caption, QStringLiteral("My Journal"));
 }
 
 TEST_F(DesignerDocumentTest, RevertsToTheBuiltInLayoutAndTellsTheDialogToBindAgain)
