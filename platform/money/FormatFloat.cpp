@@ -222,22 +222,32 @@ QString formatFloat(double value, const QString& pattern)
 std::optional<double> parseFloat(const QString& text)
 {
     QString t = text.trimmed();
-    bool negative = false;
-    if (t.startsWith(u'(') && t.endsWith(u')')) {
-        negative = true;
+    // Brackets are the negative sign of the masks; a sign inside them as well is a slip, not -(-x).
+    const bool bracketed = t.startsWith(u'(') && t.endsWith(u')');
+    if (bracketed)
         t = t.mid(1, t.size() - 2).trimmed();
-    }
+    bool negative = bracketed;
     if (t.startsWith(u'-') || t.startsWith(u'+')) {
-        negative = negative != (t[0] == u'-');
+        if (bracketed)
+            return std::nullopt;
+        negative = t[0] == u'-';
         t = t.mid(1).trimmed();
     }
     const qsizetype point = t.indexOf(u'.');
     QString integer = t.left(point < 0 ? t.size() : point);
     const QString fraction = point < 0 ? QString() : t.mid(point + 1);
-    integer.remove(u',');
-    auto allDigits = [](const QString& s) {
+    auto allDigits = [](QStringView s) {
         return std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     };
+    // Thousands separators only where the masks print them: "1,234" is 1234, "1,5" is no number.
+    if (integer.contains(u',')) {
+        const QStringList groups = integer.split(u',');
+        const bool grouped = groups.first().size() >= 1 && groups.first().size() <= 3 &&
+                             std::all_of(groups.begin() + 1, groups.end(), [](const QString& g) { return g.size() == 3; });
+        if (!grouped)
+            return std::nullopt;
+        integer.remove(u',');
+    }
     if (integer.isEmpty() && fraction.isEmpty())
         return std::nullopt;
     if (!allDigits(integer) || !allDigits(fraction))

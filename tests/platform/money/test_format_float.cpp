@@ -101,8 +101,29 @@ TEST(ParseFloat, ReadsTypedAmounts)
         {"+.5", 0.5},     {"5.", 5.0},            {"( 1,000 )", -1000.0},
         {"", std::nullopt}, {"  ", std::nullopt}, {"abc", std::nullopt}, {"1.2.3", std::nullopt},
         {"-", std::nullopt}, {"()", std::nullopt}, {"1e5", std::nullopt}, {"1 2", std::nullopt},
+        // Separators only between groups of three: a comma typed for a decimal point is no number.
+        {"1,234,567", 1234567.0}, {"000,005", 5.0}, {"1,5", std::nullopt}, {"1,2,3", std::nullopt},
+        {"12,34", std::nullopt}, {"1234,567", std::nullopt}, {",123", std::nullopt}, {"1,", std::nullopt},
+        {"1,000,00", std::nullopt}, {"1.234,5", std::nullopt},
+        // Brackets are the sign: with another sign inside or before them the text is a slip.
+        {"(-5)", std::nullopt}, {"(+5)", std::nullopt}, {"-(5)", std::nullopt}, {"( -5 )", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(parseFloat(QString::fromUtf8(c.text)), c.value) << '"' << c.text << '"';
     EXPECT_EQ(parseFloat(formatFloat(-1234567.89, "#,##0.00;(#,##0.00)")), -1234567.89);
+}
+
+TEST(ParseFloat, ReadsBackWhatTheProgramsMasksPrint)
+{
+    const char* masks[] = {"#,0.00;(#,0.00)", "#,##0.00;(#,##0.00)", "###,##0.00", "###,###,##0.0000", "#,0.##",
+                           "#,0.00",          "#0.00",               "0",          "0000",             "#,000000"};
+    const double values[] = {0.0, 0.5, 1.0, 12.345, 999.995, 1234.5, 1000000.25, 123456789.125, 9.99e14, 1e17};
+    for (const char* mask : masks)
+        for (double magnitude : values)
+            for (double value : {magnitude, -magnitude}) {
+                const QString text = formatFloat(value, QString::fromLatin1(mask));
+                const auto back = parseFloat(text);
+                ASSERT_TRUE(back.has_value()) << "mask \"" << mask << "\" prints " << text.toStdString();
+                EXPECT_EQ(formatFloat(*back, QString::fromLatin1(mask)), text) << "mask \"" << mask << '"';
+            }
 }
