@@ -1,6 +1,7 @@
 #include "platform/ui/DBEdit.h"
 
 #include "platform/db/DataSet.h"
+#include "platform/db/DataSource.h"
 #include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/FieldText.h"
 
@@ -25,10 +26,7 @@ DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent), m_link(new FieldLink(this))
     connect(m_link, &FieldLink::dataChanged, this, &DBEdit::reload);
     m_link->commitPending = [this] { return commit(); };
     connect(m_link, &FieldLink::stateChanged, this, &DBEdit::updateReadOnly);
-    connect(this, &QLineEdit::textEdited, this, [this] {
-        m_dirty = true;
-        m_refused.reset();
-    });
+    connect(this, &QLineEdit::textEdited, this, &DBEdit::takeEdit);
     connect(this, &QLineEdit::returnPressed, this, &DBEdit::commit);
 }
 
@@ -38,10 +36,18 @@ void DBEdit::setAlwaysReadOnly(bool readOnly)
     updateReadOnly();
 }
 
+bool DBEdit::mayNotChange() const
+{
+    // In browse without autoEdit nothing may change the text, whatever the route (keys, an input
+    // method, paste, a drop): a change shown there would only be undone when the edit is left.
+    const bool waitsForEdit = m_link->field() && !m_link->editing() && !m_link->dataSource()->autoEdit();
+    return m_alwaysReadOnly || m_link->readOnly() || waitsForEdit;
+}
+
 void DBEdit::updateReadOnly()
 {
     const db::Field *field = m_link->field();
-    setReadOnly(m_alwaysReadOnly || m_link->readOnly());
+    setReadOnly(mayNotChange());
     setMaxLength(field && field->kind() == db::FieldKind::String && field->size() > 0 ? field->size() : 32767);
 }
 
@@ -82,9 +88,43 @@ bool DBEdit::commit()
     return false;
 }
 
+void DBEdit::takeEdit()
+{
+    if (m_link->dataSource() && !m_link->editing()) {
+        // Text changed by a route other than a key (an input method, paste, a drop) while browsing
+        // with autoEdit: start the edit now and keep the text, or undo it when the edit is refused.
+        const QString changed = text();
+        const int position = cursorPosition();
+        if (!m_link->edit()) {
+            reload();
+            return;
+        }
+        setText(changed);
+        setCursorPosition(position);
+    }
+    m_dirty = true;
+    m_refused.reset();
+}
+
+bool DBEdit::event(QEvent *event)
+{
+    // autoEdit can be switched without a notice from the data source: check it before user input.
+    switch (event->type()) {
+    case QEvent::FocusIn: case QEvent::KeyPress: case QEvent::InputMethod: case QEvent::DragEnter:
+    case QEvent::ContextMenu: case QEvent::MouseButtonPress:
+        if (m_link->field())
+            setReadOnly(mayNotChange());   // not updateReadOnly: setting the length drops the selection
+        break;
+    default:
+        break;
+    }
+    return QLineEdit::event(event);
+}
+
 void DBEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (keyChangesText(event) && !isReadOnly() && m_link->dataSource() && !m_link->editing()) {
+    if (keyChangesText(event) && m_link->dataSource() && !m_link->editing() &&
+        !(m_alwaysReadOnly || m_link->readOnly())) {
         // Starting the edit shows the field again in its edit format; the key then applies to that
         // text as it would have to the shown one.
         const bool allSelected = hasSelectedText() && selectedText() == text();

@@ -1,7 +1,9 @@
 // A line edit bound to one field (TDBEdit): the display format while its dataset browses, the edit
-// format while it edits, the field's width as its length limit. Typing first asks the link for Edit
-// (autoEdit); a refused edit drops the key. The text is written to the field when the edit is left or
-// Enter is pressed; a refused value keeps the text and the focus. Unbound, it is a plain line edit.
+// format while it edits, the field's width as its length limit. It is read-only while its dataset
+// browses without autoEdit; with autoEdit, any change (a key, an input method, paste, a drop) first
+// asks the link for Edit, and a refused edit drops the change. The text is written to the field
+// when the edit is left or Enter is pressed; a refused value keeps the text and the focus.
+// Unbound, it is a plain line edit.
 #pragma once
 
 #include "platform/ui/FieldLink.h"
@@ -26,11 +28,14 @@ public:
 
 protected:
     void reload();
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void updateReadOnly();
+    bool mayNotChange() const;   // read-only now: by its field, by choice, or browsing without autoEdit
+    void takeEdit();             // the user changed the text
 
     FieldLink *m_link;
     bool m_dirty = false;

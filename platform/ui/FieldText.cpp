@@ -4,6 +4,8 @@
 #include "platform/money/FormatFloat.h"
 #include "platform/ui/DateText.h"
 
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace ui {
@@ -39,6 +41,33 @@ QString fieldText(const db::Field &field, const QString &numberFormat)
     throw std::runtime_error(QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(what)).toStdString());
 }
 
+struct IntegerRange {
+    qint64 low;
+    qint64 high;
+};
+
+// What each integer kind holds in the table format, so a typed number never wraps or overflows.
+IntegerRange integerRange(db::FieldKind kind)
+{
+    switch (kind) {
+    case db::FieldKind::SmallInt: return {std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()};
+    case db::FieldKind::Word: return {0, std::numeric_limits<quint16>::max()};
+    default: return {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
+    }
+}
+
+// A whole number inside the kind's range; a fraction is refused rather than rounded away.
+qint64 typedInteger(const QString &text, double value, db::FieldKind kind)
+{
+    if (value != std::floor(value))
+        notValid(text, "integer value");
+    const IntegerRange range = integerRange(kind);
+    if (value < double(range.low) || value > double(range.high))
+        throw std::runtime_error(QStringLiteral("'%1' is not a valid integer value: it must lie between %2 and %3")
+                                     .arg(text).arg(range.low).arg(range.high).toStdString());
+    return qint64(value);
+}
+
 } // namespace
 
 QString displayText(const db::Field &field)
@@ -62,7 +91,7 @@ void setFieldText(db::Field &field, const QString &text)
         if (!value)
             notValid(text, db::isIntegerKind(field.kind()) ? "integer value" : "floating point value");
         if (db::isIntegerKind(field.kind()))
-            field.setInteger(qRound64(*value));
+            field.setInteger(typedInteger(text, *value, field.kind()));
         else
             field.setFloat(*value);
     } else if (field.kind() == db::FieldKind::Date || field.kind() == db::FieldKind::DateTime) {

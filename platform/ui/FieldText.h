@@ -14,7 +14,8 @@ namespace ui {
 QString displayText(const db::Field &field);
 QString editText(const db::Field &field);
 // Writes typed text into the field (empty text clears it). Throws std::runtime_error for text that
-// cannot be read as the field's kind; the field's own validation may throw as well.
+// cannot be read as the field's kind (for an integer kind also a fraction or a number beyond what
+// the kind holds); the field's own validation may throw as well.
 void setFieldText(db::Field &field, const QString &text);
 
 } // namespace ui
