@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
+#include <QStringDecoder>
 
 namespace lang {
 
@@ -77,13 +79,16 @@ QString unescapeText(const QString &text, QString *error)
     return out;
 }
 
-LanguageFileContents parseLanguageFile(const QString &text, const QString &fileName)
+namespace {
+
+// `undecodable` holds the numbers (from 0) of lines whose bytes were not text in the file's encoding:
+// they are reported and skipped, so their keys fall back to another language.
+LanguageFileContents parseLines(const QStringList &lines, const QString &fileName, const QSet<qsizetype> &undecodable)
 {
     LanguageFileContents result;
     QString section;
     QString key;
     bool keyUsable = false;  // false after a malformed key line, so its texts are not misfiled
-    const QStringList lines = text.split(u'\n');
     for (qsizetype n = 0; n < lines.size(); ++n) {
         QString line = lines[n];
         if (line.endsWith(u'\r'))
@@ -93,6 +98,12 @@ LanguageFileContents parseLanguageFile(const QString &text, const QString &fileN
         const auto fail = [&](const QString &what) {
             result.errors << QStringLiteral("%1:%2: %3").arg(fileName).arg(n + 1).arg(what);
         };
+        if (undecodable.contains(n)) {
+            fail(QStringLiteral("not UTF-8 text (the file must be saved as UTF-8)"));
+            if (!line.isEmpty() && !line[0].isSpace())
+                keyUsable = false;   // a broken key or section line: its texts are not misfiled
+            continue;
+        }
         const QString trimmed = line.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(u'#'))
             continue;
@@ -156,15 +167,45 @@ LanguageFileContents parseLanguageFile(const QString &text, const QString &fileN
     return result;
 }
 
+// Notepad's "Unicode" and "Unicode big endian": a byte order mark, or zero bytes between the letters.
+bool looksLikeUtf16(const QByteArray &bytes)
+{
+    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || bytes.left(512).contains('\0');
+}
+
+} // namespace
+
+LanguageFileContents parseLanguageFile(const QString &text, const QString &fileName)
+{
+    return parseLines(text.split(u'\n'), fileName, {});
+}
+
 LanguageFileContents readLanguageFile(const QString &path)
 {
     QFile file(path);
+    LanguageFileContents result;
     if (!file.open(QIODevice::ReadOnly)) {
-        LanguageFileContents result;
         result.errors << QStringLiteral("%1: cannot be read: %2").arg(path, file.errorString());
         return result;
     }
-    return parseLanguageFile(QString::fromUtf8(file.readAll()), QFileInfo(path).fileName());
+    const QByteArray bytes = file.readAll();
+    const QString fileName = QFileInfo(path).fileName();
+    if (looksLikeUtf16(bytes)) {
+        result.errors << QStringLiteral("%1: the file is UTF-16 text; it must be saved as UTF-8").arg(fileName);
+        return result;
+    }
+    // Decoded line by line, so that a line saved in another encoding (Big5, GBK) is named and the
+    // rest of the file still reads.
+    QStringList lines;
+    QSet<qsizetype> undecodable;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    for (const QByteArray &bytesOfLine : bytes.split('\n')) {
+        decoder.resetState();
+        lines << decoder.decode(bytesOfLine);
+        if (decoder.hasError())
+            undecodable.insert(lines.size() - 1);
+    }
+    return parseLines(lines, fileName, undecodable);
 }
 
 QString formatLanguageFile(const TextTable &table, const QString &headerComment)

@@ -13,7 +13,9 @@
 // "<grid>.Columns" and "Caption" for the window's title.
 //
 // A malformed line is reported with its line number and skipped; every well-formed text of the
-// file is still read.
+// file is still read. A line whose bytes are not UTF-8 (saved from a Big5 or GBK editor, say) is
+// reported and skipped the same way, never read as replacement characters; a UTF-16 file is
+// reported once and read as empty.
 #pragma once
 
 #include "platform/lang/TextTable.h"

@@ -1,5 +1,6 @@
 #include "platform/lang/LanguageFile.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -112,4 +113,40 @@ TEST(LanguageFile, MissingFileIsAnErrorAndWritingCreatesTheFolder)
     table.entry("Messages", "Title")[Language::TraditionalChinese] = "發票";
     ASSERT_EQ(writeLanguageFile(path, table), QString());
     EXPECT_EQ(readLanguageFile(path).table, table);
+}
+
+// A translator's editor may save the file in Big5 or as UTF-16: the bad lines are named, never read
+// as replacement characters, so the texts fall back to another language.
+TEST(LanguageFile, TextNotInUtf8IsReportedByLineAndSkipped)
+{
+    QTemporaryDir dir;
+    const auto write = [&](const char *name, const QByteArray &bytes) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    // Big5 bytes of 你好 in a text line, and a key line in Big5 whose texts must not join "Hello".
+    const LanguageFileContents big5 = readLanguageFile(write(
+        "big5.Lan", "[Messages]\nHello\n    English = \"Hello\"\n    BIG5 = \"\xA7\x41\xA6\x6E\"\n"
+                    "\xA7\x41\n    English = \"misfiled\"\nBye\n    GB = \"再见\"\n"));
+    ASSERT_EQ(big5.errors.size(), 3) << join(big5.errors).toStdString();
+    EXPECT_EQ(big5.errors[0], "big5.Lan:4: not UTF-8 text (the file must be saved as UTF-8)");
+    EXPECT_TRUE(big5.errors[1].startsWith("big5.Lan:5: not UTF-8 text"));
+    EXPECT_TRUE(big5.errors[2].startsWith("big5.Lan:6: ")) << "the broken key's text is not filed anywhere";
+    const Texts *hello = big5.table.find("Messages", "Hello");
+    ASSERT_TRUE(hello);
+    EXPECT_EQ((*hello)[Language::English], "Hello");
+    EXPECT_TRUE((*hello)[Language::TraditionalChinese].isEmpty());
+    ASSERT_TRUE(big5.table.find("Messages", "Bye"));
+    EXPECT_EQ((*big5.table.find("Messages", "Bye"))[Language::SimplifiedChinese], "再见");
+
+    const QString text = QStringLiteral("[Messages]\r\nHello\r\n    English = \"Hello\"\r\n");
+    QByteArray utf16(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    for (const QByteArray &bytes : {QByteArray("\xFF\xFE") + utf16, utf16}) {
+        const LanguageFileContents read = readLanguageFile(write("u16.Lan", bytes));
+        ASSERT_EQ(read.errors.size(), 1);
+        EXPECT_EQ(read.errors[0], "u16.Lan: the file is UTF-16 text; it must be saved as UTF-8");
+        EXPECT_TRUE(read.table.isEmpty());
+    }
 }
