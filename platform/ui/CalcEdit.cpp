@@ -81,16 +81,22 @@ void CalcEdit::showCalculator()
     m_accumulator = 0;
     m_pending.clear();
     m_startNew = true;
-    m_display->setText(QString::number(value(), 'g', 15));
+    showOnDisplay(value());
     m_calculator->adjustSize();
     // Opens at the right bottom of the edit.
     m_calculator->move(mapToGlobal(QPoint(width() - m_calculator->width(), height())));
     m_calculator->show();
 }
 
+void CalcEdit::showOnDisplay(double value)
+{
+    m_shown = value;
+    m_display->setText(QString::number(value, 'g', 15));
+}
+
 void CalcEdit::applyPending()
 {
-    const double shown = money::parseFloat(m_display->text()).value_or(0.0);
+    const double shown = m_shown;
     double result = shown;
     if (m_pending == QLatin1String("+"))
         result = m_accumulator + shown;
@@ -101,7 +107,7 @@ void CalcEdit::applyPending()
     else if (m_pending == QLatin1String("/"))
         result = shown == 0 ? NAN : m_accumulator / shown;
     m_accumulator = std::isfinite(result) ? result : 0;
-    m_display->setText(std::isfinite(result) ? QString::number(result, 'g', 15) : QStringLiteral("0"));
+    showOnDisplay(m_accumulator);
     m_pending.clear();
 }
 
@@ -114,17 +120,18 @@ void CalcEdit::pressCalculatorKey(const QString &key)
         if (key == QLatin1String(".") && shown.contains(QLatin1Char('.')))
             return;
         m_display->setText(shown == QLatin1String("0") && key != QLatin1String(".") ? key : shown + key);
+        m_shown = money::parseFloat(m_display->text()).value_or(0.0);   // typed digits always read
         m_startNew = false;
     } else if (key == QLatin1String("C")) {
         m_accumulator = 0;
         m_pending.clear();
-        m_display->setText(QStringLiteral("0"));
+        showOnDisplay(0);
         m_startNew = true;
     } else if (key == QLatin1String("=") || key == QLatin1String("OK")) {
         applyPending();
         m_startNew = true;
         if (key == QLatin1String("OK")) {
-            setValue(money::parseFloat(m_display->text()).value_or(0.0));
+            setValue(m_shown);
             Q_EMIT textEdited(text());
             m_calculator->hide();
             setFocus(Qt::PopupFocusReason);

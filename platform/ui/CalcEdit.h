@@ -33,12 +33,16 @@ protected:
 private:
     void buildCalculator();
     void applyPending();
+    // The display shows results in the general format ("5e-06"); the number itself is kept, since
+    // that text is not one a user types and would not read back.
+    void showOnDisplay(double value);
 
     QString m_format = QStringLiteral("#,##0.00;(#,##0.00)");
     QString m_badNumberText = QStringLiteral("is not a number that can be recognised!\n\nPlease re-enter the number again.");
     QFrame *m_calculator = nullptr;
     QLineEdit *m_display = nullptr;
     double m_accumulator = 0;
+    double m_shown = 0;   // the number on the display
     QString m_pending;
     bool m_startNew = true;
 };

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace {
 
 class CalcEditTest : public uitest::WindowTest {
@@ -70,6 +72,34 @@ TEST_F(CalcEditTest, TextThatIsNoNumberShowsTheBadNumberTextAndKeepsTheFocus)
     QTest::keyClicks(edit, QStringLiteral("(3)"));
     other->setFocus();
     EXPECT_EQ(edit->text(), QStringLiteral("(3.00)"));
+}
+
+} // namespace
+
+namespace {
+
+// Results the display shows with an exponent ("5e-06") are taken as the numbers they are.
+TEST_F(CalcEditTest, VerySmallAndVeryLargeResultsAreTakenAsTheyAre)
+{
+    const struct {
+        const char *format;
+        std::vector<const char *> keys;
+        const char *shown;
+    } cases[] = {
+        {"#,##0.000000", {"1", "/", "2", "0", "0", "0", "0", "0", "OK"}, "0.000005"},
+        {"#,##0.000000", {"1", "/", "2", "0", "0", "0", "0", "0", "*", "3", "OK"}, "0.000015"},
+        {"#,##0.00", {"9", "9", "9", "9", "9", "9", "9", "9", "*", "1", "0", "0", "0", "0", "0", "0", "0", "0", "OK"},
+         "9,999,999,900,000,000.00"},
+    };
+    showActive(window);
+    for (const auto &c : cases) {
+        edit->setDisplayFormat(QLatin1String(c.format));
+        edit->setValue(0);
+        edit->showCalculator();
+        for (const char *key : c.keys)
+            edit->pressCalculatorKey(QLatin1String(key));
+        EXPECT_EQ(edit->text(), QLatin1String(c.shown));
+    }
 }
 
 } // namespace
