@@ -221,7 +221,8 @@ QString formatFloat(double value, const QString& pattern)
 
 std::optional<double> parseFloat(const QString& text)
 {
-    QString t = text.trimmed();
+    // Full-width digits and signs, as a Chinese input method types them, read as their plain forms.
+    QString t = text.normalized(QString::NormalizationForm_KC).trimmed();
     // Brackets are the negative sign of the masks; a sign inside them as well is a slip, not -(-x).
     const bool bracketed = t.startsWith(u'(') && t.endsWith(u')');
     if (bracketed)

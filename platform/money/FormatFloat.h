@@ -18,7 +18,8 @@ QString formatFloat(double value, const QString& pattern);
 
 // Reads an amount typed in an edit: blanks around it, thousands separators between groups of three
 // digits ("1,234.5", never "1,5"), and a sign or brackets but not both, "(2.00)" meaning -2. Reads
-// back every number formatFloat prints with a mask. Empty or unreadable text gives no value.
+// back every number formatFloat prints with a mask; full-width digits read as digits. Empty or
+// unreadable text gives no value.
 std::optional<double> parseFloat(const QString& text);
 
 } // namespace money

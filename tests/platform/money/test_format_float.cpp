@@ -106,6 +106,8 @@ TEST(ParseFloat, ReadsTypedAmounts)
         {"12,34", std::nullopt}, {"1234,567", std::nullopt}, {",123", std::nullopt}, {"1,", std::nullopt},
         {"1,000,00", std::nullopt}, {"1.234,5", std::nullopt},
         // Brackets are the sign: with another sign inside or before them the text is a slip.
+        // What a Chinese input method types in full-width mode.
+        {"\uFF11\uFF12", 12.0}, {"\uFF08\uFF11\uFF0C\uFF12\uFF13\uFF14\uFF0E\uFF15\uFF09", -1234.5},
         {"(-5)", std::nullopt}, {"(+5)", std::nullopt}, {"-(5)", std::nullopt}, {"( -5 )", std::nullopt},
     };
     for (const Case& c : cases)
