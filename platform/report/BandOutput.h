@@ -11,8 +11,9 @@
 
 namespace report {
 
-// The values of the fields that page bands and group footers show, taken when a band is
-// generated, so that a footer shows the record its page or group ended on.
+// The values of the fields that page bands and group footers show, then those of the page bands'
+// sums and variables, taken when a band is generated, so that a footer shows the record and the
+// figures its page or group ended on.
 using Snapshot = std::vector<QVariant>;
 using SnapshotPtr = std::shared_ptr<const Snapshot>;
 
