@@ -10,7 +10,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMetaProperty>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 namespace ui {
 
@@ -72,10 +74,7 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent), m_model(new DataSetModel(t
     });
     // A command run by a shortcut finds the cell being typed in written into its record.
     auto *pending = new FieldLink(this);
-    pending->commitPending = [this] {
-        commitOpenEditor();
-        return true;
-    };
+    pending->commitPending = [this] { return commitOpenEditor(); };
     connect(qApp, &QApplication::focusChanged, this, &DBGrid::leftGrid);
 }
 
@@ -133,20 +132,64 @@ void DBGrid::followDataSet(int row)
 void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);   // commits an open editor into the record first
-    if (m_syncing || !current.isValid() || current.row() == m_model->currentRow())
+    if (m_syncing)
+        return;
+    if (m_refusedEditor && previous.isValid() && indexWidget(previous) == m_refusedEditor) {
+        // The cell left holds a refused value: the cursor stays on it.
+        m_syncing = true;
+        setCurrentIndex(previous);
+        m_syncing = false;
+        return;
+    }
+    if (!current.isValid() || current.row() == m_model->currentRow())
         return;
     // Leaving the row: the dataset's navigation posts the record; a refusal keeps the grid on it.
     if (!guarded(this, [&] { m_model->moveTo(current.row()); }))
         followDataSet(m_model->currentRow());
 }
 
-void DBGrid::commitOpenEditor()
+static QVariant editorValue(const QWidget *editor)
 {
-    QWidget *editor = QApplication::focusWidget();
-    if (state() == QAbstractItemView::EditingState && editor && viewport()->isAncestorOf(editor)) {
-        commitData(editor);
-        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    const QMetaProperty property = editor->metaObject()->userProperty();
+    return property.isValid() ? property.read(editor) : QVariant();
+}
+
+bool DBGrid::commitEditor(QWidget *editor)
+{
+    const QVariant typed = editorValue(editor);
+    if (editor == m_refusedEditor && typed == m_refusedValue)
+        return false;
+    m_model->takeRefusal();
+    QTableView::commitData(editor);
+    if (!m_model->takeRefusal()) {
+        m_refusedEditor = nullptr;
+        return true;
     }
+    // Starting the edit shows the record again, the open cell included: put the typing back.
+    editor->metaObject()->userProperty().write(editor, typed);
+    m_refusedEditor = editor;
+    m_refusedValue = typed;
+    return false;
+}
+
+void DBGrid::commitData(QWidget *editor)
+{
+    commitEditor(editor);
+}
+
+// Writes the cell being typed in, also when the focus has gone to a button; false when it was refused
+// (the cell then stays open with its text).
+bool DBGrid::commitOpenEditor()
+{
+    QWidget *editor = state() == QAbstractItemView::EditingState ? indexWidget(currentIndex()) : nullptr;
+    if (!editor)
+        return true;
+    if (!commitEditor(editor)) {
+        editor->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
 }
 
 void DBGrid::appendRecord()
@@ -180,6 +223,13 @@ void DBGrid::moveToNextCell()
 
 void DBGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    if (editor && editor == m_refusedEditor && hint != QAbstractItemDelegate::RevertModelCache) {
+        // Refused: the typing stays to be mended, and the focus comes back to it when it was left.
+        if (!editor->hasFocus())
+            QTimer::singleShot(0, editor, [editor] { editor->setFocus(Qt::OtherFocusReason); });
+        return;
+    }
+    m_refusedEditor = nullptr;
     if (hint == QAbstractItemDelegate::EditNextItem) {
         QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
         moveToNextCell();
@@ -192,22 +242,36 @@ void DBGrid::keyPressEvent(QKeyEvent *event)
 {
     const QModelIndex at = currentIndex();
     const bool onLastRow = at.isValid() && at.row() == m_model->rowCount() - 1;
+    const bool onLastCell = onLastRow && at.column() == m_model->columnCount() - 1;
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        commitOpenEditor();
-        moveToNextCell();
+        if (commitOpenEditor())
+            moveToNextCell();
         return;
+    case Qt::Key_Tab:
+        // Tab goes on past the last cell as Enter does, rather than round to the first line.
+        if (editing() && onLastCell && !(event->modifiers() & Qt::ShiftModifier)) {
+            if (commitOpenEditor())
+                moveToNextCell();
+            return;
+        }
+        break;
+    case Qt::Key_Backtab:
+        if (at.isValid() && at.row() == 0 && at.column() == 0)
+            return;   // the first cell: nowhere further back
+        break;
     case Qt::Key_Down:
         if (editing() && (onLastRow || m_model->rowCount() == 0)) {
-            commitOpenEditor();
-            appendRecord();
+            if (commitOpenEditor())
+                appendRecord();
             return;
         }
         break;
     case Qt::Key_Insert:
         if (editing() && event->modifiers() == Qt::NoModifier) {
-            commitOpenEditor();
+            if (!commitOpenEditor())
+                return;
             if (db::DataSet *set = m_model->dataSet()) {
                 guarded(this, [&] {
                     m_model->setInsertBeforeCurrent(true);

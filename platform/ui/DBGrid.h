@@ -1,13 +1,15 @@
 // The data grid over a dataset (TwwDBGrid): columns from a column list with titles and widths, the
 // current row following the dataset and the dataset following the grid, per-column editors (a lookup
 // combo, say), and, with editing on: typing edits the cell, leaving a row posts its record (the
-// dataset's navigation does that), Down on the last row or Enter past the last cell appends, Insert
-// inserts, Ctrl+Delete deletes after a question, and leaving the grid cancels a new record that was
-// never touched.
+// dataset's navigation does that), Down on the last row or Enter or Tab past the last cell appends,
+// Insert inserts, Ctrl+Delete deletes after a question, and leaving the grid cancels a new record that
+// was never touched. A value its field refuses stays typed in its cell, which keeps the cursor until
+// the value is mended or Esc drops it.
 #pragma once
 
 #include "platform/ui/DataSetModel.h"
 
+#include <QPointer>
 #include <QTableView>
 
 #include <functional>
@@ -35,19 +37,24 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void commitData(QWidget *editor) override;
 
 private:
     class Delegate;
     void followDataSet(int row);
     void moveToNextCell();
     void appendRecord();
-    void commitOpenEditor();
+    bool commitEditor(QWidget *editor);
+    bool commitOpenEditor();
     void leftGrid(QWidget *from, QWidget *to);
 
     DataSetModel *m_model;
     Delegate *m_delegate;
     bool m_syncing = false;
     int m_column = 0;
+    // The editor whose text its field refused, and that text: it is said once, not at every try.
+    QPointer<QWidget> m_refusedEditor;
+    QVariant m_refusedValue;
 };
 
 } // namespace ui

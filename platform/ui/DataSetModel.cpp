@@ -235,7 +235,7 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
     bool stored = false;
-    guarded(this, [&] {
+    const bool accepted = guarded(this, [&] {
         moveTo(index.row());
         db::DataSet *set = dataSet();
         if (set->state() != db::State::Edit && set->state() != db::State::Insert && !m_source->edit())
@@ -246,6 +246,8 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
             setFieldText(*f, value.toString());
         stored = true;
     });
+    if (!accepted)
+        m_refused = true;
     return stored;
 }
 

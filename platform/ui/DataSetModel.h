@@ -13,6 +13,8 @@
 #include <QHash>
 #include <QVector>
 
+#include <utility>
+
 namespace db {
 class DataSource;
 class DataSet;
@@ -42,6 +44,9 @@ public:
     db::Field *field(int column) const;
     // Where a record inserted by the caller appears: before the current row, or (default) at the end.
     void setInsertBeforeCurrent(bool before) { m_insertBefore = before; }
+    // True when a setData since the last call had its value refused by the field (and reported);
+    // the grid then keeps the typing in its cell.
+    bool takeRefusal() { return std::exchange(m_refused, false); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -77,6 +82,7 @@ private:
     bool m_moving = false;
     bool m_editable = false;
     bool m_insertBefore = false;
+    bool m_refused = false;
     int m_current = -1;
     int m_insertRow = -1;
     QMetaObject::Connection m_connections[3];

@@ -202,4 +202,90 @@ TEST_F(GridTest, ARefusedPostKeepsTheGridOnTheRow)
     EXPECT_EQ(storedQty(1), 5);
 }
 
+TEST_F(GridTest, ARefusedCellKeepsItsTextAndTheCursorWhicheverWayItIsLeft)
+{
+    grid->setEditing(true);
+    dsInvItem.setAutoEdit(true);
+    showActive(window);
+    const QModelIndex qty = grid->model()->index(0, 3);
+    const struct {
+        const char *route;
+        std::function<void(QWidget *editor)> leave;
+    } routes[] = {
+        {"Enter", [](QWidget *editor) { QTest::keyClick(editor, Qt::Key_Return); }},
+        {"Tab", [](QWidget *editor) { QTest::keyClick(editor, Qt::Key_Tab); }},
+        {"Down", [](QWidget *editor) { QTest::keyClick(editor, Qt::Key_Down); }},
+        {"a click on another line",
+         [this](QWidget *) {
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 1)).center());
+         }},
+        {"the focus taken by a button", [this](QWidget *) { outside->setFocus(Qt::MouseFocusReason); }},
+        {"a command writing the typing first", [](QWidget *) { EXPECT_FALSE(ui::FieldLink::commitAll()); }},
+    };
+    for (const auto &route : routes) {
+        SCOPED_TRACE(route.route);
+        grid->setFocus();
+        grid->setCurrentIndex(qty);
+        QTest::keyClicks(grid, QStringLiteral("1"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("O"));
+        route.leave(QApplication::focusWidget());
+        QApplication::processEvents();
+        EXPECT_EQ(errors.errors.size(), 1u);
+        auto *cellEditor = qobject_cast<QLineEdit *>(grid->indexWidget(grid->currentIndex()));
+        ASSERT_NE(cellEditor, nullptr) << "the cell is still open";
+        EXPECT_EQ(cellEditor->text(), QStringLiteral("1O"));
+        EXPECT_EQ(QApplication::focusWidget(), cellEditor);
+        EXPECT_EQ(grid->currentIndex(), qty);
+        EXPECT_EQ(taInvItem.field(QStringLiteral("ItemNo")).asInteger(), 1);
+        EXPECT_EQ(taInvItem.field(QStringLiteral("Qty")).asFloat(), 5);
+        EXPECT_FALSE(ui::FieldLink::commitAll()) << "a Save after the refusal does not go ahead";
+        EXPECT_EQ(errors.errors.size(), 1u) << "the refusal is said once";
+        QTest::keyClick(cellEditor, Qt::Key_Escape);
+        EXPECT_TRUE(ui::FieldLink::commitAll()) << "Esc drops the typing";
+        errors.errors.clear();
+        taInvItem.cancel();
+    }
+
+    // Mended, the value is taken and Enter goes on.
+    grid->setFocus();
+    grid->setCurrentIndex(qty);
+    QTest::keyClicks(grid, QStringLiteral("1"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("O"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(errors.errors.size(), 1u);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(1, 0));
+    EXPECT_EQ(storedQty(1), 12);
+}
+
+TEST_F(GridTest, TabOnTheLastCellAppendsALine)
+{
+    grid->setEditing(true);
+    dsInvItem.setAutoEdit(true);
+    showActive(window);
+    grid->setFocus();
+    const QModelIndex lastCell = grid->model()->index(1, 3);
+
+    grid->setCurrentIndex(lastCell);
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(taInvItem.state(), db::State::Insert);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(2, 0));
+    taInvItem.cancel();
+
+    grid->setCurrentIndex(lastCell);
+    QTest::keyClicks(grid, QStringLiteral("8"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);   // from the cell's editor
+    EXPECT_EQ(storedQty(2), 8);
+    EXPECT_EQ(taInvItem.state(), db::State::Insert);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(2, 0));
+    taInvItem.cancel();
+
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    QTest::keyClick(grid, Qt::Key_Backtab);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(0, 0)) << "Shift+Tab on the first cell stays";
+    EXPECT_EQ(taInvItem.field(QStringLiteral("ItemNo")).asInteger(), 1);
+}
+
 } // namespace
