@@ -102,5 +102,5 @@ void TfmQuillon::BitBtnDesignClick()
     pipelines[1]->master = pipelines[0].get();
     pipelines[1]->skipWhenNoRecords = false;
 
-    report::showReportDesigner(layout, {fileName, m_dataFolder, fields, {}, {}}, this);
+    report::showReportDesigner(layout, {fileName, m_dataFolder, fields, {}, {}, m_programFolder}, this);
 }

@@ -360,6 +360,7 @@ void ReportDialog::ModifyVoucherFormat1Click()
     report::DesignerOptions options;
     options.templateFileName = m_templateFileName;
     options.dataFolder = m_context.dataFolder;
+    options.programFolder = m_context.programFolder;
     options.preview = [this] { RunReport(BitBtnPreview); };
     options.layoutReplaced = [this] { bindReport(); };
     reportDesigner()(ppReport1, std::move(options), this);

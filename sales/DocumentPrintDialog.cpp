@@ -287,6 +287,7 @@ void DocumentPrintDialog::ModifyVoucherFormat1Click()
     report::DesignerOptions options;
     options.templateFileName = m_templateFileName;
     options.dataFolder = m_context.dataFolder;
+    options.programFolder = m_context.programFolder;
     // The designer's preview prints its edited layout, not the file again.
     options.preview = [this] { run(BitBtnPreview, false); };
     options.layoutReplaced = [this] { bindReport(); };
