@@ -22,6 +22,10 @@ struct BandOutput
     double height = 0;
     std::vector<PageItem> items;
     SnapshotPtr context;
+    // What a page this band opens shows in its header, when that differs from `context`: a detail
+    // band's record with the sums as they stood before it counted, so a header brings forward the
+    // figures the previous page's footer carried.
+    SnapshotPtr openingContext;
     bool newPageBefore = false;
     bool resetPageNumber = false;
 };

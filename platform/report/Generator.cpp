@@ -460,6 +460,8 @@ void Generator::emit(SectionRun &run, bool masterOnly)
     }
     run.started = true;
 
+    // Only page bands read it, and only if they show sums or variables.
+    const SnapshotPtr beforeCalcs = t.pageValues.empty() || masterOnly ? SnapshotPtr() : takeSnapshot();
     auto fire = [this](CalcSet &set) {
         for (Variable *variable : set.eachRowResets)
             resetVariable(*variable);
@@ -486,7 +488,7 @@ void Generator::emit(SectionRun &run, bool masterOnly)
     if (masterOnly)
         takeSnapshot(); // the record's context for its group's footer, though no band prints for it
     else
-        generateBand(run.section.detail, run.x, run.childDriven, {});
+        generateBand(run.section.detail, run.x, run.childDriven, {}, {}, beforeCalcs);
 }
 
 void Generator::closeGroups(SectionRun &run, size_t from)
@@ -737,7 +739,7 @@ private:
 };
 
 void Generator::generateBand(Band &band, double x, const std::vector<Pipeline *> &driven, Flags flags,
-                             const SnapshotPtr &context)
+                             const SnapshotPtr &context, const SnapshotPtr &opening)
 {
     if (band.beforeGenerate)
         band.beforeGenerate(band);
@@ -776,6 +778,7 @@ void Generator::generateBand(Band &band, double x, const std::vector<Pipeline *>
         if (s == 0) {
             output.newPageBefore = flags.newPage;
             output.resetPageNumber = flags.resetPageNumber;
+            output.openingContext = opening;
         }
         ComponentRenderer renderer(*this, *bandIt, x, output.items);
         std::vector<double> bottoms(entries.size(), 0);

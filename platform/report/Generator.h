@@ -56,8 +56,10 @@ private:
     bool skippedForSubReport(Pipeline *pipeline) const;
     void resetVariable(Variable &variable);
 
+    // context: the fields a footer shows instead of the current ones; opening: what a page this
+    // band opens shows in its header (see BandOutput).
     void generateBand(Band &band, double x, const std::vector<Pipeline *> &driven, Flags flags,
-                      const SnapshotPtr &context = {});
+                      const SnapshotPtr &context = {}, const SnapshotPtr &opening = {});
     BandOutput pageBand(Band &band, const SnapshotPtr &context);
 
     QVariant fieldValue(const QString &pipeline, const QString &field) const;

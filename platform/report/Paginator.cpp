@@ -57,8 +57,9 @@ void Paginator::put(BandOutput output)
 {
     if (m_open && output.newPageBefore && m_hasBody)
         endPage();
+    const SnapshotPtr &opening = output.openingContext ? output.openingContext : output.context;
     if (!m_open)
-        startPage(output.context);
+        startPage(opening);
     if (output.resetPageNumber) {
         if (!m_hasBody)
             m_page.number = m_number = 1;
@@ -67,7 +68,7 @@ void Paginator::put(BandOutput output)
     }
     if (output.height > remaining() + epsilon && m_hasBody) {
         endPage();
-        startPage(output.context);
+        startPage(opening);
     }
     // Taller than a whole page: split it between items, page after page. A page whose header
     // leaves no room at all takes the band overflowing rather than splitting it forever.

@@ -677,7 +677,8 @@ TEST(Generation, PageCacheSpillsToATemporaryFileAndReadsBackTheSamePages)
 // A page footer with the group's sum and a running variable: the page a group ends on shows that
 // group's figures, however the page came to end (a group starting a page, a group header that does
 // not fit, a kept group moved whole), and a plain overflow does not count the next page's first line.
-TEST(Generation, PageFooterSumsAndVariablesShowTheFiguresOfTheirOwnPage)
+// A report-wide sum in the page header brings forward what the previous page ended on.
+TEST(Generation, PageBandSumsAndVariablesShowTheFiguresOfTheirOwnPage)
 {
     struct Case
     {
@@ -701,7 +702,9 @@ TEST(Generation, PageFooterSumsAndVariablesShowTheFiguresOfTheirOwnPage)
             rows.addRow({c.grouped ? "B" : "A", 10.0});
         Report report;
         report.addPipeline(rows);
-        report.page = PageSetup::custom(100, 100); // 87.3 mm of body less the footer
+        report.page = PageSetup::custom(100, 106); // 93.3 mm of body less the header and footer
+        report.pageHeader = Band(QStringLiteral("ph"), 6);
+        addSum(report.pageHeader, QStringLiteral("headSum"), 0, 0, rows.name(), QStringLiteral("Amount"));
         report.pageFooter = Band(QStringLiteral("pf"), 6);
         auto &sum = addSum(report.pageFooter, QStringLiteral("footSum"), 0, 0, rows.name(), QStringLiteral("Amount"),
                            QStringLiteral("g"));
@@ -726,6 +729,7 @@ TEST(Generation, PageFooterSumsAndVariablesShowTheFiguresOfTheirOwnPage)
         ASSERT_EQ(pages->pageCount(), 2);
         EXPECT_EQ(pages->texts(QStringLiteral("footSum")), c.expected);
         EXPECT_EQ(pages->texts(QStringLiteral("footRun")), c.expected);
+        EXPECT_EQ(pages->texts(QStringLiteral("headSum")), QStringList({"0.00", c.expected[0]}));
     }
 }
 
