@@ -3,6 +3,7 @@
 // query of the dataset layer. Counters: pages per second, page-model bytes per page, resident
 // memory. Both run at two sizes with a small page cache to show that memory does not grow with the
 // rows read once the cache spills; run one case per process (--benchmark_filter) to compare peaks.
+// A picture list shows the same for pictures set per record.
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/TableDef.h"
@@ -218,6 +219,36 @@ BENCHMARK(BM_QueryJournal)
     ->Args({100000, 4})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// A stock list with a picture set per record (a decoded photo, 16 KB each): the pictures count
+// against the page cache and spill with the pages, so memory stays flat as the rows grow.
+// args: rows, page-cache budget in MB
+void BM_PictureList(benchmark::State &state)
+{
+    StreamingJournal rows(int(state.range(0)));
+    Report report;
+    report.addPipeline(rows);
+    report.page = PageSetup::letter();
+    report.pageMemoryBudget = state.range(1) << 20;
+    report.main.pipeline = rows.name();
+    report.main.detail = Band(QStringLiteral("ppDetailBand1"), 22);
+    report.main.detail.addDBText(QStringLiteral("txtBill"), {30, 0, 40, 5}, rows.name(), QStringLiteral("BillNo"));
+    auto &photo = report.main.detail.add<Image>(QStringLiteral("ppImage1"), {0, 0, 20, 20});
+    int made = 0;
+    rows.onRecordChange = [&](Pipeline &) {
+        QImage picture(64, 64, QImage::Format_ARGB32);
+        picture.fill(QColor::fromRgb(QRgb(0xff000000u | quint32(++made * 2654435761u))));
+        photo.picture = picture;
+    };
+    const Resident before;
+    std::shared_ptr<const PageModel> pages;
+    for (auto _ : state) {
+        pages.reset();
+        pages = report.generate();
+    }
+    reportCounters(state, *pages, before);
+}
+BENCHMARK(BM_PictureList)->Args({2000, 4})->Args({8000, 4})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The query walked and its five fields read, without a report: the floor under BM_QueryJournal.
 void BM_QueryScan(benchmark::State &state)
