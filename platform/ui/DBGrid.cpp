@@ -181,7 +181,7 @@ void DBGrid::commitData(QWidget *editor)
 // (the cell then stays open with its text).
 bool DBGrid::commitOpenEditor()
 {
-    QWidget *editor = state() == QAbstractItemView::EditingState ? indexWidget(currentIndex()) : nullptr;
+    QWidget *editor = indexWidget(currentIndex());
     if (!editor)
         return true;
     if (!commitEditor(editor)) {
@@ -311,9 +311,10 @@ static bool withinGrid(const QWidget *grid, const QWidget *widget)
 
 void DBGrid::leftGrid(QWidget *from, QWidget *to)
 {
+    // No focus at all is a window going inactive (a dialog of a cell editor closing, say), not a move.
     const bool wasInside = withinGrid(this, from);
     const bool isInside = withinGrid(this, to);
-    if (!wasInside || isInside)
+    if (!wasInside || isInside || !to)
         return;
     db::DataSet *set = m_model->dataSet();
     if (set && set->state() == db::State::Insert && !set->modified())

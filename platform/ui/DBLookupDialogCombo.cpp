@@ -4,6 +4,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/ui/LookupDialog.h"
 
+#include <QPointer>
 #include <QToolButton>
 
 namespace ui {
@@ -28,11 +29,16 @@ void DBLookupDialogCombo::choose()
         return;
     if (!text().isEmpty())
         lookup->locate(lookupField(), {text()});
-    LookupDialog dialog(lookupSource(), columns(), window());
-    dialog.setObjectName(m_dialogName);
-    dialog.setWindowTitle(m_caption);
-    dialog.setPointSize(m_points);
-    const bool chosen = dialog.execute();
+    // The dialog is this control's own window: the focus inside it still counts as inside the control,
+    // so a grid keeps this cell editor open (and its new line) while the dialog runs.
+    QPointer<LookupDialog> dialog = new LookupDialog(lookupSource(), columns(), this);
+    dialog->setObjectName(m_dialogName);
+    dialog->setWindowTitle(m_caption);
+    dialog->setPointSize(m_points);
+    const bool chosen = dialog->execute();
+    if (!dialog)
+        return;   // released with this control while it ran
+    delete dialog;
     if (chosen)
         takeCurrentRow();
     Q_EMIT closeUp(chosen);

@@ -9,8 +9,10 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -53,6 +55,20 @@ LookupDialog::LookupDialog(db::DataSource *source, const QList<GridColumn> &colu
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(edSearch, &QLineEdit::textEdited, this, &LookupDialog::search);
     connect(grid, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
+    grid->installEventFilter(this);
+}
+
+bool LookupDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter on the list chooses its row, as a double click does (the grid would go on to the next cell).
+    if (watched == grid && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !grid->editing()) {
+            accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void LookupDialog::setPointSize(int points)
@@ -76,7 +92,11 @@ bool LookupDialog::execute()
 {
     db::DataSet *set = m_source ? m_source->dataSet() : nullptr;
     const db::Bookmark before = set && set->active() ? set->bookmark() : db::Bookmark{};
-    const bool chosen = showModal(*this) == QDialog::Accepted && set && set->active() && !set->isEmpty();
+    QPointer<LookupDialog> alive(this);
+    const int result = showModal(*this);
+    if (!alive)
+        return false;   // released with its owner while it ran
+    const bool chosen = result == QDialog::Accepted && set && set->active() && !set->isEmpty();
     if (!chosen && !before.isNull() && set->active())
         guarded(this, [&] { set->gotoBookmark(before); });
     return chosen;

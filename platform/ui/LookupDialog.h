@@ -1,6 +1,7 @@
 // The lookup dialog (TwwLookupDialog): a grid of a dataset's columns, a choice of the column to search
-// by and a search text that moves to the first row beginning with it; OK leaves the dataset on the
-// chosen row, Cancel puts it back where it was. Shown through the modal runner.
+// by and a search text that moves to the first row beginning with it; OK, Enter on the list or a double
+// click leaves the dataset on the chosen row, Cancel puts it back where it was. Shown through the modal
+// runner.
 #pragma once
 
 #include "platform/ui/GridColumn.h"
@@ -34,6 +35,9 @@ public:
     DBGrid *grid;
     QPushButton *BitBtnOK;
     QPushButton *BitBtnCancel;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void search();

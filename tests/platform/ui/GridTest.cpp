@@ -4,10 +4,14 @@
 #include "platform/db/Table.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBLookupCombo.h"
+#include "platform/ui/DBLookupDialogCombo.h"
 #include "platform/ui/FieldLink.h"
+#include "platform/ui/LookupDialog.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -286,6 +290,70 @@ TEST_F(GridTest, TabOnTheLastCellAppendsALine)
     QTest::keyClick(grid, Qt::Key_Backtab);
     EXPECT_EQ(grid->currentIndex(), grid->model()->index(0, 0)) << "Shift+Tab on the first cell stays";
     EXPECT_EQ(taInvItem.field(QStringLiteral("ItemNo")).asInteger(), 1);
+}
+
+// As on the desktop, the dialog becomes the active window and takes the focus from the cell's editor.
+static void activate(ui::LookupDialog &dialog)
+{
+    dialog.activateWindow();
+    QApplication::setActiveWindow(&dialog);
+    dialog.grid->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+TEST_F(GridTest, ACodeChosenInTheLookupDialogOfACellReachesTheLine)
+{
+    grid->setEditing(true);
+    dsInvItem.setAutoEdit(true);
+    grid->setColumnEditor(QStringLiteral("InventoryCode"), [this](QWidget *parent) {
+        auto *combo = new ui::DBLookupDialogCombo(parent);
+        combo->setLookup(&dsStock, QStringLiteral("StockCode"), {{QStringLiteral("StockCode"), 10, QStringLiteral("Code")}});
+        combo->setDialog(QStringLiteral("wwDBLCDlgStock"), QString());
+        return combo;
+    });
+    showActive(window);
+    for (const bool newLine : {false, true}) {
+        SCOPED_TRACE(newLine ? "a new line" : "a line read from the table");
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(newLine ? 1 : 0, 1));
+        if (newLine)
+            QTest::keyClick(grid, Qt::Key_Down);
+        const int row = grid->currentIndex().row();
+        grid->edit(grid->currentIndex());
+        auto *combo = qobject_cast<ui::DBLookupDialogCombo *>(grid->indexWidget(grid->currentIndex()));
+        ASSERT_NE(combo, nullptr);
+        modals.expect(QStringLiteral("wwDBLCDlgStock"), [](QDialog &dialog) {
+            auto &lookup = static_cast<ui::LookupDialog &>(dialog);
+            activate(lookup);
+            lookup.grid->setCurrentIndex(lookup.grid->model()->index(1, 0));
+            lookup.BitBtnOK->click();
+        });
+        combo->button()->click();
+        showActive(window);
+        ASSERT_EQ(grid->indexWidget(grid->currentIndex()), combo) << "the cell stays open while its dialog runs";
+        EXPECT_EQ(combo->text(), QStringLiteral("A002"));
+        EXPECT_EQ(taInvItem.state(), newLine ? db::State::Insert : db::State::Browse)
+            << "a new line is not dropped when the dialog takes the focus";
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(taInvItem.field(QStringLiteral("InventoryCode")).asString(), QStringLiteral("A002"));
+        EXPECT_EQ(cell(row, 2), QStringLiteral("Green tea"));
+        taInvItem.post();
+    }
+}
+
+TEST_F(GridTest, EnterInTheLookupDialogsGridChoosesTheRow)
+{
+    ui::LookupDialog dialog(&dsStock, {{QStringLiteral("StockCode"), 10, QStringLiteral("Code")}}, &window);
+    dialog.setObjectName(QStringLiteral("wwLDlgStock"));
+    showActive(window);
+    modals.expect(QStringLiteral("wwLDlgStock"), [](QDialog &shown) {
+        auto &lookup = static_cast<ui::LookupDialog &>(shown);
+        activate(lookup);
+        lookup.grid->setCurrentIndex(lookup.grid->model()->index(1, 0));
+        QTest::keyClick(lookup.grid, Qt::Key_Return);
+        EXPECT_FALSE(lookup.isVisible());
+    });
+    EXPECT_TRUE(dialog.execute());
+    EXPECT_EQ(taStock.field(QStringLiteral("StockCode")).asString(), QStringLiteral("A002"));
 }
 
 } // namespace
