@@ -1,4 +1,6 @@
-// A multi-line text bound to a memo or text field (TDBMemo); writes when it is left.
+// A multi-line text bound to a memo or text field (TDBMemo); writes when it is left. Every change of its
+// text counts, whatever its route (keys, an input method, paste, a drop): it starts the edit under the
+// usual Edit/autoEdit rule, and a change that may not be written is undone at once.
 #pragma once
 
 #include "platform/ui/FieldLink.h"
@@ -22,9 +24,13 @@ protected:
 
 private:
     void reload();
+    void takeChange();
+    bool startEdit();
 
     FieldLink *m_link;
     bool m_dirty = false;
+    bool m_reloading = false;
+    bool m_keepText = false;
 };
 
 } // namespace ui
