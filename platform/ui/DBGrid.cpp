@@ -11,8 +11,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaProperty>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QWheelEvent>
 
 namespace ui {
 
@@ -76,6 +78,22 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent), m_model(new DataSetModel(t
     auto *pending = new FieldLink(this);
     pending->commitPending = [this] { return commitOpenEditor(); };
     connect(qApp, &QApplication::focusChanged, this, &DBGrid::leftGrid);
+    // Only the user's scrolling reads rows before the window (not a reset of the scroll bar).
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this](int action) {
+        if (action != QAbstractSlider::SliderNoAction && verticalScrollBar()->value() == verticalScrollBar()->minimum())
+            readBefore();
+    });
+}
+
+// The rows read start after the view's first record: read a page before them, the same rows staying in
+// sight.
+void DBGrid::readBefore()
+{
+    const int added = m_model->fetchBefore();
+    if (added == 0)
+        return;
+    executeDelayedItemsLayout();
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + added);
 }
 
 void DBGrid::setDataSource(db::DataSource *source)
@@ -238,6 +256,13 @@ void DBGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hin
     QTableView::closeEditor(editor, hint);
 }
 
+void DBGrid::wheelEvent(QWheelEvent *event)
+{
+    if (event->angleDelta().y() > 0 && verticalScrollBar()->value() == verticalScrollBar()->minimum())
+        readBefore();
+    QTableView::wheelEvent(event);
+}
+
 void DBGrid::keyPressEvent(QKeyEvent *event)
 {
     const QModelIndex at = currentIndex();
@@ -260,6 +285,11 @@ void DBGrid::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Backtab:
         if (at.isValid() && at.row() == 0 && at.column() == 0)
             return;   // the first cell: nowhere further back
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_PageUp:
+        if (at.isValid() && at.row() == 0)
+            readBefore();
         break;
     case Qt::Key_Down:
         if (editing() && (onLastRow || m_model->rowCount() == 0)) {

@@ -35,6 +35,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void commitData(QWidget *editor) override;
@@ -47,6 +48,7 @@ private:
     bool commitEditor(QWidget *editor);
     bool commitOpenEditor();
     void leftGrid(QWidget *from, QWidget *to);
+    void readBefore();
 
     DataSetModel *m_model;
     Delegate *m_delegate;

@@ -7,6 +7,8 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
+
 #include <utility>
 
 namespace ui {
@@ -44,6 +46,15 @@ void DataSetModel::setDataSource(db::DataSource *source)
         });
         m_connections[2] = connect(m_source, &db::DataSource::fieldChanged, this, [this] { updateCurrent(); });
     }
+    // Nothing of the new view is read yet: the first rows read start at its current record.
+    beginResetModel();
+    m_rows.clear();
+    m_rowOf.clear();
+    m_insertRow = -1;
+    m_current = -1;
+    m_atStart = true;
+    m_atEnd = false;
+    endResetModel();
     reload();
 }
 
@@ -110,21 +121,114 @@ void DataSetModel::reloadRows()
         updateCurrent();
         return;
     }
+    // The rows are read again from where they began (the view's first record, or the first row read),
+    // up to the current record; a record beyond the rows read, or before them, starts the rows itself.
+    // So a move or a change reads no more than the rows read before plus a page, wherever the record
+    // lies in the view. Rows before the start are read only when the grid scrolls up to them, never
+    // here: this runs inside the dataset's notices.
+    const db::Bookmark here = browsing && !set->isEmpty() ? set->bookmark() : db::Bookmark{};
+    db::Bookmark start = m_atStart ? db::Bookmark{} : m_rows.isEmpty() ? here : m_rows.first().bookmark;
+    if (!m_rowOf.contains(here.id) && !m_atEnd)
+        start = here;
+    if (!start.isNull() && start != here && !set->bookmarkValid(start))
+        start = here;
+    readFrom(start, here);
+    if (!here.isNull() && !m_rowOf.contains(here.id) && start != here)
+        readFrom(here, here);
+    setCurrent(m_rowOf.value(here.id, -1));
+}
+
+// Reads the rows again from `start` (null: the view's first record) until `here` is among them.
+void DataSetModel::readFrom(const db::Bookmark &start, const db::Bookmark &here)
+{
     beginResetModel();
     m_rows.clear();
     m_rowOf.clear();
     m_insertRow = -1;
-    m_atEnd = !browsing || set->isEmpty();
+    m_windowStart = start;
+    m_atStart = start.isNull();
+    m_atEnd = here.isNull();
     endResetModel();
     m_current = -1;
     if (m_atEnd) {
         Q_EMIT currentRowChanged(-1);
         return;
     }
-    const db::Bookmark here = set->bookmark();
     while (!m_atEnd && !m_rowOf.contains(here.id))
         readAhead(pageRows);
-    setCurrent(m_rowOf.value(here.id, -1));
+}
+
+void DataSetModel::indexRows()
+{
+    m_rowOf.clear();
+    for (int row = 0; row < m_rows.size(); ++row)
+        m_rowOf.insert(m_rows[row].bookmark.id, row);
+}
+
+// Runs `walk` over the dataset with its controls and scroll handlers out of the way, and puts it back
+// on its record; false (and reported) when the walk failed.
+template <class Walk>
+bool DataSetModel::walk(Walk &&walk)
+{
+    db::DataSet *set = dataSet();
+    m_walking = true;
+    set->disableControls();
+    // Reading rows is not the user scrolling: the dataset's scroll handlers stay out of it.
+    const db::Handler beforeScroll = std::exchange(set->beforeScroll, nullptr);
+    const db::Handler afterScroll = std::exchange(set->afterScroll, nullptr);
+    const db::Bookmark here = set->bookmark();
+    const bool ok = guarded(this, [&] {
+        walk();
+        set->gotoBookmark(here);   // also clears the ends the walk ran into
+    });
+    set->beforeScroll = beforeScroll;
+    set->afterScroll = afterScroll;
+    set->enableControls();
+    m_walking = false;
+    return ok;
+}
+
+// Up to `count` rows before `from`, in view order.
+QVector<DataSetModel::CachedRow> DataSetModel::readBack(const db::Bookmark &from, int count)
+{
+    db::DataSet *set = dataSet();
+    QVector<CachedRow> read;
+    walk([&] {
+        set->gotoBookmark(from);
+        while (read.size() < count) {
+            set->prior();
+            if (set->bof())
+                break;
+            read.append(readCurrent());
+        }
+    });
+    std::reverse(read.begin(), read.end());
+    return read;
+}
+
+bool DataSetModel::canFetchBefore() const
+{
+    return !m_atStart && !m_walking && !m_rows.isEmpty() && dataSet() && dataSet()->state() == db::State::Browse;
+}
+
+int DataSetModel::fetchBefore()
+{
+    if (!canFetchBefore())
+        return 0;
+    const QVector<CachedRow> read = readBack(m_rows.first().bookmark, pageRows);
+    if (read.size() < pageRows)
+        m_atStart = true;
+    if (read.isEmpty())
+        return 0;
+    const int added = int(read.size());
+    beginInsertRows({}, 0, added - 1);
+    m_rows = read + m_rows;
+    m_windowStart = m_rows.first().bookmark;
+    indexRows();
+    if (m_current >= 0)
+        m_current += added;
+    endInsertRows();
+    return added;
 }
 
 void DataSetModel::readAhead(int count)
@@ -133,15 +237,11 @@ void DataSetModel::readAhead(int count)
     if (m_atEnd || !set)
         return;
     QVector<CachedRow> read;
-    m_walking = true;
-    set->disableControls();
-    // Reading ahead is not the user scrolling: the dataset's scroll handlers stay out of it.
-    const db::Handler beforeScroll = std::exchange(set->beforeScroll, nullptr);
-    const db::Handler afterScroll = std::exchange(set->afterScroll, nullptr);
-    const db::Bookmark here = set->bookmark();
-    const bool ok = guarded(this, [&] {
-        if (m_rows.isEmpty()) {
+    const bool ok = walk([&] {
+        if (m_rows.isEmpty() && m_windowStart.isNull()) {
             set->first();
+        } else if (m_rows.isEmpty()) {
+            set->gotoBookmark(m_windowStart);
         } else {
             set->gotoBookmark(m_rows.last().bookmark);
             set->next();
@@ -151,12 +251,7 @@ void DataSetModel::readAhead(int count)
             set->next();
         }
         m_atEnd = set->eof();
-        set->gotoBookmark(here);
     });
-    set->beforeScroll = beforeScroll;
-    set->afterScroll = afterScroll;
-    set->enableControls();
-    m_walking = false;
     if (!ok)
         m_atEnd = true;
     if (read.isEmpty())

@@ -1,9 +1,11 @@
-// A table model over a dataset for the grids: one row per record of the dataset's view, one column per
-// grid column. Rows other than the current one are read ahead in pages while the dataset browses; the
-// current row is always read live from the dataset, so a record being edited or inserted shows its
-// typed values and its lookups at once. Reading ahead walks the dataset with its controls disabled and
-// puts it back on its record; it never runs while a record is in Edit or Insert, since moving would
-// post it.
+// A table model over a dataset for the grids: one row per record of a window of the dataset's view, one
+// column per grid column. When the dataset moves or changes by itself the window is read again from
+// where it began, or from the current record when that lies beyond the rows read, so a search or a step
+// never reads the view from its first record; the window grows by pages when the grid scrolls past
+// either end (rows before it are read only then, at the user's scrolling). The current row is
+// always read live from the dataset, so a record being edited or inserted shows its typed values and
+// its lookups at once. Reading walks the dataset with its controls disabled and puts it back on its
+// record; it never runs while a record is in Edit or Insert, since moving would post it.
 #pragma once
 
 #include "platform/db/Bookmark.h"
@@ -56,6 +58,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
+    // The window does not begin at the view's first record: fetchBefore() reads a page before it and
+    // returns the number of rows it put in front.
+    bool canFetchBefore() const;
+    int fetchBefore();
 
 Q_SIGNALS:
     void currentRowChanged(int row);
@@ -69,6 +75,11 @@ private:
     void reload();
     void reloadRows();
     void readAhead(int rows);
+    void readFrom(const db::Bookmark &start, const db::Bookmark &here);
+    QVector<CachedRow> readBack(const db::Bookmark &from, int rows);
+    template <class Walk>
+    bool walk(Walk &&walk);
+    void indexRows();
     CachedRow readCurrent() const;
     void updateCurrent();
     void setCurrent(int row);
@@ -77,6 +88,8 @@ private:
     QList<GridColumn> m_columns;
     QVector<CachedRow> m_rows;
     QHash<qint64, int> m_rowOf;
+    db::Bookmark m_windowStart;   // the window's first row; null: the view's first record
+    bool m_atStart = true;
     bool m_atEnd = true;
     bool m_walking = false;
     bool m_moving = false;

@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 using db::FieldKind;
@@ -354,6 +356,50 @@ TEST_F(GridTest, EnterInTheLookupDialogsGridChoosesTheRow)
     });
     EXPECT_TRUE(dialog.execute());
     EXPECT_EQ(taStock.field(QStringLiteral("StockCode")).asString(), QStringLiteral("A002"));
+}
+
+TEST_F(GridTest, AMoveFromOutsideReadsRowsAroundTheRecordNotFromTheFirstOne)
+{
+    constexpr int lines = 3000;
+    database().execute(QStringLiteral("DELETE FROM \"invitem\""));
+    database().execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                      "INSERT INTO \"invitem\" SELECT 'I1', i, 'A001', i FROM n").arg(lines));
+    taInvItem.close();
+    taInvItem.open();
+    int rowsRead = 0;
+    taInvItem.onCalcFields = [&](db::DataSet &) { ++rowsRead; };
+    grid->setDataSource(&dsInvItem);
+    showActive(window);
+    const auto shownItemNo = [this] { return cell(grid->currentIndex().row(), 0).toInt(); };
+
+    const struct {
+        const char *step;
+        std::function<void()> move;
+    } steps[] = {
+        {"last", [this] { taInvItem.last(); }},
+        {"prior", [this] { taInvItem.prior(); }},
+        {"prior again", [this] { taInvItem.prior(); }},
+        {"locate", [this] { taInvItem.locate(QStringLiteral("ItemNo"), {1500}); }},
+        {"next", [this] { taInvItem.next(); }},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.step);
+        rowsRead = 0;
+        step.move();
+        EXPECT_LE(rowsRead, 400) << "a page or two, wherever the record is";
+        EXPECT_EQ(shownItemNo(), taInvItem.field(QStringLiteral("ItemNo")).asInteger());
+    }
+    EXPECT_LE(grid->model()->rowCount(), 600);
+
+    // Up from the first row read goes on into the rows before it.
+    const int itemNo = shownItemNo();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    const int top = shownItemNo();
+    QTest::keyClick(grid, Qt::Key_Up);
+    EXPECT_EQ(shownItemNo(), top - 1);
+    EXPECT_EQ(taInvItem.field(QStringLiteral("ItemNo")).asInteger(), top - 1);
+    EXPECT_LT(top, itemNo);
 }
 
 } // namespace
