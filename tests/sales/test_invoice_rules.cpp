@@ -24,6 +24,17 @@ protected:
         save();
         ASSERT_FALSE(window->isEditing());
     }
+    // A companion accounting program beside the program and an account role: the ledger link is on;
+    // `periods` are the rows of PERIOD.
+    void linkLedger(const char* periods)
+    {
+        QFile companion(QDir(programFolder()).filePath("Corsal.exe"));
+        ASSERT_TRUE(companion.open(QIODevice::WriteOnly));
+        companion.close();
+        execute("insert into \"ACDEF\" (\"Sale\") values ('4000')");
+        execute(QStringLiteral("insert into \"PERIOD\" (\"Period\", \"StartDate\", \"EndDate\", \"Active\") values ") +
+                QLatin1String(periods));
+    }
     void clerkWith(bool read, bool edit)
     {
         execute("insert into \"NUser\" (\"USERID\", \"NAME\") values ('CLERK', 'Clerk')");
@@ -74,12 +85,7 @@ TEST_F(InvoiceRules, RefusalsComeInOrderAndChangeNothing)
 
 TEST_F(InvoiceRules, WithTheLedgerLinkAClosedPeriodLocksEditAndDelete)
 {
-    QFile companion(QDir(programFolder()).filePath("Corsal.exe"));
-    ASSERT_TRUE(companion.open(QIODevice::WriteOnly));
-    companion.close();
-    execute("insert into \"ACDEF\" (\"Sale\") values ('4000')");
-    execute("insert into \"PERIOD\" (\"Period\", \"StartDate\", \"EndDate\", \"Active\") values "
-            "('01', '2026-01-01', '2026-01-31', 0), ('02', '2026-02-01', '2026-02-28', 1)");
+    linkLedger("('01', '2026-01-01', '2026-01-31', 0), ('02', '2026-02-01', '2026-02-28', 1)");
     execute("insert into \"invoice\" (\"InvoiceNo\", \"ARJnlNo\", \"ClientCode\", \"InvoiceDate\", \"Period\") "
             "values ('I000009', 'A000009', 'C1', '2026-01-15', '01')");
     open();
@@ -142,12 +148,7 @@ TEST_F(InvoiceRules, ResavingEveryInvoiceLeavesBalancesAndOpenItemsAsTheyWere)
 // stops there and leaves it as it was stored.
 TEST_F(InvoiceRules, AResaveStoppedByAnInvoiceInNoPeriodLeavesItAsStored)
 {
-    QFile companion(QDir(programFolder()).filePath("Corsal.exe"));
-    ASSERT_TRUE(companion.open(QIODevice::WriteOnly));
-    companion.close();
-    execute("insert into \"ACDEF\" (\"Sale\") values ('4000')");
-    execute("insert into \"PERIOD\" (\"Period\", \"StartDate\", \"EndDate\", \"Active\") values "
-            "('02', '2026-02-01', '2026-02-28', 1)");
+    linkLedger("('02', '2026-02-01', '2026-02-28', 1)");
     execute("insert into \"invoice\" (\"InvoiceNo\", \"ARJnlNo\", \"ClientCode\", \"InvoiceDate\", \"CurCode\", "
             "\"CurRate\") values ('I000009', 'A000009', 'C1', '2020-01-15', 'HKD', 1)");
     const QString before = dump("invoice");
