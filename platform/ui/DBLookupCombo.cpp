@@ -21,6 +21,7 @@ DBLookupCombo::DBLookupCombo(QWidget *parent)
     layout->addWidget(m_grid);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->installEventFilter(this);
+    m_popup->installEventFilter(this);
     lineEdit()->installEventFilter(this);
     connect(m_grid, &QAbstractItemView::clicked, this, [this] { closeList(true); });
 }
@@ -49,14 +50,23 @@ void DBLookupCombo::choose()
     m_popup->resize(qMax(width, this->width()), m_grid->verticalHeader()->defaultSectionSize() * 10);
     m_popup->move(mapToGlobal(QPoint(0, height())));
     m_popup->show();
+    m_listOpen = true;
     m_grid->setFocus(Qt::PopupFocusReason);
 }
 
 void DBLookupCombo::closeList(bool take)
 {
-    if (!m_popup->isVisible())
+    if (!m_listOpen)
         return;
+    m_listOpen = false;
     m_popup->hide();
+    endList(take);
+    lineEdit()->setFocus(Qt::PopupFocusReason);
+    Q_EMIT closeUp(take);
+}
+
+void DBLookupCombo::endList(bool take)
+{
     db::DataSet *lookup = lookupSource()->dataSet();
     guarded(this, [&] {
         if (take)
@@ -65,8 +75,6 @@ void DBLookupCombo::closeList(bool take)
             lookup->gotoBookmark(db::Bookmark{m_before});
     });
     m_grid->setDataSource(nullptr);
-    lineEdit()->setFocus(Qt::PopupFocusReason);
-    Q_EMIT closeUp(take);
 }
 
 void DBLookupCombo::searchList(const QString &typed)
@@ -80,6 +88,13 @@ void DBLookupCombo::searchList(const QString &typed)
 
 bool DBLookupCombo::eventFilter(QObject *watched, QEvent *event)
 {
+    // Qt hides the list itself for a click outside it: that ends the list as Esc does, and the focus
+    // goes where the click put it.
+    if (watched == m_popup && event->type() == QEvent::Hide && m_listOpen) {
+        m_listOpen = false;
+        endList(false);
+        Q_EMIT closeUp(false);
+    }
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape) {

@@ -1,7 +1,8 @@
 // A lookup combo (TwwDBLookupCombo): its list drops down as a grid of the lookup dataset's columns,
 // standing on the row of the present code; typing in the list moves to the first code that begins
-// with what was typed, Enter or a click takes the row, Esc leaves the code as it was (and puts the
-// lookup dataset back). With auto drop-down the list opens when the control is entered.
+// with what was typed, Enter or a click takes the row, Esc or a click outside the list leaves the code
+// as it was (and puts the lookup dataset back). With auto drop-down the list opens when the control is
+// entered.
 #pragma once
 
 #include "platform/ui/LookupEdit.h"
@@ -28,7 +29,9 @@ protected:
 
 private:
     void searchList(const QString &typed);
+    void endList(bool take);
 
+    bool m_listOpen = false;
     bool m_autoDropDown = false;
     QString m_search;
     QWidget *m_popup;

@@ -334,6 +334,29 @@ TEST_F(ControlsTest, LookupComboIsLimitedToItsList)
     EXPECT_EQ(taStock.field(QStringLiteral("StockCode")).asString(), QStringLiteral("B001")) << "Esc puts the list back";
 }
 
+// Qt hides a pop-up itself when the user clicks outside it; the list must still end as Esc ends it.
+TEST_F(ControlsTest, LookupListClosedByAClickOutsidePutsItsDataSetBack)
+{
+    auto *combo = place(new ui::DBLookupCombo);
+    combo->setLookup(&dsStock, QStringLiteral("StockCode"), {{QStringLiteral("StockCode"), 10, QStringLiteral("Code")}});
+    showActive(window);
+    combo->setText(QStringLiteral("A001"));
+    int closed = 0;
+    QObject::connect(combo, &ui::LookupEdit::closeUp, [&](bool chosen) { closed += chosen ? 10 : 1; });
+
+    combo->choose();
+    ASSERT_TRUE(combo->isDroppedDown());
+    QTest::keyClick(combo->listGrid(), Qt::Key_Down);
+    ASSERT_EQ(taStock.field(QStringLiteral("StockCode")).asString(), QStringLiteral("A002"));
+    // Through the window, as the platform delivers it (that is where Qt closes a pop-up), above the list.
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(1, 1));
+    ASSERT_FALSE(combo->isDroppedDown());
+    EXPECT_EQ(taStock.field(QStringLiteral("StockCode")).asString(), QStringLiteral("A001"));
+    EXPECT_EQ(combo->text(), QStringLiteral("A001"));
+    EXPECT_EQ(closed, 1) << "closed without a choice";
+    EXPECT_EQ(combo->listGrid()->dataModel()->dataSet(), nullptr) << "the hidden list no longer follows the dataset";
+}
+
 TEST_F(ControlsTest, NavigatorMovesAndFollowsThePosition)
 {
     auto *navigator = place(new ui::DBNavigator);
