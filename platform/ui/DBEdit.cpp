@@ -144,6 +144,8 @@ void DBEdit::keyPressEvent(QKeyEvent *event)
 void DBEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
+    if (FieldLink::leftForCancel(this))
+        return;   // the typing stays pending: Cancel reloads it, and a refused Cancel leaves it to be written
     if (!commit() && m_dirty)
         QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
 }

@@ -2,7 +2,8 @@
 // format while it edits, the field's width as its length limit. It is read-only while its dataset
 // browses without autoEdit; with autoEdit, any change (a key, an input method, paste, a drop) first
 // asks the link for Edit, and a refused edit drops the change. The text is written to the field
-// when the edit is left or Enter is pressed; a refused value keeps the text and the focus.
+// when the edit is left or Enter is pressed; a refused value keeps the text and the focus. Left for
+// Cancel, which throws the typing away, it writes and refuses nothing.
 // Unbound, it is a plain line edit.
 #pragma once
 

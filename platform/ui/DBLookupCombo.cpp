@@ -38,6 +38,7 @@ void DBLookupCombo::choose()
         return;
     if (link()->dataSource() && !link()->editing() && !link()->edit())
         return;
+    settleTyping();
     m_before = lookup->bookmark().id;
     m_search.clear();
     if (!text().isEmpty())

@@ -27,6 +27,7 @@ void DBLookupDialogCombo::choose()
         return;
     if (link()->dataSource() && !link()->editing() && !link()->edit())
         return;
+    settleTyping();
     if (!text().isEmpty())
         lookup->locate(lookupField(), {text()});
     // The dialog is this control's own window: the focus inside it still counts as inside the control,

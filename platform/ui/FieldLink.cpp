@@ -3,6 +3,10 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
 #include "platform/ui/ExceptionHandler.h"
+#include "platform/ui/RecordWindow.h"
+
+#include <QApplication>
+#include <QPushButton>
 
 namespace ui {
 
@@ -31,6 +35,13 @@ bool FieldLink::commitAll()
         if (link->commitPending && !link->commitPending())
             return false;
     return true;
+}
+
+bool FieldLink::leftForCancel(const QWidget *control)
+{
+    // The focus widget is already the new one while the old one is told it lost the focus.
+    const auto *window = qobject_cast<const RecordWindow *>(control->window());
+    return window && QApplication::focusWidget() == window->BitBtnCancel;
 }
 
 void FieldLink::bind(db::DataSource *source, const QString &fieldName)

@@ -15,6 +15,8 @@ class DataSet;
 class Field;
 } // namespace db
 
+class QWidget;
+
 namespace ui {
 
 class FieldLink : public QObject {
@@ -42,6 +44,9 @@ public:
     // commands and navigation that do not take the focus call it first. False when a value was
     // refused; the command should then not go on.
     static bool commitAll();
+    // Whether the focus has just gone from the control to its record window's Cancel button. Cancel
+    // throws the typing away, so a control being left for it neither writes nor refuses its typing.
+    static bool leftForCancel(const QWidget *control);
 
 Q_SIGNALS:
     void dataChanged();   // show the field's value again

@@ -8,7 +8,10 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 #include <QToolButton>
+
+#include <stdexcept>
 
 namespace ui {
 
@@ -26,8 +29,10 @@ LookupEdit::LookupEdit(QWidget *parent)
     m_edit->installEventFilter(this);
     connect(m_button, &QToolButton::clicked, this, [this] { guarded(this, [this] { choose(); }); });
     connect(m_edit, &QLineEdit::textEdited, this, [this] { m_typed = true; });
-    connect(m_edit, &QLineEdit::editingFinished, this, &LookupEdit::commitTyped);
+    connect(m_edit, &QLineEdit::editingFinished, this, &LookupEdit::editingFinished);
     connect(m_link, &FieldLink::dataChanged, this, &LookupEdit::reload);
+    // A command run by a shortcut takes the typing of a bound lookup first, as it does an edit's.
+    m_link->commitPending = [this] { return !m_link->dataSource() || commitTyped(); };
 }
 
 void LookupEdit::setLookup(db::DataSource *lookupSource, const QString &lookupField, const QList<GridColumn> &columns)
@@ -49,8 +54,9 @@ QString LookupEdit::text() const
 
 QString LookupEdit::acceptedText() const
 {
-    if (m_typed)
-        const_cast<LookupEdit *>(this)->commitTyped();
+    auto *self = const_cast<LookupEdit *>(this);
+    if (m_typed && !self->commitTyped())
+        self->setText(m_code);   // the refusal was said; the taker gets the code it had
     return m_edit->text();
 }
 
@@ -59,6 +65,7 @@ void LookupEdit::setText(const QString &code)
     m_code = code;
     m_edit->setText(code);
     m_typed = false;
+    m_refused.reset();
 }
 
 void LookupEdit::reload()
@@ -74,7 +81,21 @@ bool LookupEdit::positionOn(const QString &code)
     db::DataSet *lookup = m_lookupSource ? m_lookupSource->dataSet() : nullptr;
     if (!lookup || !lookup->active())
         return false;
-    return lookup->locate(m_lookupField, {code});
+    // The exact spelling first: it wins where the list holds codes that differ only in case.
+    return lookup->locate(m_lookupField, {code}) || lookup->locate(m_lookupField, {code}, true);
+}
+
+// The code that typing stands for: the list's spelling of it; as typed when the list does not limit
+// it; empty clears. None: the list limits it and does not hold it.
+std::optional<QString> LookupEdit::listCode(const QString &typed)
+{
+    if (typed.isEmpty())
+        return typed;
+    if (positionOn(typed))
+        return m_lookupSource->dataSet()->field(m_lookupField).asString();
+    if (!m_limited)
+        return typed;
+    return std::nullopt;
 }
 
 void LookupEdit::takeCurrentRow()
@@ -95,28 +116,58 @@ void LookupEdit::takeCurrentRow()
     }
 }
 
-void LookupEdit::commitTyped()
+bool LookupEdit::commitTyped(bool refuse)
 {
     if (!m_typed)
-        return;
-    m_typed = false;
-    const QString typed = m_edit->text().trimmed();
-    bool taken = false;
-    guarded(this, [&] {
-        if (typed.isEmpty() || positionOn(typed) || !m_limited) {
-            if (m_link->dataSource()) {
-                if (!m_link->edit())
-                    return;
-                m_link->field()->setString(typed);
-            }
-            m_code = typed;
-            taken = true;
+        return true;
+    const QString shown = m_edit->text();
+    const QString typed = shown.trimmed();
+    if (refuse && m_refused && typed == *m_refused)
+        return false;   // refused already, and said so once
+    bool editable = true;
+    bool givesWay = false;
+    const bool taken = guarded(this, [&] {
+        const std::optional<QString> code = listCode(typed);
+        if (!code && !refuse) {
+            givesWay = true;
+            return;
         }
+        if (!code)
+            throw std::runtime_error(QStringLiteral("'%1' is not in the list").arg(typed).toStdString());
+        if (m_link->dataSource()) {
+            if (!(editable = m_link->edit()))
+                return;
+            m_link->field()->setString(*code);
+        }
+        m_code = *code;
     });
-    if (!taken)
-        setText(m_code);   // not in the list: the previous code comes back
-    else if (m_link->dataSource())
+    if (givesWay || !editable) {
+        setText(m_code);
+        return true;
+    }
+    if (!taken) {
+        // Kept to be mended: starting the edit may have shown the field again.
+        m_edit->setText(shown);
+        m_typed = true;
+        m_refused = typed;
+        return false;
+    }
+    if (m_link->dataSource())
         reload();
+    else
+        setText(m_code);
+    return true;
+}
+
+void LookupEdit::editingFinished()
+{
+    if (FieldLink::leftForCancel(m_edit))
+        return;   // Cancel throws the typing away: nothing to take or refuse
+    if (!commitTyped() && !m_edit->hasFocus())
+        QTimer::singleShot(0, m_edit, [this] {
+            if (m_edit->isVisible())
+                m_edit->setFocus(Qt::OtherFocusReason);
+        });
 }
 
 bool LookupEdit::eventFilter(QObject *watched, QEvent *event)

@@ -2,13 +2,17 @@
 // whose LookupField is the code. Bound to a field, a chosen code is written into it (under the usual
 // Edit/autoEdit rule); unbound, the code is the control's text, and choosing positions the lookup
 // dataset on the chosen row either way. With the list limited, a typed code must exist in the lookup
-// dataset, else the previous code comes back.
+// dataset: it is found regardless of case and taken in the list's spelling; one that is not there is
+// refused, and its text and the focus stay to be mended (a grid cell, which takes only accepted codes,
+// gets the previous code back).
 #pragma once
 
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/GridColumn.h"
 
 #include <QWidget>
+
+#include <optional>
 
 class QLineEdit;
 class QToolButton;
@@ -46,11 +50,18 @@ Q_SIGNALS:
 protected:
     // Takes the lookup dataset's current row as the chosen one.
     void takeCurrentRow();
+    // Before the list or dialog opens: typing found in the list is taken, any other gives way to the
+    // previous code without a word, since the list is where the code is now chosen.
+    void settleTyping() { commitTyped(false); }
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void reload();
-    void commitTyped();
+    // Takes the typing; false when it was refused (and said so, once for the same text). With
+    // refuse off, a code not in the list gives way to the previous one instead.
+    bool commitTyped(bool refuse = true);
+    void editingFinished();
+    std::optional<QString> listCode(const QString &typed);
     bool positionOn(const QString &code);
 
     FieldLink *m_link;
@@ -62,6 +73,7 @@ private:
     QString m_code;
     bool m_limited = true;
     bool m_typed = false;
+    std::optional<QString> m_refused;   // the typing last refused
 };
 
 } // namespace ui

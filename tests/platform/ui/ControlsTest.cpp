@@ -310,17 +310,20 @@ TEST_F(ControlsTest, LookupComboIsLimitedToItsList)
     QTest::keyClick(combo->listGrid(), Qt::Key_Return);
     EXPECT_EQ(combo->text(), QStringLiteral("A002"));
     EXPECT_EQ(closed, 1);
+    showActive(window);   // the list's window is gone
 
     combo->lineEdit()->setFocus();
     combo->lineEdit()->selectAll();
     QTest::keyClicks(combo->lineEdit(), QStringLiteral("ZZZ"));
     other->setFocus();
-    EXPECT_EQ(combo->text(), QStringLiteral("A002")) << "a code not in the list gives way to the previous one";
-    combo->lineEdit()->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(combo->text(), QStringLiteral("ZZZ")) << "a code not in the list is refused and kept to be mended";
+    EXPECT_TRUE(combo->lineEdit()->hasFocus());
+    EXPECT_EQ(errors.errors, std::vector<std::string>{"'ZZZ' is not in the list"});
     combo->lineEdit()->selectAll();
-    QTest::keyClicks(combo->lineEdit(), QStringLiteral("B001"));
+    QTest::keyClicks(combo->lineEdit(), QStringLiteral("b001"));
     other->setFocus();
-    EXPECT_EQ(combo->text(), QStringLiteral("B001"));
+    EXPECT_EQ(combo->text(), QStringLiteral("B001")) << "found regardless of case, taken as the list spells it";
     EXPECT_EQ(taStock.field(QStringLiteral("EName")).asString(), QStringLiteral("Oolong"));
 
     combo->setAutoDropDown(true);
@@ -332,6 +335,42 @@ TEST_F(ControlsTest, LookupComboIsLimitedToItsList)
     QTest::keyClick(combo->listGrid(), Qt::Key_Escape);
     EXPECT_EQ(combo->text(), QStringLiteral("B001"));
     EXPECT_EQ(taStock.field(QStringLiteral("StockCode")).asString(), QStringLiteral("B001")) << "Esc puts the list back";
+}
+
+// Bound, a limited lookup writes only codes of its list, and a command run by a shortcut takes its typing.
+TEST_F(ControlsTest, BoundLookupWritesOnlyCodesOfItsList)
+{
+    db::Table codes;
+    codes.setDatabase(&database());
+    codes.setTableName(QStringLiteral("stock"));
+    codes.open();
+    db::DataSource dsCodes(&codes);
+    auto *combo = place(new ui::DBLookupCombo);
+    combo->bind(&dsStock, QStringLiteral("PayType"));
+    combo->setLookup(&dsCodes, QStringLiteral("StockCode"), {{QStringLiteral("StockCode"), 10, QStringLiteral("Code")}});
+    auto *other = place(new QLineEdit);
+    showActive(window);
+    taStock.edit();
+    const auto type = [&](const QString &text) {
+        combo->lineEdit()->setFocus();
+        combo->lineEdit()->selectAll();
+        QTest::keyClicks(combo->lineEdit(), text);
+    };
+
+    type(QStringLiteral("a002"));
+    other->setFocus();
+    EXPECT_EQ(taStock.field(QStringLiteral("PayType")).asString(), QStringLiteral("A002"));
+
+    type(QStringLiteral("zz"));
+    EXPECT_FALSE(ui::FieldLink::commitAll()) << "what a shortcut command does first";
+    EXPECT_FALSE(ui::FieldLink::commitAll());
+    EXPECT_EQ(errors.errors, std::vector<std::string>{"'zz' is not in the list"}) << "said once";
+    EXPECT_EQ(combo->text(), QStringLiteral("zz"));
+    EXPECT_EQ(taStock.field(QStringLiteral("PayType")).asString(), QStringLiteral("A002"));
+
+    type(QStringLiteral("B001"));
+    EXPECT_TRUE(ui::FieldLink::commitAll());
+    EXPECT_EQ(taStock.field(QStringLiteral("PayType")).asString(), QStringLiteral("B001"));
 }
 
 // Qt hides a pop-up itself when the user clicks outside it; the list must still end as Esc ends it.

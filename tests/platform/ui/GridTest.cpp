@@ -178,6 +178,7 @@ TEST_F(GridTest, ANewLineShowsItsLookupsAndAnUntouchedOneIsDroppedOnLeaving)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(taInvItem.field(QStringLiteral("InventoryCode")).asString(), QStringLiteral("A002"))
         << "a code typed into the cell that is not in the list is not taken";
+    EXPECT_EQ(errors.errors, std::vector<std::string>{"'NOSUCH' is not in the list"}) << "and the user is told";
     EXPECT_EQ(grid->currentIndex().column(), 2);
     taInvItem.post();
 

@@ -1,6 +1,10 @@
 #include "WindowHarness.h"
 
+#include "platform/db/DataSource.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/Table.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBLookupCombo.h"
 #include "platform/ui/RecordWindow.h"
 
 #include <QAction>
@@ -185,6 +189,75 @@ TEST_F(RecordWindowTest, ClickingAButtonEndsTheEditOfTheFocusedField)
     window.BitBtnSave->click();
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(window.saves, 1);
+}
+
+// Cancel throws the typing away: typing that its field would refuse is not refused on the way there.
+TEST_F(RecordWindowTest, CancelDropsTypingWithoutRefusingIt)
+{
+    createTable(QStringLiteral("stock"),
+                {{QStringLiteral("StockCode"), db::FieldKind::String, 15, true},
+                 {QStringLiteral("SellPrice"), db::FieldKind::Float},
+                 {QStringLiteral("PayType"), db::FieldKind::String, 6}},
+                QStringLiteral("StockCode"));
+    database().execute(QStringLiteral("INSERT INTO \"stock\" VALUES ('A001', 12, 'A001')"));
+    db::Table stock, codes;
+    for (db::Table *table : {&stock, &codes}) {
+        table->setDatabase(&database());
+        table->setTableName(QStringLiteral("stock"));
+        table->open();
+    }
+    db::DataSource dsStock(&stock), dsCodes(&codes);
+    struct PriceWindow : ui::RecordWindow {
+        explicit PriceWindow(db::Table &table) : table(table)
+        {
+            auto *layout = new QVBoxLayout(body());
+            layout->addWidget(price);
+            layout->addWidget(payType);
+        }
+        void editRecord() override
+        {
+            table.edit();
+            showEditState();
+        }
+        void cancelRecord() override
+        {
+            ++cancels;
+            table.cancel();
+            showBrowseState();
+        }
+        db::Table &table;
+        ui::DBEdit *price = new ui::DBEdit;
+        ui::DBLookupCombo *payType = new ui::DBLookupCombo;
+        int cancels = 0;
+    } window(stock);
+    window.price->bind(&dsStock, QStringLiteral("SellPrice"));
+    window.payType->bind(&dsStock, QStringLiteral("PayType"));
+    window.payType->setLookup(&dsCodes, QStringLiteral("StockCode"), {{QStringLiteral("StockCode"), 10, QStringLiteral("Code")}});
+    showActive(window);
+
+    const std::vector<std::pair<const char *, std::function<void(QWidget *)>>> routes{
+        {"Esc", [](QWidget *control) { QTest::keyClick(control, Qt::Key_Escape); }},
+        {"a click on Cancel", [&](QWidget *) { QTest::mouseClick(window.BitBtnCancel, Qt::LeftButton); }},
+        {"Cancel pressed by a command", [&](QWidget *) { window.BitBtnCancel->click(); }}};
+    const std::vector<std::pair<QLineEdit *, QString>> typings{{window.price, QStringLiteral("abc")},
+                                                               {window.payType->lineEdit(), QStringLiteral("ZZZ")}};
+    for (const auto &[route, press] : routes)
+        for (const auto &[control, typed] : typings) {
+            SCOPED_TRACE(std::string(route) + ", typed " + typed.toStdString());
+            const int cancels = window.cancels;
+            window.BitBtnEdit->click();
+            control->setFocus();
+            control->selectAll();
+            QTest::keyClicks(control, typed);
+            press(control);
+            QApplication::processEvents();
+            EXPECT_EQ(window.cancels, cancels + 1);
+            EXPECT_TRUE(errors.errors.empty());
+            errors.errors.clear();
+            EXPECT_EQ(stock.state(), db::State::Browse);
+            EXPECT_EQ(window.price->text(), QStringLiteral("12"));
+            EXPECT_EQ(window.payType->text(), QStringLiteral("A001"));
+        }
 }
 
 // The harness routes this handler to ADD_FAILURE; here it records, to show that it is reached.
