@@ -147,6 +147,8 @@ TfmInvoice::TfmInvoice(QWidget* owner) : EntryWindow(invoiceSettings(), owner)
         stock->setLookup(&m.dsStock, QStringLiteral("StockCode"),
                          ui::parseColumnList(lang::text(LANG_KEY_IN("TfmInvoice", "wwDBLCDlgStock.Columns"))));
         stock->setDialog(QStringLiteral("wwDBLCDlgStock"), QString());
+        // A typed code goes to the line's rules, which know bar codes and say "InvaildStockCode".
+        stock->setLimitedToList(false);
         stock->setAutoFillBackground(true);
         return stock;
     });

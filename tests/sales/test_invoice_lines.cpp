@@ -4,6 +4,8 @@
 
 #include "platform/ui/DBLookupCombo.h"
 
+#include <QTest>
+
 #include <stdexcept>
 
 namespace {
@@ -70,6 +72,43 @@ TEST_F(InvoiceLines, StockCodesAreTakenAsTypedOrAsBarCodes)
         }
         EXPECT_FALSE(FoundByBarCode);
         line.cancel();
+        cancel();
+        window.reset();
+    }
+}
+
+// Typed into the grid's stock cell, as a scanner types: the code reaches the line's rules, which know
+// bar codes; an unknown code is refused with the invoice's own message.
+TEST_F(InvoiceLines, CodesTypedIntoTheStockCellReachTheLineRules)
+{
+    const QString invalid = lang::text(LANG_KEY("InvaildStockCode"));
+    struct Case {
+        bool reader;
+        QString typed, code, error;
+    } cases[] = {
+        {true, "4890001", "S1", {}},
+        {false, "S2", "S2", {}},
+        {false, "S9", "S9", invalid},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        UseBarCodeReader = c.reader;
+        open();
+        add();
+        dm->taInvItem.append();
+        moveTo(1);
+        ui::DBGrid& grid = *window->wwDBGrid1;
+        grid.setFocus();
+        grid.edit(grid.currentIndex());
+        errors.errors.clear();
+        if (c.error.isEmpty())
+            expectQuantity(0, 1);
+        QTest::keyClicks(QApplication::focusWidget(), c.typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dm->taInvItem.field(u"InventoryCode").asString(), c.code);
+        EXPECT_EQ(errors.errors.empty() ? QString() : QString::fromStdString(errors.errors.front()), c.error);
+        dm->taInvItem.cancel();
         cancel();
         window.reset();
     }
