@@ -27,15 +27,15 @@ QImage &measureDevice()
 
 } // namespace
 
-QFont toQFont(const FontSpec &spec)
+QFont toQFont(const FontSpec &wanted)
 {
-    QFont font(spec.family);
+    QFont font(wanted.family);
     // Chinese text falls back to a Chinese face, not to whichever CJK face the system lists first.
-    font.setFamilies({spec.family, QStringLiteral("Noto Sans CJK TC"), QStringLiteral("Noto Sans CJK SC")});
-    font.setPointSizeF(spec.pointSize);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
+    font.setFamilies({wanted.family, QStringLiteral("Noto Sans CJK TC"), QStringLiteral("Noto Sans CJK SC")});
+    font.setPointSizeF(wanted.pointSize);
+    font.setBold(wanted.bold);
+    font.setItalic(wanted.italic);
+    font.setUnderline(wanted.underline);
     return font;
 }
 

@@ -9,7 +9,7 @@
 
 namespace report {
 
-QFont toQFont(const FontSpec &spec);
+QFont toQFont(const FontSpec &wanted);
 
 class TextMeasure
 {
