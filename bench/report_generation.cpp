@@ -4,9 +4,9 @@
 // memory. Both run at two sizes with a small page cache to show that memory does not grow with the
 // rows read once the cache spills; run one case per process (--benchmark_filter) to compare peaks.
 // A picture list shows the same for pictures set per record.
+#include "JournalTable.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
-#include "platform/db/TableDef.h"
 #include "platform/report/DataSetPipeline.h"
 #include "platform/report/PageModel.h"
 #include "platform/report/Pipeline.h"
@@ -175,23 +175,9 @@ struct QueryFixture
 
 QueryFixture::QueryFixture(int rows)
 {
-    using K = db::FieldKind;
     database.setPath(dir.path());
     database.connect();
-    database.createTable(db::TableDef{"arjnl",
-                                      {{"ClientCode", K::String, 15}, {"JnlNo", K::Integer}, {"JnlDate", K::Date},
-                                       {"BillNo", K::String, 20}, {"TotalDr", K::Currency}, {"TotalCr", K::Currency}},
-                                      {{"", "ClientCode;JnlNo", db::IndexDef::Primary | db::IndexDef::Unique}},
-                                      {}});
-    db::Query fill;
-    fill.setDatabase(&database);
-    fill.setSql(QStringLiteral(
-        "with recursive n(i) as (select 0 union all select i + 1 from n where i < :Last) "
-        "insert into arjnl select printf('C%06d', i / 48), i, date('2026-01-01', '+' || (i % 365) || ' days'), "
-        "printf('INV%07d', i), case when i % 5 then 100 + (i % 97) * 1.25 else 0 end, "
-        "case when i % 5 then 0 else 333.33 end from n"));
-    fill.setParam(QStringLiteral("Last"), rows - 1);
-    fill.execSql();
+    createJournalTable(database, rows);
     query.setDatabase(&database);
     query.setSql(QStringLiteral("select * from arjnl order by ClientCode, JnlNo"));
 }
