@@ -126,12 +126,19 @@ QString AmountInChineseWords(double amount)
             ++p;
     }
 
-    // With the hundred millions written and the four ten-thousands digits all zero, the 萬 goes
-    // with its 零: 100,000,000 is 壹億元, not 壹億萬元.
+    // With the hundred millions written and the four ten-thousands digits all zero, no 萬 is
+    // written, but its 零 still marks the gap before a lower digit: 100,001,000 is 壹億零壹千元,
+    // never 壹億壹千元 (which reads as 110,000,000). A 零 that follows already marks it, and
+    // 100,000,000 loses that one with the 零元 below.
     const bool emptyTenThousands = digits.size() == positionChars.size() && digits.mid(1, 4) == u"0000";
     const qsizetype tenThousands = words.indexOf(QStringLiteral("零萬"));
-    if (tenThousands >= 0)
-        words.remove(tenThousands, emptyTenThousands ? 2 : 1);
+    if (tenThousands >= 0 && emptyTenThousands) {
+        words.remove(tenThousands + 1, 1);
+        if (words.mid(tenThousands, 2) == QString(2, zero))
+            words.remove(tenThousands, 1);
+    } else if (tenThousands >= 0) {
+        words.remove(tenThousands, 1);
+    }
     const qsizetype units = words.indexOf(QStringLiteral("零元"));
     if (units >= 0)
         words.remove(units, 1);

@@ -47,10 +47,37 @@ TEST(AmountInWords, Chinese)
         {100000000, "壹 億 元正"},
         {100000005, "壹 億 零 伍 元正"},
         {100010000, "壹 億 零 壹 萬 元正"},
+        {100001000, "壹 億 零 壹 千 元正"},
+        {100000001, "壹 億 零 壹 元正"},
+        {100010000.50, "壹 億 零 壹 萬 元 伍 角正"},
+        {300009000.09, "參 億 零 玖 千 元 零 玖 分正"},
+        {100000000.50, "壹 億 元 伍 角正"},
+        {100000000.05, "壹 億 元 零 伍 分正"},
         {999999999.99, "玖 億 玖 千 玖 百 玖 拾 玖 萬 玖 千 玖 百 玖 拾 玖 元 玖 角 玖 分正"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(AmountInChineseWords(c.amount), QString::fromUtf8(c.words)) << c.amount;
+}
+
+// Every pattern of zero and non-zero digits over the eleven positions: with the hundred millions
+// written and the ten-thousands group all zero, the gap below 億 must show as 零, and no 萬 is written.
+TEST(AmountInWords, ChineseMarksAnEmptyTenThousandsGroup)
+{
+    const QString nonZeroDigits = QStringLiteral("壹貳參肆伍陸柒捌玖");
+    for (int pattern = 0; pattern < (1 << 11); ++pattern) {
+        const bool hundredMillions = pattern & (1 << 10);
+        const bool emptyTenThousands = (pattern & (0xF << 6)) == 0;
+        if (!hundredMillions || !emptyTenThousands)
+            continue;
+        qint64 cents = 0;
+        for (int position = 10; position >= 0; --position)
+            cents = cents * 10 + ((pattern >> position) & 1 ? 1 + position % 9 : 0);
+        const QString words = AmountInChineseWords(double(cents) / 100).remove(u' ');
+        const qsizetype after = words.indexOf(u'億') + 1;
+        ASSERT_GT(after, 0) << cents;
+        EXPECT_FALSE(nonZeroDigits.contains(words[after])) << cents << " " << qPrintable(words);
+        EXPECT_FALSE(words.contains(u'萬')) << cents << " " << qPrintable(words);
+    }
 }
 
 TEST(AmountInWords, RefusesWhatCannotBeWritten)
