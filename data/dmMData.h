@@ -321,6 +321,10 @@ public:
     void taApPayItemAfterPost(db::DataSet& ds);
     void taApPayItemBeforeDelete(db::DataSet& ds);
     void taApPayItemAfterDelete(db::DataSet& ds);
+    void taArUnpaidNewRecord(db::DataSet& ds);
+    void taArJnlNewRecord(db::DataSet& ds);
+    void taApUnpaidNewRecord(db::DataSet& ds);
+    void taApJnlNewRecord(db::DataSet& ds);
     void taClientOpeningNewRecord(db::DataSet& ds);
     void taClientOpeningBeforeEdit(db::DataSet& ds);
     void taClientOpeningAfterPost(db::DataSet& ds);

@@ -165,6 +165,11 @@ void TdmMasterData::bindDocumentEvents()
     taApPayItem.beforeDelete = bind(&M::taApPayItemBeforeDelete);
     taApPayItem.afterDelete = bind(&M::taApPayItemAfterDelete);
 
+    taArUnpaid.onNewRecord = bind(&M::taArUnpaidNewRecord);
+    taArJnl.onNewRecord = bind(&M::taArJnlNewRecord);
+    taApUnpaid.onNewRecord = bind(&M::taApUnpaidNewRecord);
+    taApJnl.onNewRecord = bind(&M::taApJnlNewRecord);
+
     taClientOpening.onNewRecord = bind(&M::taClientOpeningNewRecord);
     taClientOpening.beforeEdit = bind(&M::taClientOpeningBeforeEdit);
     taClientOpening.afterPost = bind(&M::taClientOpeningAfterPost);

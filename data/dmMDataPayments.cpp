@@ -7,13 +7,28 @@ using Doc = TdmMasterData::Document;
 
 namespace {
 
+void zeroJournalTotals(db::DataSet& ds)
+{
+    for (const char16_t* total : {u"ForTotalDr", u"ForTotalCr", u"TotalDr", u"TotalCr"})
+        ds.field(total).setFloat(0);
+}
+
+// A new open item, of a customer or a vendor: nothing owed, paid or discounted yet, in local currency.
+void newOpenItem(db::DataSet& ds)
+{
+    for (const char16_t* name : {u"DiscountRate", u"DiscountAmount", u"DiscountRate2", u"DiscountAmount2", u"ItemTotal",
+                                 u"ForeignItemTotal", u"Paid", u"ForPaid", u"Pay"})
+        ds.field(name).setFloat(0);
+    ds.field(u"CurRate").setFloat(1);
+    ds.field(u"JnlCurRate").setFloat(1);
+}
+
 // A new receipt or payment: a payment row of its journal, in local currency, with nothing yet.
 void newPayment(db::DataSet& ds)
 {
     ds.field(u"VoucherType").setString(QStringLiteral("PM"));
     ds.field(u"CurRate").setFloat(1);
-    for (const char* total : {"ForTotalDr", "ForTotalCr", "TotalDr", "TotalCr"})
-        ds.field(QString::fromLatin1(total)).setFloat(0);
+    zeroJournalTotals(ds);
 }
 
 }  // namespace
@@ -194,6 +209,28 @@ void TdmMasterData::taApPayItemBeforeDelete(db::DataSet&)
 void TdmMasterData::taApPayItemAfterDelete(db::DataSet&)
 {
     // Place for the payment total.
+}
+
+// --- open items and journal rows that the documents write ---
+
+void TdmMasterData::taArUnpaidNewRecord(db::DataSet& ds)
+{
+    newOpenItem(ds);
+}
+
+void TdmMasterData::taArJnlNewRecord(db::DataSet& ds)
+{
+    zeroJournalTotals(ds);
+}
+
+void TdmMasterData::taApUnpaidNewRecord(db::DataSet& ds)
+{
+    newOpenItem(ds);
+}
+
+void TdmMasterData::taApJnlNewRecord(db::DataSet& ds)
+{
+    zeroJournalTotals(ds);
 }
 
 // --- opening invoices of customers and vendors ---
