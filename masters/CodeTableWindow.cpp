@@ -1,7 +1,6 @@
 #include "masters/CodeTableWindow.h"
 
 #include "data/dmMData.h"
-#include "platform/lang/Translator.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/FieldLink.h"
@@ -13,7 +12,8 @@
 #include <QVBoxLayout>
 
 CodeTableWindow::CodeTableWindow(TdmMasterData& module, CodeTableSetup setup, QWidget* owner)
-    : ui::RecordWindow(owner), dm(module), setup_(std::move(setup)), messages_(module), form_(new QFormLayout),
+    : ui::RecordWindow(owner), dm(module), setup_(std::move(setup)), messages_(module), texts_(setup_.section),
+      form_(new QFormLayout),
       hotKeys_(new ui::LanguageHotKeys(this))
 {
     setObjectName(QString::fromLatin1(setup_.formName));
@@ -33,11 +33,7 @@ CodeTableWindow::CodeTableWindow(TdmMasterData& module, CodeTableSetup setup, QW
         addCaptioned(BitBtnClose);
     }
 
-    for (db::DataSet* table : setup_.tables)
-        if (!table->active()) {
-            table->open();
-            opened_.push_back(table);
-        }
+    tables_.open(setup_.tables);
 
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -52,14 +48,11 @@ CodeTableWindow::CodeTableWindow(TdmMasterData& module, CodeTableSetup setup, QW
     retranslate();
 }
 
-CodeTableWindow::~CodeTableWindow()
-{
-    closeTables();
-}
+CodeTableWindow::~CodeTableWindow() = default;
 
 QString CodeTableWindow::windowText(const char* key) const
 {
-    return lang::text(lang::Key{lang::Catalog::Main, setup_.section, key});
+    return texts_.text(key);
 }
 
 QLabel* CodeTableWindow::addLabelled(const char* labelName, QWidget* control)
@@ -74,19 +67,12 @@ QLabel* CodeTableWindow::addLabelled(const char* labelName, QWidget* control)
 
 void CodeTableWindow::addCaptioned(QWidget* control)
 {
-    captioned_ << control;
-    const QByteArray key = control->objectName().toLatin1() + ".Caption";
-    control->setProperty("text", windowText(key.constData()));
+    texts_.caption(control);
 }
 
 void CodeTableWindow::retranslate()
 {
-    setWindowTitle(windowText("Caption"));
-    for (const QPointer<QWidget>& control : std::as_const(captioned_))
-        if (control) {
-            const QByteArray key = control->objectName().toLatin1() + ".Caption";
-            control->setProperty("text", windowText(key.constData()));
-        }
+    texts_.retranslate(this);
     if (wwDBGrid1)
         wwDBGrid1->setColumnList(windowText("wwDBGrid1.Columns"));
 }
@@ -100,7 +86,7 @@ void CodeTableWindow::done(int result)
     if (!close)
         return;
     closing_ = true;
-    ui::guarded(this, [this] { closeTables(); });
+    ui::guarded(this, [this] { tables_.close(); });
     ui::RecordWindow::done(result);
     closing_ = false;
 }
@@ -122,12 +108,4 @@ bool CodeTableWindow::commitTyping()
     else
         rows->cancel();
     return true;
-}
-
-void CodeTableWindow::closeTables()
-{
-    for (db::DataSet* table : opened_)
-        if (table->active())
-            table->close();
-    opened_.clear();
 }

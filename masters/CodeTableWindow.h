@@ -8,11 +8,10 @@
 #pragma once
 
 #include "masters/DataModuleMessages.h"
+#include "masters/OwnedTables.h"
+#include "masters/SectionTexts.h"
 #include "platform/ui/RecordWindow.h"
 
-#include <QByteArray>
-#include <QList>
-#include <QPointer>
 #include <vector>
 
 class QFormLayout;
@@ -68,13 +67,12 @@ protected:
 
 private:
     bool commitTyping();   // edits and the grid row; false: a typed value or the row was refused
-    void closeTables();
 
     CodeTableSetup setup_;
     DataModuleMessagesScope messages_;
-    std::vector<db::DataSet*> opened_;
+    OwnedTables tables_;
+    SectionTexts texts_;
     QFormLayout* form_;
-    QList<QPointer<QWidget>> captioned_;
     ui::LanguageHotKeys* hotKeys_;
     bool closing_ = false;
 };

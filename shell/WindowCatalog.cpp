@@ -1,6 +1,9 @@
 #include "shell/WindowCatalog.h"
 
+#include "data/dmMData.h"
 #include "masters/CodeTableWindows.h"
+#include "masters/TfmClient.h"
+#include "masters/TfmVendor.h"
 #include "sales/TfmInvoice.h"
 
 WindowCatalog& WindowCatalog::instance() {
@@ -11,6 +14,8 @@ WindowCatalog& WindowCatalog::instance() {
 // The functions built so far are added here as their windows land.
 WindowCatalog::WindowCatalog() {
     for (CodeTableWindowEntry& window : codeTableWindows()) add(window.className, window.open);
+    add(QStringLiteral("TfmClient"), modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmClient>(*dmMasterData, owner); }));
+    add(QStringLiteral("TfmVendor"), modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmVendor>(*dmMasterData, owner); }));
     add(QStringLiteral("TfmInvoice"), modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmInvoice>(owner); }));
 }
 

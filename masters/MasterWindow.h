@@ -1,0 +1,130 @@
+// Base of the master-file windows (customers, vendors, stock items, salesmen): the buttons on the right
+// with their hints and out of the tab order, the navigator, browse and edit states, the New, Edit and
+// Delete rights on the window's function number (SUPERVISOR passes), the questions and refusals with the
+// record's code, the next code for a new record, a used code raised to the next free one, the search
+// button beside the code with its lookup dialog, the language hot keys, and the tables the window opens
+// and closes. A window is configured by a MasterWindowSettings record and fills in its own controls,
+// defaults and checks through the virtual steps below.
+#pragma once
+
+#include "masters/DataModuleMessages.h"
+#include "masters/OwnedTables.h"
+#include "masters/SectionTexts.h"
+#include "platform/lang/Key.h"
+#include "platform/ui/RecordWindow.h"
+
+#include <QStringList>
+#include <vector>
+
+class QLabel;
+class QTabWidget;
+class QToolButton;
+class TdmMasterData;
+
+namespace db {
+class DataSet;
+class DataSource;
+class Table;
+}
+namespace ui {
+class DBEdit;
+class DBNavigator;
+}
+
+struct MasterWindowSettings {
+    // How a code found in use while adding is dealt with.
+    enum class CodeStyle {
+        NoticeThenRaise,   // "UsedBy" with the code, then raised until free (customers, vendors, stock)
+        RaiseThenAsk,      // raised silently on leaving the code; Save asks "UsedBy" with the new code first
+    };
+
+    const char* formName;                 // objectName, "fmClient"
+    const char* section;                  // language-file section, "TfmClient"
+    double fid = 0;                       // function number of the New, Edit and Delete rights
+    db::Table* table = nullptr;           // taClient
+    db::DataSource* source = nullptr;     // dsClient
+    const char* keyField = "";            // ClientCode
+    const char* codeEditName = "";        // DBEditClientCode
+    int codeLength = 15;                  // longest code a raise may make
+    CodeStyle codeStyle = CodeStyle::NoticeThenRaise;
+    const char* nameField = "EName";      // required at Save ("InputName"); empty: the window checks names
+    const char* balanceField = nullptr;   // a record with this non-zero is not deleted ("HaveBal")
+    std::vector<db::DataSet*> tables;     // opened when closed, closed again on close
+    const char* searchDialog = "";        // wwLpDlgClient: objectName; its columns "<name>.Columns"
+    db::DataSource* searchSource = nullptr;   // the dialog's rows while adding (ClientSearch)
+    QStringList copiedFields;             // copied from the row chosen while adding
+};
+
+class MasterWindow : public ui::RecordWindow {
+    Q_OBJECT
+public:
+    MasterWindow(TdmMasterData& dm, MasterWindowSettings settings, QWidget* owner);
+    ~MasterWindow() override;
+
+    QLabel* LabelCode;
+    ui::DBEdit* codeEdit;         // named by the settings (DBEditClientCode)
+    QToolButton* sbSearch;
+    ui::DBNavigator* DBNavigator1;
+
+    bool isEditing() const override;
+    void done(int result) override;
+
+    // Refuses an empty code ("InputCode") or name ("InputName"): the first page shown, the field
+    // focused, the save aborted.
+    virtual void ValidateRecord();
+    // Only while adding: a code in use is raised to the next free one (see CodeStyle); `sender` is the
+    // Save button or the code field.
+    void MakeCodeUnique(QObject* sender);
+    // The code a new record gets: "A0001" for an empty table, else the last code raised by one.
+    QString nextCode();
+    // The search button: browse positions the table on the chosen row; adding copies the chosen row's
+    // fields into the new one; editing does nothing.
+    void search();
+
+    const MasterWindowSettings& settings() const { return settings_; }
+    QString windowText(const char* key) const { return texts_.text(key); }
+    QString windowText(const QString& key) const { return texts_.text(key); }
+
+protected:
+    // Steps a window fills in.
+    virtual void setNewRecordDefaults() {}   // after the code, today's date and the data module's defaults
+    virtual void showFirstPage() {}
+    virtual QWidget* nameEdit() const = 0;   // focused after Edit, Cancel and a refused name
+    virtual void recordCancelled() {}        // after Cancel: what belongs to the record is discarded
+    virtual void recordSaved() {}            // after a successful post
+    virtual void formClosed() {}             // the window closes: before its tables are closed
+
+    void addRecord() override;
+    void editRecord() override;
+    void deleteRecord() override;
+    void cancelRecord() override;
+    void saveRecord() override;
+    void retranslate() override;
+
+    // The refusal with its message, then a silent abort.
+    [[noreturn]] void refuse(const lang::Key& key, const QString& argument = {});
+    void captioned(QWidget* control) { texts_.caption(control); }
+    void captionTab(QTabWidget* tabs, QWidget* page) { texts_.captionTab(tabs, page); }
+    // A label captioned from the window's section, bound to its control for its mnemonic.
+    QLabel* label(const char* name, QWidget* buddy);
+    QWidget* codeRow() const { return codeRow_; }   // the code edit with the search button
+    QString code() const;
+    db::Table& table() const { return *settings_.table; }
+
+    TdmMasterData& dm;
+
+private:
+    void requireRight(int kind);
+    bool codeTaken(const QString& code);
+    void postKeepingTyping();
+    void setCodeEditable(bool editable);
+    void codeLeft();
+    void browseAfter();
+
+    MasterWindowSettings settings_;
+    DataModuleMessagesScope messages_;
+    OwnedTables tables_;
+    SectionTexts texts_;
+    QWidget* codeRow_;
+    bool closing_ = false;
+};

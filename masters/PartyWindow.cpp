@@ -1,0 +1,295 @@
+#include "masters/PartyWindow.h"
+
+#include "data/dmMData.h"
+#include "masters/FocusLeft.h"
+#include "platform/ui/DBCheckBox.h"
+#include "platform/ui/DBComboBox.h"
+#include "platform/ui/DBDateEdit.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DBLookupCombo.h"
+#include "platform/ui/DBMemo.h"
+#include "platform/ui/GridColumn.h"
+#include "platform/ui/MessageService.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// The open items whose foreign balance is not settled to within half a cent, of one party.
+QString openItemsSql(const char* table, const char* partyField)
+{
+    const QString balance = QStringLiteral("(COALESCE(\"ForeignItemTotal\", 0) - COALESCE(\"ForPaid\", 0))");
+    return QStringLiteral("SELECT \"InvoiceNo\", \"InvoiceDate\", \"CurCode\", %1 AS \"Balance\" FROM \"%2\" "
+                          "WHERE \"%3\" = :%3 AND (%1 > 0.005 OR %1 < -0.005) ORDER BY \"InvoiceNo\"")
+        .arg(balance, QLatin1String(table), QLatin1String(partyField));
+}
+
+}  // namespace
+
+PartyWindow::PartyWindow(TdmMasterData& module, PartyKind kind, QWidget* owner)
+    : MasterWindow(module, kind.master, owner), dsTransaction(&quTransaction), dsShipTo(&module.taCShipTo),
+      kind_(std::move(kind))
+{
+    PageControl1 = new QTabWidget(body());
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    tsContact = buildContactPage();
+    tsFinancial = buildFinancialPage();
+    tsRemark = new QWidget;
+    tsRemark->setObjectName(QStringLiteral("tsRemark"));
+    DBMemoMemo = new ui::DBMemo(tsRemark);
+    DBMemoMemo->setObjectName(QStringLiteral("DBMemoMemo"));
+    DBMemoMemo->bind(settings().source, QStringLiteral("Memo"));
+    (new QVBoxLayout(tsRemark))->addWidget(DBMemoMemo);
+    for (QWidget* page : {tsContact, tsFinancial, tsRemark}) {
+        PageControl1->addTab(page, QString());
+        captionTab(PageControl1, page);
+    }
+    auto* layout = new QVBoxLayout(body());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(PageControl1);
+
+    for (ui::DBEdit* name : {DBEditEName, DBEditCName})
+        onFocusLeft(name, this, [this] { nameLeft(); });
+
+    quTransaction.setName(QStringLiteral("quTransaction"));
+    quTransaction.setDatabase(&dm.dsOndrel);
+    quTransaction.addField(QStringLiteral("InvoiceNo"), db::FieldKind::String, 20);
+    quTransaction.addField(QStringLiteral("InvoiceDate"), db::FieldKind::Date);
+    quTransaction.addField(QStringLiteral("CurCode"), db::FieldKind::String, 4);
+    quTransaction.addField(QStringLiteral("Balance"), db::FieldKind::Float).displayFormat =
+        QStringLiteral("###,###,##0.00");
+    quTransaction.setSql(openItemsSql(kind_.openItemTable, settings().keyField));
+    quTransaction.setDataSource(settings().source);
+
+    // Room for a whole code, date and list code, and for the open items beside the financial fields.
+    const int character = fontMetrics().averageCharWidth();
+    codeEdit->setMinimumWidth(character * 17);
+    wwDBDateTimePickerCreateDate->setMinimumWidth(character * 14);
+    for (ui::DBLookupCombo* combo : std::as_const(lookups_))
+        combo->setMinimumWidth(character * 18);
+    wwDBGridInvoice->setMinimumWidth(character * 48);
+    resize(sizeHint().expandedTo(QSize(820, 470)));
+
+    dm.taCompany.first();
+    quTransaction.open();
+    dm.masterWindow = this;
+    retranslate();
+    showFirstPage();
+}
+
+PartyWindow::~PartyWindow()
+{
+    // The pages' controls go first: they show this window's own query and data sources.
+    delete PageControl1;
+    if (dm.masterWindow == this)
+        dm.masterWindow = nullptr;
+}
+
+QString PartyWindow::codeText() const
+{
+    return codeEdit->text();
+}
+
+QWidget* PartyWindow::nameEdit() const
+{
+    return DBEditEName;
+}
+
+ui::DBEdit* PartyWindow::edit(QWidget* page, const char* field)
+{
+    auto* result = new ui::DBEdit(page);
+    result->setObjectName(QStringLiteral("DBEdit") + QLatin1String(field));
+    result->bind(settings().source, QLatin1String(field));
+    return result;
+}
+
+ui::DBLookupCombo* PartyWindow::lookup(QWidget* page, const char* name, const char* field, db::DataSource* list,
+                                       const char* listField)
+{
+    auto* combo = new ui::DBLookupCombo(page);
+    combo->setObjectName(QLatin1String(name));
+    combo->bind(settings().source, QLatin1String(field));
+    combo->setLookup(list, QLatin1String(listField), {});
+    combo->setLimitedToList(true);
+    lookups_ << combo;
+    return combo;
+}
+
+QWidget* PartyWindow::buildContactPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsContact"));
+    DBEditEName = edit(page, "EName");
+    DBEditCName = edit(page, "CName");
+    DBEditEAdd1 = edit(page, "EAdd1");
+    DBEditEAdd2 = edit(page, "EAdd2");
+    DBEditEAdd3 = edit(page, "EAdd3");
+    DBEditContact1 = edit(page, "Contact1");
+    DBEditDirectLine = edit(page, "DirectLine");
+    DBEditTel1 = edit(page, "Tel1");
+    DBEditFax1 = edit(page, "Fax1");
+    DBEditEMail = edit(page, "EMail");
+    DBEditBankCode = edit(page, "BankCode");
+    DBEditURL = edit(page, "URL");
+    DBCheckBoxActive = new ui::DBCheckBox({}, page);
+    DBCheckBoxActive->setObjectName(QStringLiteral("DBCheckBoxActive"));
+    DBCheckBoxActive->bind(settings().source, QStringLiteral("Active"));
+    wwDBDateTimePickerCreateDate = new ui::DBDateEdit(page);
+    wwDBDateTimePickerCreateDate->setObjectName(QStringLiteral("wwDBDateTimePickerCreateDate"));
+    wwDBDateTimePickerCreateDate->bind(settings().source, QStringLiteral("CreateDate"));
+    wwDBLCCurrency = lookup(page, "wwDBLCCurrency", "CurCode", &dm.dsCurrency, "CurCode");
+    wwDBLCClass = lookup(page, "wwDBLCClass", "Class", &dm.dsCClass, "ClassCode");
+
+    auto* grid = new QGridLayout(page);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    int row = 0;
+    auto pair = [&](int column, const char* labelName, QWidget* control) {
+        grid->addWidget(label(labelName, control), row, column);
+        grid->addWidget(control, row, column + 1);
+    };
+    grid->addWidget(LabelCode, row, 0);
+    grid->addWidget(codeRow(), row, 1);
+    pair(2, "LabelActive", DBCheckBoxActive);
+    ++row;
+    grid->addWidget(label("LabelName", DBEditEName), row, 0);
+    grid->addWidget(DBEditEName, row++, 1, 1, 3);
+    grid->addWidget(DBEditCName, row++, 1, 1, 3);
+    grid->addWidget(label("LabelAddress", DBEditEAdd1), row, 0);
+    for (ui::DBEdit* line : {DBEditEAdd1, DBEditEAdd2, DBEditEAdd3})
+        grid->addWidget(line, row++, 1, 1, 3);
+    pair(0, "LabelContact1", DBEditContact1);
+    pair(2, "LabelDirectLine", DBEditDirectLine);
+    ++row;
+    pair(0, "LabelTel1", DBEditTel1);
+    pair(2, "LabelFax1", DBEditFax1);
+    ++row;
+    pair(0, "LabelEMail", DBEditEMail);
+    pair(2, "LabelURL", DBEditURL);
+    ++row;
+    pair(0, "LabelBankCode", DBEditBankCode);
+    pair(2, "LabelCreateDate", wwDBDateTimePickerCreateDate);
+    ++row;
+    pair(0, "LabelCurrency", wwDBLCCurrency);
+    pair(2, "LabelClass", wwDBLCClass);
+    grid->setRowStretch(++row, 1);
+    return page;
+}
+
+QWidget* PartyWindow::buildFinancialPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsFinancial"));
+    DBComboBoxPayType = new ui::DBComboBox(page);
+    DBComboBoxPayType->setObjectName(QStringLiteral("DBComboBoxPayType"));
+    for (const char* value : {"1", "2", "3"})
+        DBComboBoxPayType->addChoice(QString(), QLatin1String(value));
+    DBComboBoxPayType->bind(settings().source, QStringLiteral("PayType"));
+    wwDBLCTerms = lookup(page, "wwDBLCTerms", "PaymentTerm", &dm.dsTerms, "TermsCode");
+    wwDBLCPayment = lookup(page, "wwDBLCPayment", "PaymentMethod", &dm.dsPayment, "PaymentMethodCode");
+    if (kind_.customer) {
+        wwDBLCSalesman = lookup(page, "wwDBLCSalesman", "Salesman", &dm.dsStaff, "StaffCode");
+        wwDBLCShipTo = lookup(page, "wwDBLCShipTo", "ShipTo", &dsShipTo, "ClientCode");
+        DBEditDiscountRate = edit(page, "DiscountRate");
+    }
+    DBEditCreditLtd = edit(page, "CreditLtd");
+    DBEditOpeningBal = edit(page, "OpeningBal");
+    DBEditCurrentBal = edit(page, "CurrentBal");
+    // The opening balance comes from the opening items, the current balance from the postings.
+    DBEditOpeningBal->setAlwaysReadOnly(true);
+    DBEditCurrentBal->setAlwaysReadOnly(true);
+    wwDBGridInvoice = new ui::DBGrid(page);
+    wwDBGridInvoice->setObjectName(QStringLiteral("wwDBGridInvoice"));
+    wwDBGridInvoice->setDataSource(&dsTransaction);
+
+    auto* fields = new QGridLayout;
+    int row = 0;
+    auto pair = [&](const char* labelName, QWidget* control) {
+        if (!control)
+            return;
+        fields->addWidget(label(labelName, control), row, 0);
+        fields->addWidget(control, row++, 1);
+    };
+    pair("LabelPayType", DBComboBoxPayType);
+    pair("LabelPaymentTerm", wwDBLCTerms);
+    pair("LabelPaymentMethod", wwDBLCPayment);
+    pair("LabelSalesman", wwDBLCSalesman);
+    pair("LabelShipTo", wwDBLCShipTo);
+    pair("LabelDiscountRate", DBEditDiscountRate);
+    pair("LabelCreditLtd", DBEditCreditLtd);
+    pair("LabelOpeningBal", DBEditOpeningBal);
+    pair("LabelCurrentBal", DBEditCurrentBal);
+    fields->setRowStretch(row, 1);
+
+    auto* items = new QVBoxLayout;
+    items->addWidget(label("LabelTransaction", wwDBGridInvoice));
+    items->addWidget(wwDBGridInvoice, 1);
+    auto* layout = new QHBoxLayout(page);
+    layout->addLayout(fields, 1);
+    layout->addLayout(items, 1);
+    return page;
+}
+
+void PartyWindow::retranslate()
+{
+    MasterWindow::retranslate();
+    const char* choices[] = {"ChoiceInvoiceDate", "Choice15th", "ChoiceMonthEnd"};
+    for (int i = 0; i < 3; ++i)
+        DBComboBoxPayType->setItemText(i, windowText(choices[i]));
+    for (ui::DBLookupCombo* combo : std::as_const(lookups_))
+        combo->setLookup(combo->lookupSource(), combo->lookupField(),
+                         ui::parseColumnList(windowText(combo->objectName() + QStringLiteral(".Columns"))));
+    wwDBGridInvoice->setColumnList(windowText("wwDBGridInvoice.Columns"));
+}
+
+void PartyWindow::showFirstPage()
+{
+    PageControl1->setCurrentWidget(tsContact);
+}
+
+void PartyWindow::setNewRecordDefaults()
+{
+    db::Table& t = table();
+    t.field(u"Active").setBoolean(true);
+    t.field(u"PayType").setString(QStringLiteral("1"));
+    for (const char16_t* zero : {u"OpeningBal", u"CurrentBal", u"CreditLtd"})
+        t.field(zero).setFloat(0);
+    // The company's currency, when the currency file knows it: the list would refuse any other.
+    const QString local = dm.taCompany.active() ? dm.taCompany.field(u"CurCode").asString() : QString();
+    if (!local.isEmpty() && !dm.taCurrency.lookup(QStringLiteral("CurCode"), {local}, QStringLiteral("CurCode")).isNull())
+        t.field(u"CurCode").setString(local);
+}
+
+void PartyWindow::recordCancelled()
+{
+    for (db::Table* cached : {kind_.openingItems, kind_.openItems})
+        if (cached->active())
+            cached->cancelUpdates();
+}
+
+void PartyWindow::formClosed()
+{
+    quTransaction.close();
+}
+
+// A new party named like one already filed may be a second copy of it: the user is asked first.
+void PartyWindow::nameLeft()
+{
+    if (!table().active() || table().state() != db::State::Insert)
+        return;
+    const QString name = DBEditEName->text();
+    if (name.isEmpty())
+        return;
+    db::DataSet& others = *settings().searchSource->dataSet();
+    others.refresh();
+    if (!others.locate(QStringLiteral("EName"), {name}))
+        return;
+    const QString owner = others.field(QString::fromLatin1(settings().keyField)).asString();
+    if (ui::messages().ask(ui::MessageKind::Information, LANG_KEY("OldName"), owner))
+        QMetaObject::invokeMethod(DBEditEName, [edit = DBEditEName] { edit->setFocus(); }, Qt::QueuedConnection);
+}

@@ -1,0 +1,63 @@
+// The customer and vendor files for the screenshot command, each page with a filed party, in the three
+// languages: nothing clipped, no caption cut short, Chinese glyphs present; saved when
+// TOLVANE_SCREENSHOT_DIR is set.
+#include "CodeTableFixture.h"
+
+#include "masters/TfmClient.h"
+#include "masters/TfmVendor.h"
+#include "platform/ui/LayoutReview.h"
+
+#include <QTabWidget>
+
+namespace {
+
+class Screenshot : public masterstest::CodeTableTest {
+protected:
+    Screenshot()
+    {
+        execute("insert into \"company\" (\"CoCode\", \"CurCode\", \"Ver\") values ('CO', 'HKD', '2.91')");
+        execute("insert into \"currency\" (\"CurCode\", \"CurRate\", \"EName\") values ('HKD', 1, 'Hong Kong Dollar')");
+        for (const char* table : {"client", "vendor"})
+            execute(QStringLiteral("insert into \"%1\" (\"%2\", \"EName\", \"CName\", \"EAdd1\", \"Tel1\", \"CurCode\", "
+                                   "\"PayType\", \"Active\", \"CurrentBal\", \"OpeningBal\", \"CreditLtd\", \"CreateDate\") "
+                                   "values ('A0001', 'Harbour Trading Company', '海港貿易公司', '1 Harbour Road', "
+                                   "'2345 6789', 'HKD', '2', 1, 1250.5, 0, 20000, '2026-03-10')")
+                        .arg(QLatin1String(table),
+                             QLatin1String(table == QLatin1String("client") ? "ClientCode" : "VendorCode")));
+        execute("insert into \"Arunpay\" (\"InvoiceNo\", \"ClientCode\", \"InvoiceDate\", \"CurCode\", "
+                "\"ForeignItemTotal\", \"ForPaid\") values ('I000001', 'A0001', '2026-03-01', 'HKD', 1250.5, 0)");
+    }
+
+    void review(PartyWindow& window, const QString& name)
+    {
+        const QByteArray folder = qgetenv("TOLVANE_SCREENSHOT_DIR");
+        for (lang::Language language : lang::allLanguages) {
+            lang::translator().setLanguage(language);
+            for (QWidget* page : {window.tsContact, window.tsFinancial, window.tsRemark}) {
+                window.PageControl1->setCurrentWidget(page);
+                showActive(window);
+                const QString tag = page->objectName() + QLatin1Char('-') + lang::languageTag(language);
+                EXPECT_EQ(ui::checkLayout(window), QStringList()) << tag.toStdString();
+                if (language != lang::Language::English)
+                    EXPECT_TRUE(ui::hasChinese(ui::captionsOf(window).join(QString()))) << tag.toStdString();
+                if (!folder.isEmpty())
+                    EXPECT_TRUE(ui::saveScreenshot(window, QString::fromLocal8Bit(folder), name + QLatin1Char('-') + tag));
+            }
+        }
+        lang::translator().setLanguage(lang::Language::English);
+    }
+};
+
+TEST_F(Screenshot, CustomerFileEachPage)
+{
+    TfmClient window(dm);
+    review(window, QStringLiteral("fmClient"));
+}
+
+TEST_F(Screenshot, VendorFileEachPage)
+{
+    TfmVendor window(dm);
+    review(window, QStringLiteral("fmVendor"));
+}
+
+}  // namespace
