@@ -15,6 +15,7 @@
 #include "platform/ui/LookupDialog.h"
 #include "platform/ui/MessageService.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -104,6 +105,29 @@ QLabel* MasterWindow::label(const char* name, QWidget* buddy)
     return result;
 }
 
+ui::DBEdit* MasterWindow::boundEdit(QWidget* parent, const char* field)
+{
+    auto* edit = new ui::DBEdit(parent);
+    edit->setObjectName(QStringLiteral("DBEdit") + QLatin1String(field));
+    edit->bind(settings_.source, QLatin1String(field));
+    return edit;
+}
+
+void MasterWindow::addPairs(QGridLayout* grid, int& row, std::initializer_list<std::pair<Labelled, Labelled>> pairs)
+{
+    for (const auto& [left, right] : pairs) {
+        int column = 0;
+        for (const Labelled& pair : {left, right}) {
+            if (pair.label && pair.control) {
+                grid->addWidget(label(pair.label, pair.control), row, column);
+                grid->addWidget(pair.control, row, column + 1);
+            }
+            column += 2;
+        }
+        ++row;
+    }
+}
+
 QString MasterWindow::code() const
 {
     return settings_.table->field(QString::fromLatin1(settings_.keyField)).asString();
@@ -179,7 +203,7 @@ void MasterWindow::editRecord()
     table().edit();
     setCodeEditable(false);
     showEditState();
-    nameEdit()->setFocus();
+    editFocus()->setFocus();
 }
 
 void MasterWindow::deleteRecord()
@@ -296,7 +320,7 @@ void MasterWindow::MakeCodeUnique(QObject* sender)
     if (settings_.codeStyle == MasterWindowSettings::CodeStyle::NoticeThenRaise)
         ui::messages().information(LANG_KEY("UsedBy"), candidate);
     do
-        candidate = IncrementCode(candidate, settings_.codeLength);
+        candidate = IncrementCode(candidate, settings_.uniqueCodeLength);
     while (codeTaken(candidate));
     if (settings_.codeStyle == MasterWindowSettings::CodeStyle::RaiseThenAsk && sender == BitBtnSave &&
         !ui::messages().ask(ui::MessageKind::Warning, LANG_KEY("UsedBy"), candidate)) {
@@ -312,7 +336,7 @@ void MasterWindow::codeLeft()
         MakeCodeUnique(codeEdit);
 }
 
-void MasterWindow::search()
+void MasterWindow::search(bool fromShownCode)
 {
     db::Table& t = table();
     if (t.state() == db::State::Edit)
@@ -321,6 +345,8 @@ void MasterWindow::search()
     const QList<ui::GridColumn> columns =
         ui::parseColumnList(texts_.text(QString::fromLatin1(settings_.searchDialog) + QStringLiteral(".Columns")));
     const bool adding = t.state() == db::State::Insert;
+    if (adding && !settings_.searchSource)
+        return;
     db::DataSource* rows = adding ? settings_.searchSource : settings_.source;
     db::DataSet& found = *rows->dataSet();
     // The dialog may leave its rows in another order; they go back to code order however it ends.
@@ -337,7 +363,7 @@ void MasterWindow::search()
     };
     if (!adding) {
         t.setIndexFields(keyField);
-        if (!codeEdit->text().isEmpty())
+        if (fromShownCode && !codeEdit->text().isEmpty())
             t.findNearest({codeEdit->text()});
     }
     CodeOrder order{found, keyField};

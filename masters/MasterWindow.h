@@ -14,8 +14,11 @@
 #include "platform/ui/RecordWindow.h"
 
 #include <QStringList>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
+class QGridLayout;
 class QLabel;
 class QTabWidget;
 class QToolButton;
@@ -45,13 +48,14 @@ struct MasterWindowSettings {
     db::DataSource* source = nullptr;     // dsClient
     const char* keyField = "";            // ClientCode
     const char* codeEditName = "";        // DBEditClientCode
-    int codeLength = 15;                  // longest code a raise may make
+    int codeLength = 15;                  // longest next code Add may make
+    int uniqueCodeLength = 15;            // longest code a raise of a used code may make
     CodeStyle codeStyle = CodeStyle::NoticeThenRaise;
     const char* nameField = "EName";      // required at Save ("InputName"); empty: the window checks names
     const char* balanceField = nullptr;   // a record with this non-zero is not deleted ("HaveBal")
     std::vector<db::DataSet*> tables;     // opened when closed, closed again on close
     const char* searchDialog = "";        // wwLpDlgClient: objectName; its columns "<name>.Columns"
-    db::DataSource* searchSource = nullptr;   // the dialog's rows while adding (ClientSearch)
+    db::DataSource* searchSource = nullptr;   // the dialog's rows while adding (ClientSearch); none: no search then
     QStringList copiedFields;             // copied from the row chosen while adding
 };
 
@@ -77,9 +81,10 @@ public:
     void MakeCodeUnique(QObject* sender);
     // The code a new record gets: "A0001" for an empty table, else the last code raised by one.
     QString nextCode();
-    // The search button: browse positions the table on the chosen row; adding copies the chosen row's
-    // fields into the new one; editing does nothing.
-    void search();
+    // The search button: browse positions the table on the chosen row (the dialog opening on the code
+    // shown, unless `fromShownCode` is off); adding copies the chosen row's fields into the new one;
+    // editing does nothing.
+    void search(bool fromShownCode = true);
 
     const MasterWindowSettings& settings() const { return settings_; }
     QString windowText(const char* key) const { return texts_.text(key); }
@@ -89,7 +94,8 @@ protected:
     // Steps a window fills in.
     virtual void setNewRecordDefaults() {}   // after the code, today's date and the data module's defaults
     virtual void showFirstPage() {}
-    virtual QWidget* nameEdit() const = 0;   // focused after Edit, Cancel and a refused name
+    virtual QWidget* nameEdit() const = 0;   // focused after Cancel and a refused name
+    virtual QWidget* editFocus() const { return nameEdit(); }   // focused when an edit begins
     virtual void recordCancelled() {}        // after Cancel: what belongs to the record is discarded
     virtual void recordSaved() {}            // after a successful post
     virtual void formClosed() {}             // the window closes: before its tables are closed
@@ -108,6 +114,15 @@ protected:
     // A label captioned from the window's section, bound to its control for its mnemonic.
     QLabel* label(const char* name, QWidget* buddy);
     QWidget* codeRow() const { return codeRow_; }   // the code edit with the search button
+    // An edit bound to a field of the window's table, named "DBEdit<field>".
+    ui::DBEdit* boundEdit(QWidget* parent, const char* field);
+    // Labelled controls two to a row of a four-column grid (label, control, label, control), from `row`
+    // on; a pair without a label leaves its half of the row empty.
+    struct Labelled {
+        const char* label = nullptr;
+        QWidget* control = nullptr;
+    };
+    void addPairs(QGridLayout* grid, int& row, std::initializer_list<std::pair<Labelled, Labelled>> pairs);
     QString code() const;
     db::Table& table() const { return *settings_.table; }
 

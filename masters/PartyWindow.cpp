@@ -100,14 +100,6 @@ QWidget* PartyWindow::nameEdit() const
     return DBEditEName;
 }
 
-ui::DBEdit* PartyWindow::edit(QWidget* page, const char* field)
-{
-    auto* result = new ui::DBEdit(page);
-    result->setObjectName(QStringLiteral("DBEdit") + QLatin1String(field));
-    result->bind(settings().source, QLatin1String(field));
-    return result;
-}
-
 ui::DBLookupCombo* PartyWindow::lookup(QWidget* page, const char* name, const char* field, db::DataSource* list,
                                        const char* listField)
 {
@@ -124,18 +116,18 @@ QWidget* PartyWindow::buildContactPage()
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tsContact"));
-    DBEditEName = edit(page, "EName");
-    DBEditCName = edit(page, "CName");
-    DBEditEAdd1 = edit(page, "EAdd1");
-    DBEditEAdd2 = edit(page, "EAdd2");
-    DBEditEAdd3 = edit(page, "EAdd3");
-    DBEditContact1 = edit(page, "Contact1");
-    DBEditDirectLine = edit(page, "DirectLine");
-    DBEditTel1 = edit(page, "Tel1");
-    DBEditFax1 = edit(page, "Fax1");
-    DBEditEMail = edit(page, "EMail");
-    DBEditBankCode = edit(page, "BankCode");
-    DBEditURL = edit(page, "URL");
+    DBEditEName = boundEdit(page, "EName");
+    DBEditCName = boundEdit(page, "CName");
+    DBEditEAdd1 = boundEdit(page, "EAdd1");
+    DBEditEAdd2 = boundEdit(page, "EAdd2");
+    DBEditEAdd3 = boundEdit(page, "EAdd3");
+    DBEditContact1 = boundEdit(page, "Contact1");
+    DBEditDirectLine = boundEdit(page, "DirectLine");
+    DBEditTel1 = boundEdit(page, "Tel1");
+    DBEditFax1 = boundEdit(page, "Fax1");
+    DBEditEMail = boundEdit(page, "EMail");
+    DBEditBankCode = boundEdit(page, "BankCode");
+    DBEditURL = boundEdit(page, "URL");
     DBCheckBoxActive = new ui::DBCheckBox({}, page);
     DBCheckBoxActive->setObjectName(QStringLiteral("DBCheckBoxActive"));
     DBCheckBoxActive->bind(settings().source, QStringLiteral("Active"));
@@ -149,35 +141,22 @@ QWidget* PartyWindow::buildContactPage()
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     int row = 0;
-    auto pair = [&](int column, const char* labelName, QWidget* control) {
-        grid->addWidget(label(labelName, control), row, column);
-        grid->addWidget(control, row, column + 1);
-    };
     grid->addWidget(LabelCode, row, 0);
     grid->addWidget(codeRow(), row, 1);
-    pair(2, "LabelActive", DBCheckBoxActive);
-    ++row;
+    addPairs(grid, row, {{{}, {"LabelActive", DBCheckBoxActive}}});
     grid->addWidget(label("LabelName", DBEditEName), row, 0);
     grid->addWidget(DBEditEName, row++, 1, 1, 3);
     grid->addWidget(DBEditCName, row++, 1, 1, 3);
     grid->addWidget(label("LabelAddress", DBEditEAdd1), row, 0);
     for (ui::DBEdit* line : {DBEditEAdd1, DBEditEAdd2, DBEditEAdd3})
         grid->addWidget(line, row++, 1, 1, 3);
-    pair(0, "LabelContact1", DBEditContact1);
-    pair(2, "LabelDirectLine", DBEditDirectLine);
-    ++row;
-    pair(0, "LabelTel1", DBEditTel1);
-    pair(2, "LabelFax1", DBEditFax1);
-    ++row;
-    pair(0, "LabelEMail", DBEditEMail);
-    pair(2, "LabelURL", DBEditURL);
-    ++row;
-    pair(0, "LabelBankCode", DBEditBankCode);
-    pair(2, "LabelCreateDate", wwDBDateTimePickerCreateDate);
-    ++row;
-    pair(0, "LabelCurrency", wwDBLCCurrency);
-    pair(2, "LabelClass", wwDBLCClass);
-    grid->setRowStretch(++row, 1);
+    addPairs(grid, row,
+             {{{"LabelContact1", DBEditContact1}, {"LabelDirectLine", DBEditDirectLine}},
+              {{"LabelTel1", DBEditTel1}, {"LabelFax1", DBEditFax1}},
+              {{"LabelEMail", DBEditEMail}, {"LabelURL", DBEditURL}},
+              {{"LabelBankCode", DBEditBankCode}, {"LabelCreateDate", wwDBDateTimePickerCreateDate}},
+              {{"LabelCurrency", wwDBLCCurrency}, {"LabelClass", wwDBLCClass}}});
+    grid->setRowStretch(row, 1);
     return page;
 }
 
@@ -195,11 +174,11 @@ QWidget* PartyWindow::buildFinancialPage()
     if (kind_.customer) {
         wwDBLCSalesman = lookup(page, "wwDBLCSalesman", "Salesman", &dm.dsStaff, "StaffCode");
         wwDBLCShipTo = lookup(page, "wwDBLCShipTo", "ShipTo", &dsShipTo, "ClientCode");
-        DBEditDiscountRate = edit(page, "DiscountRate");
+        DBEditDiscountRate = boundEdit(page, "DiscountRate");
     }
-    DBEditCreditLtd = edit(page, "CreditLtd");
-    DBEditOpeningBal = edit(page, "OpeningBal");
-    DBEditCurrentBal = edit(page, "CurrentBal");
+    DBEditCreditLtd = boundEdit(page, "CreditLtd");
+    DBEditOpeningBal = boundEdit(page, "OpeningBal");
+    DBEditCurrentBal = boundEdit(page, "CurrentBal");
     // The opening balance comes from the opening items, the current balance from the postings.
     DBEditOpeningBal->setAlwaysReadOnly(true);
     DBEditCurrentBal->setAlwaysReadOnly(true);
@@ -209,21 +188,15 @@ QWidget* PartyWindow::buildFinancialPage()
 
     auto* fields = new QGridLayout;
     int row = 0;
-    auto pair = [&](const char* labelName, QWidget* control) {
-        if (!control)
-            return;
-        fields->addWidget(label(labelName, control), row, 0);
-        fields->addWidget(control, row++, 1);
-    };
-    pair("LabelPayType", DBComboBoxPayType);
-    pair("LabelPaymentTerm", wwDBLCTerms);
-    pair("LabelPaymentMethod", wwDBLCPayment);
-    pair("LabelSalesman", wwDBLCSalesman);
-    pair("LabelShipTo", wwDBLCShipTo);
-    pair("LabelDiscountRate", DBEditDiscountRate);
-    pair("LabelCreditLtd", DBEditCreditLtd);
-    pair("LabelOpeningBal", DBEditOpeningBal);
-    pair("LabelCurrentBal", DBEditCurrentBal);
+    // One pair a row; the customers' own three stay out of a vendor's page.
+    for (Labelled pair : std::initializer_list<Labelled>{
+             {"LabelPayType", DBComboBoxPayType}, {"LabelPaymentTerm", wwDBLCTerms},
+             {"LabelPaymentMethod", wwDBLCPayment}, {"LabelSalesman", wwDBLCSalesman},
+             {"LabelShipTo", wwDBLCShipTo}, {"LabelDiscountRate", DBEditDiscountRate},
+             {"LabelCreditLtd", DBEditCreditLtd}, {"LabelOpeningBal", DBEditOpeningBal},
+             {"LabelCurrentBal", DBEditCurrentBal}})
+        if (pair.control)
+            addPairs(fields, row, {{pair, {}}});
     fields->setRowStretch(row, 1);
 
     auto* items = new QVBoxLayout;

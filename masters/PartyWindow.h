@@ -67,7 +67,6 @@ protected:
 private:
     QWidget* buildContactPage();
     QWidget* buildFinancialPage();
-    ui::DBEdit* edit(QWidget* page, const char* field);
     ui::DBLookupCombo* lookup(QWidget* page, const char* name, const char* field, db::DataSource* list,
                               const char* listField);
     void nameLeft();

@@ -3,6 +3,7 @@
 #include "data/dmMData.h"
 #include "masters/CodeTableWindows.h"
 #include "masters/TfmClient.h"
+#include "masters/TfmStaff.h"
 #include "masters/TfmVendor.h"
 #include "sales/TfmInvoice.h"
 
@@ -16,6 +17,7 @@ WindowCatalog::WindowCatalog() {
     for (CodeTableWindowEntry& window : codeTableWindows()) add(window.className, window.open);
     add(QStringLiteral("TfmClient"), modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmClient>(*dmMasterData, owner); }));
     add(QStringLiteral("TfmVendor"), modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmVendor>(*dmMasterData, owner); }));
+    add(QStringLiteral("TfmStaff"), modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmStaff>(*dmMasterData, owner); }));
     add(QStringLiteral("TfmInvoice"), modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmInvoice>(owner); }));
 }
 

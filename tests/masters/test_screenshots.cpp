@@ -1,9 +1,10 @@
-// The customer and vendor files for the screenshot command, each page with a filed party, in the three
+// The customer, vendor and salesman files for the screenshot command, each page with a filed record, in the three
 // languages: nothing clipped, no caption cut short, Chinese glyphs present; saved when
 // TOLVANE_SCREENSHOT_DIR is set.
 #include "CodeTableFixture.h"
 
 #include "masters/TfmClient.h"
+#include "masters/TfmStaff.h"
 #include "masters/TfmVendor.h"
 #include "platform/ui/LayoutReview.h"
 
@@ -28,15 +29,19 @@ protected:
                 "\"ForeignItemTotal\", \"ForPaid\") values ('I000001', 'A0001', '2026-03-01', 'HKD', 1250.5, 0)");
     }
 
-    void review(PartyWindow& window, const QString& name)
+    // Each page of `tabs` in turn, or the window as it stands without them.
+    void review(QWidget& window, const QString& name, QTabWidget* tabs = nullptr)
     {
         const QByteArray folder = qgetenv("TOLVANE_SCREENSHOT_DIR");
         for (lang::Language language : lang::allLanguages) {
             lang::translator().setLanguage(language);
-            for (QWidget* page : {window.tsContact, window.tsFinancial, window.tsRemark}) {
-                window.PageControl1->setCurrentWidget(page);
+            for (int page = 0; page < (tabs ? tabs->count() : 1); ++page) {
+                QString tag = lang::languageTag(language);
+                if (tabs) {
+                    tabs->setCurrentIndex(page);
+                    tag = tabs->widget(page)->objectName() + QLatin1Char('-') + tag;
+                }
                 showActive(window);
-                const QString tag = page->objectName() + QLatin1Char('-') + lang::languageTag(language);
                 EXPECT_EQ(ui::checkLayout(window), QStringList()) << tag.toStdString();
                 if (language != lang::Language::English)
                     EXPECT_TRUE(ui::hasChinese(ui::captionsOf(window).join(QString()))) << tag.toStdString();
@@ -51,13 +56,21 @@ protected:
 TEST_F(Screenshot, CustomerFileEachPage)
 {
     TfmClient window(dm);
-    review(window, QStringLiteral("fmClient"));
+    review(window, QStringLiteral("fmClient"), window.PageControl1);
 }
 
 TEST_F(Screenshot, VendorFileEachPage)
 {
     TfmVendor window(dm);
-    review(window, QStringLiteral("fmVendor"));
+    review(window, QStringLiteral("fmVendor"), window.PageControl1);
+}
+
+TEST_F(Screenshot, SalesmanFile)
+{
+    execute("insert into \"Staff\" (\"StaffCode\", \"Name\", \"CName\", \"Sex\", \"Tel\", \"CreateDate\") "
+            "values ('A0001', 'Peter Chan', '陳大文', 'M', '2345 6789', '2026-03-10')");
+    TfmStaff window(dm);
+    review(window, QStringLiteral("fmStaff"));
 }
 
 }  // namespace

@@ -150,8 +150,8 @@ TEST_F(MainFormTest, RightsGate) {
     messages.expect(QStringLiteral("NoRight"));
     EXPECT_FALSE(EntryWindow::openMasterWindow()(QStringLiteral("TfmVendor")));
     CurrentUserID = QStringLiteral("SUPERVISOR");
-    messages.expect(QStringLiteral("Salesman File is not available in this version yet."));
-    EXPECT_FALSE(EntryWindow::openMasterWindow()(QStringLiteral("TfmStaff")));
+    messages.expect(QStringLiteral("Stock File is not available in this version yet."));
+    EXPECT_FALSE(EntryWindow::openMasterWindow()(QStringLiteral("TfmStock")));
 }
 
 TEST_F(MainFormTest, YearEndAsksTwiceAndUtilitiesReleaseTheSoleUserLock) {
