@@ -31,11 +31,7 @@ TfmStockPrice::TfmStockPrice(TdmMasterData& dm, QWidget* owner)
     wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
     BitBtnExit->setObjectName(QStringLiteral("BitBtnExit"));
 
-    for (db::DataSet* ds : {static_cast<db::DataSet*>(&dm_.taClient), static_cast<db::DataSet*>(&dm_.taStock)})
-        if (!ds->active()) {
-            ds->open();
-            opened_.push_back(ds);
-        }
+    opened_.open({&dm_.taClient, &dm_.taStock});
     declareTable();
     taLastPrice.open();
 
@@ -68,8 +64,6 @@ TfmStockPrice::TfmStockPrice(TdmMasterData& dm, QWidget* owner)
 TfmStockPrice::~TfmStockPrice()
 {
     taLastPrice.close();
-    for (db::DataSet* ds : opened_)
-        ds->close();
 }
 
 void TfmStockPrice::declareTable()

@@ -4,6 +4,7 @@
 // shows "NoRight" and leaves the row as it was.
 #pragma once
 
+#include "masters/OwnedTables.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Table.h"
 
@@ -46,6 +47,6 @@ private:
     void retranslate();
 
     TdmMasterData& dm_;
-    std::vector<db::DataSet*> opened_;   // the module's tables this window opened
+    OwnedTables opened_;   // the module's tables this window opened
     QLabel* clientCaption_;
 };

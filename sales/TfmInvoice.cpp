@@ -6,6 +6,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/lang/Translator.h"
 #include "platform/money/Cents.h"
+#include "platform/ui/ControlEvents.h"
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
@@ -38,6 +39,9 @@
 
 TfmInvoice* fmInvoice = nullptr;
 
+using ui::onEvent;
+using ui::onExit;
+
 namespace {
 
 using M = TdmMasterData;
@@ -50,36 +54,6 @@ const lang::Key gridColumnsKey = LANG_KEY_IN("TfmInvoice", "wwDBGrid1.Columns");
 bool inEdit(const db::DataSet& ds)
 {
     return ds.state() == db::State::Edit || ds.state() == db::State::Insert;
-}
-
-// Runs a handler on an event of a control: the focus got or lost (the enter and exit events of the
-// controls), a double click.
-void onEvent(QWidget* control, QEvent::Type type, QObject* context, std::function<void()> handler)
-{
-    struct FocusFilter : QObject {
-        FocusFilter(QObject* parent, QEvent::Type type, std::function<void()> run)
-            : QObject(parent), type(type), run(std::move(run))
-        {
-        }
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (event->type() != type)
-                return false;
-            // The filter sees the exit before the edit does: the typing goes into its field first.
-            if (auto* edit = qobject_cast<ui::DBEdit*>(watched); edit && type == QEvent::FocusOut && !edit->commit())
-                return false;
-            ui::guarded(parent(), run);
-            return false;
-        }
-        QEvent::Type type;
-        std::function<void()> run;
-    };
-    control->installEventFilter(new FocusFilter(context, type, std::move(handler)));
-}
-
-void onExit(QWidget* control, QObject* context, std::function<void()> handler)
-{
-    onEvent(control, QEvent::FocusOut, context, std::move(handler));
 }
 
 }  // namespace

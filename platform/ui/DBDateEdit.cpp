@@ -49,7 +49,8 @@ void DBDateEdit::takeCalendarDate(const QDate &picked)
         return;
     setDate(picked);
     Q_EMIT textEdited(text());
-    commit();
+    if (commit())
+        Q_EMIT closeUp();
 }
 
 void DBDateEdit::keyPressEvent(QKeyEvent *event)

@@ -1,6 +1,6 @@
 // A date edit (TwwDBDateTimePicker): a DBEdit for date fields that reads two-digit years with the epoch
-// 1950 and opens a calendar with Alt+Down or F4. Unbound (the report dialogs' date pickers) it holds a
-// date of its own; empty text is no date.
+// 1950 and opens a calendar with Alt+Down or F4; a date picked there is written at once (closeUp).
+// Unbound (the report dialogs' date pickers) it holds a date of its own; empty text is no date.
 #pragma once
 
 #include "platform/ui/DBEdit.h"
@@ -19,6 +19,9 @@ public:
     QDate date() const;   // invalid for empty or unreadable text
     void setDate(const QDate &date);
     void showCalendar();
+
+Q_SIGNALS:
+    void closeUp();   // a date was picked from the calendar and written
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
