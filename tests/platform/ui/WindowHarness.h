@@ -5,7 +5,9 @@
 #pragma once
 
 #include "platform/db/Database.h"
+#include "platform/lang/Translator.h"
 #include "platform/ui/ExceptionHandler.h"
+#include "platform/ui/LayoutReview.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ScriptedModalRunner.h"
 
@@ -53,6 +55,25 @@ protected:
         window.activateWindow();
         QApplication::setActiveWindow(&window);
         QApplication::processEvents();
+    }
+
+    // The screenshot command's review of a window in each language: nothing clipped, no caption cut short,
+    // Chinese captions where the language file holds the window's (`translated`); saved as
+    // <name>-<language>.png when TOLVANE_SCREENSHOT_DIR is set. Ends in English.
+    static void reviewScreenshots(QWidget &window, const QString &name, bool translated = true)
+    {
+        const QByteArray folder = qgetenv("TOLVANE_SCREENSHOT_DIR");
+        for (lang::Language language : lang::allLanguages) {
+            lang::translator().setLanguage(language);
+            showActive(window);
+            const QString tag = lang::languageTag(language);
+            EXPECT_EQ(ui::checkLayout(window), QStringList()) << tag.toStdString();
+            if (translated && language != lang::Language::English)
+                EXPECT_TRUE(ui::hasChinese(ui::captionsOf(window).join(QString()))) << tag.toStdString();
+            if (!folder.isEmpty())
+                EXPECT_TRUE(ui::saveScreenshot(window, QString::fromLocal8Bit(folder), name + QLatin1Char('-') + tag));
+        }
+        lang::translator().setLanguage(lang::Language::English);
     }
 
     QString programFolder() const { return m_program.path(); }
