@@ -1,11 +1,13 @@
 #include "shell/WindowCatalog.h"
 
+#include "admin/TfmACStart.h"
 #include "data/dmMData.h"
 #include "masters/CodeTableWindows.h"
 #include "masters/TfmClient.h"
 #include "masters/TfmStaff.h"
 #include "masters/TfmVendor.h"
 #include "sales/TfmInvoice.h"
+#include "shell/Main.h"
 
 WindowCatalog& WindowCatalog::instance() {
     static WindowCatalog catalog;
@@ -19,6 +21,7 @@ WindowCatalog::WindowCatalog() {
     add(QStringLiteral("TfmVendor"), modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmVendor>(*dmMasterData, owner); }));
     add(QStringLiteral("TfmStaff"), modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmStaff>(*dmMasterData, owner); }));
     add(QStringLiteral("TfmInvoice"), modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmInvoice>(owner); }));
+    add(QStringLiteral("TfmACStart"), [](QWidget* owner) { TfmACStart::run(*dmMasterData, PeriodCount, owner); });
 }
 
 void WindowCatalog::add(const QString& name, FunctionOpener opener) {

@@ -1,5 +1,7 @@
 #include "ShellFixture.h"
 
+#include "admin/TfmACStart.h"
+#include "data/DateHelpers.h"
 #include "platform/db/DatabaseError.h"
 #include "shell/ExceptionText.h"
 #include "shell/ProgramRunner.h"
@@ -8,6 +10,7 @@
 #include "sales/EntryWindow.h"
 
 #include <QAction>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -35,6 +38,11 @@ protected:
         setup->dataModule.dsOndrel.execute(QStringLiteral(
             "INSERT INTO \"NRight\" (\"UserID\", \"FID\", \"Read\", \"INV\") VALUES ('CLERK', 21000, 1, 1)"));
         Users(setup->dataModule.taUser).SaveUser(QStringLiteral("CLERK"), {}, {}, QStringLiteral("PW"), false, QStringLiteral("U"));
+    }
+
+    void addCompanionProgram() {
+        QFile companion(QDir(programFolder()).filePath(QStringLiteral("Corsal.exe")));
+        ASSERT_TRUE(companion.open(QIODevice::WriteOnly));
     }
 
     void pressCtrl(Qt::Key key) {
@@ -217,22 +225,46 @@ TEST_F(MainFormTest, LoginAsOtherUser) {
 }
 
 TEST_F(MainFormTest, CompanionProgramSetsUpPeriodsAndOffersTheChart) {
-    QFile companion(QDir(programFolder()).filePath(QStringLiteral("Corsal.exe")));
-    ASSERT_TRUE(companion.open(QIODevice::WriteOnly));
-    companion.close();
+    addCompanionProgram();
     prepareDataFolder(dataFolder(), QStringLiteral("2.91"));
     ProgramSetup& s = makeSetup({dataFolder()});
     form = std::make_unique<TMainForm>(s.context());
     expectLogon(QStringLiteral("SUPERVISOR"), kTestPassword);
-    messages.expect(QStringLiteral("The accounting period set-up is not available in this version yet."));
+    // No start date and no periods: the accounting-period window opens with this year.
+    modals.expect(QStringLiteral("fmACStart"), [](QDialog& dialog) {
+        static_cast<TfmACStart&>(dialog).BitBtnOk->click();
+    });
     messages.expect(QStringLiteral("AppendAc"), ui::MessageAnswer::No);
     ASSERT_TRUE(form->FormShow());
     EXPECT_EQ(PeriodCount, 12);
+    s.dataModule.taPeriod.open();
+    EXPECT_EQ(s.dataModule.taPeriod.recordCount(), 12);
+    s.dataModule.taCompany.open();
+    EXPECT_EQ(s.dataModule.taCompany.field(u"StartDate").asDate(), FirstDayOfThisYear());
+    s.dataModule.taCompany.close();
     // No chart was copied, no role accounts written; the question comes again next time.
     s.dataModule.taACChart.open();
     EXPECT_TRUE(s.dataModule.taACChart.isEmpty());
     s.dataModule.taACDef.open();
     EXPECT_TRUE(s.dataModule.taACDef.isEmpty());
+    PeriodCount = 0;
+}
+
+TEST_F(MainFormTest, AUserWhoMayNotEditTheCompanyGetsNoPeriodWindowAndTheStartUpGoesOn) {
+    addCompanionProgram();
+    prepareDataFolder(dataFolder(), QStringLiteral("2.91"));
+    ProgramSetup& s = makeSetup({dataFolder()});
+    s.dataModule.connectDataFolder(dataFolder());
+    s.dataModule.taUser.open();
+    addClerk();
+    form = std::make_unique<TMainForm>(s.context());
+    expectLogon(QStringLiteral("CLERK"), QStringLiteral("PW"));
+    messages.expect(QStringLiteral("NoRight"));
+    messages.expect(QStringLiteral("AppendAc"), ui::MessageAnswer::No);
+    ASSERT_TRUE(form->FormShow());
+    EXPECT_EQ(modals.shown(), QStringList{QStringLiteral("fmLogon")});
+    s.dataModule.taPeriod.open();
+    EXPECT_TRUE(s.dataModule.taPeriod.isEmpty());
     EXPECT_FALSE(s.dataModule.taCompany.active());
     PeriodCount = 0;
 }
@@ -337,7 +369,7 @@ TEST_F(MainFormTest, CompanionProgramCopiesTheDefaultChartOnYes) {
     form = std::make_unique<TMainForm>(s.context());
     lang::translator().setLanguage(lang::Language::SimplifiedChinese);
     expectLogon(QStringLiteral("SUPERVISOR"), kTestPassword);
-    messages.expect(QStringLiteral("The accounting period set-up is not available in this version yet."));
+    modals.expect(QStringLiteral("fmACStart"), [](QDialog&) {});   // closed as it opened: this year is saved
     messages.expect(QStringLiteral("AppendAc"), ui::MessageAnswer::Yes);
     ASSERT_TRUE(form->FormShow());
 
