@@ -321,6 +321,19 @@ public:
     void taApPayItemAfterPost(db::DataSet& ds);
     void taApPayItemBeforeDelete(db::DataSet& ds);
     void taApPayItemAfterDelete(db::DataSet& ds);
+    void PostArPayItemUnpaid();
+    void ReverseArPayItemUnpaid();
+    void SumArPayItems();
+    void DeleteArPayItems();
+    void PostArPayGLJnl();
+    void DeleteArPayGLJnl();
+    void PostApPayItemUnpaid();
+    void ReverseApPayItemUnpaid();
+    void SumApPayItems();
+    void DeleteApPayItems();
+    void PostApPayGLJnl();
+    void DeleteApPayGLJnl();
+    void taUnpayInvCalcFields(db::DataSet& ds);   // also the vendor list's
     void taArUnpaidNewRecord(db::DataSet& ds);
     void taArJnlNewRecord(db::DataSet& ds);
     void taApUnpaidNewRecord(db::DataSet& ds);
@@ -402,6 +415,19 @@ private:
     void editPaymentLine(db::DataSet& line);        // payment line edit start: InvoiceNo, Pay, ForPay saved
     void clearPaymentLineSavedValues();
     void saveHeaderBalance(db::DataSet& header);    // OldLocalBalance := Balance x CurRate
+
+    // The rules of receipts and vendor payments, run over the side that names one kind's datasets and fields.
+    struct PaymentSide;
+    static const PaymentSide& paymentSide(Document document);
+    void postPaymentBalance(const PaymentSide& side);
+    void reversePaymentBalance(const PaymentSide& side);
+    void deletePaymentLines(const PaymentSide& side);
+    void beforePaymentLinePost(const PaymentSide& side, db::DataSet& line);
+    void afterPaymentLinePost(const PaymentSide& side, db::DataSet& line);
+    void postPaymentLineUnpaid(const PaymentSide& side, db::DataSet& line);
+    void reversePaymentLineUnpaid(const PaymentSide& side, db::DataSet& line);
+    void sumPaymentLines(const PaymentSide& side);
+    void paymentLineAfterCancel(db::DataSet& line);
 
     // The failed-apply repair: what the document was before its header's post or delete.
     void takeCheckpoint(Document document);

@@ -208,6 +208,7 @@ void TdmMasterData::declareCatalogue()
     for (auto [query, table] : {std::pair{&taUnpayInv, "ArUnPay"}, std::pair{&taUnPayApInv, "ApUnPay"}}) {
         query->setDatabase(&dsOndrel);
         declareCatalogueFields(*this, *query);
+        query->addField(QStringLiteral("Balance"), db::FieldKind::Currency, 0, db::FieldRole::Calculated).currency = true;
         query->sql() = QStringList{QStringLiteral("Select *"), QStringLiteral("from \"%1\"").arg(QLatin1StringView(table))};
     }
     for (db::Query* q : {&quItemNo, &quMaxCode, &quSearch})

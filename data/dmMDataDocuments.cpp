@@ -149,6 +149,7 @@ void TdmMasterData::bindDocumentEvents()
     taARPayItem.afterPost = bind(&M::taARPayItemAfterPost);
     taARPayItem.beforeDelete = bind(&M::taARPayItemBeforeDelete);
     taARPayItem.afterDelete = bind(&M::taARPayItemAfterDelete);
+    taARPayItem.afterCancel = bind(&M::paymentLineAfterCancel);
 
     taApPay.beforeInsert = bind(&M::taApPayBeforeInsert);
     taApPay.onNewRecord = bind(&M::taApPayNewRecord);
@@ -164,6 +165,9 @@ void TdmMasterData::bindDocumentEvents()
     taApPayItem.afterPost = bind(&M::taApPayItemAfterPost);
     taApPayItem.beforeDelete = bind(&M::taApPayItemBeforeDelete);
     taApPayItem.afterDelete = bind(&M::taApPayItemAfterDelete);
+    taApPayItem.afterCancel = bind(&M::paymentLineAfterCancel);
+    taUnpayInv.onCalcFields = bind(&M::taUnpayInvCalcFields);
+    taUnPayApInv.onCalcFields = bind(&M::taUnpayInvCalcFields);
 
     taArUnpaid.onNewRecord = bind(&M::taArUnpaidNewRecord);
     taArJnl.onNewRecord = bind(&M::taArJnlNewRecord);

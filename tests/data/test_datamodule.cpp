@@ -21,7 +21,9 @@ TEST_F(DataModuleTest, EveryDataSetOpensWithItsDeclaredFields)
         ASSERT_NO_THROW(ds->open());
         const data::TableLayout* layout = data::findRecordLayoutOfDataSet(ds->name());
         ASSERT_NE(layout, nullptr);
-        EXPECT_EQ(ds->fields().size(), layout->fields.size());
+        // The allocation lists add the calculated balance of their open items.
+        const bool allocationList = ds == &dm->taUnpayInv || ds == &dm->taUnPayApInv;
+        EXPECT_EQ(ds->fields().size(), layout->fields.size() + (allocationList ? 1 : 0));
         tables += !query;
         ds->close();
     }
@@ -201,8 +203,8 @@ TEST_F(DataModuleTest, ReceiptSavesItsCustomerAndTotalUntilItsPost)
 {
     execute(QStringLiteral("insert into \"ARJNL\" (\"JnlNo\", \"BillNo\", \"VoucherType\", \"Source\", \"ClientCode\", "
                            "\"TotalCr\") values ('R1', 'R1', 'PM', 'AR', 'C1', 150)"));
-    execute(QStringLiteral("insert into \"ARPAID\" (\"JnlNo\", \"ItemNo\", \"InvoiceNo\", \"Pay\", \"ForPay\") "
-                           "values ('R1', 1, 'I1', 100, 100), ('R1', 2, 'I2', 50, 25)"));
+    execute(QStringLiteral("insert into \"ARPAID\" (\"JnlNo\", \"ItemNo\", \"InvoiceNo\", \"Pay\", \"ForPay\", "
+                           "\"CurRate\", \"ItemTotal\") values ('R1', 1, 'I1', 100, 100, 1, 100), ('R1', 2, 'I2', 50, 25, 2, 80)"));
     for (db::DataSet* ds : dm->applySet(TdmMasterData::Document::ArPay))
         ds->open();
 

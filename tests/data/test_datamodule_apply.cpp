@@ -355,12 +355,21 @@ protected:
         header.field(key()).setString(number);
         for (int i = 0; i < 2; ++i) {
             lines.append();
-            if (GetParam() == Doc::ArPay || GetParam() == Doc::ApPay)
+            if (payment()) {
                 lines.field(u"InvoiceNo").setString(QStringLiteral("I%1").arg(i));
+                lines.field(u"CurRate").setFloat(1);
+            }
             lines.post();
         }
     }
     QString rows(db::Table& table) { return dump(table.tableName()); }
+    int stored(db::Table& table, const char* number)
+    {
+        return value(QStringLiteral("select count(*) from \"%1\" where \"%2\" = '%3'")
+                         .arg(table.tableName(), key(), QLatin1StringView(number)))
+            .toInt();
+    }
+    bool payment() const { return GetParam() == Doc::ArPay || GetParam() == Doc::ApPay; }
 };
 
 TEST_P(EveryDocumentTest, SavesOnceAfterAFailedTryAndCancelLeavesNothing)
@@ -371,8 +380,8 @@ TEST_P(EveryDocumentTest, SavesOnceAfterAFailedTryAndCancelLeavesNothing)
     db::Table& lines = dm->linesOf(GetParam());
     header.open();
     lines.open();
-    if (GetParam() == Doc::Invoice)   // the invoice's rules write its whole set
-        for (db::DataSet* ds : dm->applySet(Doc::Invoice))
+    if (GetParam() == Doc::Invoice || payment())   // their rules write the whole set
+        for (db::DataSet* ds : dm->applySet(GetParam()))
             ds->open();
     // The sales- and purchase-order lines whose shipped quantities the lines move belong to the document.
     db::Table* orderLines = GetParam() == Doc::Invoice ? &dm->taSoItem : GetParam() == Doc::Purchase ? &dm->taPOItem : nullptr;
@@ -399,14 +408,14 @@ TEST_P(EveryDocumentTest, SavesOnceAfterAFailedTryAndCancelLeavesNothing)
     EXPECT_TRUE(rows(lines).isEmpty());
     EXPECT_EQ(shipped(), 0.0);
     header.post();
-    EXPECT_EQ(rows(header).count(QStringLiteral("D1|")), 1);
-    EXPECT_EQ(rows(lines).count(QStringLiteral("D1|")), 2);
+    EXPECT_EQ(stored(header, "D1"), 1);
+    EXPECT_EQ(stored(lines, "D1"), 2);
     EXPECT_EQ(shipped(), orderLines ? 2.0 : 0.0);
 
     enter(QStringLiteral("D2"));
     header.cancel();
-    EXPECT_EQ(rows(header).count(QStringLiteral("D2|")), 0);
-    EXPECT_EQ(rows(lines).count(QStringLiteral("D2|")), 0);
+    EXPECT_EQ(stored(header, "D2"), 0);
+    EXPECT_EQ(stored(lines, "D2"), 0);
     EXPECT_EQ(shipped(), orderLines ? 2.0 : 0.0);
     for (db::DataSet* ds : dm->applySet(GetParam()))
         EXPECT_FALSE(ds->updatesPending()) << ds->name().toStdString();
