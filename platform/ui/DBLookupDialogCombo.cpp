@@ -36,6 +36,7 @@ void DBLookupDialogCombo::choose()
     dialog->setObjectName(m_dialogName);
     dialog->setWindowTitle(m_caption);
     dialog->setPointSize(m_points);
+    dialog->setRowFilter(m_rowFilter);
     const bool chosen = dialog->execute();
     if (!dialog)
         return;   // released with this control while it ran

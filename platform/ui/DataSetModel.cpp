@@ -46,16 +46,7 @@ void DataSetModel::setDataSource(db::DataSource *source)
         });
         m_connections[2] = connect(m_source, &db::DataSource::fieldChanged, this, [this] { updateCurrent(); });
     }
-    // Nothing of the new view is read yet: the first rows read start at its current record.
-    beginResetModel();
-    m_rows.clear();
-    m_rowOf.clear();
-    m_insertRow = -1;
-    m_current = -1;
-    m_atStart = true;
-    m_atEnd = false;
-    endResetModel();
-    reload();
+    rereadRows();
 }
 
 void DataSetModel::setColumns(const QList<GridColumn> &columns)
@@ -71,6 +62,26 @@ void DataSetModel::setEditable(bool editable)
     m_editable = editable;
     if (rowCount() > 0)
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void DataSetModel::setRowFilter(RowFilter filter)
+{
+    m_rowFilter = std::move(filter);
+    rereadRows();
+}
+
+void DataSetModel::rereadRows()
+{
+    // Nothing of the view is read yet: the first rows read start at its current record.
+    beginResetModel();
+    m_rows.clear();
+    m_rowOf.clear();
+    m_insertRow = -1;
+    m_current = -1;
+    m_atStart = true;
+    m_atEnd = false;
+    endResetModel();
+    reload();
 }
 
 bool DataSetModel::inserting() const
@@ -127,6 +138,11 @@ void DataSetModel::reloadRows()
     // lies in the view. Rows before the start are read only when the grid scrolls up to them, never
     // here: this runs inside the dataset's notices.
     const db::Bookmark here = browsing && !set->isEmpty() ? set->bookmark() : db::Bookmark{};
+    if (!here.isNull() && !shows(*set)) {
+        readFrom({}, {}, true);
+        setCurrent(-1);
+        return;
+    }
     db::Bookmark start = m_atStart ? db::Bookmark{} : m_rows.isEmpty() ? here : m_rows.first().bookmark;
     if (!m_rowOf.contains(here.id) && !m_atEnd)
         start = here;
@@ -138,8 +154,9 @@ void DataSetModel::reloadRows()
     setCurrent(m_rowOf.value(here.id, -1));
 }
 
-// Reads the rows again from `start` (null: the view's first record) until `here` is among them.
-void DataSetModel::readFrom(const db::Bookmark &start, const db::Bookmark &here)
+// Reads the rows again from `start` (null: the view's first record) until `here` is among them, or
+// one page of them.
+void DataSetModel::readFrom(const db::Bookmark &start, const db::Bookmark &here, bool onePage)
 {
     beginResetModel();
     m_rows.clear();
@@ -147,14 +164,16 @@ void DataSetModel::readFrom(const db::Bookmark &start, const db::Bookmark &here)
     m_insertRow = -1;
     m_windowStart = start;
     m_atStart = start.isNull();
-    m_atEnd = here.isNull();
+    m_atEnd = here.isNull() && !onePage;
     endResetModel();
     m_current = -1;
     if (m_atEnd) {
         Q_EMIT currentRowChanged(-1);
         return;
     }
-    while (!m_atEnd && !m_rowOf.contains(here.id))
+    if (onePage)
+        readAhead(pageRows);
+    while (!onePage && !m_atEnd && !m_rowOf.contains(here.id))
         readAhead(pageRows);
 }
 
@@ -199,7 +218,8 @@ QVector<DataSetModel::CachedRow> DataSetModel::readBack(const db::Bookmark &from
             set->prior();
             if (set->bof())
                 break;
-            read.append(readCurrent());
+            if (shows(*set))
+                read.append(readCurrent());
         }
     });
     std::reverse(read.begin(), read.end());
@@ -247,7 +267,8 @@ void DataSetModel::readAhead(int count)
             set->next();
         }
         while (!set->eof() && read.size() < count) {
-            read.append(readCurrent());
+            if (shows(*set))
+                read.append(readCurrent());
             set->next();
         }
         m_atEnd = set->eof();

@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QVector>
 
+#include <functional>
 #include <utility>
 
 namespace db {
@@ -24,6 +25,9 @@ class Field;
 } // namespace db
 
 namespace ui {
+
+// Whether the record a dataset stands on is one to show; asked with the dataset on that record.
+using RowFilter = std::function<bool(const db::DataSet &)>;
 
 class DataSetModel : public QAbstractTableModel {
     Q_OBJECT
@@ -36,6 +40,10 @@ public:
     void setColumns(const QList<GridColumn> &columns);
     const QList<GridColumn> &columns() const { return m_columns; }
     void setEditable(bool editable);
+    // Shows only the records the filter accepts, without filtering the dataset (which other windows may
+    // share). A current record it refuses is not shown; the rows then start at the view's first.
+    void setRowFilter(RowFilter filter);
+    bool shows(const db::DataSet &set) const { return !m_rowFilter || m_rowFilter(set); }
     bool editable() const { return m_editable; }
 
     // The model row of the dataset's current record (the new record while inserting); -1 with none.
@@ -72,10 +80,11 @@ private:
         QStringList texts;
     };
     bool inserting() const;
+    void rereadRows();   // forgets the rows read
     void reload();
     void reloadRows();
     void readAhead(int rows);
-    void readFrom(const db::Bookmark &start, const db::Bookmark &here);
+    void readFrom(const db::Bookmark &start, const db::Bookmark &here, bool onePage = false);
     QVector<CachedRow> readBack(const db::Bookmark &from, int rows);
     template <class Walk>
     bool walk(Walk &&walk);
@@ -86,6 +95,7 @@ private:
 
     db::DataSource *m_source = nullptr;
     QList<GridColumn> m_columns;
+    RowFilter m_rowFilter;
     QVector<CachedRow> m_rows;
     QHash<qint64, int> m_rowOf;
     db::Bookmark m_windowStart;   // the window's first row; null: the view's first record

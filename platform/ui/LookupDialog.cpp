@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -79,24 +80,55 @@ void LookupDialog::setPointSize(int points)
     grid->setColumns(m_columns);
 }
 
+void LookupDialog::setRowFilter(RowFilter filter)
+{
+    m_rowFilter = filter;
+    grid->dataModel()->setRowFilter(std::move(filter));
+}
+
+void LookupDialog::seekOffered(db::DataSet &set, const std::function<bool()> &matches, const db::Bookmark &back)
+{
+    set.disableControls();
+    const auto enable = qScopeGuard([&] { set.enableControls(); });
+    while (!set.eof() && !(offered(set) && matches()))
+        set.next();
+    if (set.eof())
+        set.gotoBookmark(back);
+}
+
 void LookupDialog::search()
 {
     db::DataSet *set = m_source ? m_source->dataSet() : nullptr;
     const QString field = cbSearchBy->currentData().toString();
-    if (!set || !set->active() || field.isEmpty() || edSearch->text().isEmpty())
+    const QString text = edSearch->text();
+    if (!set || !set->active() || field.isEmpty() || text.isEmpty())
         return;
-    guarded(this, [&] { set->locate(field, {edSearch->text()}, true, true); });
+    guarded(this, [&] {
+        const db::Bookmark before = set->bookmark();
+        if (!set->locate(field, {text}, true, true) || offered(*set))
+            return;
+        // The first match is not offered: the next offered one that matches, else where it stood.
+        const db::Field &f = set->field(field);
+        seekOffered(*set, [&] { return f.asString().startsWith(text, Qt::CaseInsensitive); }, before);
+    });
 }
 
 bool LookupDialog::execute()
 {
     db::DataSet *set = m_source ? m_source->dataSet() : nullptr;
     const db::Bookmark before = set && set->active() ? set->bookmark() : db::Bookmark{};
+    if (set && set->active() && !set->isEmpty() && !offered(*set)) {
+        // Opened on a row it does not offer: it stands on the first one it does.
+        guarded(this, [&] {
+            set->first();
+            seekOffered(*set, [] { return true; }, before);
+        });
+    }
     QPointer<LookupDialog> alive(this);
     const int result = showModal(*this);
     if (!alive)
         return false;   // released with its owner while it ran
-    const bool chosen = result == QDialog::Accepted && set && set->active() && !set->isEmpty();
+    const bool chosen = result == QDialog::Accepted && set && set->active() && !set->isEmpty() && offered(*set);
     if (!chosen && !before.isNull() && set->active())
         guarded(this, [&] { set->gotoBookmark(before); });
     return chosen;

@@ -1,9 +1,11 @@
 // The lookup dialog (TwwLookupDialog): a grid of a dataset's columns, a choice of the column to search
 // by and a search text that moves to the first row beginning with it; OK, Enter on the list or a double
-// click leaves the dataset on the chosen row, Cancel puts it back where it was. Shown through the modal
-// runner.
+// click leaves the dataset on the chosen row, Cancel puts it back where it was. A row filter narrows the
+// rows it offers, searches and lets be chosen, leaving the dataset itself unfiltered. Shown through the
+// modal runner.
 #pragma once
 
+#include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridColumn.h"
 
 #include <QDialog>
@@ -29,6 +31,7 @@ public:
     bool execute();
     // The lookup dialogs of the program open with a 10-point font on the dialog, its buttons and grid.
     void setPointSize(int points);
+    void setRowFilter(RowFilter filter);
 
     QComboBox *cbSearchBy;
     QLineEdit *edSearch;
@@ -41,9 +44,13 @@ protected:
 
 private:
     void search();
+    bool offered(const db::DataSet &set) const { return !m_rowFilter || m_rowFilter(set); }
+    // From the current record on, to the first one offered that `matches`; with none, back to `back`.
+    void seekOffered(db::DataSet &set, const std::function<bool()> &matches, const db::Bookmark &back);
 
     db::DataSource *m_source;
     QList<GridColumn> m_columns;
+    RowFilter m_rowFilter;
 };
 
 } // namespace ui

@@ -91,7 +91,7 @@ std::optional<QString> LookupEdit::listCode(const QString &typed)
 {
     if (typed.isEmpty())
         return typed;
-    if (positionOn(typed))
+    if (positionOn(typed) && offers(*m_lookupSource->dataSet()))
         return m_lookupSource->dataSet()->field(m_lookupField).asString();
     if (!m_limited)
         return typed;

@@ -17,6 +17,10 @@
 class QLineEdit;
 class QToolButton;
 
+namespace db {
+class DataSet;
+}
+
 namespace ui {
 
 class LookupEdit : public QWidget {
@@ -50,6 +54,9 @@ Q_SIGNALS:
 protected:
     // Takes the lookup dataset's current row as the chosen one.
     void takeCurrentRow();
+    // Whether the lookup offers the row its dataset stands on; a typed code of a row it does not offer is
+    // not in the list.
+    virtual bool offers(const db::DataSet &) const { return true; }
     // Before the list or dialog opens: typing found in the list is taken, any other gives way to the
     // previous code without a word, since the list is where the code is now chosen.
     void settleTyping() { commitTyped(false); }
