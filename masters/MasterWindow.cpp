@@ -201,6 +201,7 @@ void MasterWindow::editRecord()
     if (!ui::messages().confirm(LANG_KEY("EditRecord"), code()))
         return;
     table().edit();
+    recordEditStarted();
     setCodeEditable(false);
     showEditState();
     editFocus()->setFocus();
@@ -240,10 +241,11 @@ void MasterWindow::saveRecord()
     if (!isEditing())
         return;
     ValidateRecord();
-    if (table().state() == db::State::Insert)
+    const bool adding = table().state() == db::State::Insert;
+    if (adding)
         MakeCodeUnique(BitBtnSave);
     postKeepingTyping();
-    recordSaved();
+    recordSaved(adding);
     browseAfter();
 }
 

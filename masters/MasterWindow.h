@@ -97,7 +97,8 @@ protected:
     virtual QWidget* nameEdit() const = 0;   // focused after Cancel and a refused name
     virtual QWidget* editFocus() const { return nameEdit(); }   // focused when an edit begins
     virtual void recordCancelled() {}        // after Cancel: what belongs to the record is discarded
-    virtual void recordSaved() {}            // after a successful post
+    virtual void recordEditStarted() {}      // the record was put in edit
+    virtual void recordSaved(bool added) {}  // after a successful post
     virtual void formClosed() {}             // the window closes: before its tables are closed
 
     void addRecord() override;

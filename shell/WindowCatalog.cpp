@@ -5,6 +5,7 @@
 #include "masters/CodeTableWindows.h"
 #include "masters/TfmClient.h"
 #include "masters/TfmStaff.h"
+#include "masters/TfmStock.h"
 #include "masters/TfmVendor.h"
 #include "sales/TfmInvoice.h"
 #include "shell/Main.h"
@@ -20,6 +21,7 @@ WindowCatalog::WindowCatalog() {
     add(QStringLiteral("TfmClient"), modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmClient>(*dmMasterData, owner); }));
     add(QStringLiteral("TfmVendor"), modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmVendor>(*dmMasterData, owner); }));
     add(QStringLiteral("TfmStaff"), modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmStaff>(*dmMasterData, owner); }));
+    add(QStringLiteral("TfmStock"), modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmStock>(*dmMasterData, owner); }));
     add(QStringLiteral("TfmInvoice"), modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmInvoice>(owner); }));
     add(QStringLiteral("TfmACStart"), [](QWidget* owner) { TfmACStart::run(*dmMasterData, PeriodCount, owner); });
 }

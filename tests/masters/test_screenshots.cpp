@@ -1,10 +1,11 @@
-// The customer, vendor and salesman files for the screenshot command, each page with a filed record, in the three
+// The customer, vendor, salesman and stock item files for the screenshot command, each page with a filed record, in the three
 // languages: nothing clipped, no caption cut short, Chinese glyphs present; saved when
 // TOLVANE_SCREENSHOT_DIR is set.
 #include "CodeTableFixture.h"
 
 #include "masters/TfmClient.h"
 #include "masters/TfmStaff.h"
+#include "masters/TfmStock.h"
 #include "masters/TfmVendor.h"
 #include "platform/ui/LayoutReview.h"
 
@@ -71,6 +72,16 @@ TEST_F(Screenshot, SalesmanFile)
             "values ('A0001', 'Peter Chan', '陳大文', 'M', '2345 6789', '2026-03-10')");
     TfmStaff window(dm);
     review(window, QStringLiteral("fmStaff"));
+}
+
+TEST_F(Screenshot, StockFileEachPage)
+{
+    execute("insert into \"stock\" (\"StockCode\", \"EName\", \"CName\", \"ELargeUnit\", \"ESmallUnit\", "
+            "\"QtyPerLargeUnit\", \"SellPrice\", \"LargeSellPrice\", \"StockOnHand\", \"Active\", \"StockType\", "
+            "\"Type\", \"CreateDate\") values ('A0001', 'Ball pens', '原子筆', 'BOX', 'PCS', 12, 10, 110, 40, 1, 'P', "
+            "'EAN_13', '2026-03-10')");
+    TfmStock window(dm);
+    review(window, QStringLiteral("fmStock"), window.PageControl1);
 }
 
 }  // namespace

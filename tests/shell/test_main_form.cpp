@@ -158,6 +158,7 @@ TEST_F(MainFormTest, RightsGate) {
     messages.expect(QStringLiteral("NoRight"));
     EXPECT_FALSE(EntryWindow::openMasterWindow()(QStringLiteral("TfmVendor")));
     CurrentUserID = QStringLiteral("SUPERVISOR");
+    WindowCatalog::instance().remove(QStringLiteral("TfmStock"));
     messages.expect(QStringLiteral("Stock File is not available in this version yet."));
     EXPECT_FALSE(EntryWindow::openMasterWindow()(QStringLiteral("TfmStock")));
 }

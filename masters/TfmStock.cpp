@@ -1,0 +1,325 @@
+#include "masters/TfmStock.h"
+
+#include "data/dmMData.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/Query.h"
+#include "masters/FocusLeft.h"
+#include "platform/ui/DBCheckBox.h"
+#include "platform/ui/DBComboBox.h"
+#include "platform/ui/DBDateEdit.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBImage.h"
+#include "platform/ui/DBLookupCombo.h"
+#include "platform/ui/DBMemo.h"
+#include "platform/ui/GridColumn.h"
+#include "platform/ui/MessageService.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TfmStock* fmStock = nullptr;
+
+namespace {
+
+MasterWindowSettings stockSettings(TdmMasterData& m, db::DataSource* searchRows)
+{
+    MasterWindowSettings s;
+    s.formName = "fmStock";
+    s.section = "TfmStock";
+    s.fid = TfmStock::functionNumber;
+    s.table = &m.taStock;
+    s.source = &m.dsStock;
+    s.keyField = "StockCode";
+    s.codeEditName = "DBEditStockCode";
+    s.balanceField = "StockOnHand";
+    s.tables = {&m.taStock, &m.StockSearch, &m.taCClass};
+    s.searchDialog = "wwLpDlgStock";
+    s.searchSource = searchRows;
+    // The descriptive fields, prices and average costs; never the quantities, openings or dates.
+    s.copiedFields = {"EName",      "CName",        "StockBarCode", "BarType",     "EPacking",     "EColor",
+                      "ESize",      "EClass",       "ELargeUnit",   "ESmallUnit",  "ShowUnit",     "MinPrice",
+                      "MaxPrice",   "SellPrice",    "LargeSellPrice", "PurPrice",  "LargePurPrice",
+                      "AvgeLargePurPrice", "AvgePurPrice", "MainWareHouse", "SafetyQty", "StockPhoto", "Weight",
+                      "VendorStockCode", "Type",    "Capacity",     "QtyPerLargeUnit", "EDescription", "CBM",
+                      "BOMCode",    "Class"};
+    return s;
+}
+
+bool inEdit(const db::DataSet& ds)
+{
+    return ds.state() == db::State::Edit || ds.state() == db::State::Insert;
+}
+
+}  // namespace
+
+TfmStock::TfmStock(TdmMasterData& dm, QWidget* owner)
+    : TfmStock(dm, std::make_unique<db::DataSource>(&dm.StockSearch), owner)
+{
+}
+
+TfmStock::TfmStock(TdmMasterData& module, std::unique_ptr<db::DataSource> searchRows, QWidget* owner)
+    : MasterWindow(module, stockSettings(module, searchRows.get()), owner), searchRows_(std::move(searchRows))
+{
+    DBEditStockCode = codeEdit;
+    PageControl1 = new QTabWidget(body());
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    tsBasic = buildBasicPage();
+    tsAdditional = buildAdditionalPage();
+    tsRemark = new QWidget;
+    tsRemark->setObjectName(QStringLiteral("tsRemark"));
+    DBMemoEDescription = new ui::DBMemo(tsRemark);
+    DBMemoEDescription->setObjectName(QStringLiteral("DBMemoEDescription"));
+    DBMemoEDescription->bind(settings().source, QStringLiteral("EDescription"));
+    (new QVBoxLayout(tsRemark))->addWidget(DBMemoEDescription);
+    for (QWidget* page : {tsBasic, tsAdditional, tsRemark}) {
+        PageControl1->addTab(page, QString());
+        captionTab(PageControl1, page);
+    }
+    auto* layout = new QVBoxLayout(body());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(PageControl1);
+
+    onFocusLeft(DBEditMaxPrice, this, [this] { maxPriceLeft(); });
+    onFocusLeft(DBEditMinPrice, this, [this] { minPriceLeft(); });
+    onFocusLeft(DBEditQtyPerLargeUnit, this, [this] { qtyPerLargeUnitLeft(); });
+    // The quantity per large unit means nothing before there is a large unit; once there is one it may
+    // be set for as long as the window is open.
+    DBEditQtyPerLargeUnit->setAlwaysReadOnly(true);
+    connect(settings().source, &db::DataSource::fieldChanged, this, [this](db::Field* field) {
+        if (field->name().compare(QLatin1String("ELargeUnit"), Qt::CaseInsensitive) == 0)
+            allowQtyPerLargeUnit();
+    });
+
+    codeEdit->setMinimumWidth(fontMetrics().averageCharWidth() * 17);
+    fmStock = this;
+    retranslate();
+    showFirstPage();
+    resize(sizeHint().expandedTo(QSize(820, 520)));
+}
+
+TfmStock::~TfmStock()
+{
+    delete PageControl1;   // its controls show this window's search rows
+    if (fmStock == this)
+        fmStock = nullptr;
+}
+
+QWidget* TfmStock::buildBasicPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsBasic"));
+    DBEditEName = boundEdit(page, "EName");
+    DBEditCName = boundEdit(page, "CName");
+    DBCheckBoxActive = new ui::DBCheckBox({}, page);
+    DBCheckBoxActive->setObjectName(QStringLiteral("DBCheckBoxActive"));
+    DBCheckBoxActive->bind(settings().source, QStringLiteral("Active"));
+    DBCheckBoxStockType = new ui::DBCheckBox({}, page);
+    DBCheckBoxStockType->setObjectName(QStringLiteral("DBCheckBoxStockType"));
+    DBCheckBoxStockType->setValues(QStringLiteral("S"), QStringLiteral("P"));
+    DBCheckBoxStockType->bind(settings().source, QStringLiteral("StockType"));
+    wwDBDateTimePickerCreateDate = new ui::DBDateEdit(page);
+    wwDBDateTimePickerCreateDate->setObjectName(QStringLiteral("wwDBDateTimePickerCreateDate"));
+    wwDBDateTimePickerCreateDate->bind(settings().source, QStringLiteral("CreateDate"));
+    wwDBDateTimePickerCreateDate->setMinimumWidth(fontMetrics().averageCharWidth() * 14);
+    DBEditELargeUnit = boundEdit(page, "ELargeUnit");
+    DBEditESmallUnit = boundEdit(page, "ESmallUnit");
+    DBEditQtyPerLargeUnit = boundEdit(page, "QtyPerLargeUnit");
+    DBEditLargeSellPrice = boundEdit(page, "LargeSellPrice");
+    DBEditSellPrice = boundEdit(page, "SellPrice");
+    DBEditMaxPrice = boundEdit(page, "MaxPrice");
+    DBEditMinPrice = boundEdit(page, "MinPrice");
+    DBEditLargePurPrice = boundEdit(page, "LargePurPrice");
+    DBEditPurPrice = boundEdit(page, "PurPrice");
+    DBEditAvgeLargePurPrice = boundEdit(page, "AvgeLargePurPrice");
+    DBEditAvgePurPrice = boundEdit(page, "AvgePurPrice");
+    DBEditSafetyQty = boundEdit(page, "SafetyQty");
+    DBEditOpeningStock = boundEdit(page, "OpeningStock");
+    DBEditStockOnHand = boundEdit(page, "StockOnHand");
+    DBEditSOOpening = boundEdit(page, "SOOpening");
+    DBEditStockOnOrder = boundEdit(page, "StockOnOrder");
+    DBEditPOOpening = boundEdit(page, "POOpening");
+    DBEditStockOnPurchase = boundEdit(page, "StockOnPurchase");
+    // The running quantities move with the documents and the openings only.
+    for (ui::DBEdit* running : {DBEditStockOnHand, DBEditStockOnOrder, DBEditStockOnPurchase})
+        running->setAlwaysReadOnly(true);
+
+    auto* grid = new QGridLayout(page);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    int row = 0;
+    grid->addWidget(LabelCode, row, 0);
+    grid->addWidget(codeRow(), row, 1);
+    addPairs(grid, row, {{{}, {"LabelActive", DBCheckBoxActive}}});
+    grid->addWidget(label("LabelName", DBEditEName), row, 0);
+    grid->addWidget(DBEditEName, row++, 1, 1, 3);
+    grid->addWidget(DBEditCName, row++, 1, 1, 3);
+    addPairs(grid, row,
+             {{{"LabelCreateDate", wwDBDateTimePickerCreateDate}, {"LabelStockType", DBCheckBoxStockType}},
+              {{"LabelELargeUnit", DBEditELargeUnit}, {"LabelESmallUnit", DBEditESmallUnit}},
+              {{"LabelQtyPerLargeUnit", DBEditQtyPerLargeUnit}, {}},
+              {{"LabelLargeSellPrice", DBEditLargeSellPrice}, {"LabelSellPrice", DBEditSellPrice}},
+              {{"LabelMaxPrice", DBEditMaxPrice}, {"LabelMinPrice", DBEditMinPrice}},
+              {{"LabelLargePurPrice", DBEditLargePurPrice}, {"LabelPurPrice", DBEditPurPrice}},
+              {{"LabelAvgeLargePurPrice", DBEditAvgeLargePurPrice}, {"LabelAvgePurPrice", DBEditAvgePurPrice}},
+              {{"LabelSafetyQty", DBEditSafetyQty}, {}},
+              {{"LabelOpeningStock", DBEditOpeningStock}, {"LabelStockOnHand", DBEditStockOnHand}},
+              {{"LabelSOOpening", DBEditSOOpening}, {"LabelStockOnOrder", DBEditStockOnOrder}},
+              {{"LabelPOOpening", DBEditPOOpening}, {"LabelStockOnPurchase", DBEditStockOnPurchase}}});
+    grid->setRowStretch(row, 1);
+    return page;
+}
+
+QWidget* TfmStock::buildAdditionalPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsAdditional"));
+    DBComboBoxType = new ui::DBComboBox(page);
+    DBComboBoxType->setObjectName(QStringLiteral("DBComboBoxType"));
+    for (const char* value : {"Code128", "Code39", "EAN_13", "Int2of5", "Postnet", "UPC_A"})
+        DBComboBoxType->addChoice(QString(), QLatin1String(value));
+    DBComboBoxType->bind(settings().source, QStringLiteral("Type"));
+    DBEditStockBarCode = boundEdit(page, "StockBarCode");
+    DBImageStockPhoto = new ui::DBImage(page);
+    DBImageStockPhoto->setObjectName(QStringLiteral("DBImageStockPhoto"));
+    DBImageStockPhoto->bind(settings().source, QStringLiteral("StockPhoto"));
+    DBImageStockPhoto->setMinimumSize(160, 120);
+    DBImageStockPhoto->setFrameShape(QFrame::StyledPanel);
+    DBEditEColor = boundEdit(page, "EColor");
+    DBEditESize = boundEdit(page, "ESize");
+    DBEditEPacking = boundEdit(page, "EPacking");
+    DBEditVendorStockCode = boundEdit(page, "VendorStockCode");
+    DBEditBOMCode = boundEdit(page, "BOMCode");
+    wwDBLCClass = new ui::DBLookupCombo(page);
+    wwDBLCClass->setObjectName(QStringLiteral("wwDBLCClass"));
+    wwDBLCClass->bind(settings().source, QStringLiteral("Class"));
+    wwDBLCClass->setLookup(&dm.dsCClass, QStringLiteral("ClassCode"), {});
+    wwDBLCClass->setMinimumWidth(fontMetrics().averageCharWidth() * 18);
+    DBEditWeight = boundEdit(page, "Weight");
+    DBEditNetWeight = boundEdit(page, "NetWeight");
+
+    auto* grid = new QGridLayout(page);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    int row = 0;
+    addPairs(grid, row, {{{"LabelType", DBComboBoxType}, {"LabelStockBarCode", DBEditStockBarCode}}});
+    grid->addWidget(label("LabelStockPhoto", DBImageStockPhoto), row, 0);
+    grid->addWidget(DBImageStockPhoto, row++, 1, 1, 3);
+    addPairs(grid, row,
+             {{{"LabelEColor", DBEditEColor}, {"LabelESize", DBEditESize}},
+              {{"LabelEPacking", DBEditEPacking}, {"LabelClass", wwDBLCClass}},
+              {{"LabelVendorStockCode", DBEditVendorStockCode}, {"LabelBOMCode", DBEditBOMCode}},
+              {{"LabelWeight", DBEditWeight}, {"LabelNetWeight", DBEditNetWeight}}});
+    grid->setRowStretch(row, 1);
+    return page;
+}
+
+void TfmStock::retranslate()
+{
+    MasterWindow::retranslate();
+    const char* types[] = {"ChoiceCode128", "ChoiceCode39", "ChoiceEAN13", "ChoiceInt2of5", "ChoicePostnet",
+                           "ChoiceUPCA"};
+    for (int i = 0; i < 6; ++i)
+        DBComboBoxType->setItemText(i, windowText(types[i]));
+    wwDBLCClass->setLookup(wwDBLCClass->lookupSource(), wwDBLCClass->lookupField(),
+                           ui::parseColumnList(windowText("wwDBLCClass.Columns")));
+}
+
+QWidget* TfmStock::nameEdit() const
+{
+    return DBEditEName;
+}
+
+void TfmStock::showFirstPage()
+{
+    PageControl1->setCurrentWidget(tsBasic);
+}
+
+void TfmStock::setNewRecordDefaults()
+{
+    db::Table& t = table();
+    t.field(u"Active").setBoolean(true);
+    t.field(u"ShowUnit").setString(QStringLiteral("S"));
+    t.field(u"OpeningStock").setFloat(0);
+    t.field(u"StockOnHand").setFloat(0);
+    t.field(u"StockType").setString(QStringLiteral("P"));
+}
+
+void TfmStock::recordEditStarted()
+{
+    keptLargePrice_ = money::Scaled(table().field(u"LargeSellPrice").asFloat());
+    keptSmallPrice_ = money::Scaled(table().field(u"SellPrice").asFloat());
+    allowQtyPerLargeUnit();
+}
+
+void TfmStock::recordSaved(bool added)
+{
+    if (!added)
+        UpdateClientLastPrices();
+}
+
+void TfmStock::UpdateClientLastPrices()
+{
+    const QString code = table().field(u"StockCode").asString();
+    const std::pair<const char*, std::pair<const char16_t*, money::Scaled>> prices[] = {
+        {"LargeUnitPrice", {u"LargeSellPrice", keptLargePrice_}},
+        {"UnitPrice", {u"SellPrice", keptSmallPrice_}},
+    };
+    for (const auto& [target, source] : prices) {
+        const double price = table().field(source.first).asFloat();
+        if (money::Scaled(price) == source.second)
+            continue;
+        db::Query& q = dm.quSearch;
+        q.close();
+        q.setSql(QStringLiteral("UPDATE \"lastpric\" SET \"%1\" = :Price WHERE \"InventoryCode\" = :Code")
+                     .arg(QLatin1String(target)));
+        q.clearParams();
+        q.setParam(QStringLiteral("Price"), price);
+        q.setParam(QStringLiteral("Code"), code);
+        q.execSql();
+    }
+    keptLargePrice_ = keptSmallPrice_ = {};
+}
+
+void TfmStock::refocus(QWidget* control)
+{
+    QMetaObject::invokeMethod(control, [control] { control->setFocus(); }, Qt::QueuedConnection);
+}
+
+void TfmStock::maxPriceLeft()
+{
+    const db::Table& t = table();
+    if (!inEdit(t))
+        return;
+    const double max = t.field(u"MaxPrice").asFloat();
+    if (max != 0 && t.field(u"SellPrice").asFloat() > max) {
+        ui::messages().warning(LANG_KEY("LowMaxPrice"));
+        refocus(DBEditMaxPrice);
+    }
+}
+
+void TfmStock::minPriceLeft()
+{
+    const db::Table& t = table();
+    if (!inEdit(t))
+        return;
+    const double min = t.field(u"MinPrice").asFloat();
+    if (min != 0 && t.field(u"SellPrice").asFloat() < min) {
+        ui::messages().warning(LANG_KEY("HighMinPrice"));
+        refocus(DBEditMinPrice);
+    }
+}
+
+void TfmStock::qtyPerLargeUnitLeft()
+{
+    const db::Table& t = table();
+    if (inEdit(t) && !t.field(u"ELargeUnit").asString().isEmpty() && !(t.field(u"QtyPerLargeUnit").asFloat() > 0))
+        refocus(DBEditQtyPerLargeUnit);
+}
+
+void TfmStock::allowQtyPerLargeUnit()
+{
+    if (table().active() && !table().field(u"ELargeUnit").asString().isEmpty())
+        DBEditQtyPerLargeUnit->setAlwaysReadOnly(false);
+}
