@@ -7,7 +7,9 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
 #include "platform/sys/Clock.h"
+#include "platform/ui/DBComboBox.h"
 #include "platform/ui/DBEdit.h"
+#include "platform/ui/DBMemo.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/GridColumn.h"
@@ -19,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -103,6 +106,48 @@ QLabel* MasterWindow::label(const char* name, QWidget* buddy)
     result->setBuddy(buddy);
     texts_.caption(result);
     return result;
+}
+
+QTabWidget* MasterWindow::addPages(std::initializer_list<QWidget*> pages)
+{
+    auto* tabs = new QTabWidget(body());
+    tabs->setObjectName(QStringLiteral("PageControl1"));
+    for (QWidget* page : pages) {
+        tabs->addTab(page, QString());
+        texts_.captionTab(tabs, page);
+    }
+    auto* layout = new QVBoxLayout(body());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(tabs);
+    return tabs;
+}
+
+QWidget* MasterWindow::newPage(const char* name)
+{
+    auto* page = new QWidget;
+    page->setObjectName(QLatin1String(name));
+    return page;
+}
+
+ui::DBComboBox* MasterWindow::choiceCombo(QWidget* parent, const char* name, const char* field,
+                                          std::initializer_list<const char*> values)
+{
+    auto* combo = new ui::DBComboBox(parent);
+    combo->setObjectName(QLatin1String(name));
+    for (const char* value : values)
+        combo->addChoice(QString(), QLatin1String(value));
+    combo->bind(settings_.source, QLatin1String(field));
+    return combo;
+}
+
+QWidget* MasterWindow::remarkPage(const char* field, ui::DBMemo*& memo)
+{
+    QWidget* page = newPage("tsRemark");
+    memo = new ui::DBMemo(page);
+    memo->setObjectName(QStringLiteral("DBMemo") + QLatin1String(field));
+    memo->bind(settings_.source, QLatin1String(field));
+    (new QVBoxLayout(page))->addWidget(memo);
+    return page;
 }
 
 ui::DBEdit* MasterWindow::boundEdit(QWidget* parent, const char* field)

@@ -30,7 +30,9 @@ class DataSource;
 class Table;
 }
 namespace ui {
+class DBComboBox;
 class DBEdit;
+class DBMemo;
 class DBNavigator;
 }
 
@@ -111,10 +113,20 @@ protected:
     // The refusal with its message, then a silent abort.
     [[noreturn]] void refuse(const lang::Key& key, const QString& argument = {});
     void captioned(QWidget* control) { texts_.caption(control); }
-    void captionTab(QTabWidget* tabs, QWidget* page) { texts_.captionTab(tabs, page); }
     // A label captioned from the window's section, bound to its control for its mnemonic.
     QLabel* label(const char* name, QWidget* buddy);
     QWidget* codeRow() const { return codeRow_; }   // the code edit with the search button
+    // The pages in one tab control (PageControl1) filling the window's body, each captioned by
+    // "<page>.Caption".
+    QTabWidget* addPages(std::initializer_list<QWidget*> pages);
+    // The remark page (tsRemark): one memo of the window's table, named "DBMemo<field>".
+    QWidget* remarkPage(const char* field, ui::DBMemo*& memo);
+    // An empty page named `name`, for addPages().
+    static QWidget* newPage(const char* name);
+    // A drop-down list of fixed choices bound to a field, storing `values`; their texts are the window's
+    // to set (setItemText) in retranslate().
+    ui::DBComboBox* choiceCombo(QWidget* parent, const char* name, const char* field,
+                                std::initializer_list<const char*> values);
     // An edit bound to a field of the window's table, named "DBEdit<field>".
     ui::DBEdit* boundEdit(QWidget* parent, const char* field);
     // Labelled controls two to a row of a four-column grid (label, control, label, control), from `row`

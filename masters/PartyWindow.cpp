@@ -35,23 +35,10 @@ PartyWindow::PartyWindow(TdmMasterData& module, PartyKind kind, QWidget* owner)
     : MasterWindow(module, kind.master, owner), dsTransaction(&quTransaction), dsShipTo(&module.taCShipTo),
       kind_(std::move(kind))
 {
-    PageControl1 = new QTabWidget(body());
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
     tsContact = buildContactPage();
     tsFinancial = buildFinancialPage();
-    tsRemark = new QWidget;
-    tsRemark->setObjectName(QStringLiteral("tsRemark"));
-    DBMemoMemo = new ui::DBMemo(tsRemark);
-    DBMemoMemo->setObjectName(QStringLiteral("DBMemoMemo"));
-    DBMemoMemo->bind(settings().source, QStringLiteral("Memo"));
-    (new QVBoxLayout(tsRemark))->addWidget(DBMemoMemo);
-    for (QWidget* page : {tsContact, tsFinancial, tsRemark}) {
-        PageControl1->addTab(page, QString());
-        captionTab(PageControl1, page);
-    }
-    auto* layout = new QVBoxLayout(body());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(PageControl1);
+    tsRemark = remarkPage("Memo", DBMemoMemo);
+    PageControl1 = addPages({tsContact, tsFinancial, tsRemark});
 
     for (ui::DBEdit* name : {DBEditEName, DBEditCName})
         onFocusLeft(name, this, [this] { nameLeft(); });
@@ -114,8 +101,7 @@ ui::DBLookupCombo* PartyWindow::lookup(QWidget* page, const char* name, const ch
 
 QWidget* PartyWindow::buildContactPage()
 {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("tsContact"));
+    QWidget* page = newPage("tsContact");
     DBEditEName = boundEdit(page, "EName");
     DBEditCName = boundEdit(page, "CName");
     DBEditEAdd1 = boundEdit(page, "EAdd1");
@@ -162,13 +148,8 @@ QWidget* PartyWindow::buildContactPage()
 
 QWidget* PartyWindow::buildFinancialPage()
 {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("tsFinancial"));
-    DBComboBoxPayType = new ui::DBComboBox(page);
-    DBComboBoxPayType->setObjectName(QStringLiteral("DBComboBoxPayType"));
-    for (const char* value : {"1", "2", "3"})
-        DBComboBoxPayType->addChoice(QString(), QLatin1String(value));
-    DBComboBoxPayType->bind(settings().source, QStringLiteral("PayType"));
+    QWidget* page = newPage("tsFinancial");
+    DBComboBoxPayType = choiceCombo(page, "DBComboBoxPayType", "PayType", {"1", "2", "3"});
     wwDBLCTerms = lookup(page, "wwDBLCTerms", "PaymentTerm", &dm.dsTerms, "TermsCode");
     wwDBLCPayment = lookup(page, "wwDBLCPayment", "PaymentMethod", &dm.dsPayment, "PaymentMethodCode");
     if (kind_.customer) {

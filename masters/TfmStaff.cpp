@@ -43,11 +43,7 @@ TfmStaff::TfmStaff(TdmMasterData& dm, QWidget* owner) : MasterWindow(dm, staffSe
     DBEditStaffCode = codeEdit;
     DBEditCName = boundEdit(this, "CName");
     DBEditName = boundEdit(this, "Name");
-    DBComboBoxSex = new ui::DBComboBox(this);
-    DBComboBoxSex->setObjectName(QStringLiteral("DBComboBoxSex"));
-    DBComboBoxSex->addChoice(QString(), QStringLiteral("F"));
-    DBComboBoxSex->addChoice(QString(), QStringLiteral("M"));
-    DBComboBoxSex->bind(settings().source, QStringLiteral("Sex"));
+    DBComboBoxSex = choiceCombo(this, "DBComboBoxSex", "Sex", {"F", "M"});
     DBEditID = boundEdit(this, "ID");
     DBEditPassportNo = boundEdit(this, "PassportNo");
     auto date = [this](const char* field) {

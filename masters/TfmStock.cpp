@@ -63,23 +63,10 @@ TfmStock::TfmStock(TdmMasterData& module, std::unique_ptr<db::DataSource> search
     : MasterWindow(module, stockSettings(module, searchRows.get()), owner), searchRows_(std::move(searchRows))
 {
     DBEditStockCode = codeEdit;
-    PageControl1 = new QTabWidget(body());
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
     tsBasic = buildBasicPage();
     tsAdditional = buildAdditionalPage();
-    tsRemark = new QWidget;
-    tsRemark->setObjectName(QStringLiteral("tsRemark"));
-    DBMemoEDescription = new ui::DBMemo(tsRemark);
-    DBMemoEDescription->setObjectName(QStringLiteral("DBMemoEDescription"));
-    DBMemoEDescription->bind(settings().source, QStringLiteral("EDescription"));
-    (new QVBoxLayout(tsRemark))->addWidget(DBMemoEDescription);
-    for (QWidget* page : {tsBasic, tsAdditional, tsRemark}) {
-        PageControl1->addTab(page, QString());
-        captionTab(PageControl1, page);
-    }
-    auto* layout = new QVBoxLayout(body());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(PageControl1);
+    tsRemark = remarkPage("EDescription", DBMemoEDescription);
+    PageControl1 = addPages({tsBasic, tsAdditional, tsRemark});
 
     onFocusLeft(DBEditMaxPrice, this, [this] { maxPriceLeft(); });
     onFocusLeft(DBEditMinPrice, this, [this] { minPriceLeft(); });
@@ -108,8 +95,7 @@ TfmStock::~TfmStock()
 
 QWidget* TfmStock::buildBasicPage()
 {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("tsBasic"));
+    QWidget* page = newPage("tsBasic");
     DBEditEName = boundEdit(page, "EName");
     DBEditCName = boundEdit(page, "CName");
     DBCheckBoxActive = new ui::DBCheckBox({}, page);
@@ -173,13 +159,9 @@ QWidget* TfmStock::buildBasicPage()
 
 QWidget* TfmStock::buildAdditionalPage()
 {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("tsAdditional"));
-    DBComboBoxType = new ui::DBComboBox(page);
-    DBComboBoxType->setObjectName(QStringLiteral("DBComboBoxType"));
-    for (const char* value : {"Code128", "Code39", "EAN_13", "Int2of5", "Postnet", "UPC_A"})
-        DBComboBoxType->addChoice(QString(), QLatin1String(value));
-    DBComboBoxType->bind(settings().source, QStringLiteral("Type"));
+    QWidget* page = newPage("tsAdditional");
+    DBComboBoxType =
+        choiceCombo(page, "DBComboBoxType", "Type", {"Code128", "Code39", "EAN_13", "Int2of5", "Postnet", "UPC_A"});
     DBEditStockBarCode = boundEdit(page, "StockBarCode");
     DBImageStockPhoto = new ui::DBImage(page);
     DBImageStockPhoto->setObjectName(QStringLiteral("DBImageStockPhoto"));
