@@ -7,7 +7,6 @@
 #include "masters/TfmStaff.h"
 #include "masters/TfmStock.h"
 #include "masters/TfmVendor.h"
-#include "platform/ui/LayoutReview.h"
 
 #include <QTabWidget>
 
@@ -33,24 +32,12 @@ protected:
     // Each page of `tabs` in turn, or the window as it stands without them.
     void review(QWidget& window, const QString& name, QTabWidget* tabs = nullptr)
     {
-        const QByteArray folder = qgetenv("TOLVANE_SCREENSHOT_DIR");
-        for (lang::Language language : lang::allLanguages) {
-            lang::translator().setLanguage(language);
-            for (int page = 0; page < (tabs ? tabs->count() : 1); ++page) {
-                QString tag = lang::languageTag(language);
-                if (tabs) {
-                    tabs->setCurrentIndex(page);
-                    tag = tabs->widget(page)->objectName() + QLatin1Char('-') + tag;
-                }
-                showActive(window);
-                EXPECT_EQ(ui::checkLayout(window), QStringList()) << tag.toStdString();
-                if (language != lang::Language::English)
-                    EXPECT_TRUE(ui::hasChinese(ui::captionsOf(window).join(QString()))) << tag.toStdString();
-                if (!folder.isEmpty())
-                    EXPECT_TRUE(ui::saveScreenshot(window, QString::fromLocal8Bit(folder), name + QLatin1Char('-') + tag));
-            }
+        if (!tabs)
+            return reviewScreenshots(window, name);
+        for (int page = 0; page < tabs->count(); ++page) {
+            tabs->setCurrentIndex(page);
+            reviewScreenshots(window, name + QLatin1Char('-') + tabs->widget(page)->objectName());
         }
-        lang::translator().setLanguage(lang::Language::English);
     }
 };
 
