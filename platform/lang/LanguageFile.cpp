@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace lang {
 
@@ -167,10 +168,18 @@ LanguageFileContents parseLines(const QStringList &lines, const QString &fileNam
     return result;
 }
 
-// Notepad's "Unicode" and "Unicode big endian": a byte order mark, or zero bytes between the letters.
+// Notepad's "Unicode" and "Unicode big endian": a byte order mark, or a zero byte in most of the
+// characters at one side of each pair (Latin letters in UTF-16). A stray zero byte is a bad line only.
 bool looksLikeUtf16(const QByteArray &bytes)
 {
-    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || bytes.left(512).contains('\0');
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return true;
+    const qsizetype pairs = std::min<qsizetype>(bytes.size(), 512) / 2;
+    qsizetype zeros[2] = {0, 0};
+    for (qsizetype i = 0; i < pairs * 2; ++i)
+        if (bytes[i] == '\0')
+            ++zeros[i % 2];
+    return pairs >= 2 && std::max(zeros[0], zeros[1]) * 2 > pairs;
 }
 
 } // namespace
@@ -202,7 +211,7 @@ LanguageFileContents readLanguageFile(const QString &path)
     for (const QByteArray &bytesOfLine : bytes.split('\n')) {
         decoder.resetState();
         lines << decoder.decode(bytesOfLine);
-        if (decoder.hasError())
+        if (decoder.hasError() || bytesOfLine.contains('\0'))
             undecodable.insert(lines.size() - 1);
     }
     return parseLines(lines, fileName, undecodable);

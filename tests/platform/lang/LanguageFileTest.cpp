@@ -49,7 +49,7 @@ TEST(LanguageFile, ReadsCrLfAndByteOrderMarkAndComments)
 TEST(LanguageFile, MalformedLinesAreReportedByNumberAndTheRestIsKept)
 {
     struct Case {
-        const char *badLine;
+        QByteArray badLine;
         const char *expected;
     };
     const Case cases[] = {
@@ -61,27 +61,35 @@ TEST(LanguageFile, MalformedLinesAreReportedByNumberAndTheRestIsKept)
         {"    BIG5 = \"bad \\q escape\"", "unknown escape \\q"},
         {"    English = \"second English\"", "second English text"},
         {"[Broken", "[Name]"},
+        // A zero byte near the start is a damaged line, not a UTF-16 file.
+        {QByteArray("    BIG5 = \"a\0b\"", 15), "not UTF-8 text"},
     };
+    QTemporaryDir dir;
     for (const Case &c : cases) {
-        const QString text = QStringLiteral("[Messages]\n"
-                                            "NoRight\n"
-                                            "    English = \"No right\"\n"
-                                            "%1\n"
-                                            "    GB = \"没有权限\"\n"
-                                            "[Messages]\n"
-                                            "MoreUser\n"
-                                            "    English = \"Other users\"\n")
-                                 .arg(QString::fromUtf8(c.badLine));
-        const LanguageFileContents read = parseLanguageFile(text, "ondrel.Lan");
-        ASSERT_EQ(read.errors.size(), c.badLine[0] == '[' ? 2 : 1) << c.badLine;
+        const QByteArray bytes = "[Messages]\n"
+                                 "NoRight\n"
+                                 "    English = \"No right\"\n" +
+                                 c.badLine +
+                                 "\n"
+                                 "    GB = \"没有权限\"\n"
+                                 "[Messages]\n"
+                                 "MoreUser\n"
+                                 "    English = \"Other users\"\n";
+        QFile file(dir.filePath("ondrel.Lan"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        const LanguageFileContents read = readLanguageFile(file.fileName());
+        const QString line = QString::fromUtf8(c.badLine);
+        ASSERT_EQ(read.errors.size(), c.badLine[0] == '[' ? 2 : 1) << line.toStdString();
         EXPECT_TRUE(read.errors.first().startsWith("ondrel.Lan:4: ")) << read.errors.first().toStdString();
         EXPECT_TRUE(read.errors.first().contains(QString::fromUtf8(c.expected))) << read.errors.first().toStdString();
         const Texts *noRight = read.table.find("Messages", "NoRight");
-        ASSERT_TRUE(noRight) << c.badLine;
-        EXPECT_EQ((*noRight)[Language::English], "No right") << c.badLine;
+        ASSERT_TRUE(noRight) << line.toStdString();
+        EXPECT_EQ((*noRight)[Language::English], "No right") << line.toStdString();
         const Texts *moreUser = read.table.find("Messages", "MoreUser");
-        ASSERT_TRUE(moreUser) << c.badLine;
-        EXPECT_EQ((*moreUser)[Language::English], "Other users") << c.badLine;
+        ASSERT_TRUE(moreUser) << line.toStdString();
+        EXPECT_EQ((*moreUser)[Language::English], "Other users") << line.toStdString();
     }
 }
 
