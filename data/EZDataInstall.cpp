@@ -124,6 +124,7 @@ bool TEZDataInstall::Install()
         if (showProgress)
             progress_->setPosition(int(i));
     }
+    parser.finish();
     return true;
 }
 

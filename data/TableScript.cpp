@@ -65,7 +65,14 @@ void TableScriptParser::reset()
 {
     state_ = '-';
     lineNo_ = 0;
+    inTable_ = false;
     block_ = {};
+}
+
+void TableScriptParser::finish()
+{
+    if (inTable_)
+        fail(QStringLiteral("the script ends inside a table block, without its [End Table] line"));
 }
 
 void TableScriptParser::fail(const QString& what) const
@@ -85,9 +92,13 @@ void TableScriptParser::feed(QString line)
     for (const Marker& m : markers) {
         if (line != QLatin1StringView(m.text))
             continue;
+        // A block cut short would be dropped without a word; the run stops at the line that shows it.
+        if ((m.state == 'T' || m.state == '#') && inTable_)
+            fail(QStringLiteral("the table block has no [End Table] line before this one"));
         state_ = m.state;
         switch (m.state) {
         case 'T':
+            inTable_ = true;
             block_.fileName.clear();
             block_.def = {};
             break;
@@ -98,6 +109,7 @@ void TableScriptParser::feed(QString line)
             if (block_.fileName.isEmpty())
                 fail(QStringLiteral("the block names no table"));
             block_.endLine = lineNo_;
+            inTable_ = false;
             if (onEndTable)
                 onEndTable(block_);
             block_ = {};

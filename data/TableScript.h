@@ -43,6 +43,7 @@ public:
 
     void reset();                                         // state "-", empty block
     void feed(QString line);                              // raises InstallError on a fatal fault
+    void finish();                                        // after the last line: a block left open raises
     char state() const { return state_; }
     const ScriptBlock& block() const { return block_; }
 
@@ -59,6 +60,7 @@ private:
 
     char state_ = '-';
     int lineNo_ = 0;
+    bool inTable_ = false;   // after [Table], before its [End Table]
     ScriptBlock block_;
 };
 

@@ -25,6 +25,7 @@ Read readScript(const QString& text)
     parser.onStatus = [&](const QString& s) { r.statuses << s; };
     for (const QString& line : data::scriptLines(text.toUtf8()))
         parser.feed(line);
+    parser.finish();
     return r;
 }
 
@@ -88,6 +89,11 @@ TEST(TableScript, FaultsStopTheRunNamingTableAndLine)
         {"[Table]\nTable Name=invoice.db\n[Indexes]\n=Invoice No,ixPrimary\n", "not a valid field name"},
         {"[Table]\nTable Name=invoice.db\n[Validity Checks]\nField Name=Qty]--\n", "not a valid field name"},
         {"[Table]\n[Fields]\nQty=6,0,False\n[End Table]\n", "names no table"},
+        {"[Table]\nTable Name=invoice.db\n[Fields]\nQty=6,0,False\n[End Fields]\n[Table]\nTable Name=stock.db\n",
+         "line 6, table invoice.db: the table block has no [End Table]"},
+        {"[Table]\nTable Name=invoice.db\n[Fields]\nQty=6,0,False\n[End Fields]\n[End]\n",
+         "line 6, table invoice.db: the table block has no [End Table]"},
+        {"[Table]\nTable Name=invoice.db\n[Fields]\nQty=6,0,False\n[End Fields]\n", "line 5, table invoice.db: the script ends"},
     };
     for (const Case& c : cases) {
         try {
