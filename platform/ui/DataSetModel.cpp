@@ -311,7 +311,9 @@ void DataSetModel::moveTo(int row)
     const int cached = m_insertRow >= 0 && row > m_insertRow ? row - 1 : row;
     m_moving = true;
     const auto done = qScopeGuard([this] { m_moving = false; });
-    set->gotoBookmark(m_rows[cached].bookmark);
+    // A copy: the move posts the row being edited, which rebuilds the row cache under a reference.
+    const db::Bookmark target = m_rows[cached].bookmark;
+    set->gotoBookmark(target);
 }
 
 int DataSetModel::rowCount(const QModelIndex &parent) const
