@@ -192,6 +192,10 @@ void TdmMasterData::declareCatalogue()
     }
     for (const AccumulatorEntry& a : accumulators)
         (this->*a.table).field(QString::fromLatin1(a.field)).accumulator = true;
+    // Master rows that every copy's postings touch: beside the accumulators the rules only overwrite
+    // (last prices, last trade date, average cost), and the latest document's values stand.
+    for (db::Table* shared : {&StockSearch, &ClientSearch, &VendorSearch, &taLastPrice, &taVLastPrice})
+        shared->setLastWriterWins(true);
 
     // Only the payment rows of the two journals.
     const QList<db::FieldCompare> paymentRows = {{QStringLiteral("VoucherType"), db::FieldCompare::Equal, QStringLiteral("PM")},

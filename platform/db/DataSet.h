@@ -97,7 +97,7 @@ public:
     Bookmark bookmark() const;
     void gotoBookmark(const Bookmark& bookmark);  // raises if the row is gone
     bool bookmarkValid(const Bookmark& bookmark) const;
-    void refresh();                               // re-reads the current row and the view (keeps a change log)
+    virtual void refresh();                       // re-reads the current row and the view (keeps a change log)
     // Shows up to `count` rows of the view after `from` (from the start when null) to `visit`, one at a
     // time through the fields, as a filter handler sees them: no move, no events, nothing assignable.
     // Grids read ahead with it. Returns the number of rows visited.

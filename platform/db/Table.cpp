@@ -284,6 +284,7 @@ void Table::orderChanged()
 
 void Table::closeStorage()
 {
+    releaseRecordLock();
     page_.reset();
     if (log_)
         log_->clear();
@@ -292,6 +293,12 @@ void Table::closeStorage()
         database()->releaseSoleUser();
         holdsExclusive_ = false;
     }
+}
+
+void Table::refresh()
+{
+    page_.reset();   // rows read ahead do not show what other copies wrote since
+    DataSet::refresh();
 }
 
 QStringList Table::requiredFields() const { return sql_ ? sql_->required : QStringList(); }
@@ -573,6 +580,38 @@ void Table::writeInsert(Row& row)
     row.id = sqlite3_last_insert_rowid(c.handle());
 }
 
+// A write based on what this copy read must not undo what another copy wrote since: a row gone is
+// "Record/Key deleted.", a column another copy set to something else is a changed record. Accumulators
+// move by deltas and never conflict; nor does a column both copies set to the same value. `wanted` is the
+// update's new row (only the columns it writes are compared), null for a delete (all of them are).
+void Table::checkUnchanged(const Row& original, const Row* wanted) const
+{
+    Statement st(database()->connection(), sql_->select + QStringLiteral(" WHERE rowid = ?"));
+    st.bind(1, QVariant(original.id));
+    if (!st.step())
+        throw DatabaseError(QStringLiteral("%1: Record/Key deleted.").arg(tableName_));
+    if (lastWriterWins_ || original.values.empty())   // no values: only whether the row is there
+        return;
+    Row now;
+    readRow(st.handle(), now);
+    for (const int f : sql_->dataFields) {
+        const Field& field = *fields()[size_t(f)];
+        if (field.accumulator && isNumericKind(field.kind()))
+            continue;
+        if (size_t(f) >= original.values.size() || (wanted && size_t(f) >= wanted->values.size()))
+            continue;
+        const QVariant& before = original.values[size_t(f)];
+        const QVariant& stored = now.values[size_t(f)];
+        if (wanted && compareValues(before, wanted->values[size_t(f)], false) == 0)
+            continue;   // not written by this update
+        if (compareValues(before, stored, false) == 0 ||
+            (wanted && compareValues(wanted->values[size_t(f)], stored, false) == 0))
+            continue;
+        throw DatabaseError(QStringLiteral("%1: Couldn't perform the edit because another user changed the record.")
+                                .arg(tableName_));
+    }
+}
+
 void Table::writeUpdate(const Row& original, const Row& row)
 {
     QStringList sets;
@@ -601,6 +640,7 @@ void Table::writeUpdate(const Row& original, const Row& row)
     }
     if (sets.isEmpty())
         return;
+    checkUnchanged(original, &row);
     Statement st(database()->connection(), QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
                                                .arg(sql_->table, sets.join(QLatin1String(", "))).arg(binds.size() + 1));
     for (size_t i = 0; i < binds.size(); ++i) {
@@ -614,11 +654,13 @@ void Table::writeUpdate(const Row& original, const Row& row)
         throw DatabaseError(QStringLiteral("%1: Record/Key deleted.").arg(tableName_));
 }
 
-void Table::writeDelete(qint64 id)
+void Table::writeDelete(const Row& original)
 {
+    // A row another copy removed or changed meanwhile: the reversal this copy built on it would count twice.
+    checkUnchanged(original, nullptr);
     Statement st(database()->connection(), QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(sql_->table));
-    st.bind(1, QVariant(id));
-    st.execWrite();   // a row another copy removed already is gone either way
+    st.bind(1, QVariant(original.id));
+    st.execWrite();
 }
 
 void Table::checkLimits(const Row& row) const
@@ -664,7 +706,7 @@ void Table::storeDelete(const Row& row)
     // A record another copy has in Edit cannot be deleted either.
     beginRowEdit(row);
     try {
-        writeDelete(row.id);
+        writeDelete(Row{row.id, {}});   // under the lock: only a row already gone is refused
     } catch (...) {
         endRowEdit(row);
         throw;
@@ -672,8 +714,38 @@ void Table::storeDelete(const Row& row)
     endRowEdit(row);
 }
 
-// Cached datasets take no record lock: their changes reach the table only at apply, as changed columns
-// and deltas, so another copy's edit of the row loses nothing.
+void Table::holdRecordLock()
+{
+    const qint64 id = bookmark().id;
+    if (id <= 0 || id == heldLock_)
+        return;   // a row only in this copy's log: nobody else sees it
+    releaseRecordLock();
+    if (!database()->connection().lockRecord(tableName_, id))
+        throw DatabaseError(QStringLiteral("Record locked by another user. Table: %1").arg(tableName_), DatabaseError::RecordLocked);
+    heldLock_ = id;
+    try {
+        Row stored;
+        const bool gone = !fetchById(id, stored);
+        refresh();   // shows what is stored now; a record gone leaves the view
+        if (gone)
+            throw DatabaseError(QStringLiteral("%1: Record/Key deleted.").arg(tableName_));
+    } catch (...) {
+        releaseRecordLock();
+        throw;
+    }
+}
+
+void Table::releaseRecordLock() noexcept
+{
+    if (heldLock_ == 0)
+        return;
+    if (database())
+        database()->connection().unlockRecord(tableName_, heldLock_);
+    heldLock_ = 0;
+}
+
+// Cached datasets take no record lock of their own: their changes reach the table only at apply, as
+// changed columns and deltas, checked against what another copy wrote meanwhile.
 void Table::beginRowEdit(const Row& row)
 {
     if (!cached_ && row.id > 0 && !database()->connection().lockRecord(tableName_, row.id))
@@ -716,7 +788,7 @@ void Table::applyUpdates()
             e.storedId = 0;
         for (const ChangeLog::Entry& e : entries)
             if (e.kind == ChangeLog::Deleted)
-                writeDelete(e.id);
+                writeDelete(Row{e.id, e.original});
         for (const ChangeLog::Entry& e : entries)
             if (e.kind == ChangeLog::Modified)
                 writeUpdate(Row{e.id, e.original}, Row{e.id, e.current});

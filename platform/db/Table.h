@@ -30,6 +30,18 @@ public:
     bool exclusive() const { return exclusive_; }
     static void create(Database& database, const TableDef& def);
 
+    // A document's header from Edit or Delete to its Save, Cancel or close: the current record's lock is
+    // held beyond posts, so another copy's edit, delete or lock of it is refused (RecordLocked), and the
+    // record is read again under it ("Record/Key deleted." when another copy removed it). One at a time.
+    void holdRecordLock();
+    void releaseRecordLock() noexcept;
+    bool holdsRecordLock() const { return heldLock_ != 0; }
+
+    // Rows whose columns the posting rules simply overwrite (last prices, a customer's last trade date):
+    // at apply, a column another copy changed meanwhile is no conflict; the later write stands.
+    void setLastWriterWins(bool on) { lastWriterWins_ = on; }
+
+    void refresh() override;                      // also forgets the rows read ahead
     void setCachedUpdates(bool on) override;
     bool cachedUpdates() const override { return cached_; }
     bool updatesPending() const override;
@@ -63,13 +75,16 @@ private:
     void readRow(void* stmt, Row& row) const;
     void writeInsert(Row& row);
     void writeUpdate(const Row& original, const Row& row);
-    void writeDelete(qint64 id);
+    void writeDelete(const Row& original);
+    void checkUnchanged(const Row& original, const Row* wanted) const;
     void checkLimits(const Row& row) const;
 
     QString tableName_;
     bool exclusive_ = false;
     bool holdsExclusive_ = false;
     bool cached_ = false;
+    bool lastWriterWins_ = false;
+    qint64 heldLock_ = 0;
     std::unique_ptr<ChangeLog> log_;
     std::unique_ptr<Sql> sql_;
     std::shared_ptr<const Page> page_;

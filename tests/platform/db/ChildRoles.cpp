@@ -6,25 +6,14 @@
 
 #include <QCoreApplication>
 #include <cstdio>
-#include <iostream>
 #include <string>
 
 namespace dbtest {
 
 namespace {
 
-void say(const char* line)
-{
-    std::printf("%s\n", line);
-    std::fflush(stdout);
-}
-
-std::string hear()
-{
-    std::string line;
-    std::getline(std::cin, line);
-    return line;
-}
+using testsupport::hear;
+using testsupport::say;
 
 void openStock(db::Database& database, db::Table& t)
 {
@@ -100,50 +89,6 @@ int runChild(const char* role, const char* dataFolder)
         return 2;
     }
     return 3;
-}
-
-// ---------------------------------------------------------------- parent side
-
-Child::Child(const QString& role, const QString& folder) : process_(std::make_unique<QProcess>())
-{
-    process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), role, folder});
-    process_->waitForStarted();
-}
-
-Child::~Child()
-{
-    if (process_->state() != QProcess::NotRunning) {
-        process_->kill();
-        process_->waitForFinished();
-    }
-}
-
-QString Child::readLine(int timeoutMs)
-{
-    while (!process_->canReadLine())
-        if (!process_->waitForReadyRead(timeoutMs))
-            return QStringLiteral("<timeout>");
-    return QString::fromUtf8(process_->readLine()).trimmed();
-}
-
-void Child::send(const QString& line)
-{
-    process_->write((line + QLatin1Char('\n')).toUtf8());
-    process_->waitForBytesWritten();
-}
-
-int Child::waitForExit(int timeoutMs)
-{
-    process_->closeWriteChannel();
-    process_->waitForFinished(timeoutMs);
-    return process_->exitCode();
-}
-
-void Child::kill()
-{
-    process_->kill();
-    process_->waitForFinished();
 }
 
 }  // namespace dbtest

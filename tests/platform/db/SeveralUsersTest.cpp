@@ -174,3 +174,118 @@ TEST_F(SeveralUsersTest, EditThatFailsAfterTakingTheLockReleasesIt)
         theirs.cancel();
     }
 }
+
+// A document's header held from Edit to Save: the lock outlives the post into the cache, another copy
+// can neither edit nor lock it, and the record is read again under it.
+TEST_F(SeveralUsersTest, HeldRecordLockOutlivesPostsAndReadsTheRecordAgain)
+{
+    db::Database other;
+    other.setPath(dir.path());
+    other.connect();
+    db::Table header;
+    header.setCachedUpdates(true);
+    openTable(header, "stock");
+    other.execute("UPDATE stock SET EName = 'renamed'");
+    header.holdRecordLock();
+    EXPECT_EQ(header.field(u"EName").asString(), "renamed");
+    header.edit();
+    header.field(u"EName").setString("mine");
+    header.post();
+
+    db::Table theirs;
+    theirs.setDatabase(&other);
+    theirs.setTableName("stock");
+    theirs.open();
+    try {
+        theirs.edit();
+        FAIL() << "edited a held record";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.code(), DatabaseError::RecordLocked);
+    }
+    EXPECT_THROW(theirs.holdRecordLock(), DatabaseError);
+    database.applyUpdates({&header});
+    header.commitUpdates();
+    header.releaseRecordLock();
+    EXPECT_NO_THROW(theirs.holdRecordLock());
+    theirs.releaseRecordLock();
+
+    other.execute("DELETE FROM stock");
+    try {
+        header.holdRecordLock();
+        FAIL() << "locked a record that is gone";
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.message().contains("Record/Key deleted.")) << e.message().toStdString();
+    }
+    EXPECT_FALSE(header.holdsRecordLock());
+    EXPECT_TRUE(header.isEmpty()) << "the view no longer shows it";
+}
+
+// At apply, a row another copy removed or changed since this copy read it fails the whole apply;
+// accumulators, columns this copy does not write and the same value written by both never conflict.
+TEST_F(SeveralUsersTest, ApplyRefusesRowsAnotherCopyChangedOrRemovedSinceTheyWereRead)
+{
+    db::Database other;
+    other.setPath(dir.path());
+    other.connect();
+    struct Case {
+        const char* name;
+        const char* otherCopy;   // what the other copy commits after this copy read A001
+        bool remove;             // this copy deletes A001, else renames it and takes 1 off its stock
+        const char* expected;    // part of the error, empty: the apply goes through
+    };
+    const Case cases[] = {
+        {"deleted, then updated", "DELETE FROM stock WHERE StockCode = 'A001'", false, "Record/Key deleted."},
+        {"deleted, then deleted", "DELETE FROM stock WHERE StockCode = 'A001'", true, "Record/Key deleted."},
+        {"same column, other value", "UPDATE stock SET EName = 'theirs' WHERE StockCode = 'A001'", false, "another user changed the record"},
+        {"changed, then deleted", "UPDATE stock SET EName = 'theirs' WHERE StockCode = 'A001'", true, "another user changed the record"},
+        {"same column, same value", "UPDATE stock SET EName = 'mine' WHERE StockCode = 'A001'", false, ""},
+        {"another column", "UPDATE stock SET SellPrice = 7 WHERE StockCode = 'A001'", false, ""},
+        {"the accumulator", "UPDATE stock SET StockOnHand = StockOnHand - 2 WHERE StockCode = 'A001'", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        database.execute("DELETE FROM stock");
+        database.execute("INSERT INTO stock (StockCode, EName, StockOnHand, SellPrice) VALUES ('A001', 'first', 10, 1), "
+                         "('B001', 'second', 5, 1)");
+        db::Table mine, second;
+        for (db::Table* t : {&mine, &second}) {
+            t->addField("StockCode", FieldKind::String, 15);
+            t->addField("EName", FieldKind::String, 10);
+            t->addField("StockOnHand", FieldKind::Float).accumulator = true;
+            t->setCachedUpdates(true);
+            openTable(*t, "stock");
+        }
+        ASSERT_TRUE(second.findKey({"B001"}));
+        second.edit();
+        second.field(u"EName").setString("moved");
+        second.post();
+        ASSERT_TRUE(mine.findKey({"A001"}));
+        if (c.remove) {
+            mine.remove();
+        } else {
+            mine.edit();
+            mine.field(u"EName").setString("mine");
+            mine.field(u"StockOnHand").setFloat(9);
+            mine.post();
+        }
+        other.execute(c.otherCopy);
+        if (*c.expected) {
+            try {
+                database.applyUpdates({&second, &mine});
+                FAIL() << "applied";
+            } catch (const DatabaseError& e) {
+                EXPECT_TRUE(e.message().contains(c.expected)) << e.message().toStdString();
+            }
+            stock.refresh();
+            ASSERT_TRUE(stock.findKey({"B001"}));
+            EXPECT_EQ(stock.field(u"EName").asString(), "second") << "rolled back whole";
+            continue;
+        }
+        database.applyUpdates({&second, &mine});
+        stock.refresh();
+        ASSERT_TRUE(stock.findKey({"A001"}));
+        EXPECT_EQ(stock.field(u"EName").asString(), "mine");
+        EXPECT_EQ(stock.field(u"SellPrice").asFloat(), QString(c.name) == "another column" ? 7 : 1);
+        EXPECT_EQ(stock.field(u"StockOnHand").asFloat(), QString(c.name) == "the accumulator" ? 7 : 9);
+    }
+}

@@ -1,0 +1,30 @@
+// The parent's side of a second copy of the program in the several-copies tests: this test binary
+// started again as "--child <arguments>", talked to one line each way.
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace testsupport {
+
+class ChildProcess {
+public:
+    explicit ChildProcess(const QStringList& arguments);   // after "--child"
+    ~ChildProcess();
+    QString readLine(int timeoutMs = 10000);     // the next line the child printed, trimmed
+    void send(const QString& line);
+    QString ask(const QString& line) { send(line); return readLine(); }
+    int waitForExit(int timeoutMs = 10000);      // exit code
+    void kill();
+
+private:
+    std::unique_ptr<QProcess> process_;
+};
+
+// The child's side: one line out (flushed at once), one line in.
+void say(const QString& line);
+QString hear();
+
+}  // namespace testsupport
