@@ -18,10 +18,14 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShortcut>
+#include <QThread>
 
 namespace {
 
@@ -112,8 +116,20 @@ EntryWindow::EntryWindow(EntryWindowSettings settings, QWidget* owner)
 
 EntryWindow::~EntryWindow()
 {
-    // A document still pending when the window goes (a closed main window) is discarded, never applied.
+    // The window subclass is gone already: nothing may reach what is left of it while the controls
+    // follow the discard below or lose the focus as they go. Its handlers hang on the controls'
+    // connections and on event filters it owns.
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
+    QList<QPointer<QObject>> owned;
+    for (QObject* child : children())
+        if (!child->isWidgetType())
+            owned << child;
+    qDeleteAll(owned);   // QPointer: one going may take another with it
+    // A document still pending when the window goes without a close (its owner went first) is
+    // discarded, never applied.
     if (dmMasterData) {
+        releaseDocument();
         if (header().active() && inEdit(header()))
             ui::guarded(this, [this] {
                 if (inEdit(lines()))
@@ -211,14 +227,30 @@ void EntryWindow::addRecord()
             journal = m_settings.journalFallback;
     }
     SetEditMode();
-    header().append();
-    header().field(m_settings.numberField).setString(m_reservedNo);
-    if (!m_settings.journalField.isEmpty())
-        header().field(m_settings.journalField).setString(journal);
-    MakeDocumentNoUnique(BitBtnAdd);
-    MakeJournalNoUnique(BitBtnAdd);
-    AdvanceSystemNumbers();
-    setNewDocumentDefaults();
+    bool advanced = false;
+    try {
+        header().append();
+        header().field(m_settings.numberField).setString(m_reservedNo);
+        if (!m_settings.journalField.isEmpty())
+            header().field(m_settings.journalField).setString(journal);
+        MakeDocumentNoUnique(BitBtnAdd);
+        MakeJournalNoUnique(BitBtnAdd);
+        AdvanceSystemNumbers();
+        advanced = true;
+        setNewDocumentDefaults();
+    } catch (...) {
+        // Refused whole (the counters locked by another copy, a default that failed): back in browse.
+        if (advanced)
+            ui::guarded(this, [this] { giveBackNumbers(); });
+        if (inEdit(lines()))
+            lines().cancel();
+        if (inEdit(header()))
+            header().cancel();
+        m_reservedNo.clear();
+        m_reservedJournalNo.clear();
+        SetBrowseMode();
+        throw;
+    }
 }
 
 bool EntryWindow::hasPayments()
@@ -242,8 +274,30 @@ void EntryWindow::editRecord()
         abort();
     if (hasPayments())
         refuse(LANG_KEY("NoEdit"));
-    header().edit();
+    lockDocument();
+    try {
+        header().edit();
+    } catch (...) {
+        releaseDocument();
+        throw;
+    }
     SetEditMode();
+}
+
+// One copy at a time edits or deletes a stored document: its header's record lock is held from Edit
+// or Delete until Save, Cancel or the window's close, and the document is read again under it, so the
+// edit starts from what another copy saved before.
+void EntryWindow::lockDocument()
+{
+    header().holdRecordLock();
+    if (lines().active())
+        lines().refresh();
+}
+
+void EntryWindow::releaseDocument() noexcept
+{
+    if (dmMasterData)
+        header().releaseRecordLock();
 }
 
 void EntryWindow::deleteRecord()
@@ -256,8 +310,30 @@ void EntryWindow::deleteRecord()
     if (hasPayments())
         refuse(LANG_KEY("NoEdit"));
     const QString number = header().field(m_settings.numberField).asString();
-    if (ui::messages().ask(ui::MessageKind::Confirmation, LANG_KEY("DeleteRecord"), number))
-        header().remove();
+    if (!ui::messages().ask(ui::MessageKind::Confirmation, LANG_KEY("DeleteRecord"), number))
+        return;
+    lockDocument();
+    const auto release = qScopeGuard([this] { releaseDocument(); });
+    header().remove();
+}
+
+// The counter row is locked only for the moment another copy takes or gives back a number: a lock
+// that lasts is waited for briefly, then the command is refused with "record locked".
+static void editCounters(db::Table& numbers)
+{
+    QDeadlineTimer patience(1000);
+    for (;;) {
+        numbers.refresh();
+        numbers.first();
+        try {
+            numbers.edit();
+            return;
+        } catch (const db::DatabaseError& e) {
+            if (e.code() != db::DatabaseError::RecordLocked || patience.hasExpired())
+                throw;
+        }
+        QThread::msleep(50);
+    }
 }
 
 void EntryWindow::giveBackNumbers()
@@ -269,9 +345,14 @@ void EntryWindow::giveBackNumbers()
     auto giveBack = [&](const QString& counter, const QString& number) {
         if (counter.isEmpty() || number.isEmpty())
             return;
-        if (numbers.field(counter).asString() != IncrementCode(number, kNumberLength))
+        const QString next = IncrementCode(number, kNumberLength);
+        if (numbers.field(counter).asString() != next)
             return;
-        numbers.edit();
+        editCounters(numbers);   // reads the counters again under the lock
+        if (numbers.field(counter).asString() != next) {
+            numbers.cancel();
+            return;
+        }
         numbers.field(counter).setString(number);
         numbers.post();
     };
@@ -288,6 +369,7 @@ void EntryWindow::cancelRecord()
     if (inEdit(lines()))
         lines().cancel();
     header().cancel();
+    releaseDocument();
     m_reservedNo.clear();
     m_reservedJournalNo.clear();
     SetBrowseMode();
@@ -308,7 +390,21 @@ void EntryWindow::saveRecord()
         MakeJournalNoUnique(BitBtnSave);
     }
     AssignPeriod();
-    header().post();
+    for (;;) {
+        try {
+            header().post();
+            break;
+        } catch (const db::DatabaseError& e) {
+            // Another copy committed the number after the check above: the apply rolled back whole and
+            // the document stands as typed, so it goes through the same question and renumbering.
+            if (!added || e.code() != db::DatabaseError::KeyViolation || header().state() != db::State::Insert ||
+                !numberTakenMeanwhile())
+                throw;
+        }
+        MakeDocumentNoUnique(BitBtnSave);
+        MakeJournalNoUnique(BitBtnSave);
+    }
+    releaseDocument();
     m_reservedNo.clear();
     m_reservedJournalNo.clear();
     SetBrowseMode();
@@ -329,6 +425,12 @@ bool EntryWindow::documentNoUsed(const QString& number)
            queryFinds(QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"InvoiceNo\" = :Number LIMIT 1")
                           .arg(db::Database::tableNameOf(m_settings.openItemTable)),
                       number);
+}
+
+bool EntryWindow::numberTakenMeanwhile()
+{
+    return documentNoUsed(header().field(m_settings.numberField).asString()) ||
+           (!m_settings.journalField.isEmpty() && journalNoUsed(header().field(m_settings.journalField).asString()));
 }
 
 bool EntryWindow::journalNoUsed(const QString& number)
@@ -405,9 +507,7 @@ void EntryWindow::MakeJournalNoUnique(QObject* sender)
 void EntryWindow::AdvanceSystemNumbers()
 {
     db::Table& numbers = dm().taSystemNo;
-    numbers.refresh();
-    numbers.first();
-    numbers.edit();
+    editCounters(numbers);
     numbers.field(m_settings.numberCounter)
         .setString(IncrementCode(header().field(m_settings.numberField).asString(), kNumberLength));
     if (!m_settings.journalField.isEmpty())
@@ -620,6 +720,7 @@ void EntryWindow::logOnAsOtherUser()
         if (inEdit(lines()))
             lines().cancel();
         header().cancel();
+        releaseDocument();
         SetBrowseMode();
     }
     close();

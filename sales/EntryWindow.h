@@ -125,6 +125,9 @@ private:
     bool hasPayments();
     bool documentNoUsed(const QString& number);
     bool journalNoUsed(const QString& number);
+    bool numberTakenMeanwhile();   // the document's or journal number now stands in the tables
+    void lockDocument();
+    void releaseDocument() noexcept;
     void renumberDocument(const QString& from, const QString& to);
     void giveBackNumbers();
     void openTables();

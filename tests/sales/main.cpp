@@ -1,12 +1,18 @@
 // Window tests run on the offscreen platform inside one QApplication; no test opens a nested event loop.
+// "<binary> --child <role> <data folder> <program folder>" plays a second copy of the program instead.
+#include "InvoiceCopy.h"
+
 #include <QApplication>
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc >= 5 && std::strcmp(argv[1], "--child") == 0)
+        return salestest::runInvoiceCopy(argv[2], argv[3], argv[4]);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
