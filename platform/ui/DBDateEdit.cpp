@@ -8,6 +8,8 @@
 #include <QStyle>
 #include <QKeyEvent>
 
+#include <utility>
+
 namespace ui {
 
 DBDateEdit::DBDateEdit(QWidget *parent) : DBEdit(parent), m_calendar(new QCalendarWidget(this))
@@ -62,8 +64,24 @@ void DBDateEdit::keyPressEvent(QKeyEvent *event)
     DBEdit::keyPressEvent(event);
 }
 
+void DBDateEdit::focusInEvent(QFocusEvent *event)
+{
+    DBEdit::focusInEvent(event);   // selects the text when entered by Tab
+    // A click places the cursor as its press lands; the release then selects, unless the user dragged
+    // a selection of his own.
+    m_selectOnRelease = event->reason() == Qt::MouseFocusReason;
+}
+
+void DBDateEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    DBEdit::mouseReleaseEvent(event);
+    if (std::exchange(m_selectOnRelease, false) && !hasSelectedText())
+        selectAll();
+}
+
 void DBDateEdit::focusOutEvent(QFocusEvent *event)
 {
+    m_selectOnRelease = false;
     DBEdit::focusOutEvent(event);
     // An unbound date shows as read, so "1/2/49" is seen to mean 2049.
     if (!link()->dataSource() && date().isValid())

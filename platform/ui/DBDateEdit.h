@@ -1,6 +1,7 @@
 // A date edit (TwwDBDateTimePicker): a DBEdit for date fields that reads two-digit years with the epoch
-// 1950 and opens a calendar with Alt+Down or F4; a date picked there is written at once (closeUp).
-// Unbound (the report dialogs' date pickers) it holds a date of its own; empty text is no date.
+// 1950 and opens a calendar with Alt+Down or F4; a date picked there is written at once (closeUp). Entered by Tab or a click, it selects its date, so that
+// typing a new date replaces it. Unbound (the report dialogs' date pickers) it holds a date of its own;
+// empty text is no date.
 #pragma once
 
 #include "platform/ui/DBEdit.h"
@@ -25,12 +26,15 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void takeCalendarDate(const QDate &date);
 
     QCalendarWidget *m_calendar;
+    bool m_selectOnRelease = false;   // entered by a click: the release selects the date
 };
 
 } // namespace ui

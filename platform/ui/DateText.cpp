@@ -17,7 +17,11 @@ QString formatShortDate(const QDate &date)
 QDate parseShortDate(const QString &text, int epoch)
 {
     static const QRegularExpression pattern(QStringLiteral("^\\s*(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{1,4})\\s*$"));
-    const auto match = pattern.match(text);
+    // The same order typed as digits only: ddMMyyyy or ddMMyy.
+    static const QRegularExpression digitsOnly(QStringLiteral("^\\s*(\\d{2})(\\d{2})(\\d{4}|\\d{2})\\s*$"));
+    auto match = pattern.match(text);
+    if (!match.hasMatch())
+        match = digitsOnly.match(text);
     if (!match.hasMatch())
         return {};
     const int day = match.captured(1).toInt();

@@ -12,8 +12,9 @@ inline constexpr int twoDigitYearEpoch = 1950;
 
 QString shortDateFormat();                  // "dd/MM/yyyy"
 QString formatShortDate(const QDate &date); // empty for an invalid date
-// Day, month and year separated by '/', '-' or '.'; a year of one or two digits is placed in the
-// hundred years from the epoch. An invalid date for anything else (empty text included).
+// Day, month and year separated by '/', '-' or '.', or typed as digits only (ddMMyyyy, ddMMyy); a year
+// of one or two digits is placed in the hundred years from the epoch. An invalid date for anything else
+// (empty text included).
 QDate parseShortDate(const QString &text, int epoch = twoDigitYearEpoch);
 
 } // namespace ui

@@ -250,6 +250,36 @@ TEST_F(ControlsTest, DateEditReadsTwoDigitYearsWithEpoch1950)
     EXPECT_EQ(unbound->text(), QStringLiteral("01/02/2049"));
 }
 
+// Entering a date edit by Tab or by a click selects the date shown, so typing replaces it; the date may
+// be typed without separators.
+TEST_F(ControlsTest, DateEditTypingReplacesTheDateShown)
+{
+    auto *before = place(new ui::DBEdit);
+    before->bind(&dsStock, QStringLiteral("EName"));
+    auto *date = place(new ui::DBDateEdit);
+    date->bind(&dsStock, QStringLiteral("CreateDate"));
+    showActive(window);
+    taStock.edit();
+    taStock.field(QStringLiteral("CreateDate")).setDate(QDate(2026, 12, 16));
+    const std::function<void()> enterings[] = {
+        [&] { before->setFocus(); QTest::keyClick(before, Qt::Key_Tab); },
+        [&] { before->setFocus(); QTest::mouseClick(date, Qt::LeftButton, {}, date->rect().center()); },
+    };
+    for (const auto &enter : enterings) {
+        for (const char *typed : {"31122026", "311226", "31/12/2026"}) {
+            taStock.field(QStringLiteral("CreateDate")).setDate(QDate(2026, 12, 16));
+            enter();
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(date->hasFocus());
+            QTest::keyClicks(date, QLatin1String(typed));
+            QTest::keyClick(date, Qt::Key_Return);
+            EXPECT_EQ(taStock.field(QStringLiteral("CreateDate")).asDate(), QDate(2026, 12, 31)) << typed;
+            EXPECT_EQ(date->text(), QStringLiteral("31/12/2026")) << typed;
+        }
+    }
+    taStock.cancel();
+}
+
 TEST_F(ControlsTest, LookupDialogComboPositionsItsDataSetOnTheChosenRow)
 {
     db::Table lines;

@@ -16,6 +16,9 @@ TEST(DateText, TwoDigitYearsReadWithTheEpoch1950)
         {"01/01/1900", QDate(1900, 1, 1)}, {"01/01/2999", QDate(2999, 1, 1)}, {"29/02/23", QDate()},
         {"", QDate()},                     {"12/13/2020", QDate()},           {"abc", QDate()},
         {"1/2", QDate()},
+        // Typed without separators: day, month and year as two, two and four or two digits.
+        {"31122026", QDate(2026, 12, 31)}, {"010249", QDate(2049, 2, 1)}, {" 311299 ", QDate(1999, 12, 31)},
+        {"3112026", QDate()},              {"31022026", QDate()},         {"1226", QDate()},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ui::parseShortDate(QString::fromLatin1(c.typed)), c.expected) << c.typed;
