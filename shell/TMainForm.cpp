@@ -71,6 +71,7 @@ TMainForm::TMainForm(MainFormContext context, QWidget* parent)
     : QMainWindow(parent), context_(std::move(context)), startUp_(*context_.database, *context_.settings) {
     setObjectName(QStringLiteral("MainForm"));
     MainForm = this;
+    qApp->installEventFilter(this);
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -248,6 +249,13 @@ void TMainForm::showStatus() {
 void TMainForm::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) retranslate();
     QMainWindow::changeEvent(event);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    // The application hears of a switch before any window does: its title changes first, so that no
+    // window title the desktop joins with it mixes two languages.
+    if (watched == qApp && event->type() == QEvent::LanguageChange) MultLang1Translated();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TMainForm::showEvent(QShowEvent* event) {

@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QStatusBar>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -98,18 +99,29 @@ TEST_F(MainFormTest, StartsWithMenusToolbarStatusAndHandlesExceptions) {
     ui::guarded(&f, [] { throw db::Abort(); });   // silent
 }
 
-TEST_F(MainFormTest, MenusInAllThreeLanguagesByHotKeys) {
+TEST_F(MainFormTest, MenusAndTitleInAllThreeLanguagesByHotKeys) {
     startMainForm();
+    // The desktop shows a window's title joined with the application title as it stands when the
+    // window's title is set: both must already be in the new language then.
+    form->winId();
+    QString applicationTitleThen;
+    QObject::connect(form->windowHandle(), &QWindow::windowTitleChanged, form.get(),
+                     [&] { applicationTitleThen = QGuiApplication::applicationDisplayName(); });
     pressCtrl(Qt::Key_B);
     EXPECT_EQ(menuTitle("System1"), QStringLiteral("系統(&S)"));
     EXPECT_EQ(form->action(QStringLiteral("InvoiceEntry1"))->text(), QStringLiteral("銷售發票輸入(&I)"));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Pelmark 發票系統 2001"));
+    EXPECT_EQ(applicationTitleThen, QStringLiteral("Pelmark 發票系統 2001"));
     pressCtrl(Qt::Key_S);
     EXPECT_EQ(menuTitle("System1"), QStringLiteral("系统(&S)"));
     EXPECT_EQ(form->action(QStringLiteral("InvoiceEntry1"))->text(), QStringLiteral("销售发票输入(&I)"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Pelmark 发票系统 2001"));
+    EXPECT_EQ(applicationTitleThen, QStringLiteral("Pelmark 发票系统 2001"));
     pressCtrl(Qt::Key_E);
     EXPECT_EQ(menuTitle("System1"), QStringLiteral("&Systems"));
     EXPECT_EQ(form->action(QStringLiteral("InvoiceEntry1"))->text(), QStringLiteral("Sales &Invoice Entry"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Pelmark Invoicing System 2001"));
+    EXPECT_EQ(applicationTitleThen, QStringLiteral("Pelmark Invoicing System 2001"));
 }
 
 TEST_F(MainFormTest, RightsGate) {
