@@ -194,6 +194,12 @@ void TfmInvoice::bindMasterShortcuts()
     });
 }
 
+void TfmInvoice::setLookup(ui::LookupEdit* lookup, db::DataSource* source, const char* field, const lang::Key& columns)
+{
+    lookup->setLookup(source, QLatin1String(field), ui::parseColumnList(lang::text(columns)));
+    m_lookupColumns.append({lookup, columns});
+}
+
 QLabel* TfmInvoice::caption(const char* objectName, const lang::Key& key)
 {
     auto* label = new QLabel;
@@ -223,7 +229,7 @@ QWidget* TfmInvoice::buildMainTab()
         c = new ui::DBLookupCombo(page);
         c->setObjectName(QLatin1String(name));
         c->bind(&m.dsInvoice, QLatin1String(field));
-        c->setLookup(lookup, QLatin1String(code), ui::parseColumnList(lang::text(columns)));
+        setLookup(c, lookup, code, columns);
     };
     edit(DBEditInvoiceNo, "DBEditInvoiceNo", &m.dsInvoice, "InvoiceNo");
     DBDateInvoiceDate = new ui::DBDateEdit(page);
@@ -232,8 +238,7 @@ QWidget* TfmInvoice::buildMainTab()
     wwDBLCDlgClientCode = new ui::DBLookupDialogCombo(page);
     wwDBLCDlgClientCode->setObjectName(QStringLiteral("wwDBLCDlgClientCode"));
     wwDBLCDlgClientCode->bind(&m.dsInvoice, QStringLiteral("ClientCode"));
-    wwDBLCDlgClientCode->setLookup(&m.dsClient, QStringLiteral("ClientCode"),
-                                   ui::parseColumnList(lang::text(LANG_KEY_IN("TfmInvoice", "wwDBLCDlgClientCode.Columns"))));
+    setLookup(wwDBLCDlgClientCode, &m.dsClient, "ClientCode", LANG_KEY_IN("TfmInvoice", "wwDBLCDlgClientCode.Columns"));
     wwDBLCDlgClientCode->setDialog(QStringLiteral("wwDBLCDlgClientCode"), QString());
     edit(DBEditClientEName, "DBEditClientEName", &m.dsInvoice, "ClientEName");
     text(DBTextEAdd1, "DBTextEAdd1", &m.dsInvClient, "EAdd1");
@@ -349,8 +354,7 @@ QWidget* TfmInvoice::buildDeliveryTab()
     wwDBLCShipTo = new ui::DBLookupCombo(page);
     wwDBLCShipTo->setObjectName(QStringLiteral("wwDBLCShipTo"));
     wwDBLCShipTo->bind(&m.dsInvoice, QStringLiteral("ShipTo"));
-    wwDBLCShipTo->setLookup(&m.dsClientSearch, QStringLiteral("ClientCode"),
-                            ui::parseColumnList(lang::text(LANG_KEY_IN("TfmInvoice", "wwDBLCDlgClientCode.Columns"))));
+    setLookup(wwDBLCShipTo, &m.dsClientSearch, "ClientCode", LANG_KEY_IN("TfmInvoice", "wwDBLCDlgClientCode.Columns"));
     edit(DBEditJnlText, "DBEditJnlText", "JnlText");
     text(DBTextShipToName1, "DBTextShipToName1", "ShipToName1");
     text(DBTextShipToAdd1, "DBTextShipToAdd1", "ShipToAdd1");
@@ -504,8 +508,11 @@ void TfmInvoice::retranslate()
         action->setText(tr(key));
     m_copyMenu->setTitle(tr(LANG_KEY_IN("TfmInvoice", "Copyfrom1.Caption")));
     m_languageMenu->setTitle(tr(LANG_KEY_IN("TfmInvoice", "Lanauge1.Caption")));
-    // The column list again after each translation, so the grid shows the translated titles.
+    // The column lists again after each translation, so the grid, the lookup lists and their dialogs
+    // show the translated titles.
     wwDBGrid1->setColumnList(tr(gridColumnsKey));
+    for (const auto& [lookup, key] : std::as_const(m_lookupColumns))
+        lookup->setColumns(ui::parseColumnList(tr(key)));
 }
 
 // --- modes and defaults ---

@@ -34,6 +34,7 @@ class DBEdit;
 class DBGrid;
 class DBLookupCombo;
 class DBLookupDialogCombo;
+class LookupEdit;
 class DBMemo;
 class DBNavigator;
 class DBText;
@@ -147,6 +148,8 @@ private:
     QWidget* buildTotals();
     void buildMenu();
     QLabel* caption(const char* objectName, const lang::Key& key);
+    // A lookup whose column list is taken again from the language file at each switch.
+    void setLookup(ui::LookupEdit* lookup, db::DataSource* source, const char* field, const lang::Key& columns);
     void refuseAt(QWidget* control, const lang::Key& key, bool warning = false);
     void enterLineColumn(int column);
     void moveToLineColumn(int column);   // entering the quantity column asks for the quantity
@@ -164,6 +167,7 @@ private:
                          const QString& lines, const QString& linesFile);
 
     QList<std::pair<QLabel*, lang::Key>> m_labels;
+    QList<std::pair<ui::LookupEdit*, lang::Key>> m_lookupColumns;
     LocalCopySource m_quotations, m_salesOrders;
     std::unique_ptr<db::Table> m_otherInvoiceLines;   // the lines of the data module's taInvoiceSearch
     QMenu* m_copyMenu = nullptr;

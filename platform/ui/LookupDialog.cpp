@@ -2,6 +2,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
+#include "platform/lang/Translator.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/ModalRunner.h"
@@ -21,8 +22,8 @@ namespace ui {
 
 LookupDialog::LookupDialog(db::DataSource *source, const QList<GridColumn> &columns, QWidget *parent)
     : QDialog(parent), cbSearchBy(new QComboBox(this)), edSearch(new QLineEdit(this)), grid(new DBGrid(this)),
-      BitBtnOK(new QPushButton(tr("&OK"), this)), BitBtnCancel(new QPushButton(tr("&Cancel"), this)),
-      m_source(source), m_columns(columns)
+      BitBtnOK(new QPushButton(this)), BitBtnCancel(new QPushButton(this)), m_searchByLabel(new QLabel(this)),
+      m_searchForLabel(new QLabel(this)), m_source(source), m_columns(columns)
 {
     setObjectName(QStringLiteral("LookupDialog"));
     cbSearchBy->setObjectName(QStringLiteral("cbSearchBy"));
@@ -37,8 +38,12 @@ LookupDialog::LookupDialog(db::DataSource *source, const QList<GridColumn> &colu
     grid->setColumns(columns);
 
     auto *search = new QFormLayout;
-    search->addRow(new QLabel(tr("Search by:"), this), cbSearchBy);
-    search->addRow(new QLabel(tr("Search for:"), this), edSearch);
+    m_searchByLabel->setObjectName(QStringLiteral("LabelSearchBy"));
+    m_searchByLabel->setBuddy(cbSearchBy);
+    m_searchForLabel->setObjectName(QStringLiteral("LabelSearchFor"));
+    m_searchForLabel->setBuddy(edSearch);
+    search->addRow(m_searchByLabel, cbSearchBy);
+    search->addRow(m_searchForLabel, edSearch);
     auto *buttons = new QDialogButtonBox(this);
     buttons->addButton(BitBtnOK, QDialogButtonBox::AcceptRole);
     buttons->addButton(BitBtnCancel, QDialogButtonBox::RejectRole);
@@ -57,6 +62,22 @@ LookupDialog::LookupDialog(db::DataSource *source, const QList<GridColumn> &colu
     connect(edSearch, &QLineEdit::textEdited, this, &LookupDialog::search);
     connect(grid, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
     grid->installEventFilter(this);
+    retranslate();
+}
+
+void LookupDialog::retranslate()
+{
+    m_searchByLabel->setText(lang::text(LANG_KEY_IN("LookupDialog", "LabelSearchBy.Caption")));
+    m_searchForLabel->setText(lang::text(LANG_KEY_IN("LookupDialog", "LabelSearchFor.Caption")));
+    BitBtnOK->setText(lang::text(LANG_KEY_IN("Buttons", "OK")));
+    BitBtnCancel->setText(lang::text(LANG_KEY_IN("Buttons", "Cancel")));
+}
+
+void LookupDialog::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QDialog::changeEvent(event);
 }
 
 bool LookupDialog::eventFilter(QObject *watched, QEvent *event)

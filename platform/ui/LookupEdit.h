@@ -35,6 +35,8 @@ public:
     db::DataSource *lookupSource() const { return m_lookupSource; }
     QString lookupField() const { return m_lookupField; }
     const QList<GridColumn> &columns() const { return m_columns; }
+    // The columns of the list or dialog from its next opening on (after a language switch).
+    void setColumns(const QList<GridColumn> &columns) { m_columns = columns; }
 
     QString text() const;
     void setText(const QString &code);

@@ -4,11 +4,15 @@
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBLookupCombo.h"
+#include "platform/ui/DBLookupDialogCombo.h"
+#include "platform/ui/LookupDialog.h"
 
 #include <QDir>
 #include <QFile>
+#include <QComboBox>
 #include <QLabel>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTest>
 
 namespace {
@@ -175,6 +179,37 @@ TEST_F(InvoiceRules, CtrlBSwitchesEveryCaptionAndTheGridColumns)
     EXPECT_EQ(window->PrintInvoice1->text(), QString::fromUtf8("列印發票(&P)"));
     QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(window->wwDBGrid1->model()->headerData(1, Qt::Horizontal).toString(), "Stock Code");
+}
+
+// A lookup dialog opened after switches shows the language of the moment it opens, whichever language
+// the window was built or last opened the dialog in.
+TEST_F(InvoiceRules, TheCustomerLookupDialogShowsTheCurrentLanguage)
+{
+    open();
+    add();
+    const struct {
+        Qt::Key hotKey;
+        const char *heading, *searchBy, *ok;
+    } switches[] = {
+        {Qt::Key_B, "客戶編號", "搜尋欄位(&B)：", "確定(&O)"},
+        {Qt::Key_E, "Customer Code", "Search &by:", "&OK"},
+        {Qt::Key_S, "客户编号", "搜索字段(&B)：", "确定(&O)"},
+    };
+    for (const auto& expected : switches) {
+        QTest::keyClick(window.get(), expected.hotKey, Qt::ControlModifier);
+        modals.expect("wwDBLCDlgClientCode", [&](QDialog& d) {
+            auto& dialog = static_cast<ui::LookupDialog&>(d);
+            EXPECT_EQ(dialog.grid->model()->headerData(0, Qt::Horizontal).toString(), QString::fromUtf8(expected.heading));
+            EXPECT_EQ(dialog.cbSearchBy->itemText(0), QString::fromUtf8(expected.heading));
+            EXPECT_EQ(dialog.findChild<QLabel*>("LabelSearchBy")->text(), QString::fromUtf8(expected.searchBy));
+            EXPECT_EQ(dialog.BitBtnOK->text(), QString::fromUtf8(expected.ok));
+            dialog.BitBtnCancel->click();
+        });
+        window->wwDBLCDlgClientCode->button()->click();
+    }
+    QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier);
+    messages.expect("AbortRecord", Answer::Yes);
+    window->BitBtnCancel->click();
 }
 
 }  // namespace
