@@ -7,6 +7,7 @@
 #pragma once
 
 #include "data/DataModulePorts.h"
+#include "data/StockLinePosting.h"
 #include "platform/sys/Clock.h"
 #include "data/dmMDataGlobals.h"
 #include "platform/db/DataSource.h"
@@ -40,7 +41,7 @@ struct TdmMasterDataSavedValues {
     money::Scaled OldNetUnitCost;         // net unit cost of the vendor-invoice line being edited
     money::Scaled OldOpeningStock, OldSOOpening, OldPOOpening; // opening quantities of the stock item
     QString PaymentPeriod;                // period code of the vendor payment being entered
-    money::Scaled OldDeposit;             // Deposit of the invoice header being edited
+    money::Scaled OldDeposit;             // Deposit of the document header being edited
 };
 
 class TdmMasterData : public TdmMasterDataSavedValues {
@@ -253,6 +254,21 @@ public:
     void taPurItemBeforeDelete(db::DataSet& ds);
     void taPurItemAfterDelete(db::DataSet& ds);
     void DeletePurItems();
+    void taPurchaseVendorCodeValidate(db::Field& field, const QVariant& value);
+    void taPurSearchCalcFields(db::DataSet& ds);
+    void SumPurItems();
+    void CalcPurchaseDiscount();
+    void CalcPurchaseDiscount2();
+    void UpdatePurchaseJnlDiscount();
+    void CalcPurchaseDueDate();
+    void PostPurchaseApJnl();
+    void DeletePurchaseApJnl();
+    void PostPurchaseApUnpaid();
+    void DeletePurchaseApUnpaid();
+    void PostPurchaseVendorBal();
+    void ReversePurchaseVendorBal();
+    void PostPurchaseGLJnl();
+    void DeletePurchaseGLJnl();
 
     // --- purchase return ---
     void taVRBeforeInsert(db::DataSet& ds);
@@ -454,11 +470,40 @@ private:
     std::shared_ptr<const struct SalesLineFields> invItemFields_;   // taInvItem's, found on first use
     const SalesLineFields& invItemFields();
 
+    // Writers several documents share. The partner's last price of the line's item (find or append).
+    void postLastPrice(db::DataSet& prices, QStringView partnerField, const QVariant& partner, db::DataSet& line,
+                       db::DataSet& header);
+    // The order line's ShipedQty moved by `by`, kept between 0 and its Qty; only while the order line is
+    // the line's item.
+    static void moveOrderLine(db::DataSet& orders, const QVariant& order, const QVariant& orderItem, const QString& code,
+                              money::Scaled by);
+    // TempTaxAmount of a document: the tax contained in its total (before or after the discounts, as the
+    // company says) for tax type "C", else 0.
+    double companyContainedTax(double itemTotal, double amountAfterDiscount);
+
+    // The payables side of the vendor invoice (sign +1) and the purchase return (sign -1): the journal row
+    // (credit or debit columns), the open item and the vendor's balance.
+    struct PayablesPolicy {
+        int sign;
+        const char* voucherType;
+        const char* source;
+        const char* openItemType;
+    };
+    static const PayablesPolicy purchasePayables;
+    void postPayablesJournal(db::DataSet& header, const PayablesPolicy& policy);
+    void deletePayablesJournal(db::DataSet& header);
+    void postPayablesOpenItem(db::DataSet& header, const PayablesPolicy& policy);
+    void deletePayablesOpenItem(db::DataSet& header);
+    void postVendorBalance(db::DataSet& header, int sign);
+    void reverseVendorBalance(db::DataSet& header, int sign);   // "NoVendor" when the vendor is missing
+    void PostPurchaseVLastPrice(db::DataSet& line);
+    // The stock side of the vendor invoice's lines: stock comes in and moves the average and last costs.
+    data::StockLinePosting purchaseStock_{StockSearch, taStockJnl, {QStringLiteral("Purchase"), 1, true}};
+
     // Invoice writers and checks below the named rules.
     void PostInvoiceLastPrice(db::DataSet& line);
     void removeStockJnlRow(db::DataSet& line);
-    // The sales-order line's ShipedQty moved by `by`, kept between 0 and its Qty; only while the order
-    // line is the line's item.
+    // The sales-order line moved (moveOrderLine on taSoItem).
     void moveOrderLine(const QVariant& order, const QVariant& orderItem, const QString& code, money::Scaled by);
     void warnAboutLine(db::DataSet& line, const QString& code);
     void setInvoiceDueDate(db::DataSet& header, const QString& payType);

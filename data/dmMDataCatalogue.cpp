@@ -51,7 +51,7 @@ constexpr TableEntry tableEntries[] = {
     {&M::taDN, "DN.db", "DNNo", nullptr, nullptr, true},
     {&M::taDNItem, "DNItem.db", "DNNo", &M::dsDN, "DNNo", true},
     {&M::taDNSearch, "DN.db", "DNNo", nullptr, nullptr, false},
-    {&M::taPurchase, "purchase.db", "", nullptr, nullptr, true},
+    {&M::taPurchase, "purchase.db", "InvoiceNo", nullptr, nullptr, true},
     {&M::taPurItem, "PurItem.db", "InvoiceNo;ItemNo", &M::dsPurchase, "InvoiceNo", true},
     {&M::taPurSearch, "purchase.db", "InvoiceNo", nullptr, nullptr, false},
     {&M::taVR, "VR.db", "InvoiceNo", nullptr, nullptr, true},
@@ -196,6 +196,8 @@ void TdmMasterData::declareCatalogue()
     // (last prices, last trade date, average cost), and the latest document's values stand.
     for (db::Table* shared : {&StockSearch, &ClientSearch, &VendorSearch, &taLastPrice, &taVLastPrice})
         shared->setLastWriterWins(true);
+    // The purchases' average cost follows the stock on hand it is the average of.
+    StockSearch.field(u"AvgePurPrice").averageOver = &StockSearch.field(u"StockOnHand");
 
     // Only the payment rows of the two journals.
     const QList<db::FieldCompare> paymentRows = {{QStringLiteral("VoucherType"), db::FieldCompare::Equal, QStringLiteral("PM")},

@@ -3,6 +3,11 @@
 #include "data/dmMData.h"
 #include "data/dmMDataInternal.h"
 
+#include "data/InvoiceCalc.h"
+#include "data/RuleHelpers.h"
+
+#include <climits>
+
 using M = TdmMasterData;
 using Doc = TdmMasterData::Document;
 
@@ -97,6 +102,8 @@ void TdmMasterData::bindDocumentEvents()
     taPurItem.afterPost = bind(&M::taPurItemAfterPost);
     taPurItem.beforeDelete = bind(&M::taPurItemBeforeDelete);
     taPurItem.afterDelete = bind(&M::taPurItemAfterDelete);
+    taPurSearch.onCalcFields = bind(&M::taPurSearchCalcFields);
+    taPurchase.field(u"VendorCode").onValidate = [this](db::Field& f, const QVariant& v) { taPurchaseVendorCodeValidate(f, v); };
 
     taVR.beforeInsert = bind(&M::taVRBeforeInsert);
     taVR.onNewRecord = bind(&M::taVRNewRecord);
@@ -249,5 +256,66 @@ void TdmMasterData::numberNewLine(db::DataSet& line)
 
 void TdmMasterData::saveHeaderBalance(db::DataSet& header)
 {
-    OldLocalBalance = money::Scaled(header.field(u"Balance").asFloat() * header.field(u"CurRate").asFloat());
+    // In cents, as the balance is moved at post: a save without changes then moves it by nothing.
+    OldLocalBalance = money::Scaled(data::localBalanceMove(rules::num(header, u"Balance"), rules::num(header, u"CurRate")));
+    OldDeposit = money::Scaled(rules::num(header, u"Deposit"));
+}
+
+void TdmMasterData::postLastPrice(db::DataSet& prices, QStringView partnerField, const QVariant& partner,
+                                  db::DataSet& line, db::DataSet& header)
+{
+    const QVariant item = line.field(u"InventoryCode").value();
+    if (prices.findKey({partner, item}))
+        prices.edit();
+    else
+        prices.append();
+    prices.field(u"InventoryCode").setValue(item);
+    prices.field(partnerField).setValue(partner);
+    const double price = rules::num(line, u"UnitPrice");
+    const bool large = rules::num(line, u"Qty") != rules::num(line, u"UnitQty");
+    prices.field(large ? u"LargeUnitPrice" : u"UnitPrice").setFloat(price);
+    const double discount = rules::num(line, u"ItemDiscount");
+    prices.field(u"DiscountAmount").setFloat(discount != 0 ? discount * price * 0.01 : 0);
+    prices.field(u"DiscountRate").setFloat(discount);
+    prices.field(u"InvoiceNo").setValue(header.field(u"InvoiceNo").value());
+    prices.field(u"Date").setValue(header.field(u"InvoiceDate").value());
+    stampModified(prices);
+    prices.post();
+}
+
+void TdmMasterData::moveOrderLine(db::DataSet& orders, const QVariant& order, const QVariant& orderItem,
+                                  const QString& code, money::Scaled by)
+{
+    if (order.toString().isEmpty() || !orders.active() || !orders.locate(QStringLiteral("OrderNo;ItemNo"), {order, orderItem})
+        || orders.field(u"InventoryCode").asString() != code)
+        return;
+    const money::Scaled ordered(rules::num(orders, u"Qty"));
+    money::Scaled shipped = money::Scaled(rules::num(orders, u"ShipedQty")) + by;
+    if (shipped >= ordered)
+        shipped = ordered;
+    if (shipped < money::Scaled())
+        shipped = money::Scaled();
+    if (shipped == money::Scaled(rules::num(orders, u"ShipedQty")))
+        return;
+    orders.edit();
+    orders.field(u"ShipedQty").setFloat(shipped.toDouble());
+    orders.post();
+}
+
+double TdmMasterData::companyContainedTax(double itemTotal, double amountAfterDiscount)
+{
+    if (!taCompany.active())
+        return 0;
+    QString type;
+    bool beforeDiscount = false, accumulation = false;
+    taCompany.readRows({}, 1, [&](const db::Bookmark&) {
+        type = taCompany.field(u"TaxType").asString();
+        beforeDiscount = taCompany.field(u"TaxIsBeforeDisc").asBoolean();
+        accumulation = taCompany.field(u"TaxAccumulation").asBoolean();
+    });
+    if (type != QLatin1String("C") || !taTax.active())
+        return 0;
+    std::vector<double> rates;
+    taTax.readRows({}, INT_MAX, [&](const db::Bookmark&) { rates.push_back(taTax.field(u"TaxRate").asFloat()); });
+    return data::containedTax(beforeDiscount ? itemTotal : amountAfterDiscount, rates, accumulation);
 }

@@ -40,9 +40,7 @@ void TdmMasterData::taInvoiceBeforeEdit(db::DataSet& ds)
 {
     nextItemNoFromLines(Doc::Invoice);
     OldClientCode = ds.field(u"ClientCode").asString();
-    // In cents, as the balance is moved at post: a save without changes then moves it by nothing.
-    OldLocalBalance = Scaled(data::localBalanceMove(num(ds, u"Balance"), num(ds, u"CurRate")));
-    OldDeposit = Scaled(num(ds, u"Deposit"));
+    saveHeaderBalance(ds);
     journalRates_.reset();   // rows written by an earlier save may hold other rates
 }
 
@@ -111,23 +109,8 @@ void TdmMasterData::taInvoiceSearchCalcFields(db::DataSet& ds)
 
 void TdmMasterData::CalcInvoiceTax()
 {
-    double tax = 0;
-    if (taCompany.active()) {
-        QString type;
-        bool beforeDiscount = false, accumulation = false;
-        taCompany.readRows({}, 1, [&](const db::Bookmark&) {
-            type = taCompany.field(u"TaxType").asString();
-            beforeDiscount = taCompany.field(u"TaxIsBeforeDisc").asBoolean();
-            accumulation = taCompany.field(u"TaxAccumulation").asBoolean();
-        });
-        if (type == QLatin1String("C") && taTax.active()) {
-            std::vector<double> rates;
-            taTax.readRows({}, INT_MAX, [&](const db::Bookmark&) { rates.push_back(taTax.field(u"TaxRate").asFloat()); });
-            const double base = beforeDiscount ? num(taInvoice, u"ForeignItemTotal") : num(taInvoice, u"AmountAfterDiscount");
-            tax = data::containedTax(base, rates, accumulation);
-        }
-    }
-    taInvoice.field(u"TempTaxAmount").setFloat(tax);
+    taInvoice.field(u"TempTaxAmount")
+        .setFloat(companyContainedTax(num(taInvoice, u"ForeignItemTotal"), num(taInvoice, u"AmountAfterDiscount")));
 }
 
 void TdmMasterData::taInvoiceBeforePost(db::DataSet& ds)
@@ -484,41 +467,12 @@ void TdmMasterData::removeStockJnlRow(db::DataSet& line)
 
 void TdmMasterData::PostInvoiceLastPrice(db::DataSet& line)
 {
-    const QVariant client = taInvoice.field(u"ClientCode").value(), item = line.field(u"InventoryCode").value();
-    if (taLastPrice.findKey({client, item})) {
-        taLastPrice.edit();
-    } else {
-        taLastPrice.append();
-    }
-    taLastPrice.field(u"InventoryCode").setValue(item);
-    taLastPrice.field(u"ClientCode").setValue(client);
-    const double price = num(line, u"UnitPrice");
-    const bool large = num(line, u"Qty") != num(line, u"UnitQty");
-    taLastPrice.field(large ? u"LargeUnitPrice" : u"UnitPrice").setFloat(price);
-    const double discount = num(line, u"ItemDiscount");
-    taLastPrice.field(u"DiscountAmount").setFloat(discount != 0 ? discount * price * 0.01 : 0);
-    taLastPrice.field(u"DiscountRate").setFloat(discount);
-    taLastPrice.field(u"InvoiceNo").setValue(taInvoice.field(u"InvoiceNo").value());
-    taLastPrice.field(u"Date").setValue(taInvoice.field(u"InvoiceDate").value());
-    stampModified(taLastPrice);
-    taLastPrice.post();
+    postLastPrice(taLastPrice, u"ClientCode", taInvoice.field(u"ClientCode").value(), line, taInvoice);
 }
 
 void TdmMasterData::moveOrderLine(const QVariant& order, const QVariant& orderItem, const QString& code, Scaled by)
 {
-    if (order.toString().isEmpty() || !taSoItem.active()
-        || !taSoItem.locate(QStringLiteral("OrderNo;ItemNo"), {order, orderItem})
-        || taSoItem.field(u"InventoryCode").asString() != code)
-        return;
-    const Scaled ordered(num(taSoItem, u"Qty"));
-    Scaled shipped = Scaled(num(taSoItem, u"ShipedQty")) + by;
-    if (shipped >= ordered)
-        shipped = ordered;
-    if (shipped < Scaled())
-        shipped = Scaled();
-    taSoItem.edit();
-    taSoItem.field(u"ShipedQty").setFloat(shipped.toDouble());
-    taSoItem.post();
+    moveOrderLine(taSoItem, order, orderItem, code, by);
 }
 
 void TdmMasterData::warnAboutLine(db::DataSet& line, const QString& code)

@@ -1,19 +1,74 @@
-// Vendor invoice handlers of the data module. The events common to the cached documents are done here;
-// the vendor invoice's own posting rules take the places marked below.
+// Vendor invoice handlers of the data module: line amounts and header totals, discounts and tax, the stock
+// journal, stock on hand with the weighted average and last costs, the vendor's last prices, the
+// purchase-order received quantities, the payables journal, the open item and the vendor's balance.
+// Everything goes into the cached datasets of the vendor invoice and reaches the tables in the one apply of
+// its header. The payables writers serve the purchase return too, with the other sign.
+// Items and vendors are always taken by the record's own code, never from where a shared cursor stands.
 #include "data/dmMData.h"
 
+#include "data/InvoiceCalc.h"
+#include "data/RuleHelpers.h"
+#include "platform/money/Cents.h"
+
+#include <climits>
+
 using Doc = TdmMasterData::Document;
+using money::Scaled;
+using namespace rules;
+
+namespace {
+
+// A purchase line's figures as the shared line amounts take them (its quantity per large unit is the
+// looked-up QtyPerLargeQty).
+data::SalesLine purchaseLine(const db::DataSet& line)
+{
+    data::SalesLine l;
+    l.forUnitPrice = num(line, u"ForUnitPrice");
+    l.itemDiscount = num(line, u"ItemDiscount");
+    l.qtyPerLargeUnit = num(line, u"QtyPerLargeQty");
+    l.largeQty = num(line, u"LargeQty");
+    l.smallQty = num(line, u"SmallQty");
+    l.qty = num(line, u"Qty");
+    l.unitQty = num(line, u"UnitQty");
+    l.hasStockCode = !line.field(u"InventoryCode").isNull();
+    return l;
+}
+
+// The line's local cost net of its own discount (the header discounts do not enter the cost): per small
+// unit, and per large unit for a line priced per large unit.
+data::StockLineCost purchaseLineCost(const db::DataSet& line)
+{
+    const double net = num(line, u"UnitPrice") * (1 - num(line, u"ItemDiscount") * 0.01);
+    data::StockLineCost cost;
+    cost.pricedPerLargeUnit = num(line, u"Qty") != num(line, u"UnitQty");
+    if (cost.pricedPerLargeUnit) {
+        cost.perSmallUnit = Scaled(net / data::effectiveQtyPerLargeUnit(num(line, u"QtyPerLargeQty")));
+        cost.perLargeUnit = Scaled(net);
+    } else {
+        cost.perSmallUnit = Scaled(net);
+    }
+    return cost;
+}
+
+}  // namespace
+
+const TdmMasterData::PayablesPolicy TdmMasterData::purchasePayables{1, "In", "VI", "In"};
+
+// --- header ---
 
 void TdmMasterData::taPurchaseBeforeInsert(db::DataSet&)
 {
     NextItemNo = 1;
     OldVendorCode.clear();
-    OldLocalBalance = money::Scaled();
+    OldLocalBalance = OldDeposit = Scaled();
+    purchaseStock_.forgetDiscountRates();
 }
 
-void TdmMasterData::taPurchaseNewRecord(db::DataSet&)
+void TdmMasterData::taPurchaseNewRecord(db::DataSet& ds)
 {
-    // Place for the header's zero defaults.
+    for (const char16_t* name : {u"DiscountRate", u"DiscountRate2", u"DiscountAmount", u"DiscountAmount2", u"Deposit",
+                                 u"LabourCost", u"TransportationFee", u"TaxAmount"})
+        ds.field(name).setFloat(0);
 }
 
 void TdmMasterData::taPurchaseBeforeEdit(db::DataSet& ds)
@@ -21,30 +76,129 @@ void TdmMasterData::taPurchaseBeforeEdit(db::DataSet& ds)
     nextItemNoFromLines(Doc::Purchase);
     OldVendorCode = ds.field(u"VendorCode").asString();
     saveHeaderBalance(ds);
+    purchaseStock_.forgetDiscountRates();
 }
 
-void TdmMasterData::taPurchaseCalcFields(db::DataSet&)
+void TdmMasterData::taPurchaseVendorCodeValidate(db::Field& field, const QVariant& value)
 {
-    // Place for the header's balance, local amounts and tax.
+    db::DataSet& header = field.dataSet();
+    const QString code = value.toString().trimmed();
+    if (!isEditing(header) || code.isEmpty())
+        return;
+    if (!taVendor.locate(QStringLiteral("VendorCode"), {code}))
+        throw std::runtime_error(messageText(messages, "InvaildVendorCode").toStdString());
+    if (!taVendor.field(u"Active").asBoolean()) {
+        if (messages)
+            messages->show(MessagePort::Kind::Warning, QStringLiteral("NotActive"));
+        if (documentWindow)
+            documentWindow->focusPartnerLookup();
+        return;
+    }
+    for (const char16_t* name : {u"CurCode", u"PaymentTerm", u"PaymentMethod"})
+        header.field(name).setValue(taVendor.field(name).value());
+    if (documentWindow)
+        documentWindow->ApplyCurrencyRate();
+    setInvoiceDueDate(header, taVendor.field(u"PayType").asString());
+}
+
+void TdmMasterData::CalcPurchaseDueDate()
+{
+    if (!isEditing(taPurchase))
+        return;
+    QString payType;
+    if (taVendor.active())
+        payType = taVendor.lookup(QStringLiteral("VendorCode"), {taPurchase.field(u"VendorCode").value()},
+                                  QStringLiteral("PayType")).toString();
+    setInvoiceDueDate(taPurchase, payType);
+}
+
+void TdmMasterData::taPurchaseCalcFields(db::DataSet& ds)
+{
+    const data::SalesHeaderFigures f = data::salesHeaderFigures(
+        {num(ds, u"ForeignItemTotal"), num(ds, u"DiscountAmount"), num(ds, u"DiscountAmount2"), num(ds, u"Deposit"),
+         num(ds, u"CurRate"), num(ds, u"ItemTotal")});
+    ds.field(u"Balance").setFloat(f.balance);
+    ds.field(u"AmountAfterDiscount").setFloat(f.amountAfterDiscount);
+    ds.field(u"LocalDeposit").setFloat(f.localDeposit);
+    ds.field(u"LocalDiscountAmount").setFloat(f.localDiscountAmount);
+    ds.field(u"LocalDiscountAmount2").setFloat(f.localDiscountAmount2);
+    ds.field(u"LocalBalance").setFloat(f.localBalance);
+    ds.field(u"LocalAmountAfterDiscount").setFloat(f.localAmountAfterDiscount);
+    ds.field(u"TempTaxAmount").setFloat(companyContainedTax(num(ds, u"ForeignItemTotal"), f.amountAfterDiscount));
+}
+
+void TdmMasterData::taPurSearchCalcFields(db::DataSet& ds)
+{
+    const data::SalesHeaderFigures f = data::salesHeaderFigures(
+        {num(ds, u"ForeignItemTotal"), num(ds, u"DiscountAmount"), num(ds, u"DiscountAmount2"), num(ds, u"Deposit")});
+    ds.field(u"Balance").setFloat(f.balance);
 }
 
 void TdmMasterData::taPurchaseBeforePost(db::DataSet& ds)
 {
-    // Place for the vendor's last trade date.
+    if (!ResaveMode && VendorSearch.findKey({ds.field(u"VendorCode").value()})) {
+        const QDate date = ds.field(u"InvoiceDate").asDate();
+        if (date > VendorSearch.field(u"LastTradeDate").asDate()) {
+            VendorSearch.edit();
+            VendorSearch.field(u"LastTradeDate").setDate(date);
+            VendorSearch.post();
+        }
+    }
     stampModified(ds);
 }
 
 void TdmMasterData::taPurchaseAfterPost(db::DataSet&)
 {
-    // Place for the payables journal, the ledger lines (GLLink), the open item and the vendor balance.
+    PostPurchaseApJnl();
+    if (GLLink)
+        PostPurchaseGLJnl();
+    PostPurchaseApUnpaid();
+    PostPurchaseVendorBal();
     ApplyPurchaseUpdates();
 }
 
+void TdmMasterData::PostPurchaseApJnl()
+{
+    postPayablesJournal(taPurchase, purchasePayables);
+}
+
+void TdmMasterData::DeletePurchaseApJnl()
+{
+    deletePayablesJournal(taPurchase);
+}
+
+void TdmMasterData::PostPurchaseApUnpaid()
+{
+    postPayablesOpenItem(taPurchase, purchasePayables);
+}
+
+void TdmMasterData::DeletePurchaseApUnpaid()
+{
+    deletePayablesOpenItem(taPurchase);
+}
+
+void TdmMasterData::PostPurchaseVendorBal()
+{
+    postVendorBalance(taPurchase, purchasePayables.sign);
+}
+
+void TdmMasterData::ReversePurchaseVendorBal()
+{
+    reverseVendorBalance(taPurchase, purchasePayables.sign);
+}
+
+// The ledger lines come with the general-ledger rules.
+void TdmMasterData::PostPurchaseGLJnl() {}
+void TdmMasterData::DeletePurchaseGLJnl() {}
+
 void TdmMasterData::taPurchaseBeforeDelete(db::DataSet&)
 {
-    // Place for the ledger lines' removal (GLLink).
+    if (GLLink)
+        DeletePurchaseGLJnl();
     DeletePurItems();
-    // Place for the vendor balance's reversal and the journal row's and open item's removal.
+    ReversePurchaseVendorBal();
+    DeletePurchaseApJnl();
+    DeletePurchaseApUnpaid();
 }
 
 void TdmMasterData::taPurchaseAfterDelete(db::DataSet&)
@@ -60,7 +214,8 @@ void TdmMasterData::taPurchaseBeforeCancel(db::DataSet&)
 void TdmMasterData::taPurchaseAfterCancel(db::DataSet&)
 {
     OldVendorCode.clear();
-    OldLocalBalance = money::Scaled();
+    OldLocalBalance = OldDeposit = Scaled();
+    purchaseStock_.forgetDiscountRates();
     discardDocument(Doc::Purchase);
 }
 
@@ -69,55 +224,246 @@ void TdmMasterData::taPurchaseAfterOpen(db::DataSet& ds)
     ds.last();
 }
 
+void TdmMasterData::CalcPurchaseDiscount()
+{
+    if (!isEditing(taPurchase))
+        return;
+    setIfChanged(taPurchase, u"DiscountAmount",
+                 data::headerDiscount1(num(taPurchase, u"ForeignItemTotal"), num(taPurchase, u"DiscountRate")));
+    UpdatePurchaseJnlDiscount();
+}
+
+void TdmMasterData::CalcPurchaseDiscount2()
+{
+    if (!isEditing(taPurchase))
+        return;
+    setIfChanged(taPurchase, u"DiscountAmount2",
+                 data::headerDiscount2(num(taPurchase, u"ForeignItemTotal"), num(taPurchase, u"DiscountAmount"),
+                                       num(taPurchase, u"DiscountRate2")));
+    UpdatePurchaseJnlDiscount();
+}
+
+void TdmMasterData::UpdatePurchaseJnlDiscount()
+{
+    purchaseStock_.copyDiscountRates(taPurItem, taPurchase);
+}
+
+void TdmMasterData::SumPurItems()
+{
+    if (!isEditing(taPurchase))
+        return;
+    Scaled net, amount, withoutStock;
+    taPurItem.readRows({}, INT_MAX, [&](const db::Bookmark&) {
+        const Scaled lineNet(num(taPurItem, u"NetItemAmount"));
+        net += lineNet;
+        amount += Scaled(num(taPurItem, u"Amount"));
+        if (taPurItem.field(u"InventoryCode").isNull())
+            withoutStock += lineNet;
+    });
+    setIfChanged(taPurchase, u"ItemTotal", net.cents());
+    setIfChanged(taPurchase, u"ForeignItemTotal", amount.cents());
+    setIfChanged(taPurchase, u"LabourCost", withoutStock.toDouble());
+}
+
+// --- lines ---
+
 void TdmMasterData::taPurItemBeforeInsert(db::DataSet&)
 {
     startLine();
-    OldNetUnitCost = money::Scaled();
+    OldNetUnitCost = Scaled();
 }
 
-void TdmMasterData::taPurItemNewRecord(db::DataSet&)
+void TdmMasterData::taPurItemNewRecord(db::DataSet& ds)
 {
-    // Place for the line's zero defaults.
+    for (const char16_t* name : {u"UnitPrice", u"ForUnitPrice", u"CostPrice", u"ForCostPrice", u"UnitQty", u"Qty",
+                                 u"LargeQty", u"SmallQty", u"ShipedQty", u"ItemDiscount", u"ItemDiscountAmount",
+                                 u"TaxRate", u"TaxAmount"})
+        ds.field(name).setFloat(0);
 }
 
 void TdmMasterData::taPurItemBeforeEdit(db::DataSet& ds)
 {
     editLine(ds);
-    // Place for OldNetUnitCost, the line's net unit cost before the edit.
+    OldNetUnitCost = purchaseLineCost(ds).perSmallUnit;
 }
 
-void TdmMasterData::taPurItemCalcFields(db::DataSet&)
+void TdmMasterData::taPurItemCalcFields(db::DataSet& ds)
 {
-    // Place for the line amount, the quantity texts and CalcItemDiscount.
+    const data::SalesLine line = purchaseLine(ds);
+    CalcItemDiscount = Scaled(data::salesLineDiscount(line));
+    ds.field(u"Amount").setFloat(data::salesLineAmount(line));
+    if (line.qty == 0)
+        return;   // no quantity texts
+    ds.field(u"StrQty").setString(data::salesLineStrQty(line));
+    ds.field(u"AutoUnitQty").setString(
+        data::salesLineAutoUnitQty(line, ds.field(u"LargeUnit").asString(), ds.field(u"SmallUnit").asString()));
 }
 
 void TdmMasterData::taPurItemBeforePost(db::DataSet& ds)
 {
     numberNewLine(ds);
-    // Place for the local price, the discount amount and the net amount.
+    if (!ds.field(u"InventoryCode").isNull() && num(ds, u"Qty") == 0) {
+        ds.field(u"LargeQty").setFloat(0);
+        ds.field(u"SmallQty").setFloat(1);
+        ds.field(u"UnitQty").setFloat(1);
+        ds.field(u"Qty").setFloat(1);
+    }
+    const double rate = num(taPurchase, u"CurRate");
+    const double price = num(ds, u"ForUnitPrice");
+    // A price taken back to 0 is no price: the local one follows it.
+    ds.field(u"UnitPrice").setFloat(price != 0 ? rate * price : 0);
+    const data::SalesLine line = purchaseLine(ds);
+    ds.field(u"ItemDiscountAmount").setFloat(data::salesLineDiscount(line));
+    ds.field(u"NetItemAmount").setFloat(money::cents(rate * data::salesLineAmount(line)));
 }
 
-void TdmMasterData::taPurItemAfterPost(db::DataSet&)
+void TdmMasterData::taPurItemAfterPost(db::DataSet& ds)
 {
     ++NextItemNo;
-    // Place for the header totals, the stock journal, stock on hand, the average and last costs, the vendor's
-    // last price and the purchase-order line.
+    SumPurItems();
+    const QString code = ds.field(u"InventoryCode").asString();
+    purchaseStock_.linePosted(ds, taPurchase, {OldStockCode, OldQty, OldNetUnitCost}, purchaseLineCost(ds));
+    if (!code.isEmpty())
+        PostPurchaseVLastPrice(ds);
+    if (!ResaveMode && !ds.field(u"PONo").isNull()) {
+        const QVariant order = ds.field(u"PONo").value(), orderItem = ds.field(u"POItemNo").value();
+        // A line that left its item gives the order line back what it had received.
+        if (!OldStockCode.isEmpty() && OldStockCode != code)
+            moveOrderLine(taPOItem, order, orderItem, OldStockCode, -OldQty);
+        const Scaled receivedBefore = OldStockCode == code ? OldQty : Scaled();
+        if (!code.isEmpty())
+            moveOrderLine(taPOItem, order, orderItem, code, Scaled(num(ds, u"Qty")) - receivedBefore);
+    }
     clearLineSavedValues();
-    CalcItemDiscount = OldNetUnitCost = money::Scaled();
-    // Place for the header discounts.
+    CalcItemDiscount = OldNetUnitCost = Scaled();
+    CalcPurchaseDiscount();
+    CalcPurchaseDiscount2();
 }
 
-void TdmMasterData::taPurItemBeforeDelete(db::DataSet&)
+void TdmMasterData::PostPurchaseVLastPrice(db::DataSet& line)
 {
-    // Place for stock on hand and the average cost, the stock journal and the purchase-order line.
+    postLastPrice(taVLastPrice, u"VendorCode", taPurchase.field(u"VendorCode").value(), line, taPurchase);
+}
+
+void TdmMasterData::taPurItemBeforeDelete(db::DataSet& ds)
+{
+    purchaseStock_.lineDeleting(ds, purchaseLineCost(ds));
+    const QString code = ds.field(u"InventoryCode").asString();
+    if (!code.isEmpty())
+        moveOrderLine(taPOItem, ds.field(u"PONo").value(), ds.field(u"POItemNo").value(), code,
+                      -Scaled(num(ds, u"Qty")));
 }
 
 void TdmMasterData::taPurItemAfterDelete(db::DataSet&)
 {
-    // Place for the header totals.
+    SumPurItems();
+    CalcPurchaseDiscount();
+    CalcPurchaseDiscount2();
 }
 
 void TdmMasterData::DeletePurItems()
 {
     deleteAllLines(Doc::Purchase);
+}
+
+// --- payables: the vendor invoice (sign +1) and the purchase return (sign -1) ---
+
+void TdmMasterData::postPayablesJournal(db::DataSet& h, const PayablesPolicy& policy)
+{
+    const QVariant journal = h.field(u"APJnlNo").value(), bill = h.field(u"InvoiceNo").value();
+    if (taApJnl.findKey({journal, bill})) {
+        taApJnl.edit();
+    } else {
+        taApJnl.append();
+        taApJnl.field(u"JnlNo").setValue(journal);
+        taApJnl.field(u"BillNo").setValue(bill);
+    }
+    const double rate = num(h, u"CurRate");
+    const Scaled forTotal = Scaled(num(h, u"ForeignItemTotal")) - Scaled(num(h, u"Deposit"))
+        - Scaled(num(h, u"DiscountAmount")) - Scaled(num(h, u"DiscountAmount2"));
+    const bool credit = policy.sign > 0;
+    taApJnl.field(u"JnlDate").setValue(h.field(u"InvoiceDate").value());
+    taApJnl.field(u"VendorCode").setValue(h.field(u"VendorCode").value());
+    taApJnl.field(credit ? u"ForTotalCr" : u"ForTotalDr").setFloat(forTotal.toDouble());
+    taApJnl.field(credit ? u"TotalCr" : u"TotalDr").setFloat(data::localBalanceMove(forTotal.toDouble(), rate));
+    taApJnl.field(credit ? u"ForTotalDr" : u"ForTotalCr").setFloat(0);
+    taApJnl.field(credit ? u"TotalDr" : u"TotalCr").setFloat(0);
+    taApJnl.field(u"CurCode").setValue(h.field(u"CurCode").value());
+    taApJnl.field(u"CurRate").setFloat(rate);
+    taApJnl.field(u"VoucherType").setString(QString::fromLatin1(policy.voucherType));
+    taApJnl.field(u"Source").setString(QString::fromLatin1(policy.source));
+    taApJnl.post();
+}
+
+void TdmMasterData::deletePayablesJournal(db::DataSet& h)
+{
+    if (taApJnl.findKey({h.field(u"APJnlNo").value(), h.field(u"InvoiceNo").value()}))
+        taApJnl.remove();
+}
+
+void TdmMasterData::postPayablesOpenItem(db::DataSet& h, const PayablesPolicy& policy)
+{
+    const double rate = num(h, u"CurRate");
+    auto sign = [&policy](Scaled v) { return policy.sign < 0 ? -v : v; };
+    const Scaled afterDiscount =
+        Scaled(num(h, u"ForeignItemTotal")) - Scaled(num(h, u"DiscountAmount")) - Scaled(num(h, u"DiscountAmount2"));
+    const Scaled itemTotal = sign(
+        Scaled(money::cents(num(h, u"ItemTotal") - rate * num(h, u"DiscountAmount") - rate * num(h, u"DiscountAmount2"))));
+    // The outstanding local amount is exactly what the balance moves by, at any rate.
+    const Scaled owed = sign(Scaled(data::localBalanceMove(num(h, u"Balance"), rate)));
+    Scaled paid = itemTotal - owed;
+    Scaled forPaid = sign(Scaled(num(h, u"Deposit")));
+    const QVariant invoice = h.field(u"InvoiceNo").value();
+    if (taApUnpaid.findKey({invoice})) {
+        if (!OldVendorCode.isEmpty()) {
+            // Payments allocated to the item stay in its paid amounts; only its own deposit part changes.
+            paid += Scaled(num(taApUnpaid, u"Paid")) - (Scaled(num(taApUnpaid, u"ItemTotal")) - sign(OldLocalBalance));
+            forPaid += Scaled(num(taApUnpaid, u"ForPaid")) - sign(OldDeposit);
+        }
+        taApUnpaid.edit();
+    } else {
+        taApUnpaid.append();
+        taApUnpaid.field(u"InvoiceNo").setValue(invoice);
+    }
+    taApUnpaid.field(u"JnlNo").setValue(h.field(u"APJnlNo").value());
+    taApUnpaid.field(u"JnlDate").setValue(h.field(u"InvoiceDate").value());
+    taApUnpaid.field(u"InvoiceDate").setValue(h.field(u"InvoiceDate").value());
+    taApUnpaid.field(u"VendorCode").setValue(h.field(u"VendorCode").value());
+    taApUnpaid.field(u"DueDate").setValue(h.field(u"DueDate").value());
+    taApUnpaid.field(u"ForeignItemTotal").setFloat(sign(afterDiscount).toDouble());
+    taApUnpaid.field(u"ItemTotal").setFloat(itemTotal.toDouble());
+    taApUnpaid.field(u"Paid").setFloat(paid.toDouble());
+    taApUnpaid.field(u"ForPaid").setFloat(forPaid.toDouble());
+    taApUnpaid.field(u"CurCode").setValue(h.field(u"CurCode").value());
+    taApUnpaid.field(u"CurRate").setFloat(rate);
+    taApUnpaid.field(u"Type").setString(QString::fromLatin1(policy.openItemType));
+    taApUnpaid.post();
+}
+
+void TdmMasterData::deletePayablesOpenItem(db::DataSet& h)
+{
+    if (taApUnpaid.findKey({h.field(u"InvoiceNo").value()}))
+        taApUnpaid.remove();
+}
+
+void TdmMasterData::postVendorBalance(db::DataSet& h, int sign)
+{
+    const QString code = h.field(u"VendorCode").asString();
+    auto s = [sign](Scaled v) { return sign < 0 ? -v : v; };
+    const Scaled move(data::localBalanceMove(num(h, u"Balance"), num(h, u"CurRate")));
+    if (!OldVendorCode.isEmpty() && OldVendorCode != code) {
+        addTo(VendorSearch, OldVendorCode, u"CurrentBal", -s(OldLocalBalance));
+        addTo(VendorSearch, code, u"CurrentBal", s(move));
+    } else {
+        addTo(VendorSearch, code, u"CurrentBal", s(move - OldLocalBalance));
+    }
+    OldLocalBalance = OldDeposit = Scaled();
+}
+
+void TdmMasterData::reverseVendorBalance(db::DataSet& h, int sign)
+{
+    const Scaled move(data::localBalanceMove(num(h, u"Balance"), num(h, u"CurRate")));
+    if (!addTo(VendorSearch, h.field(u"VendorCode").asString(), u"CurrentBal", sign < 0 ? move : -move)
+        && messages)
+        messages->show(MessagePort::Kind::Error, QStringLiteral("NoVendor"));
 }

@@ -77,6 +77,10 @@ public:
     bool required = false;       // refused as null at post ("Field 'X' must have a value")
     bool currency = false;       // money: controls and reports use the currency display format
     bool accumulator = false;    // written as x = x + (new - old) so that concurrent postings add up
+    // An average per unit of the accumulator `averageOver` of the same dataset (a cost per unit of stock):
+    // written from the row as it then stands, weighted by what this change did to quantity x average,
+    // so that two copies posting at once both count. A row nobody changed meanwhile gets the value as set.
+    Field* averageOver = nullptr;
     bool visible = true;
     QString displayFormat, editFormat, displayLabel;
     int displayWidth = 0;

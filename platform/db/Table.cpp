@@ -616,6 +616,25 @@ void Table::writeUpdate(const Row& original, const Row& row)
 {
     QStringList sets;
     std::vector<std::pair<int, QVariant>> binds;   // field, value (kind of the field)
+    auto bindRaw = [&binds](const QVariant& value) {
+        binds.emplace_back(-1, value);
+        return QStringLiteral("?%1").arg(binds.size());
+    };
+    // (quantity x average as the row stands + this change's quantity x average) / (quantity + this
+    // change's quantity); the value as set where the row is as read, or where that weighting has no
+    // stock to spread over or would come out negative.
+    auto weightedAverage = [&](const Field& average, int f) {
+        const int q = average.averageOver->index();
+        const QString qty = QStringLiteral("COALESCE(%1, 0)").arg(sql_->columnOf(q));
+        const QString avg = QStringLiteral("COALESCE(%1, 0)").arg(sql_->columnOf(f));
+        const double q0 = original.values[size_t(q)].toDouble(), q1 = row.values[size_t(q)].toDouble();
+        const double a0 = original.values[size_t(f)].toDouble(), a1 = row.values[size_t(f)].toDouble();
+        const QString asSet = bindRaw(a1);
+        const QString newQty = QStringLiteral("(%1 + %2)").arg(qty, bindRaw(std::round((q1 - q0) * 10000.0) / 10000.0));
+        const QString weighted = QStringLiteral("((%1 * %2 + %3) / %4)").arg(qty, avg, bindRaw(q1 * a1 - q0 * a0), newQty);
+        return QStringLiteral("CASE WHEN %1 = %2 AND %3 = %4 THEN %5 WHEN %6 = 0 OR %7 < 0 THEN %5 ELSE %7 END")
+            .arg(qty, bindRaw(q0), avg, bindRaw(a0), asSet, newQty, weighted);
+    };
     for (size_t i = 0; i < sql_->dataFields.size(); ++i) {
         const int f = sql_->dataFields[i];
         const QVariant& before = original.values[size_t(f)];
@@ -623,7 +642,9 @@ void Table::writeUpdate(const Row& original, const Row& row)
         if (compareValues(before, after, false) == 0)
             continue;
         const Field& field = *fields()[size_t(f)];
-        if (field.accumulator && isNumericKind(field.kind())) {
+        if (field.averageOver) {
+            sets << QStringLiteral("%1 = %2").arg(sql_->columns[int(i)], weightedAverage(field, f));
+        } else if (field.accumulator && isNumericKind(field.kind())) {
             // Move by the difference so that another copy's concurrent postings are kept.
             if (isIntegerKind(field.kind())) {
                 sets << QStringLiteral("%1 = COALESCE(%1, 0) + ?%2").arg(sql_->columns[int(i)]).arg(binds.size() + 1);
