@@ -175,6 +175,59 @@ TEST_F(SeveralUsersTest, EditThatFailsAfterTakingTheLockReleasesIt)
     }
 }
 
+// An average over an accumulator (a cost per unit of stock on hand) weighs in what another copy applied
+// meanwhile; a row nobody changed gets the value as set, and a weighting that would come out negative
+// stores it too.
+TEST_F(SeveralUsersTest, AverageOverAnAccumulatorCountsAnotherCopysChange)
+{
+    db::Database other;
+    other.setPath(dir.path());
+    other.connect();
+    database.execute("UPDATE stock SET SellPrice = 4");   // 10 on hand at 4.00
+    auto copy = [this](db::Database& connection) {
+        auto t = std::make_unique<db::Table>();
+        t->addField("StockCode", FieldKind::String, 15);
+        db::Field& onHand = t->addField("StockOnHand", FieldKind::Float);
+        onHand.accumulator = true;
+        t->addField("SellPrice", FieldKind::Currency).averageOver = &onHand;
+        t->setDatabase(&connection);
+        t->setTableName("stock");
+        t->setCachedUpdates(true);
+        t->open();
+        return t;
+    };
+    auto buy = [](db::Table& t, double qty, double average) {
+        t.edit();
+        t.field(u"StockOnHand").setFloat(t.field(u"StockOnHand").asFloat() + qty);
+        t.field(u"SellPrice").setFloat(average);
+        t.post();
+    };
+    auto apply = [](db::Database& connection, db::Table& t) {
+        connection.applyUpdates({&t});
+        t.commitUpdates();
+    };
+    auto mine = copy(database), theirs = copy(other);
+    buy(*mine, 10, 4.5);            // 10 at 5.00
+    buy(*theirs, 5, 14.0 / 3);      // 5 at 6.00
+    apply(database, *mine);
+    stock.refresh();
+    EXPECT_EQ(stock.field(u"SellPrice").asFloat(), 4.5) << "the row was as read: the value as set";
+    apply(other, *theirs);
+    stock.refresh();
+    EXPECT_EQ(stock.field(u"StockOnHand").asFloat(), 25.0);
+    EXPECT_NEAR(stock.field(u"SellPrice").asFloat(), (40 + 50 + 30) / 25.0, 1e-12);
+
+    mine = copy(database);
+    theirs = copy(other);
+    buy(*mine, 5, 0.1);             // 30 at 0.10: worth 117.00 less than the 25 at 4.80 read
+    buy(*theirs, -20, 4.8);         // 20 taken out meanwhile
+    apply(other, *theirs);
+    apply(database, *mine);
+    stock.refresh();
+    EXPECT_EQ(stock.field(u"StockOnHand").asFloat(), 10.0);
+    EXPECT_EQ(stock.field(u"SellPrice").asFloat(), 0.1) << "no negative average";
+}
+
 // A document's header held from Edit to Save: the lock outlives the post into the cache, another copy
 // can neither edit nor lock it, and the record is read again under it.
 TEST_F(SeveralUsersTest, HeldRecordLockOutlivesPostsAndReadsTheRecordAgain)
