@@ -18,9 +18,11 @@ inline double num(const db::DataSet& ds, QStringView field)
     return ds.field(field).asFloat();
 }
 
+// Inside a calculated-field handler this asks about the record being calculated, not the temporary state.
 inline bool isEditing(const db::DataSet& ds)
 {
-    return ds.state() == db::State::Insert || ds.state() == db::State::Edit;
+    const db::State state = ds.state() == db::State::CalcFields ? ds.calcState() : ds.state();
+    return state == db::State::Insert || state == db::State::Edit;
 }
 
 inline QString messageText(MessagePort* messages, const char* key)

@@ -300,6 +300,7 @@ void DataSet::computeFields(Row& row)
                 current_.values[size_t(f->index())] = QVariant();
         }
         if (onCalcFields) {
+            calcState_ = saved ? State::Browse : state_;
             StateGuard guard(state_, State::CalcFields);
             onCalcFields(*this);
         }
@@ -346,6 +347,7 @@ bool DataSet::acceptRow(const Row& candidate)
     const bool savedHas = hasCurrent_;
     current_ = candidate;
     current_.values.resize(fieldList_.size());
+    hasCurrent_ = true;   // the handler sees the candidate as the record, its bookmark included
     bool accepted = false;
     try {
         StateGuard guard(state_, State::Filter);
@@ -648,6 +650,7 @@ void DataSet::edit()
     original_ = current_;
     modified_ = false;
     setState(State::Edit);
+    computeFields(current_);   // what is calculated only while the record is written
     notifyData();
     fire(afterEdit);
 }

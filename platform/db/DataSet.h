@@ -75,6 +75,9 @@ public:
     void setActive(bool active) { active ? open() : close(); }
     bool active() const { return state_ != State::Inactive; }
     State state() const { return state_; }
+    // While onCalcFields runs, state() is CalcFields; this is the state of the record being calculated
+    // (Insert or Edit for the record being written, Browse for any other row read).
+    State calcState() const { return calcState_; }
 
     // --- fields: declared before open; with none declared, open makes one per column ---
     Field& addField(const QString& name, FieldKind kind, int size = 0, FieldRole role = FieldRole::Data);
@@ -305,6 +308,7 @@ private:
     int controlsDisabled_ = 0;
     std::vector<DataSource*> sources_;
     int calcDepth_ = 0;
+    State calcState_ = State::Browse;
     quint64 viewVersion_ = 0;
 };
 

@@ -595,3 +595,35 @@ TEST_F(DataSetTest, CutToWidthKeepsWholeCharacters)
         t.remove();
     }
 }
+
+// A calculated-field handler runs in the temporary CalcFields state; it is told the state of the
+// record it calculates, so "only while the record is written" rules can run.
+TEST_F(DataSetTest, CalculatedFieldsAreToldTheStateOfTheRecordTheyCalculate)
+{
+    db::Table t{"taStock"};
+    t.setDatabase(&database);
+    t.setTableName("stock");
+    t.addField("StockCode", FieldKind::String, 15);
+    t.addField("EName", FieldKind::String, 10);
+    t.addField("Mode", FieldKind::String, 10, db::FieldRole::Calculated);
+    t.onCalcFields = [](db::DataSet& d) {
+        EXPECT_EQ(d.state(), State::CalcFields);
+        d.field(u"Mode").setString(stateName(d.calcState()));
+    };
+    t.open();
+    EXPECT_EQ(t.field(u"Mode").asString(), "Browse");
+    t.edit();
+    EXPECT_EQ(t.field(u"Mode").asString(), "Edit") << "calculated again as the edit starts";
+    t.field(u"EName").setString("typed");
+    EXPECT_EQ(t.field(u"Mode").asString(), "Edit");
+    QStringList others;
+    t.readRows({}, 3, [&](const db::Bookmark&) { others << t.field(u"Mode").asString(); });
+    EXPECT_EQ(others, QStringList({"Browse", "Browse", "Browse"}));
+    EXPECT_EQ(t.lookup("StockCode", {"B002"}, "Mode").toString(), "Browse");
+    EXPECT_EQ(t.field(u"Mode").asString(), "Edit");
+    t.cancel();
+    EXPECT_EQ(t.field(u"Mode").asString(), "Browse");
+    t.append();
+    EXPECT_EQ(t.field(u"Mode").asString(), "Insert");
+    t.cancel();
+}
