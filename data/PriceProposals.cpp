@@ -131,7 +131,7 @@ void TdmMasterData::UpdateInvoiceJnlDiscount()
                             QStringLiteral("Invoice")});
     });
     for (const QVariantList& key : keys) {
-        if (!taStockJnl.findKey(key))
+        if (!findDocumentStockJnl(taInvoice, key))
             continue;
         if (num(taStockJnl, u"TotalDisRate1") == rate1 && num(taStockJnl, u"TotalDisRate2") == rate2)
             continue;   // already so: no edit to log

@@ -176,6 +176,10 @@ public:
     void taInvoiceClientCodeChange(db::Field& field);
     void taInvItemInventoryCodeValidate(db::Field& field, const QVariant& value);
     void PostInvoiceStockJnl();
+    // Positions taStockJnl on the row of `key` (BillNo, ItemNo, Reason) of the document `header` writes.
+    // A new document owns no stored row: one stored under its number belongs to the copy of the program
+    // that took the number meanwhile, and counts as not found.
+    bool findDocumentStockJnl(const db::DataSet& header, const QVariantList& key);
     void DeleteInvoiceStockJnl();
     void PostInvoiceArJnl();
     void DeleteInvoiceArJnl();

@@ -286,7 +286,12 @@ void TdmMasterData::postLastPrice(db::DataSet& prices, QStringView partnerField,
 void TdmMasterData::moveOrderLine(db::DataSet& orders, const QVariant& order, const QVariant& orderItem,
                                   const QString& code, money::Scaled by)
 {
-    if (order.toString().isEmpty() || !orders.active() || !orders.locate(QStringLiteral("OrderNo;ItemNo"), {order, orderItem})
+    if (order.toString().isEmpty())
+        return;
+    // A window that did not open the order lines must not cost them their shipped quantity.
+    if (!orders.active())
+        orders.open();
+    if (!orders.locate(QStringLiteral("OrderNo;ItemNo"), {order, orderItem})
         || orders.field(u"InventoryCode").asString() != code)
         return;
     const money::Scaled ordered(rules::num(orders, u"Qty"));

@@ -365,11 +365,14 @@ void TdmMasterData::taInvItemBeforePost(db::DataSet& ds)
         // A line moved between the small and the large unit is costed in its new unit.
         const bool wasLarge = OldQty != OldUnitQty;
         const bool costFromItem = ds.state() == db::State::Insert || code != OldStockCode || large != wasLarge;
-        if (costFromItem)
-            ds.field(u"CostPrice").setFloat(
-                stockValue(StockSearch, code, large ? u"AvgeLargePurPrice" : u"AvgePurPrice").toDouble());
+        // The cost is the item's when the line takes it; an edit at another rate keeps the foreign cost.
+        if (costFromItem) {
+            const double itemCost =
+                stockValue(StockSearch, code, large ? u"AvgeLargePurPrice" : u"AvgePurPrice").toDouble();
+            ds.field(u"CostPrice").setFloat(itemCost);
+            ds.field(u"ForCostPrice").setFloat(perRate(itemCost, rate));
+        }
         const double cost = num(ds, u"CostPrice");
-        ds.field(u"ForCostPrice").setFloat(perRate(cost, rate));   // at the invoice's rate of now
         double total;
         if (large) {
             const double perLarge = data::effectiveQtyPerLargeUnit(num(ds, u"QtyPerLargeUnit"));
@@ -428,7 +431,7 @@ void TdmMasterData::PostInvoiceStockJnl()
     db::DataSet& line = taInvItem;
     db::DataSet& h = taInvoice;
     const QVariant invoice = line.field(u"InvoiceNo").value(), item = line.field(u"ItemNo").value();
-    if (taStockJnl.findKey({invoice, item, QStringLiteral("Invoice")})) {
+    if (findDocumentStockJnl(h, {invoice, item, QStringLiteral("Invoice")})) {
         taStockJnl.edit();
     } else {
         taStockJnl.append();
@@ -461,8 +464,18 @@ void TdmMasterData::DeleteInvoiceStockJnl()
 
 void TdmMasterData::removeStockJnlRow(db::DataSet& line)
 {
-    if (taStockJnl.findKey({line.field(u"InvoiceNo").value(), line.field(u"ItemNo").value(), QStringLiteral("Invoice")}))
+    if (findDocumentStockJnl(taInvoice, {line.field(u"InvoiceNo").value(), line.field(u"ItemNo").value(),
+                                         QStringLiteral("Invoice")}))
         taStockJnl.remove();
+}
+
+bool TdmMasterData::findDocumentStockJnl(const db::DataSet& header, const QVariantList& key)
+{
+    if (!taStockJnl.findKey(key))
+        return false;
+    // A row waiting in the change log has a negative identity; a stored row of another copy comes after
+    // this document's own row of the same key.
+    return header.state() != db::State::Insert || taStockJnl.bookmark().id < 0;
 }
 
 void TdmMasterData::PostInvoiceLastPrice(db::DataSet& line)

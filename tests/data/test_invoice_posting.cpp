@@ -432,3 +432,69 @@ TEST_F(InvoiceTest, BarCodeTypedAsStockCodeFindsTheItem)
     dm->taInvItem.cancel();
     dm->taInvoice.cancel();
 }
+
+// The tax contained in the prices follows the header while it is written, by each of the company's
+// settings, and is computed again when a posted invoice is edited.
+TEST_F(InvoiceTest, ContainedTaxFollowsTheCompanysTaxSettings)
+{
+    struct Case {
+        const char* type;
+        bool beforeDiscount, accumulation;
+        std::vector<double> rates;
+        double tax;
+    };
+    // A line of 115.50 less a discount of 10.50: 105.00 after the discount.
+    const Case cases[] = {
+        {"C", true, false, {5}, 115.5 - 115.5 / 1.05},
+        {"C", false, false, {5}, 5.0},
+        {"C", false, false, {5, 10}, 5.0 + (105 - 105 / 1.1)},
+        {"C", false, true, {5, 10}, 5.0 + 10.0},   // the second rate on 105 + 5
+        {"N", true, false, {5}, 0.0},
+        {"E", false, false, {5}, 0.0},
+    };
+    for (const Case& c : cases) {
+        restart();
+        SCOPED_TRACE(std::string(c.type) + (c.beforeDiscount ? " before" : " after") +
+                     (c.accumulation ? " accumulated" : "") + " rates " + std::to_string(c.rates.size()));
+        execute(QStringLiteral("update \"company\" set \"TaxType\" = :t, \"TaxIsBeforeDisc\" = :b, \"TaxAccumulation\" = :a"),
+                {{"t", c.type}, {"b", c.beforeDiscount}, {"a", c.accumulation}});
+        int code = 0;
+        for (double rate : c.rates)
+            execute(QStringLiteral("insert into \"tax\" (\"TaxCode\", \"TaxRate\") values (:c, :r)"),
+                    {{"c", QStringLiteral("T%1").arg(++code)}, {"r", rate}});
+        refreshAll();
+        newInvoice(QStringLiteral("I1"));
+        addLine(QStringLiteral("S2"), 0, 1, 115.5);
+        dm->taInvoice.field(u"DiscountAmount").setFloat(10.5);
+        EXPECT_NEAR(dm->taInvoice.field(u"TempTaxAmount").asFloat(), c.tax, 1e-9);
+        dm->taInvoice.post();
+        EXPECT_TRUE(dm->taInvoice.field(u"TempTaxAmount").isNull()) << "not computed while browsing";
+        dm->taInvoice.edit();
+        EXPECT_NEAR(dm->taInvoice.field(u"TempTaxAmount").asFloat(), c.tax, 1e-9) << "an edited invoice";
+        dm->taInvoice.cancel();
+    }
+}
+
+// The foreign cost is taken with the item; a later edit at another rate leaves it as it was taken.
+TEST_F(InvoiceTest, AnEditAtAnotherRateKeepsTheLinesForeignCost)
+{
+    newInvoice(QStringLiteral("I1"), QStringLiteral("C2"));   // USD at 7.8
+    addLine(QStringLiteral("S2"), 0, 4, 2.0);   // paper costs 3.00 a ream
+    db::Table& line = dm->taInvItem;
+    const double taken = 3.0 / 7.8;
+    EXPECT_DOUBLE_EQ(line.field(u"ForCostPrice").asFloat(), taken);
+    dm->taInvoice.field(u"CurRate").setFloat(8);
+    changeLine(1, 0, 5);
+    EXPECT_DOUBLE_EQ(line.field(u"ForCostPrice").asFloat(), taken);
+    EXPECT_DOUBLE_EQ(line.field(u"ForTotalCost").asFloat(), money::cents(5 * taken));
+    EXPECT_DOUBLE_EQ(line.field(u"TotalCost").asFloat(), 15.0);
+}
+
+TEST_F(InvoiceTest, ShippedQuantitiesAreWrittenAlsoWhenTheOrderLinesWereNotOpen)
+{
+    dm->taSoItem.close();
+    newInvoice(QStringLiteral("I1"));
+    addLine(QStringLiteral("S2"), 0, 1, {}, QStringLiteral("SO1"));
+    dm->taInvoice.post();
+    EXPECT_EQ(number("select \"ShipedQty\" from \"soitem\" where \"OrderNo\" = 'SO1'"), 10.0);
+}
