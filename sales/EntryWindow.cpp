@@ -7,6 +7,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
 #include "platform/lang/Translator.h"
+#include "platform/money/Cents.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/GridColumn.h"
@@ -95,6 +96,12 @@ EntryWindow::EntryWindow(EntryWindowSettings settings, QWidget* owner)
     if (m_settings.languageKeys)
         m_hotKeys = new ui::LanguageHotKeys(this);
     openTables();
+    // A new document's lines are only the ones this window enters: lines stored under the number it
+    // reserved belong to the copy of the program that took the number meanwhile.
+    lines().setFilter([this](db::DataSet& line) {
+        return header().state() != db::State::Insert || line.bookmark().id < 0;
+    });
+    lines().setFiltered(true);
     // The general-ledger link: a companion accounting program beside the program and its account roles.
     const QDir program(programFolder());
     const bool companion = QFileInfo::exists(program.filePath(QStringLiteral("Corsal.exe"))) ||
@@ -102,7 +109,7 @@ EntryWindow::EntryWindow(EntryWindowSettings settings, QWidget* owner)
     dm().GLLink = companion && !dm().taACDef.isEmpty();
     if (dm().GLLink) {
         if (!m_settings.journalField.isEmpty())
-            dm().taJnl.setMaster(&(dm().*m_settings.headerSource), m_settings.journalField);
+            linkDetail(dm().taJnl, &(dm().*m_settings.headerSource), m_settings.journalField);
         for (db::DataSet* ds : {static_cast<db::DataSet*>(&dm().taJnl), static_cast<db::DataSet*>(&dm().taACBal),
                                 static_cast<db::DataSet*>(&dm().taACChart)})
             if (!ds->active()) {
@@ -137,6 +144,7 @@ EntryWindow::~EntryWindow()
                 header().cancel();
             });
         closeTables();
+        restoreLinks();
         if (dm().documentWindow == this)
             dm().documentWindow = nullptr;
         if (dm().messages == m_messages.get())
@@ -153,6 +161,23 @@ void EntryWindow::openTables()
             m_opened.push_back(&ds);
         }
     }
+}
+
+void EntryWindow::linkDetail(db::DataSet& detail, db::DataSource* master, const QString& masterFields)
+{
+    m_links.push_back({&detail, detail.master(), detail.masterFields()});
+    detail.setMaster(master, masterFields);
+}
+
+void EntryWindow::restoreLinks()
+{
+    for (auto it = m_links.rbegin(); it != m_links.rend(); ++it)
+        ui::guarded(this, [&] { it->detail->setMaster(it->master, it->masterFields); });
+    m_links.clear();
+    ui::guarded(this, [this] {
+        lines().setFiltered(false);
+        lines().clearFilter();
+    });
 }
 
 void EntryWindow::closeTables()
@@ -383,7 +408,7 @@ void EntryWindow::saveRecord()
     ValidateDocument();
     if (db::Field* tax = header().findField(u"TempTaxAmount"))
         if (db::Field* stored = header().findField(u"TaxAmount"))
-            stored->setFloat(tax->asFloat());
+            stored->setFloat(money::cents(tax->asFloat()));
     const bool added = header().state() == db::State::Insert;
     if (added) {
         MakeDocumentNoUnique(BitBtnSave);
@@ -524,12 +549,14 @@ void EntryWindow::renumberDocument(const QString& from, const QString& to)
     db::Table& journal = dm().taStockJnl;
     const QString masterFields = items.masterFields();
     db::DataSource* master = &(dm().*m_settings.headerSource);
-    std::vector<QVariant> itemNos;
+    std::vector<QVariant> itemNos, itemCodes;
     {
         ControlsOff off(items);
         FlagScope quiet(ResaveMode);   // the lines were checked as they were entered: no warnings again
-        for (items.first(); !items.eof(); items.next())
+        for (items.first(); !items.eof(); items.next()) {
             itemNos.push_back(items.field(u"ItemNo").value());
+            itemCodes.push_back(items.field(u"InventoryCode").value());
+        }
         // Unlinked, a line stays the current row through its post under the new number, so the line
         // rules see the line they posted.
         items.setMaster(nullptr, QString());
@@ -541,11 +568,13 @@ void EntryWindow::renumberDocument(const QString& from, const QString& to)
             }
         if (!m_settings.stockReason.isEmpty() && journal.active())
             for (const QVariant& itemNo : itemNos)
-                if (journal.locate(QStringLiteral("BillNo;ItemNo;Reason"), {from, itemNo, m_settings.stockReason}))
+                if (dm().findDocumentStockJnl(header(), {from, itemNo, m_settings.stockReason}))
                     journal.remove();   // the line's post wrote its row under the new number
+        // The last prices these lines wrote name the document; others naming the number are the other copy's.
         if (db::Table& prices = dm().taLastPrice; prices.active())
-            for (prices.first(); !prices.eof(); prices.next())
-                if (prices.field(u"InvoiceNo").asString() == from) {
+            for (const QVariant& item : itemCodes)
+                if (prices.findKey({header().field(u"ClientCode").value(), item}) &&
+                    prices.field(u"InvoiceNo").asString() == from) {
                     prices.edit();
                     prices.field(u"InvoiceNo").setString(to);
                     prices.post();
@@ -624,7 +653,7 @@ void EntryWindow::SyncStockJournalDates()
     const QVariant date = header().field(m_settings.dateField).value();
     const QVariant number = header().field(m_settings.numberField).value();
     for (items.first(); !items.eof(); items.next())
-        if (journal.findKey({number, items.field(u"ItemNo").value(), m_settings.stockReason}) &&
+        if (dm().findDocumentStockJnl(header(), {number, items.field(u"ItemNo").value(), m_settings.stockReason}) &&
             journal.field(u"JnlDate").value() != date) {
             journal.edit();
             journal.field(u"JnlDate").setValue(date);

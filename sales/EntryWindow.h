@@ -133,6 +133,16 @@ private:
     void openTables();
     void closeTables();
 
+    // Links and filters this window laid on the data module's tables, put back as found when it closes.
+    void linkDetail(db::DataSet& detail, db::DataSource* master, const QString& masterFields);
+    void restoreLinks();
+    struct DetailLink {
+        db::DataSet* detail;
+        db::DataSource* master;
+        QString masterFields;
+    };
+    std::vector<DetailLink> m_links;
+
     EntryWindowSettings m_settings;
     QString m_reservedNo;
     QString m_reservedJournalNo;

@@ -141,6 +141,45 @@ TEST_F(InvoiceEntry, ANumberTakenMeanwhileIsAskedAboutAndTheWholeInvoiceMoves)
     EXPECT_EQ(number("select \"StockOnHand\" from \"stock\" where \"StockCode\" = 'S2'"), 49);
 }
 
+// The other copy's invoice has lines of its own under the number: they are never this invoice's.
+TEST_F(InvoiceEntry, ANumberTakenWithLinesMeanwhileSavesOnlyThisInvoicesLines)
+{
+    open();
+    add();
+    std::unique_ptr<db::Database> other = anotherUser();
+    other->execute("insert into \"invoice\" (\"InvoiceNo\", \"ClientCode\") values ('I000001', 'C3')");
+    other->execute("insert into \"invitem\" (\"InvoiceNo\", \"ItemNo\", \"InventoryCode\", \"Qty\") "
+                   "values ('I000001', 1, 'S2', 7), ('I000001', 2, 'S2', 8)");
+    other->execute("insert into \"stockjnl\" (\"BillNo\", \"ItemNo\", \"Reason\", \"InventoryCode\", \"Qty\") "
+                   "values ('I000001', 1, 'Invoice', 'S2', -7), ('I000001', 2, 'Invoice', 'S2', -8)");
+    other->execute("insert into \"lastpric\" (\"ClientCode\", \"InventoryCode\", \"UnitPrice\", \"InvoiceNo\") "
+                   "values ('C3', 'S2', 4, 'I000001')");
+    auto theirs = [this] {
+        return testsupport::rowsText(database(), "select * from \"invitem\" where \"InvoiceNo\" = 'I000001'") +
+               testsupport::rowsText(database(), "select * from \"stockjnl\" where \"BillNo\" = 'I000001'") +
+               testsupport::rowsText(database(), "select * from \"lastpric\" where \"ClientCode\" = 'C3'");
+    };
+    const QString before = theirs();
+    dm->taInvItem.refresh();
+    EXPECT_EQ(dm->taInvItem.recordCount(), 0) << "the grid of a new invoice shows no other invoice's lines";
+
+    addLine("S1", 0, 3);
+    addLine("S2", 0, 1);
+    EXPECT_EQ(dm->taInvItem.recordCount(), 2);
+    EXPECT_DOUBLE_EQ(dm->taInvoice.field(u"ForeignItemTotal").asFloat(), 3 * 10 + 5);
+    messages.expect("Number I000001 was used by other, system will use I000002 to replace I000001, do you want "
+                    "to save record?",
+                    Answer::Yes);
+    save();
+    EXPECT_FALSE(window->isEditing());
+    EXPECT_TRUE(errors.errors.empty()) << errors.errors.front();
+    EXPECT_EQ(count("invitem", "\"InvoiceNo\" = 'I000002'"), 2);
+    EXPECT_EQ(count("stockjnl", "\"BillNo\" = 'I000002'"), 2);
+    EXPECT_EQ(count("lastpric", "\"InvoiceNo\" = 'I000002'"), 2);
+    EXPECT_EQ(theirs(), before) << "the other invoice is as its copy saved it";
+    EXPECT_DOUBLE_EQ(number("select \"CurrentBal\" from \"client\" where \"ClientCode\" = 'C1'"), 35);
+}
+
 TEST_F(InvoiceEntry, AFailedSaveKeepsTheInvoiceAndARetryWritesItOnce)
 {
     open();
@@ -164,6 +203,27 @@ TEST_F(InvoiceEntry, AFailedSaveKeepsTheInvoiceAndARetryWritesItOnce)
     EXPECT_EQ(count("stockjnl"), 2);
     EXPECT_EQ(number("select \"StockOnHand\" from \"stock\" where \"StockCode\" = 'S1'"), 96);
     EXPECT_DOUBLE_EQ(number("select \"CurrentBal\" from \"client\" where \"ClientCode\" = 'C1'"), 4 * 10 + 2 * 5);
+}
+
+TEST_F(InvoiceEntry, TheTaxContainedInThePricesIsStoredToTheCentAlsoAfterAnEdit)
+{
+    execute("update \"company\" set \"TaxType\" = 'C', \"TaxIsBeforeDisc\" = 0");
+    execute("insert into \"tax\" (\"TaxCode\", \"TaxRate\") values ('VAT', 5)");
+    open();
+    add();
+    addLine("S1", 0, 3);   // 30.00 holding 30 - 30 / 1.05 = 1.428571...
+    save();
+    ASSERT_FALSE(window->isEditing());
+    EXPECT_EQ(value("select \"TaxAmount\" from \"invoice\""), "1.43");
+
+    messages.expect("EditRecord", Answer::Yes);
+    window->BitBtnEdit->click();
+    ASSERT_TRUE(window->isEditing());
+    dm->taInvoice.field(u"DiscountAmount").setFloat(2);   // 28.00 after the discount: 1.333...
+    save(false);
+    EXPECT_FALSE(window->isEditing());
+    EXPECT_TRUE(errors.errors.empty()) << errors.errors.front();
+    EXPECT_EQ(value("select \"TaxAmount\" from \"invoice\""), "1.33");
 }
 
 }  // namespace
