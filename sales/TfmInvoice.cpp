@@ -10,6 +10,7 @@
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/FieldLink.h"
 #include "platform/ui/DBLookupCombo.h"
 #include "platform/ui/DBLookupDialogCombo.h"
 #include "platform/ui/DBMemo.h"
@@ -25,6 +26,7 @@
 #include "sales/DocumentPrinting.h"
 
 #include <QAction>
+#include <climits>
 #include <cmath>
 #include <QDate>
 #include <QFocusEvent>
@@ -139,6 +141,14 @@ TfmInvoice::TfmInvoice(QWidget* owner) : EntryWindow(invoiceSettings(), owner)
     layout->addWidget(wwDBGrid1, 1);
     layout->addWidget(buildTotals());
 
+    db::Field& stockCode = m.taInvItem.field(u"InventoryCode");
+    m_dataModuleCodeCheck = stockCode.onValidate;
+    stockCode.onValidate = [this](db::Field& field, const QVariant& code) {
+        if (m_dataModuleCodeCheck)
+            m_dataModuleCodeCheck(field, code);
+        refuseUnknownStockCode(code);
+    };
+
     // Owned by the window, created once and released with it.
     DlgShowUnit = new TDlgShowUnit(&m.dsStock, this);
     fmUnitPrice = new TfmUnitPrice(&m.dsLastPrice, &m.dsStock, this);
@@ -154,6 +164,7 @@ TfmInvoice::TfmInvoice(QWidget* owner) : EntryWindow(invoiceSettings(), owner)
 
 TfmInvoice::~TfmInvoice()
 {
+    dm().taInvItem.field(u"InventoryCode").onValidate = m_dataModuleCodeCheck;
     if (dm().unitPrice == fmUnitPrice)
         dm().unitPrice = m_previousUnitPrice;
     if (fmInvoice == this)
@@ -613,6 +624,30 @@ void TfmInvoice::ValidateDocument()
                                                  QStringLiteral("Active"));
     if (!active.isNull() && !active.toBool())
         refuseAt(wwDBLCDlgClientCode, LANG_KEY("NotActive"), true);
+    // A line whose item is not in the stock file would move no stock.
+    db::Table& line = lines();
+    QVariant unknownItem;
+    line.readRows({}, INT_MAX, [&](const db::Bookmark&) {
+        const QString code = line.field(u"InventoryCode").asString();
+        if (unknownItem.isNull() && !code.isEmpty() &&
+            dm().taStock.lookup(QStringLiteral("StockCode"), {code}, QStringLiteral("StockCode")).isNull())
+            unknownItem = line.field(u"ItemNo").value();
+    });
+    if (!unknownItem.isNull()) {
+        line.locate(QStringLiteral("ItemNo"), {unknownItem});
+        ui::messages().error(LANG_KEY("InvaildStockCode"));
+        moveToLineColumn(ColStockCode);
+        abort();
+    }
+}
+
+void TfmInvoice::refuseUnknownStockCode(const QVariant& code)
+{
+    const QString typed = code.toString();
+    if (UseBarCodeReader || !inEdit(header()) || typed.isEmpty() || typed == dm().OldStockCode)
+        return;
+    if (dm().taStock.lookup(QStringLiteral("StockCode"), {typed}, QStringLiteral("StockCode")).isNull())
+        throw std::runtime_error(lang::text(LANG_KEY("InvaildStockCode")).toStdString());
 }
 
 void TfmInvoice::requireCurrency()
@@ -700,12 +735,14 @@ void TfmInvoice::quantityEntry()
     if (!code.isEmpty()) {
         if (stock.field(u"StockCode").asString() != code)
             stock.locate(QStringLiteral("StockCode"), {code});
-        perLarge = stock.field(u"QtyPerLargeUnit").asFloat();
+        // The line's own item, wherever the stock table stands.
+        perLarge = stock.lookup(QStringLiteral("StockCode"), {code}, QStringLiteral("QtyPerLargeUnit")).toDouble();
         dialog.prepare(line.field(u"LargeQty").asFloat(), line.field(u"SmallQty").asFloat(), perLarge > 0, true);
     } else {
         dialog.prepare(0, line.field(u"SmallQty").asFloat(), false, false);
     }
-    ui::showModal(dialog);
+    if (ui::showModal(dialog) != QDialog::Accepted)
+        return;
     moveToLineColumn(ColUnitPrice);
     if (!inEdit(line))
         line.edit();

@@ -142,6 +142,9 @@ protected:
 
 private:
     UnitPricePort* m_previousUnitPrice = nullptr;
+    std::function<void(db::Field&, const QVariant&)> m_dataModuleCodeCheck;   // put back at close
+    // Without the bar-code reader, a typed stock code must be in the stock file: the line keeps its code.
+    void refuseUnknownStockCode(const QVariant& code);
     static EntryWindowSettings invoiceSettings();
     QWidget* buildMainTab();
     QWidget* buildDeliveryTab();

@@ -2,6 +2,7 @@
 
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/ExceptionHandler.h"
+#include "platform/ui/FieldLink.h"
 
 #include <QWidget>
 
@@ -41,7 +42,11 @@ void onEvent(QWidget *control, QEvent::Type type, QObject *context, std::functio
 
 void onExit(QWidget *control, QObject *context, std::function<void()> handler)
 {
-    onEvent(control, QEvent::FocusOut, context, std::move(handler));
+    // A field left for the Cancel button runs no exit rule: the document is being dropped.
+    onEvent(control, QEvent::FocusOut, context, [control, handler = std::move(handler)] {
+        if (!FieldLink::leftForCancel(control))
+            handler();
+    });
 }
 
 } // namespace ui

@@ -15,7 +15,7 @@ namespace ui {
 // On a bound edit's focus-out, the typing is written into its field first; a refused value runs nothing.
 void onEvent(QWidget *control, QEvent::Type type, QObject *context, std::function<void()> handler);
 
-// The control's exit handler: the focus left it.
+// The control's exit handler: the focus left it, other than for the Cancel button.
 void onExit(QWidget *control, QObject *context, std::function<void()> handler);
 
 } // namespace ui

@@ -49,7 +49,7 @@ TEST_F(InvoiceLines, StockCodesAreTakenAsTypedOrAsBarCodes)
         QString typed, code, name, error;
     } cases[] = {
         {false, "S1", "S1", "Pens", {}},
-        {false, "S9", "S9", {}, invalid},            // the line stays as typed, in edit
+        {false, "S9", "", {}, invalid},              // refused: the line keeps its code, in edit
         {true, "S1", "S1", "Pens", {}},
         {true, "4890001", "S1", "Pens", {}},         // the bar code becomes the item's code
         {true, "0000000", "", {}, invalid},          // neither code nor bar code: refused as it is typed
@@ -88,7 +88,7 @@ TEST_F(InvoiceLines, CodesTypedIntoTheStockCellReachTheLineRules)
     } cases[] = {
         {true, "4890001", "S1", {}},
         {false, "S2", "S2", {}},
-        {false, "S9", "S9", invalid},
+        {false, "S9", "", invalid},   // the cell keeps the typing, the line its code
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -112,6 +112,34 @@ TEST_F(InvoiceLines, CodesTypedIntoTheStockCellReachTheLineRules)
         cancel();
         window.reset();
     }
+}
+
+// An item removed from the stock file by another copy after its line was entered.
+TEST_F(InvoiceLines, SaveRefusesALineWhoseItemIsNotInTheStockFile)
+{
+    open();
+    add();
+    addLine("S2", 0, 2);
+    addLine("S1", 1, 0);
+    anotherUser()->execute("delete from \"stock\" where \"StockCode\" = 'S1'");
+    dm->taStock.refresh();
+    dm->taStock.first();   // standing on paper, which has no large unit
+
+    // The quantity dialog asks about the line's own item, not the one the stock table stands on.
+    modals.expect(QStringLiteral("DlgShowUnit"), [](QDialog& dialog) {
+        auto& quantity = static_cast<TDlgShowUnit&>(dialog);
+        EXPECT_FALSE(quantity.acEditLargeUnit->isEnabled());
+        dialog.reject();
+    });
+    moveTo(3);
+    EXPECT_EQ(dm->taInvItem.field(u"LargeQty").asFloat(), 1) << "a dialog not accepted changes nothing";
+
+    messages.expect("InvaildStockCode");
+    window->BitBtnSave->click();
+    EXPECT_TRUE(window->isEditing());
+    EXPECT_EQ(count("invoice"), 0);
+    EXPECT_EQ(dm->taInvItem.field(u"InventoryCode").asString(), "S1") << "the grid stands on the line at fault";
+    cancel();
 }
 
 TEST_F(InvoiceLines, AScannedLineIsSavedUnderTheItemsCode)

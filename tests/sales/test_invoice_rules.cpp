@@ -87,6 +87,86 @@ TEST_F(InvoiceRules, RefusalsComeInOrderAndChangeNothing)
     EXPECT_EQ(number("select \"CurrentBal\" from \"client\" where \"ClientCode\" = 'C1'"), 0);
 }
 
+// Every refusal of Save keeps the invoice in the window, unsaved, with the focus on what to mend.
+TEST_F(InvoiceRules, SaveRefusalsKeepTheInvoiceUnsaved)
+{
+    execute("insert into \"client\" (\"ClientCode\", \"EName\", \"CurCode\", \"Active\") values ('C4', 'Euro', 'EUR', 1)");
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const struct Case {
+        const char* key;   // the refusal; none: the save goes through
+        std::function<void()> before, prepare;   // before the window opens; the invoice typed
+    } cases[] = {
+        {"InputClient", {}, [this] { add(QString()); addLine("S1", 0, 1); }},
+        {"NoItem", {}, [this] { add(); }},
+        {"InputCur", {}, [this] { add(); addLine("S1", 0, 1); dm->taInvoice.field(u"CurRate").setFloat(0); }},
+        {"NotActive", {}, [this] {
+             messages.expect("NotActive");   // said when the customer is chosen, refused at Save
+             add(QStringLiteral("C3"));
+             addLine("S1", 0, 1);
+         }},
+        // A currency the currency table does not hold: the company's at 1.
+        {nullptr, {}, [this] {
+             add(QStringLiteral("C4"));
+             addLine("S1", 0, 1);
+             EXPECT_EQ(dm->taInvoice.field(u"CurCode").asString(), "HKD");
+             EXPECT_EQ(dm->taInvoice.field(u"CurRate").asFloat(), 1);
+         }},
+        {"NotInPeriod", [this] { linkLedger("('01', '2000-01-01', '2000-01-31', 1)"); },
+         [this] { add(); addLine("S1", 0, 1); }},
+        {"PeriodLocked",
+         [this, today] {
+             execute(QStringLiteral("insert into \"PERIOD\" (\"Period\", \"StartDate\", \"EndDate\", \"Active\") "
+                                    "values ('02', '%1', '%1', 0)").arg(today));
+         },
+         [this] { add(); addLine("S1", 0, 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key ? c.key : "unknown currency");
+        if (c.before)
+            c.before();
+        open();
+        c.prepare();
+        if (!c.key) {
+            save();
+            EXPECT_FALSE(window->isEditing());
+            EXPECT_EQ(value("select \"CurCode\" || ' ' || \"CurRate\" from \"invoice\""), "HKD 1.0");
+            messages.expect("DeleteRecord", Answer::Yes);
+            window->BitBtnDel->click();
+            window.reset();
+            continue;
+        }
+        messages.expect(QString::fromLatin1(c.key));
+        window->BitBtnSave->click();
+        EXPECT_TRUE(window->isEditing());
+        EXPECT_EQ(count("invoice"), 0);
+        EXPECT_EQ(count("stockjnl"), 0);
+        messages.expect("AbortRecord", Answer::Yes);
+        window->BitBtnCancel->click();
+        window.reset();
+    }
+}
+
+// The window's close button while an invoice is being written passes through Cancel and its question.
+TEST_F(InvoiceRules, ClosingTheWindowWhileWritingRunsCancel)
+{
+    open();
+    add();
+    addLine("S1", 0, 2);
+    messages.expect("AbortRecord", Answer::No);
+    window->close();
+    EXPECT_TRUE(window->isVisible()) << "No keeps the invoice in the window";
+    EXPECT_TRUE(window->isEditing());
+
+    messages.expect("AbortRecord", Answer::Yes);
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->isEditing());
+    EXPECT_EQ(count("invoice"), 0);
+    EXPECT_EQ(count("stockjnl"), 0);
+    EXPECT_EQ(number("select \"StockOnHand\" from \"stock\" where \"StockCode\" = 'S1'"), 100);
+    EXPECT_EQ(value("select \"InvoiceNo\" from \"systemno\""), "I000001") << "the number is given back";
+}
+
 TEST_F(InvoiceRules, WithTheLedgerLinkAClosedPeriodLocksEditAndDelete)
 {
     linkLedger("('01', '2026-01-01', '2026-01-31', 0), ('02', '2026-02-01', '2026-02-28', 1)");
@@ -100,6 +180,18 @@ TEST_F(InvoiceRules, WithTheLedgerLinkAClosedPeriodLocksEditAndDelete)
     window->BitBtnDel->click();
     EXPECT_FALSE(window->isEditing());
     EXPECT_EQ(count("invoice"), 1);
+}
+
+TEST_F(InvoiceRules, TheLedgerLinesAreUnlinkedFromTheInvoiceWhenTheWindowCloses)
+{
+    linkLedger("('01', '2026-01-01', '2026-12-31', 1)");
+    db::DataSource* before = dm->taJnl.master();
+    open();
+    EXPECT_EQ(dm->taJnl.master(), &dm->dsInvoice);
+    EXPECT_EQ(dm->taJnl.masterFields(), "ARJnlNo");
+    window.reset();
+    EXPECT_EQ(dm->taJnl.master(), before);
+    EXPECT_TRUE(dm->taInvItem.filtered() == false) << "nor are the invoice lines left filtered";
 }
 
 TEST_F(InvoiceRules, ANewUserWithoutTheReadRightClosesTheWindowAndDropsTheInvoice)
@@ -271,6 +363,30 @@ TEST_F(InvoiceFields, DiscountAmountsSetTheirRatesAndAnUntouchedAmountKeepsItsRa
     EXPECT_DOUBLE_EQ(h.field(u"DiscountAmount2").asFloat(), 0);
     messages.expect("AbortRecord", Answer::Yes);
     window->BitBtnCancel->click();
+}
+
+// The discount typed after a line was changed is reckoned on the changed line.
+TEST_F(InvoiceFields, LeavingTheGridPostsTheChangedLineBeforeADiscountIsTyped)
+{
+    open();
+    add();
+    addLine("S2", 0, 20);   // 20 reams at 5.00 = 100.00
+    db::Table& line = dm->taInvItem;
+    window->wwDBGrid1->setFocus(Qt::OtherFocusReason);
+    line.edit();
+    line.field(u"ForUnitPrice").setFloat(6);   // 120.00
+    window->DBEditDiscountAmount->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(line.state(), db::State::Browse);
+    EXPECT_DOUBLE_EQ(dm->taInvoice.field(u"ForeignItemTotal").asFloat(), 120);
+    window->DBEditDiscountAmount->selectAll();
+    QTest::keyClicks(window->DBEditDiscountAmount, "12");
+    window->DBEditDeposit->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(dm->taInvoice.field(u"DiscountRate").asFloat(), 10);
+    save();
+    EXPECT_FALSE(window->isEditing());
+    EXPECT_EQ(value("select \"DiscountAmount\" from \"invoice\""), "12");
 }
 
 }  // namespace
