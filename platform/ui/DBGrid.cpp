@@ -344,11 +344,22 @@ void DBGrid::leftGrid(QWidget *from, QWidget *to)
     // No focus at all is a window going inactive (a dialog of a cell editor closing, say), not a move.
     const bool wasInside = withinGrid(this, from);
     const bool isInside = withinGrid(this, to);
-    if (!wasInside || isInside || !to)
+    // A dialog of the window's own (the quantity asked for a line) is no move out of the grid either.
+    if (!wasInside || isInside || !to || to->window() != window())
         return;
     db::DataSet *set = m_model->dataSet();
-    if (set && set->state() == db::State::Insert && !set->modified())
+    if (!set || (set->state() != db::State::Insert && set->state() != db::State::Edit))
+        return;
+    if (set->state() == db::State::Insert && !set->modified()) {
         guarded(this, [&] { set->cancel(); });   // dgCancelOnExit
+        return;
+    }
+    // The line being written is posted, so what the window does next sees it; a refused line keeps
+    // the focus on it.
+    if (indexWidget(currentIndex()))
+        return;   // the cell refused its typing and keeps its editor and the focus
+    if (!guarded(this, [&] { set->post(); }))
+        setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace ui

@@ -209,6 +209,32 @@ TEST_F(GridTest, ARefusedPostKeepsTheGridOnTheRow)
     EXPECT_EQ(storedQty(1), 5);
 }
 
+// What the window does next (a total, a discount) must see the line as typed.
+TEST_F(GridTest, LeavingTheGridPostsTheLineBeingWrittenAndARefusalKeepsTheFocusOnIt)
+{
+    grid->setEditing(true);
+    dsInvItem.setAutoEdit(true);
+    showActive(window);
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 3));
+    QTest::keyClicks(grid, QStringLiteral("7"));
+    outside->setFocus();   // straight from the open cell
+    EXPECT_EQ(taInvItem.state(), db::State::Browse);
+    EXPECT_EQ(storedQty(1), 7);
+
+    taInvItem.beforePost = [](db::DataSet &) { throw std::runtime_error("refused"); };
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(1, 3));
+    QTest::keyClicks(grid, QStringLiteral("9"));
+    outside->setFocus();
+    EXPECT_EQ(errors.errors, std::vector<std::string>{"refused"});
+    EXPECT_EQ(taInvItem.state(), db::State::Edit);
+    EXPECT_TRUE(grid->hasFocus());
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    taInvItem.beforePost = nullptr;
+    taInvItem.cancel();
+}
+
 TEST_F(GridTest, ARefusedCellKeepsItsTextAndTheCursorWhicheverWayItIsLeft)
 {
     grid->setEditing(true);
