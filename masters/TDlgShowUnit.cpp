@@ -70,6 +70,16 @@ double TDlgShowUnit::smallQty() const
     return acEditSmallUnit->value();
 }
 
+void TDlgShowUnit::accept()
+{
+    for (ui::CalcEdit* edit : {acEditLargeUnit, acEditSmallUnit})
+        if (edit->isEnabled() && !edit->checkNumber()) {
+            edit->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    QDialog::accept();
+}
+
 void TDlgShowUnit::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);

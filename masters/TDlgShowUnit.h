@@ -34,6 +34,9 @@ public:
     ui::DBText* DBTextSmallUnit;
     QPushButton* BitBtnOK;
 
+    // OK closes only on numbers: a refused edit keeps the focus and the dialog stays open.
+    void accept() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;

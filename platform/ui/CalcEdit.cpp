@@ -157,12 +157,21 @@ void CalcEdit::focusOutEvent(QFocusEvent *event)
     QLineEdit::focusOutEvent(event);
     if (event->reason() == Qt::PopupFocusReason || text().trimmed().isEmpty())
         return;
-    if (isValid()) {
+    if (checkNumber())
         setValue(value());
-        return;
-    }
+}
+
+bool CalcEdit::checkNumber()
+{
+    if (text().trimmed().isEmpty() || isValid())
+        return true;
+    if (m_reporting)
+        return false;
+    m_reporting = true;
     messages().showFixed(MessageKind::Error, text() + QLatin1Char(' ') + m_badNumberText);
+    m_reporting = false;
     QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
+    return false;
 }
 
 } // namespace ui

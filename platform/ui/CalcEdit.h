@@ -17,6 +17,8 @@ public:
     double value() const;   // 0 for empty or unreadable text
     void setValue(double value);
     bool isValid() const;   // the text reads as a number
+    // Text that is neither empty nor a number: shows the bad-number text, keeps the focus, false.
+    bool checkNumber();
     void setDisplayFormat(const QString &format);
     QString displayFormat() const { return m_format; }
     void setBadNumberText(const QString &text) { m_badNumberText = text; }
@@ -45,6 +47,7 @@ private:
     double m_shown = 0;   // the number on the display
     QString m_pending;
     bool m_startNew = true;
+    bool m_reporting = false;   // the message box takes the focus: one message per refusal
 };
 
 } // namespace ui

@@ -7,6 +7,7 @@
 #include "platform/ui/DBText.h"
 
 #include <QPushButton>
+#include <QTest>
 
 TEST_F(PriceDialogsTest, QuantityDialogInLargeAndSmallUnits)
 {
@@ -44,4 +45,24 @@ TEST_F(PriceDialogsTest, QuantityDialogWithoutLargeUnitFocusesTheSmallEdit)
     showActive(dialog);
     EXPECT_TRUE(dialog.DBTextLargeUnit->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), dialog.acEditLargeUnit);
+}
+
+TEST_F(PriceDialogsTest, QuantityThatIsNotANumberIsRefusedInsideTheDialog)
+{
+    TDlgShowUnit dialog(&dm->dsStock);
+    dialog.prepare(0, 0, true, true);
+    showActive(dialog);
+    dialog.acEditSmallUnit->setFocus();
+    dialog.acEditSmallUnit->setText(QStringLiteral("1O"));
+    messages.expect(QStringLiteral("1O is not a number that can be recognised!\n\nPlease re-enter the number again."));
+    QTest::keyClick(dialog.acEditSmallUnit, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open";
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.acEditSmallUnit);
+
+    dialog.acEditSmallUnit->setText(QStringLiteral("3"));
+    QTest::keyClick(dialog.acEditSmallUnit, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.smallQty(), 3.0);
 }
