@@ -7,11 +7,12 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/lang/Translator.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DBLookupDialogCombo.h"
+#include "platform/ui/GridColumn.h"
 #include "platform/ui/DBText.h"
 #include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/MessageService.h"
 
-#include <QComboBox>
 #include <QDate>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -22,7 +23,7 @@
 #include <climits>
 
 TfmStockPrice::TfmStockPrice(TdmMasterData& dm, QWidget* owner)
-    : QDialog(owner), wwDBLCDlgClientCode(new QComboBox(this)), DBTextClientName(new ui::DBText(this)),
+    : QDialog(owner), wwDBLCDlgClientCode(new ui::DBLookupDialogCombo(this)), DBTextClientName(new ui::DBText(this)),
       wwDBGrid1(new ui::DBGrid(this)), BitBtnExit(new QPushButton(this)), dm_(dm), clientCaption_(new QLabel(this))
 {
     setObjectName(QStringLiteral("fmStockPrice"));
@@ -35,13 +36,20 @@ TfmStockPrice::TfmStockPrice(TdmMasterData& dm, QWidget* owner)
     declareTable();
     taLastPrice.open();
 
-    dm_.taClient.readRows({}, INT_MAX, [this](const db::Bookmark&) {
-        wwDBLCDlgClientCode->addItem(dm_.taClient.field(u"ClientCode").asString());
-    });
-    wwDBLCDlgClientCode->setCurrentText(dm_.taClient.field(u"ClientCode").asString());
+    wwDBLCDlgClientCode->setDialog(QStringLiteral("wwDBLCDlgClientCode"), QString());
+    wwDBLCDlgClientCode->setText(dm_.taClient.field(u"ClientCode").asString());
     DBTextClientName->bind(&dm_.dsClient, QStringLiteral("EName"));
     wwDBGrid1->setDataSource(&dsLastPrice);
     wwDBGrid1->setEditing(true);
+    wwDBGrid1->setColumnEditor(QStringLiteral("InventoryCode"), [this](QWidget* parent) {
+        auto* stock = new ui::DBLookupDialogCombo(parent);
+        stock->setObjectName(QStringLiteral("wwDBLCDlgStock"));
+        stock->setLookup(&dm_.dsStock, QStringLiteral("StockCode"),
+                         ui::parseColumnList(lang::text(LANG_KEY_IN("TfmStockPrice", "wwDBLCDlgStock.Columns"))));
+        stock->setDialog(QStringLiteral("wwDBLCDlgStock"), QString());
+        stock->setAutoFillBackground(true);
+        return stock;
+    });
 
     auto* top = new QHBoxLayout;
     top->addWidget(clientCaption_);
@@ -55,8 +63,6 @@ TfmStockPrice::TfmStockPrice(TdmMasterData& dm, QWidget* owner)
     layout->addWidget(wwDBGrid1, 1);
     layout->addLayout(bottom);
 
-    connect(wwDBLCDlgClientCode, &QComboBox::textActivated, this,
-            [this](const QString& code) { ui::guarded(this, [&] { chooseClient(code); }); });
     connect(BitBtnExit, &QPushButton::clicked, this, &QDialog::accept);
     retranslate();
 }
@@ -90,6 +96,14 @@ void TfmStockPrice::declareTable()
             ds.field(f).setFloat(0);
         ds.field(u"Date").setDate(sys::today());
     };
+    // A price for an item the stock file does not hold would never be offered.
+    taLastPrice.beforePost = [this](db::DataSet& ds) {
+        const QString code = ds.field(u"InventoryCode").asString();
+        if (code.isEmpty() || !dm_.taStock.lookup(QStringLiteral("StockCode"), {code}, QStringLiteral("StockCode")).isNull())
+            return;
+        ui::messages().warning(LANG_KEY("InvaildStockCode"));
+        throw db::Abort();
+    };
     taLastPrice.afterPost = [](db::DataSet& ds) { ds.flushToDisk(); };
 }
 
@@ -104,7 +118,7 @@ void TfmStockPrice::requireRight(int kind)
 void TfmStockPrice::chooseClient(const QString& code)
 {
     if (dm_.taClient.locate(QStringLiteral("ClientCode"), {code}))
-        wwDBLCDlgClientCode->setCurrentText(code);
+        wwDBLCDlgClientCode->setText(dm_.taClient.field(u"ClientCode").asString());
 }
 
 void TfmStockPrice::changeEvent(QEvent* event)
@@ -121,4 +135,6 @@ void TfmStockPrice::retranslate()
     BitBtnExit->setText(lang::text(LANG_KEY_IN("TfmStockPrice", "BitBtnExit.Caption")));
     BitBtnExit->setToolTip(lang::text(LANG_KEY_IN("TfmStockPrice", "BitBtnExit.Hint")));
     wwDBGrid1->setColumnList(lang::text(LANG_KEY_IN("TfmStockPrice", "wwDBGrid1.Columns")));
+    wwDBLCDlgClientCode->setLookup(&dm_.dsClient, QStringLiteral("ClientCode"),
+                                   ui::parseColumnList(lang::text(LANG_KEY_IN("TfmStockPrice", "wwDBLCDlgClientCode.Columns"))));
 }

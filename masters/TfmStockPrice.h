@@ -1,6 +1,7 @@
 // The customers' last sales prices per stock item (fmStockPrice, "Customer/Stock Last Sales Price",
 // FID 28010): choose a customer, then add, change and delete its rows of lastpric.db in a grid. The
-// grid's table checks the New, Edit and Delete rights on the window's FID before each action; a refusal
+// grid's stock codes are chosen through the stock lookup and only codes in the stock file are
+// stored. The grid's table checks the New, Edit and Delete rights on the window's FID before each action; a refusal
 // shows "NoRight" and leaves the row as it was.
 #pragma once
 
@@ -10,13 +11,13 @@
 
 #include <QDialog>
 
-class QComboBox;
 class QLabel;
 class QPushButton;
 class TdmMasterData;
 
 namespace ui {
 class DBGrid;
+class DBLookupDialogCombo;
 class DBText;
 }
 
@@ -33,7 +34,7 @@ public:
 
     db::Table taLastPrice{QStringLiteral("taLastPrice")};
     db::DataSource dsLastPrice{&taLastPrice};
-    QComboBox* wwDBLCDlgClientCode;
+    ui::DBLookupDialogCombo* wwDBLCDlgClientCode;   // unbound: choosing makes the customer current
     ui::DBText* DBTextClientName;
     ui::DBGrid* wwDBGrid1;
     QPushButton* BitBtnExit;

@@ -7,6 +7,7 @@
 #include "masters/TfmStaff.h"
 #include "masters/TfmStock.h"
 #include "masters/TfmVendor.h"
+#include "masters/TfmStockPrice.h"
 #include "sales/TfmInvoice.h"
 #include "shell/Main.h"
 
@@ -24,6 +25,8 @@ WindowCatalog::WindowCatalog() {
     add(QStringLiteral("TfmStock"), modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmStock>(*dmMasterData, owner); }));
     add(QStringLiteral("TfmInvoice"), modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmInvoice>(owner); }));
     add(QStringLiteral("TfmACStart"), [](QWidget* owner) { TfmACStart::run(*dmMasterData, PeriodCount, owner); });
+    add(QStringLiteral("TfmStockPrice"),
+        modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmStockPrice>(*dmMasterData, owner); }));
 }
 
 void WindowCatalog::add(const QString& name, FunctionOpener opener) {

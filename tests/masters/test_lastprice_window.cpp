@@ -4,6 +4,10 @@
 
 #include "masters/TfmStockPrice.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/ui/DBLookupDialogCombo.h"
+
+#include <QLineEdit>
+#include <QTest>
 
 class LastPriceWindowTest : public PriceDialogsTest {
 protected:
@@ -76,4 +80,34 @@ TEST_F(LastPriceWindowTest, ClosingClosesOnlyTheTablesItOpened)
     }
     EXPECT_FALSE(dm->taClient.active());
     EXPECT_TRUE(dm->taStock.active());
+}
+
+TEST_F(LastPriceWindowTest, CodesThatDoNotExistAreRefusedAndNeverStored)
+{
+    CurrentUserID = QStringLiteral("SUPERVISOR");
+    TfmStockPrice window(*dm);
+    window.chooseClient(QStringLiteral("C2"));
+    window.taLastPrice.append();
+    window.taLastPrice.field(u"InventoryCode").setString(QStringLiteral("NOSUCH"));
+    messages.expect(QStringLiteral("InvaildStockCode"));
+    EXPECT_THROW(window.taLastPrice.post(), db::Abort);
+    EXPECT_EQ(window.taLastPrice.state(), db::State::Insert);
+    window.taLastPrice.cancel();
+    EXPECT_EQ(value("select count(*) from \"lastpric\" where \"ClientCode\" = 'C2'"), QStringLiteral("0"));
+
+    showActive(window);
+    QLineEdit* typed = window.wwDBLCDlgClientCode->lineEdit();
+    typed->setFocus();
+    typed->selectAll();
+    QTest::keyClicks(typed, QStringLiteral("NOBODY"));
+    QTest::keyClick(typed, Qt::Key_Return);
+    EXPECT_EQ(errors.errors, std::vector<std::string>{"'NOBODY' is not in the list"});
+    EXPECT_EQ(dm->taClient.field(u"ClientCode").asString(), QStringLiteral("C2"));
+    errors.errors.clear();
+    typed->selectAll();
+    QTest::keyClicks(typed, QStringLiteral("c1"));
+    QTest::keyClick(typed, Qt::Key_Return);
+    EXPECT_TRUE(errors.errors.empty());
+    EXPECT_EQ(dm->taClient.field(u"ClientCode").asString(), QStringLiteral("C1")) << "a typed code chooses the customer";
+    EXPECT_EQ(window.taLastPrice.recordCount(), 1);
 }
