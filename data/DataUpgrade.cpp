@@ -1,9 +1,11 @@
 #include "data/DataUpgrade.h"
 
 #include "data/EZDataInstall.h"
+#include "data/TableScript.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
+#include <QFile>
 #include <QScopeGuard>
 #include <QVersionNumber>
 
@@ -55,6 +57,39 @@ void upgradeData(db::Database& database, const QString& definitionFile, InstallP
         throw InstallError(QStringLiteral("The table-definition script %1 was not found; the data folder's "
                                           "tables cannot be created.")
                                .arg(definitionFile));
+}
+
+bool lacksScriptParts(db::Database& database, const QString& definitionFile)
+{
+    QFile script(definitionFile);
+    if (!script.open(QIODevice::ReadOnly))
+        return false;
+    bool lacks = false;
+    TableScriptParser parser;
+    parser.onEndTable = [&](const ScriptBlock& block) {
+        if (lacks)
+            return;
+        const std::optional<db::TableDef> existing = database.tableDef(block.def.name);
+        if (!existing) {
+            lacks = true;
+            return;
+        }
+        const db::TableDef added = withMissingParts(*existing, block.def);
+        lacks = added.fields.size() != existing->fields.size() || added.indexes.size() != existing->indexes.size();
+    };
+    for (const QString& line : scriptLines(script.readAll()))
+        parser.feed(line);
+    return lacks;
+}
+
+void addMissingScriptParts(db::Database& database, const QString& definitionFile, InstallProgress* progress)
+{
+    TEZDataInstall installer(progress);
+    installer.DatabasePath = database.path() + u'/';
+    installer.DefinitionFile = definitionFile;
+    installer.addOnly = true;
+    installer.setDatabase(&database);
+    installer.Install();
 }
 
 void copyTotalDiscountToStockJnl(db::Database& database, InstallProgress* progress)

@@ -26,6 +26,14 @@ bool isOldDataVersion(const QString& version);
 // InstallError: a folder that needs its tables must not start without them.
 void upgradeData(db::Database& database, const QString& definitionFile, InstallProgress* progress);
 
+// True when the script defines a table, field or index that the folder lacks. A missing script lacks
+// nothing.
+bool lacksScriptParts(db::Database& database, const QString& definitionFile);
+
+// Creates what the script has and the folder lacks, in one transaction, every record kept: tables,
+// fields and indexes are added, never dropped or changed. The caller holds the sole-user lock.
+void addMissingScriptParts(db::Database& database, const QString& definitionFile, InstallProgress* progress);
+
 // The version 2.91 conversion: every stock-journal row takes the two total-discount rates of its own
 // document (matched by number and by its Reason, so a vendor invoice numbered like a sales invoice
 // keeps its own rates), and stock items without a quantity per large unit get 1. One transaction.

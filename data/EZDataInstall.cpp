@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <algorithm>
+#include <optional>
 
 namespace data {
 namespace {
@@ -61,6 +62,25 @@ db::TableDef withPlainIntegers(db::TableDef def, QStringList& autoIncFields)
 }
 
 }  // namespace
+
+db::TableDef withMissingParts(const db::TableDef& existing, const db::TableDef& script)
+{
+    db::TableDef def = existing;
+    for (const db::FieldDef& field : script.fields)
+        if (!def.field(field.name))
+            def.fields << field;
+    // A primary index is the table's one key whatever its name; others are known by name.
+    const auto hasIndex = [&def](const db::IndexDef& index) {
+        return std::any_of(def.indexes.begin(), def.indexes.end(), [&index](const db::IndexDef& have) {
+            return index.has(db::IndexDef::Primary) ? have.has(db::IndexDef::Primary)
+                                                    : have.name.compare(index.name, Qt::CaseInsensitive) == 0;
+        });
+    };
+    for (const db::IndexDef& index : script.indexes)
+        if (!hasIndex(index))
+            def.indexes << index;
+    return def;
+}
 
 TEZDataInstall::TEZDataInstall(InstallProgress* progress) : progress_(progress)
 {
@@ -115,8 +135,12 @@ bool TEZDataInstall::Install()
         progress_->setMaximum(int(lines.size()));
         progress_->setStatus(QStringLiteral("Processing"));
     }
+    // Adding is all or nothing: a folder half brought up to the script would not be noticed again.
+    std::optional<db::Transaction> whole;
+    if (addOnly)
+        whole.emplace(*db_);
     TableScriptParser parser;
-    parser.onEndTable = [this](const ScriptBlock& block) { installTable(block); };
+    parser.onEndTable = [this](const ScriptBlock& block) { addOnly ? addMissing(block) : installTable(block); };
     parser.onStatus = [this](const QString& text) { status(text); };
     parser.onMessage = [this](const QString& text) { progress_->showMessage(text); };
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -125,6 +149,8 @@ bool TEZDataInstall::Install()
             progress_->setPosition(int(i));
     }
     parser.finish();
+    if (whole)
+        whole->commit();
     return true;
 }
 
@@ -168,20 +194,37 @@ void TEZDataInstall::installTable(const ScriptBlock& block)
 {
     if (!alwaysOverwrite && !tableChanged(block))
         return;
-    const QString table = block.def.name;
-    const QList<db::ValidityCheck> checks = validityChecks(block);   // before anything changes
+    rebuild(block.fileName, block.def, validityChecks(block));   // the checks read before anything changes
+}
+
+void TEZDataInstall::addMissing(const ScriptBlock& block)
+{
+    const std::optional<db::TableDef> existing = db_->tableDef(block.def.name);
+    if (!existing) {
+        rebuild(block.fileName, block.def, validityChecks(block));
+        return;
+    }
+    const db::TableDef def = withMissingParts(*existing, block.def);
+    if (def.fields.size() == existing->fields.size() && def.indexes.size() == existing->indexes.size())
+        return;
+    rebuild(block.fileName, def, existing->checks);
+}
+
+void TEZDataInstall::rebuild(const QString& fileName, const db::TableDef& tableDef, const QList<db::ValidityCheck>& checks)
+{
+    const QString table = tableDef.name;
     const bool exists = db_->tableExists(table);
-    status((exists ? QStringLiteral("Upgrading ") : QStringLiteral("Creating ")) + block.fileName);
+    status((exists ? QStringLiteral("Upgrading ") : QStringLiteral("Creating ")) + fileName);
 
     QStringList autoIncFields;
-    db::TableDef def = withPlainIntegers(block.def, autoIncFields);
+    db::TableDef def = withPlainIntegers(tableDef, autoIncFields);
     const QString target = exists ? freeTemporaryName(table) : table;
     def.name = target;
 
     db::Transaction transaction(*db_);
     db_->createTable(def);
     if (exists)
-        copyRecords(table, target, block.fileName);
+        copyRecords(table, target, fileName);
     for (const QString& field : autoIncFields)
         db_->setFieldKind(target, field, db::FieldKind::AutoInc);
     db_->setValidityChecks(target, checks);

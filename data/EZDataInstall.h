@@ -16,6 +16,10 @@ class Database;
 
 namespace data {
 
+// The existing table with what the script's definition of it adds: its missing fields and indexes,
+// appended; nothing of the table is dropped or changed.
+db::TableDef withMissingParts(const db::TableDef& existing, const db::TableDef& script);
+
 class TEZDataInstall {
 public:
     explicit TEZDataInstall(InstallProgress* progress = nullptr);
@@ -25,6 +29,9 @@ public:
     QString DefinitionFile;        // full path of Createdb.txt
     bool showProgress = true;      // window and status texts during a run
     bool alwaysOverwrite = true;   // false: rebuild only missing tables and those whose description differs
+    // Only what the folder lacks: missing tables are created, existing ones gain the script's missing
+    // fields and indexes with every record kept; nothing is dropped or changed. One transaction.
+    bool addOnly = false;
 
     // The connection to use when it is on DatabasePath; without one (or on another folder) a run opens
     // its own connection to DatabasePath.
@@ -36,6 +43,8 @@ public:
 
 private:
     void installTable(const ScriptBlock& block);
+    void addMissing(const ScriptBlock& block);
+    void rebuild(const QString& fileName, const db::TableDef& def, const QList<db::ValidityCheck>& checks);
     bool tableChanged(const ScriptBlock& block) const;
     QList<db::ValidityCheck> validityChecks(const ScriptBlock& block) const;
     QString freeTemporaryName(const QString& table) const;

@@ -59,6 +59,11 @@ MainFormContext ProgramSetup::context() {
         if (showProgress) window.emplace(QStringLiteral("Please Wait..."));
         data::upgradeData(dataModule.dsOndrel, script, window ? &*window : nullptr);
     };
+    context.addMissingTables = [this, script] {
+        std::optional<InstallProgressWindow> window;
+        if (showProgress) window.emplace(QStringLiteral("Please Wait..."));
+        data::addMissingScriptParts(dataModule.dsOndrel, script, window ? &*window : nullptr);
+    };
     context.convertTo291 = [this] {
         std::optional<InstallProgressWindow> window;
         if (showProgress) window.emplace(QStringLiteral("Data Converting, Please wait..."));

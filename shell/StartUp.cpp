@@ -1,5 +1,7 @@
 #include "shell/StartUp.h"
 
+#include "platform/ui/ExceptionHandler.h"
+
 #include "data/DataUpgrade.h"
 #include "data/dmMDataGlobals.h"
 #include "shell/ExceptionText.h"
@@ -70,15 +72,27 @@ StartUp::Outcome StartUp::run() {
     if (openUserTables) openUserTables();
     if (!logOn || !logOn()) return Outcome::Terminate;
 
-    if (companyIsEmpty() && firstRunWalk) firstRunWalk();
-    if (companionPresent() && companionSetUp) companionSetUp();
-    if (openUserTables) openUserTables();
-
-    const StartFlags flags = settings_.readFlags();
-    NewFormat = flags.newFormat;
-    UseBarCodeReader = flags.useBarCodeReader;
-    if (applyFlags) applyFlags(flags);
-    if (showStatus) showStatus();
+    // Logged on, the program runs whatever one step does: a failing step reaches the exception handler
+    // and the steps after it still run.
+    const auto step = [](const std::function<void()>& run) { ui::guarded(nullptr, run); };
+    step([this] {
+        if (companyIsEmpty() && firstRunWalk) firstRunWalk();
+    });
+    step([this] {
+        if (companionPresent() && companionSetUp) companionSetUp();
+    });
+    step([this] {
+        if (openUserTables) openUserTables();
+    });
+    step([this] {
+        const StartFlags flags = settings_.readFlags();
+        NewFormat = flags.newFormat;
+        UseBarCodeReader = flags.useBarCodeReader;
+        if (applyFlags) applyFlags(flags);
+    });
+    step([this] {
+        if (showStatus) showStatus();
+    });
     return Outcome::Ready;
 }
 
@@ -114,7 +128,10 @@ bool StartUp::companyIsEmpty() {
 bool StartUp::installOrUpgrade() {
     try {
         const TableStep step = tableStepFor(database_.tableNames().size(), data::readDataVersion(database_));
-        if (step == TableStep::None) return true;
+        if (step == TableStep::None) {
+            addMissingTablesAlone();
+            return true;
+        }
         // Tables are rebuilt: never under another copy's feet.
         SoleUserScope sole(database_);
         if (!sole.held()) {
@@ -132,6 +149,24 @@ bool StartUp::installOrUpgrade() {
     } catch (const std::exception& error) {
         showError(exceptionText(error));   // the handler's texts: "Table locked by someone else, ..."
         return false;
+    }
+}
+
+// A folder of the current version still gains the tables, fields and indexes a newer script defines.
+// Only alone on the folder; otherwise the program works with the folder as it is, and a failed add
+// leaves it so.
+void StartUp::addMissingTablesAlone() {
+    if (!addMissingTables) return;
+    try {
+        if (!data::lacksScriptParts(database_, QDir(programFolder).filePath(QStringLiteral("Createdb.txt")))) return;
+        SoleUserScope sole(database_);
+        if (!sole.held()) {
+            showMoreUser();
+            return;
+        }
+        addMissingTables();
+    } catch (const std::exception& error) {
+        showError(exceptionText(error));
     }
 }
 

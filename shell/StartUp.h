@@ -43,6 +43,7 @@ public:
     std::function<void()> showMoreUser;                    // another copy holds the data folder
     std::function<void()> upgradeData;                     // the table install from Createdb.txt
     std::function<void()> convertTo291;                    // the 2.91 data conversion
+    std::function<void()> addMissingTables;                // what the script adds to a current folder
     std::function<void()> openUserTables;                  // taUser and taFunction
     std::function<bool()> logOn;                           // false: cancelled
     std::function<void()> firstRunWalk;                    // company, currency, numbers, tax
@@ -58,6 +59,7 @@ public:
 private:
     bool prepareDataFolder();
     bool installOrUpgrade();
+    void addMissingTablesAlone();
     void setCurrencyFormats();
     bool companyIsEmpty();
 

@@ -285,6 +285,10 @@ bool TMainForm::FormShow() {
         ui::CursorScope busy;
         if (context_.convertTo291) context_.convertTo291();
     };
+    startUp_.addMissingTables = [this] {
+        ui::CursorScope busy;
+        if (context_.addMissingTables) context_.addMissingTables();
+    };
     startUp_.openUserTables = [this] { reopenUserTables(); };
     startUp_.logOn = [this] {
         loggedOn_ = ui::showModal(*fmLogon) == QDialog::Accepted && !fmLogon->terminateRequested();

@@ -46,6 +46,7 @@ struct MainFormContext {
     std::function<db::DataSet*(const QString&)> dataSetByName;
     std::function<void()> upgradeData;       // the table install from Createdb.txt
     std::function<void()> convertTo291;      // the 2.91 data conversion
+    std::function<void()> addMissingTables;  // what a newer Createdb.txt adds to an existing folder
     std::function<QString()> initialPassword;
 };
 

@@ -131,6 +131,39 @@ TEST_F(InstallTest, CreatesAMissingTableAndUpgradesAnExistingOne)
     EXPECT_EQ(database.tableNames().size(), 2) << "no temporary table is left";
 }
 
+TEST_F(InstallTest, AddingOnlyGivesATableItsMissingFieldsAndIndexesAndKeepsEverythingElse)
+{
+    ASSERT_TRUE(install(codeTable));
+    seedCodeTable(database);
+    // The newer script drops Qty and Note, adds Extra and an index on Name, and holds a new table.
+    writeScript(block(QStringLiteral("Code.db"),
+                      QStringLiteral("Code=1,10,False\nName=1,10,False\nAmount=7,0,False\nDay=9,0,False\nExtra=1,5,False"),
+                      QStringLiteral("=Code,ixPrimary ixUnique \nByName=Name,")) +
+                block(QStringLiteral("Other.db"), QStringLiteral("Key=1,5,False"), QStringLiteral("=Key,ixPrimary ")) +
+                QStringLiteral("[End]\n"));
+    EXPECT_TRUE(data::lacksScriptParts(database, scriptPath()));
+    data::addMissingScriptParts(database, scriptPath(), &progress);
+    EXPECT_FALSE(data::lacksScriptParts(database, scriptPath()));
+
+    const db::TableDef code = *database.tableDef(QStringLiteral("Code"));
+    QStringList fields;
+    for (const db::FieldDef& f : code.fields)
+        fields << f.name;
+    EXPECT_EQ(fields, QStringList({"Code", "Name", "Note", "Amount", "Day", "Qty", "Extra"}));
+    ASSERT_EQ(code.indexes.size(), 2);
+    EXPECT_EQ(code.indexes[1].name, QStringLiteral("ByName"));
+    EXPECT_EQ(value(QStringLiteral("SELECT \"Qty\" FROM \"Code\" WHERE \"Code\" = 'B'")).toString(), QStringLiteral("abc"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM \"Code\"")).toInt(), 2);
+    EXPECT_TRUE(database.tableExists(QStringLiteral("Other")));
+    EXPECT_EQ(database.tableNames().size(), 2) << "no temporary table is left";
+
+    // A run that fails part-way adds nothing at all.
+    writeScript(block(QStringLiteral("Third.db"), QStringLiteral("Key=1,5,False"), QStringLiteral("=Key,ixPrimary ")) +
+                QStringLiteral("[Table]\nTable Name=Bad.db\n[Fields]\nKey=x,5,False\n"));
+    EXPECT_ANY_THROW(data::addMissingScriptParts(database, scriptPath(), &progress));
+    EXPECT_FALSE(database.tableExists(QStringLiteral("Third")));
+}
+
 TEST_F(InstallTest, ALongCopyReportsItsProgressEveryStep)
 {
     ASSERT_TRUE(install(codeTable));

@@ -341,6 +341,13 @@ TEST_F(MainFormTest, BuiltReportDialogsOpenFromTheReportsMenu) {
     EXPECT_TRUE(modals.allShown());
 }
 
+TEST_F(MainFormTest, TheCustomerLastPriceWindowOpensFromTheMaintenanceMenu) {
+    startMainForm();
+    modals.expect(QStringLiteral("fmStockPrice"), [](QDialog& dialog) { dialog.reject(); });
+    form->action(QStringLiteral("CustomerStockLastPriceFile1"))->trigger();
+    EXPECT_TRUE(modals.allShown());
+}
+
 TEST_F(MainFormTest, AFaultBeforeTheLogonEndsTheProgram) {
     prepareDataFolder(dataFolder(), QStringLiteral("2.91"));
     {
@@ -349,6 +356,8 @@ TEST_F(MainFormTest, AFaultBeforeTheLogonEndsTheProgram) {
         database.connect();
         database.dropTable(QStringLiteral("NRight"));
     }
+    // Without the script nothing can put the table back.
+    QFile::remove(QDir(programFolder()).filePath(QStringLiteral("Createdb.txt")));
     ProgramSetup& s = makeSetup({dataFolder()});
     form = std::make_unique<TMainForm>(s.context());
     ui::setExceptionHandler(&errors);

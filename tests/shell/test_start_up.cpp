@@ -2,13 +2,16 @@
 
 #include "platform/db/DatabaseError.h"
 #include "shell/StartUp.h"
+#include "tests/support/QueryText.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
 struct Calls {
-    int upgrade = 0, convert = 0, logOn = 0, walk = 0, errors = 0, moreUser = 0;
+    int upgrade = 0, convert = 0, logOn = 0, walk = 0, errors = 0, moreUser = 0, status = 0;
 };
 
 class StartUpTest : public ShellTest {
@@ -32,6 +35,7 @@ protected:
             if (upgradeFault) upgradeFault();
             context.upgradeData();
         };
+        startUp->addMissingTables = [this] { context.addMissingTables(); };
         startUp->convertTo291 = [this] {
             ++calls.convert;
             context.convertTo291();
@@ -44,7 +48,11 @@ protected:
             ++calls.logOn;
             return logOnAccepted;
         };
-        startUp->firstRunWalk = [this] { ++calls.walk; };
+        startUp->showStatus = [this] { ++calls.status; };
+        startUp->firstRunWalk = [this] {
+            ++calls.walk;
+            if (walkFault) walkFault();
+        };
         return startUp->run();
     }
 
@@ -56,7 +64,7 @@ protected:
     }
 
     Calls calls;
-    std::function<void()> upgradeFault;
+    std::function<void()> upgradeFault, walkFault;
     QString lastError;
     MainFormContext context;
     std::unique_ptr<StartUp> startUp;
@@ -144,6 +152,66 @@ TEST_F(StartUpTest, EmptyCompanyTableIsUpgradedButKeepsNoVersionAndWalks) {
     EXPECT_EQ(calls.upgrade, 1);
     EXPECT_EQ(calls.walk, 1);
     EXPECT_TRUE(version(dataFolder()).isEmpty());
+}
+
+TEST_F(StartUpTest, AFaultAfterTheLogonIsShownAndTheLaterStepsStillRun) {
+    prepareDataFolder(dataFolder(), QString());
+    walkFault = [] { throw std::runtime_error("the company window failed"); };
+    ASSERT_EQ(runStartUp({dataFolder()}), StartUp::Outcome::Ready);
+    EXPECT_EQ(calls.walk, 1);
+    EXPECT_EQ(errors.errors, std::vector<std::string>{"the company window failed"});
+    EXPECT_EQ(ini("Invoice", "BarCodeReader"), QStringLiteral("No")) << "the flags were still read";
+    EXPECT_EQ(calls.status, 1);
+}
+
+// A later Createdb.txt with a table and an index more than the folder was made with.
+TEST_F(StartUpTest, WhatANewerScriptAddsReachesAnExistingFolderWithEveryRowKept) {
+    prepareDataFolder(dataFolder(), QStringLiteral("2.91"));
+    {
+        db::Database database;
+        database.setPath(dataFolder());
+        database.connect();
+        database.execute(QStringLiteral("INSERT INTO \"client\" (\"ClientCode\", \"EName\") VALUES ('C1', 'First')"));
+    }
+    QFile script(QDir(programFolder()).filePath(QStringLiteral("Createdb.txt")));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(script.readAll());
+    script.close();
+    const QString clientKey = QStringLiteral("=ClientCode,ixPrimary ixUnique \n");
+    const qsizetype at = text.indexOf(clientKey, text.indexOf(QStringLiteral("Table Name=client.db")));
+    ASSERT_GT(at, 0);
+    text.insert(at + clientKey.size(), QStringLiteral("ByName=EName,\n"));
+    text.replace(QStringLiteral("[End]"), QStringLiteral("[Table]\nTable Name=Extra.db\n[Fields]\nCode=1,10,False\n[End Fields]\n"
+                                                         "[Indexes]\n=Code,ixPrimary \n[End Indexes]\n[Validity Checks]\n"
+                                                         "[End Validity Checks]\n[End Table]\n[End]"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    script.write(text.toUtf8());
+    script.close();
+
+    {
+        // While another copy works on the folder it is left as it is.
+        db::Database other;
+        other.setPath(dataFolder());
+        other.connect();
+        ASSERT_EQ(runStartUp({dataFolder()}), StartUp::Outcome::Ready);
+        EXPECT_EQ(calls.moreUser, 1);
+        EXPECT_FALSE(setup->dataModule.dsOndrel.tableExists(QStringLiteral("Extra")));
+    }
+    calls = {};
+    ASSERT_EQ(runStartUp({dataFolder()}), StartUp::Outcome::Ready);
+    EXPECT_EQ(calls.moreUser, 0);
+    EXPECT_EQ(calls.upgrade, 0) << "nothing is rebuilt but what gains a part";
+    db::Database& database = setup->dataModule.dsOndrel;
+    EXPECT_TRUE(database.tableExists(QStringLiteral("Extra")));
+    const db::TableDef client = *database.tableDef(QStringLiteral("client"));
+    EXPECT_TRUE(std::any_of(client.indexes.begin(), client.indexes.end(),
+                            [](const db::IndexDef& index) { return index.name == QStringLiteral("ByName"); }));
+    EXPECT_EQ(testsupport::firstValue(database, QStringLiteral("SELECT \"EName\" FROM \"client\"")), QStringLiteral("First"));
+    EXPECT_EQ(data::readDataVersion(database), QStringLiteral("2.91"));
+
+    calls = {};
+    ASSERT_EQ(runStartUp({dataFolder()}), StartUp::Outcome::Ready);
+    EXPECT_EQ(calls.moreUser, 0) << "a folder that lacks nothing needs no lock";
 }
 
 TEST_F(StartUpTest, CancelledLogonEndsBeforeAnyLaterStepWrites) {
