@@ -6,8 +6,8 @@
 #include "masters/TfmClient.h"
 #include "masters/TfmStaff.h"
 #include "masters/TfmStock.h"
-#include "masters/TfmVendor.h"
 #include "masters/TfmStockPrice.h"
+#include "masters/TfmVendor.h"
 #include "sales/TfmInvoice.h"
 #include "shell/Main.h"
 
