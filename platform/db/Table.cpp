@@ -582,8 +582,9 @@ void Table::writeInsert(Row& row)
 
 // A write based on what this copy read must not undo what another copy wrote since: a row gone is
 // "Record/Key deleted.", a column another copy set to something else is a changed record. Accumulators
-// move by deltas and never conflict; nor does a column both copies set to the same value. `wanted` is the
-// update's new row (only the columns it writes are compared), null for a delete (all of them are).
+// move by deltas and averages over them are weighed at apply, so neither conflicts; nor does a column
+// both copies set to the same value. `wanted` is the update's new row (only the columns it writes are
+// compared), null for a delete (all of them are).
 void Table::checkUnchanged(const Row& original, const Row* wanted) const
 {
     Statement st(database()->connection(), sql_->select + QStringLiteral(" WHERE rowid = ?"));
@@ -596,8 +597,8 @@ void Table::checkUnchanged(const Row& original, const Row* wanted) const
     readRow(st.handle(), now);
     for (const int f : sql_->dataFields) {
         const Field& field = *fields()[size_t(f)];
-        if (field.accumulator && isNumericKind(field.kind()))
-            continue;
+        if ((field.accumulator && isNumericKind(field.kind())) || field.averageOver)
+            continue;   // moved by a delta, or weighed against what the other copy applied
         if (size_t(f) >= original.values.size() || (wanted && size_t(f) >= wanted->values.size()))
             continue;
         const QVariant& before = original.values[size_t(f)];
