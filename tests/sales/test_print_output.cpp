@@ -152,6 +152,35 @@ TEST_F(PrintOutput, LayoutSavedInTheDesignerIsUsedByTheNextPrint)
     EXPECT_EQ(texts(QStringLiteral("ppDBTextBalance")), QStringList({"71.69"}));
 }
 
+// The letter heading of both invoice dialogs' company-letter format: the name and every address line.
+TEST_F(PrintOutput, CompanyLetterHeadsWithEveryAddressLineInEachLanguage)
+{
+    execute(QStringLiteral("UPDATE \"company\" SET \"EAdd2\" = 'Second Floor', \"EAdd3\" = 'Hong Kong'"));
+    const QStringList lines{"1 Harbour Road, Kowloon", "Second Floor", "Hong Kong"};
+    dm->taStock.open();
+    standOn(dm->taInvoice, QStringLiteral("I000001"));
+    TDlgInvoice older(context());
+    older.FormShow();
+    older.CBFormat->setCurrentIndex(1);
+    TDlgNewInvoice newer(context());
+    newer.FormShow();
+    newer.setFormat(sales::PrintFormat::CompanyLetter);
+    for (lang::Language language : lang::allLanguages) {
+        lang::translator().setLanguage(language);
+        SCOPED_TRACE(lang::languageTag(language).toStdString());
+        older.BitBtnPreviewClick();
+        EXPECT_EQ(texts(QStringLiteral("ppCompanyName")), QStringList{"Tolvane Sample Trading"});
+        EXPECT_EQ(texts(QStringLiteral("ppCompanyAdd1")) + texts(QStringLiteral("ppCompanyAdd2")) +
+                      texts(QStringLiteral("ppCompanyAdd3")),
+                  lines);
+        newer.BitBtnPreviewClick();
+        EXPECT_EQ(texts(QStringLiteral("ppDBTextCompanyName")), QStringList{"Tolvane Sample Trading"});
+        EXPECT_EQ(texts(QStringLiteral("ppDBTextCompanyEAdd1")) + texts(QStringLiteral("ppDBTextCompanyEAdd2")) +
+                      texts(QStringLiteral("ppDBTextCompanyEAdd3")),
+                  lines);
+    }
+}
+
 TEST_F(PrintOutput, InvoicePdfInEachFormatAndLanguage)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())

@@ -38,12 +38,18 @@ void addLetterhead(Band &band, double width)
     name.alignment = Qt::AlignHCenter;
     band.addDBText(QStringLiteral("ppCompanyCName"), {0, 6, width, 5}, company, QStringLiteral("CName"))
         .alignment = Qt::AlignHCenter;
-    band.addDBText(QStringLiteral("ppCompanyAdd1"), {0, 11, width, 4}, company, QStringLiteral("EAdd1"))
-        .alignment = Qt::AlignHCenter;
-    band.addDBText(QStringLiteral("ppCompanyAdd2"), {0, 15, width, 4}, company, QStringLiteral("EAdd2"))
-        .alignment = Qt::AlignHCenter;
-    band.add<Shape>(QStringLiteral("ppLetterheadLine"), {0, 20, width, 1}).form = Shape::Form::HorizontalLine;
+    double y = 11;
+    for (const char *field : {"EAdd1", "EAdd2", "EAdd3"}) {
+        band.addDBText(QStringLiteral("ppCompany") + QLatin1String(field).mid(1), {0, y, width, 4}, company,
+                       QLatin1String(field))
+            .alignment = Qt::AlignHCenter;
+        y += 4;
+    }
+    band.add<Shape>(QStringLiteral("ppLetterheadLine"), {0, y + 1, width, 1}).form = Shape::Form::HorizontalLine;
 }
+
+// The height the letterhead takes above the document's own heading.
+constexpr double letterheadHeight = 26;
 
 } // namespace
 
@@ -119,8 +125,8 @@ Layout legacyLayout(const LegacyFormat &format)
     double top = 0;
     if (letter) {
         addLetterhead(head, width);
-        head.height += 22;
-        top = 22;
+        head.height += letterheadHeight;
+        top = letterheadHeight;
     }
     head.addLabel(QStringLiteral("ppLabelDocumentNo"), {120, top, 35, 5}, names.documentCaption);
     head.addDBText(QStringLiteral("ppInvoiceNo"), {156, top, 50, 5}, names.header, QStringLiteral("InvoiceNo"));
