@@ -37,9 +37,11 @@ QSizeF PageSetup::printableSizeMm() const
 
 QPageLayout PageSetup::pageLayout() const
 {
-    // Exact match keeps label and cheque sizes as given instead of snapping to a near standard.
+    // Exact match keeps label and cheque sizes as given instead of snapping to a near standard. The
+    // pages are painted from the paper's corner (full page), the margins included; the margins are
+    // passed on so that a printer or PDF reader knows them.
     const QPageSize size(paperMm, QPageSize::Millimeter, documentName, QPageSize::ExactMatch);
-    QPageLayout layout(size, orientation, QMarginsF(), QPageLayout::Millimeter);
+    QPageLayout layout(size, orientation, marginsMm, QPageLayout::Millimeter, QMarginsF());
     layout.setMode(QPageLayout::FullPageMode);
     return layout;
 }

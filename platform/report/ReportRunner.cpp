@@ -63,6 +63,9 @@ bool QtReportRunner::print(const PageModel &pages, QWidget *parent)
     printer.setFromTo(1, pages.pageCount());
     if (!choosePrinter(printer, parent))
         return false;
+    // The print dialog puts the chosen printer's default paper in (Letter, for the PDF printer); the
+    // report prints on its own paper and margins whatever printer or file was chosen.
+    printer.setPageLayout(pages.setup().pageLayout());
     if (!printPages(pages, printer))
         throw std::runtime_error("The printer could not be opened.");
     return true;

@@ -129,6 +129,8 @@ protected:
         ++printDialogs;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(printPath);
+        // As Qt's print dialog does: the chosen printer's default paper and margins.
+        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10)));
         if (fromPage > 0) {
             printer.setPrintRange(QPrinter::PageRange);
             printer.setFromTo(fromPage, toPage);
@@ -145,6 +147,29 @@ protected:
     }
 };
 
+
+// Printed through the print dialog (to its PDF printer), a report keeps its own paper, and its text starts
+// at its own left margin.
+TEST(Output, PrintingKeepsTheReportsPaperAndMargins)
+{
+    REQUIRE_POPPLER();
+    QTemporaryDir dir;
+    ScriptedRunner runner;
+    runner.printPath = dir.filePath(QStringLiteral("invoice.pdf"));
+    ScopedReportRunner installed(runner);
+    Report report;
+    report.page = PageSetup::custom(210, 178);
+    report.page.marginsMm = QMarginsF(1, 5, 1, 0);
+    report.main.detail = Band(QStringLiteral("ppDetailBand1"), 10);
+    report.main.detail.addLabel(QStringLiteral("lbl"), {0, 0, 40, 5}, QStringLiteral("Invoice"));
+    report.run(Device::Printer);
+    EXPECT_TRUE(pdfInfo(runner.printPath).contains(QStringLiteral("595 x 505 pts"))) << pdfInfo(runner.printPath).toStdString();
+    const QString words = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), runner.printPath, QStringLiteral("-")});
+    const QRegularExpressionMatch word =
+        QRegularExpression(QStringLiteral("<word xMin=\"([0-9.]+)\"[^>]*>Invoice<")).match(words);
+    ASSERT_TRUE(word.hasMatch()) << words.toStdString();
+    EXPECT_NEAR(word.captured(1).toDouble(), 1 / 25.4 * 72, 1.0);   // 1 mm, in points
+}
 
 TEST(Output, PreviewOpensMaximisedAtPageWidthWithNavigationAndPrintsThroughThePrintDialog)
 {
