@@ -58,6 +58,16 @@ void rebaseRates(db::Table& currency, const QString& code, double localRate)
     }
 }
 
+// The currency that becomes local when the company has none: one already at rate 1 is the unit the
+// other rates were quoted in (the first by code, should there be several); else the first by code.
+void standOnLocalCandidate(db::Table& currency)
+{
+    for (currency.first(); !currency.eof(); currency.next())
+        if (currency.field(u"CurRate").asFloat() == 1.0)
+            return;
+    currency.first();
+}
+
 QString defaultLocalCurrencyName()
 {
     const QString language = lang::text(LANG_KEY("Language"));
@@ -77,7 +87,7 @@ void setUpLocalCurrency(TdmMasterData& dm)
         return;
     db::Table& currency = dm.taCurrency;
     currency.setIndexFields(QStringLiteral("CurCode"));
-    currency.first();
+    standOnLocalCandidate(currency);
     const double rate = currency.isEmpty() ? 1.0 : currency.field(u"CurRate").asFloat();
     if (!(rate > 0)) {
         ui::messages().warning(LANG_KEY("InvalidCurRate"));

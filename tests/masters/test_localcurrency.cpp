@@ -49,7 +49,9 @@ TEST_F(LocalCurrencyTest, ANewInstallationGetsHKDAtRateOneAsItsLocalCurrency)
     }
 }
 
-TEST_F(LocalCurrencyTest, WithCurrenciesButNoLocalOneTheFirstBecomesLocalAtRateOne)
+// A currency already at rate 1 is the local one and no rate changes; only without one does the first by
+// code become local, with every rate re-based on it.
+TEST_F(LocalCurrencyTest, WithCurrenciesButNoLocalOneTheOneAtRateOneOrElseTheFirstBecomesLocal)
 {
     const struct {
         const char* currencies;
@@ -57,7 +59,10 @@ TEST_F(LocalCurrencyTest, WithCurrenciesButNoLocalOneTheFirstBecomesLocalAtRateO
         const char* rates;
     } cases[] = {
         {"('HKD', 'Hong Kong Dollars', 1)", "HKD Hong Kong Dollars", "HKD=1.0"},
-        {"('HKD', 'Hong Kong Dollars', 1), ('EUR', 'Euro', 8.5)", "EUR Euro", "EUR=1.0|HKD=0.117647"},
+        {"('HKD', 'Hong Kong Dollars', 1), ('EUR', 'Euro', 8.5)", "HKD Hong Kong Dollars", "EUR=8.5|HKD=1.0"},
+        {"('EUR', 'Euro', 8.5), ('USD', 'US Dollars', 7.8), ('HKD', 'Hong Kong Dollars', 1)", "HKD Hong Kong Dollars",
+         "EUR=8.5|HKD=1.0|USD=7.8"},
+        {"('EUR', 'Euro', 8.5), ('USD', 'US Dollars', 4.25)", "EUR Euro", "EUR=1.0|USD=0.5"},
         {"('EUR', 'Euro', 8.5)", "EUR Euro", "EUR=1.0"},
     };
     const QString ratesByCode = QStringLiteral("select \"CurCode\" || '=' || round(\"CurRate\", 6) from \"currency\" "
