@@ -1,7 +1,9 @@
-// Entering and saving a sales invoice of 20 lines through the data module (every line posted as the
-// window posts it, the header saved, the one transaction applied), against the same rows written
-// directly through the SQLite C API in one BEGIN IMMEDIATE ... COMMIT, side by side on a data folder
-// on disk installed from the shipped Createdb.txt. Both commit durably (WAL, synchronous=FULL).
+// Entering and saving a sales invoice of 5, 20 and 100 lines through the data module (every line priced
+// and posted as the window does it, the header saved, the one transaction applied), against the same
+// rows written directly through the SQLite C API in one BEGIN IMMEDIATE ... COMMIT, side by side on a
+// data folder on disk installed from the shipped Createdb.txt. Both commit durably (WAL,
+// synchronous=FULL). Compare the two sides' times at one line count, and one side's times across the
+// line counts (no cost may grow with the square of the lines).
 #include "data/EZDataInstall.h"
 #include "data/dmMData.h"
 #include "platform/db/Connection.h"
@@ -13,7 +15,7 @@
 
 namespace {
 
-constexpr int lineCount = 20;
+constexpr int maxLines = 100;
 
 QString stockCode(int i) { return QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0')); }
 
@@ -31,7 +33,7 @@ struct Folder {
         CurrentUserID = QStringLiteral("CLERK");
         dm.dsOndrel.execute(QStringLiteral("insert into \"client\" (\"ClientCode\", \"CurCode\", \"Active\", \"CurrentBal\") "
                                            "values ('C1', 'HKD', 1, 0)"));
-        for (int i = 0; i < lineCount; ++i)
+        for (int i = 0; i < maxLines; ++i)
             dm.dsOndrel.execute(QStringLiteral("insert into \"stock\" (\"StockCode\", \"EName\", \"SellPrice\", "
                                                "\"AvgePurPrice\", \"StockOnHand\", \"QtyPerLargeUnit\") "
                                                "values (:c, 'item', 10, 6, 1000000, 12)"),
@@ -55,6 +57,7 @@ QString invoiceNo(const char* series, int n) { return QStringLiteral("%1%2").arg
 void BM_InvoiceThroughDataModule(benchmark::State& state)
 {
     TdmMasterData& dm = folder().dm;
+    const int lineCount = int(state.range(0));
     static int next = 0;   // the benchmark runs the loop several times on one folder
     for (auto _ : state) {
         const QString number = invoiceNo("I", next++);
@@ -71,14 +74,15 @@ void BM_InvoiceThroughDataModule(benchmark::State& state)
             dm.taInvItem.field(u"SmallQty").setFloat(2);
             dm.taInvItem.field(u"Qty").setFloat(2);
             dm.taInvItem.field(u"UnitQty").setFloat(2);
-            dm.taInvItem.field(u"ForUnitPrice").setFloat(10);
+            dm.GetInvoiceLastPrice();   // the list price, as the window proposes it after the quantity
             dm.taInvItem.post();
         }
         dm.taInvoice.post();
     }
 }
 
-// The rows the save writes: header, 20 lines, 20 stock-journal rows, 20 stock moves, 20 last prices, the
+// The rows the save writes: the header, per line the line, its stock-journal row, its stock move and the
+// customer's last price for the item (a new row the first time, the same row rewritten after), the
 // customer's balance and trade date, the journal row and the open item.
 void BM_SameRowsThroughSqlite(benchmark::State& state)
 {
@@ -103,18 +107,24 @@ void BM_SameRowsThroughSqlite(benchmark::State& state)
         "\"UnitQty\", \"SmallQty\", \"UnitPrice\", \"CostPrice\") VALUES (?1, ?2, 'Invoice', ?3, '2026-03-10', -2, -2, -2, 10, 6)");
     sqlite3_stmt* stock = prepare("UPDATE \"stock\" SET \"StockOnHand\" = \"StockOnHand\" - 2 WHERE \"StockCode\" = ?1");
     sqlite3_stmt* lastPrice = prepare(
-        "INSERT INTO \"lastpric\" (\"ClientCode\", \"InventoryCode\", \"UnitPrice\", \"InvoiceNo\", \"Date\") "
-        "VALUES ('C1', ?2, 10, ?1, '2026-03-10')");
-    sqlite3_stmt* client = prepare("UPDATE \"client\" SET \"CurrentBal\" = \"CurrentBal\" + 400, \"LastTradeDate\" = "
+        "UPDATE \"lastpric\" SET \"UnitPrice\" = 10, \"InvoiceNo\" = ?1, \"Date\" = '2026-03-10', "
+        "\"ModifiedDate\" = '2026-03-10T09:30:00' WHERE \"ClientCode\" = 'C1' AND \"InventoryCode\" = ?2");
+    sqlite3_stmt* newLastPrice = prepare(
+        "INSERT INTO \"lastpric\" (\"ClientCode\", \"InventoryCode\", \"UnitPrice\", \"InvoiceNo\", \"Date\", "
+        "\"ModifiedDate\") VALUES ('C1', ?2, 10, ?1, '2026-03-10', '2026-03-10T09:30:00')");
+    sqlite3_stmt* client = prepare("UPDATE \"client\" SET \"CurrentBal\" = \"CurrentBal\" + ?1, \"LastTradeDate\" = "
                                    "'2026-03-10' WHERE \"ClientCode\" = 'C1'");
     sqlite3_stmt* arJnl = prepare("INSERT INTO \"ARJNL\" (\"JnlNo\", \"BillNo\", \"ClientCode\", \"TotalDr\", \"ForTotalDr\") "
                                   "VALUES (?1, ?1, 'C1', 400, 400)");
     sqlite3_stmt* openItem = prepare("INSERT INTO \"Arunpay\" (\"InvoiceNo\", \"JnlNo\", \"ClientCode\", \"ItemTotal\", "
                                      "\"ForeignItemTotal\", \"Paid\", \"ForPaid\") VALUES (?1, ?1, 'C1', 400, 400, 0, 0)");
-    auto run = [](sqlite3_stmt* st) {
-        sqlite3_step(st);
+    // Every statement must succeed, or the floor writes fewer rows than the rules do.
+    auto run = [h](sqlite3_stmt* st) {
+        if (sqlite3_step(st) != SQLITE_DONE)
+            throw std::runtime_error(sqlite3_errmsg(h));
         sqlite3_reset(st);
     };
+    const int lineCount = int(state.range(0));
     static int next = 0;   // the benchmark runs the loop several times on one folder
     for (auto _ : state) {
         const QByteArray number = invoiceNo("D", next++).toUtf8();
@@ -131,10 +141,17 @@ void BM_SameRowsThroughSqlite(benchmark::State& state)
             }
             sqlite3_bind_text(stock, 1, code.constData(), -1, SQLITE_TRANSIENT);
             run(stock);
+            // Find the customer's row for the item, or add it.
             sqlite3_bind_text(lastPrice, 1, number.constData(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(lastPrice, 2, code.constData(), -1, SQLITE_TRANSIENT);
             run(lastPrice);
+            if (sqlite3_changes(h) == 0) {
+                sqlite3_bind_text(newLastPrice, 1, number.constData(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(newLastPrice, 2, code.constData(), -1, SQLITE_TRANSIENT);
+                run(newLastPrice);
+            }
         }
+        sqlite3_bind_double(client, 1, 20.0 * lineCount);
         run(client);
         for (sqlite3_stmt* st : {arJnl, openItem}) {
             sqlite3_bind_text(st, 1, number.constData(), -1, SQLITE_TRANSIENT);
@@ -142,12 +159,12 @@ void BM_SameRowsThroughSqlite(benchmark::State& state)
         }
         sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
     }
-    for (sqlite3_stmt* st : {header, line, journal, stock, lastPrice, client, arJnl, openItem})
+    for (sqlite3_stmt* st : {header, line, journal, stock, lastPrice, newLastPrice, client, arJnl, openItem})
         sqlite3_finalize(st);
 }
 
 }  // namespace
 
-BENCHMARK(BM_InvoiceThroughDataModule)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SameRowsThroughSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InvoiceThroughDataModule)->Arg(5)->Arg(20)->Arg(maxLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SameRowsThroughSqlite)->Arg(5)->Arg(20)->Arg(maxLines)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -82,6 +82,9 @@ Field* DataSet::makeField(const QString& name, FieldKind kind, int size, FieldRo
         throw DatabaseError(QStringLiteral("%1: Duplicate field name '%2'").arg(name_, name));
     ownedFields_.push_back(std::make_unique<Field>(this, int(ownedFields_.size()), name, kind, size, role));
     fieldList_.push_back(ownedFields_.back().get());
+    fieldsByName_.insert(name.toCaseFolded(), fieldList_.back());
+    if (role != FieldRole::Data)
+        ++computedFields_;
     return fieldList_.back();
 }
 
@@ -96,10 +99,7 @@ Field& DataSet::addField(const QString& name, FieldKind kind, int size, FieldRol
 
 Field* DataSet::findField(QStringView name) const
 {
-    for (Field* f : fieldList_)
-        if (f->name().compare(name, Qt::CaseInsensitive) == 0)
-            return f;
-    return nullptr;
+    return fieldsByName_.value(name.toString().toCaseFolded());
 }
 
 Field& DataSet::field(QStringView name) const
@@ -115,6 +115,9 @@ void DataSet::clearFields()
         throw DatabaseError(QStringLiteral("%1: Cannot remove fields of an open dataset").arg(name_));
     fieldList_.clear();
     ownedFields_.clear();
+    fieldsByName_.clear();
+    computedFields_ = 0;
+    fieldsPending_ = false;
 }
 
 int DataSet::fieldIndexOf(const QString& name) const { return field(name).index(); }
@@ -136,6 +139,8 @@ const QVariant& DataSet::bufferValue(int index) const
         return none;
     if (size_t(index) >= current_.values.size())
         return none;
+    if (fieldsPending_ && !fieldList_[size_t(index)]->isData())
+        const_cast<DataSet*>(this)->computePendingFields();
     return current_.values[size_t(index)];
 }
 
@@ -164,7 +169,7 @@ void DataSet::setBufferValue(Field& field, const QVariant& value)
         field.onValidate(field, value);
     current_.values[i] = value;
     modified_ = true;
-    computeFields(current_);
+    fieldsChanged();
     notifyField(&field);
     if (field.onChange)
         field.onChange(field);
@@ -260,25 +265,56 @@ void DataSet::setCurrent(Row row)
     current_ = std::move(row);
     current_.values.resize(fieldList_.size());
     hasCurrent_ = true;
-    computeFields(current_);
+    fieldsChanged();
 }
 
 void DataSet::clearCurrent()
 {
     current_ = Row{0, std::vector<QVariant>(fieldList_.size())};
     hasCurrent_ = false;
+    fieldsPending_ = false;
     bof_ = eof_ = true;
+}
+
+void DataSet::fieldsChanged()
+{
+    if (!hasComputedFields() || calcDepth_ > 0)
+        return;
+    fieldsPending_ = true;
+    pendingState_ = state_;
+}
+
+DataSet::PendingFields DataSet::takePendingFields(State visitState)
+{
+    const PendingFields saved{fieldsPending_, pendingState_};
+    fieldsPending_ = hasComputedFields() && calcDepth_ == 0;
+    pendingState_ = visitState;
+    return saved;
+}
+
+void DataSet::restorePendingFields(const PendingFields& saved) noexcept
+{
+    fieldsPending_ = saved.pending;
+    pendingState_ = saved.state;
+}
+
+void DataSet::computePendingFields()
+{
+    if (!fieldsPending_ || calcDepth_ > 0)
+        return;
+    fieldsPending_ = false;
+    StateGuard guard(state_, pendingState_);
+    try {
+        computeFields(current_);
+    } catch (...) {
+        fieldsPending_ = true;
+        throw;
+    }
 }
 
 void DataSet::computeFields(Row& row)
 {
-    bool any = false;
-    for (Field* f : fieldList_)
-        if (!f->isData()) {
-            any = true;
-            break;
-        }
-    if (!any || calcDepth_ > 0)
+    if (!hasComputedFields() || calcDepth_ > 0)
         return;
     ++calcDepth_;
     struct Depth {
@@ -345,21 +381,23 @@ bool DataSet::acceptRow(const Row& candidate)
         return true;
     Row saved = std::move(current_);
     const bool savedHas = hasCurrent_;
+    const PendingFields savedPending = takePendingFields(State::Filter);
     current_ = candidate;
     current_.values.resize(fieldList_.size());
     hasCurrent_ = true;   // the handler sees the candidate as the record, its bookmark included
     bool accepted = false;
     try {
         StateGuard guard(state_, State::Filter);
-        computeFields(current_);
         accepted = (!filter_ || filter_(*this)) && (!onFilterRecord || onFilterRecord(*this));
     } catch (...) {
         current_ = std::move(saved);
         hasCurrent_ = savedHas;
+        restorePendingFields(savedPending);
         throw;
     }
     current_ = std::move(saved);
     hasCurrent_ = savedHas;
+    restorePendingFields(savedPending);
     return accepted;
 }
 
@@ -562,20 +600,22 @@ int DataSet::readRows(const Bookmark& from, int count, const std::function<void(
         seek.anchor = sortKeyOf(row);
         Row saved = std::move(current_);
         const bool savedHas = hasCurrent_;
+        const PendingFields savedPending = takePendingFields(State::Browse);
         current_ = row;
         current_.values.resize(fieldList_.size());
         hasCurrent_ = true;
         try {
             StateGuard guard(state_, State::Browse);
-            computeFields(current_);
             visit(Bookmark{row.id});
         } catch (...) {
             current_ = std::move(saved);
             hasCurrent_ = savedHas;
+            restorePendingFields(savedPending);
             throw;
         }
         current_ = std::move(saved);
         hasCurrent_ = savedHas;
+        restorePendingFields(savedPending);
         ++visited;
     }
     return visited;
@@ -604,7 +644,7 @@ void DataSet::insert()
             for (size_t i = 0; i < masterValues_.size() && i < sortFields_.size(); ++i)
                 current_.values[size_t(sortFields_[i])] = fieldList_[size_t(sortFields_[i])]->convert(masterValues_[i]);
         }
-        computeFields(current_);
+        fieldsChanged();
         notifyState();
         notifyData();
         if (onNewRecord)
@@ -613,6 +653,7 @@ void DataSet::insert()
         current_ = savedCurrent_;
         hasCurrent_ = hadCurrent_;
         setState(State::Browse);
+        fieldsChanged();
         notifyData();
         throw;
     }
@@ -643,6 +684,7 @@ void DataSet::edit()
         if (!fetchById(locked.id, fresh))
             throw DatabaseError(QStringLiteral("%1: Record/Key deleted.").arg(name_));
         setCurrent(std::move(fresh));
+        computePendingFields();   // the values as the edit started keep their calculated fields
     } catch (...) {
         endRowEdit(locked);
         throw;
@@ -678,6 +720,7 @@ void DataSet::post()
         return;
     notifyUpdateRecord();
     notifyCheckBrowseMode();
+    computePendingFields();
     fire(beforePost);
     if (state_ != State::Edit && state_ != State::Insert)
         return;   // the handler cancelled the record itself
@@ -720,7 +763,7 @@ void DataSet::cancel()
     if (state_ == State::Edit) {
         endRowEdit(original_);
         current_ = original_;
-        computeFields(current_);
+        fieldsChanged();
     } else {
         current_ = savedCurrent_;
         hasCurrent_ = hadCurrent_;
@@ -939,8 +982,9 @@ bool DataSet::locate(const QString& fields, const QVariantList& values, bool cas
 QVariant DataSet::resultOf(Row& row, const QString& resultFields)
 {
     row.values.resize(fieldList_.size());
-    computeFields(row);
     const std::vector<int> indices = fieldIndices(resultFields);
+    if (std::any_of(indices.begin(), indices.end(), [this](int i) { return !fieldList_[size_t(i)]->isData(); }))
+        computeFields(row);
     if (indices.size() == 1)
         return row.values[size_t(indices.front())];
     QVariantList list;
@@ -1023,8 +1067,10 @@ void DataSet::setFiltered(bool filtered)
         first();
 }
 
-std::vector<DataSet::Condition> DataSet::viewConditions() const
+const std::vector<DataSet::Condition>& DataSet::viewConditions() const
 {
+    if (viewConditionsVersion_ == viewVersion_)
+        return viewConditions_;
     std::vector<Condition> result;
     if (master_)
         for (size_t i = 0; i < masterValues_.size() && i < sortFields_.size(); ++i)
@@ -1036,7 +1082,9 @@ std::vector<DataSet::Condition> DataSet::viewConditions() const
             result.push_back(condition(fieldIndexOf(fc.field), ops[fc.op], fc.value));
         }
     }
-    return result;
+    viewConditions_ = std::move(result);
+    viewConditionsVersion_ = viewVersion_;
+    return viewConditions_;
 }
 
 // ---------------------------------------------------------------- master/detail

@@ -27,6 +27,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/FieldKind.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -211,7 +212,7 @@ protected:
     // --- what the storage needs to know of the view ---
     const std::vector<int>& sortFields() const { return sortFields_; }   // field indices of the key order
     bool sortCaseInsensitive() const { return sortNoCase_; }
-    std::vector<Condition> viewConditions() const;                       // master link and filter conditions
+    const std::vector<Condition>& viewConditions() const;                // master link and filter conditions
     const std::vector<QVariant>& rangeFrom() const { return rangeFrom_; }
     const std::vector<QVariant>& rangeTo() const { return rangeTo_; }
     const QList<FieldCompare>& filterConditions() const { return filterConditions_; }
@@ -255,6 +256,17 @@ private:
     void setCurrent(Row row);
     void clearCurrent();
     void computeFields(Row& row);
+    void fieldsChanged();                 // the current buffer's calculated and lookup fields are due
+    void computePendingFields();
+    struct PendingFields {
+        bool pending;
+        State state;
+    };
+    // A row shown for a moment in place of the current one (a filter's or a read-ahead's look) has its
+    // own computed fields, due when read; the current buffer's stay as they were.
+    PendingFields takePendingFields(State visitState);
+    void restorePendingFields(const PendingFields& saved) noexcept;
+    bool hasComputedFields() const { return computedFields_ > 0; }
     bool acceptRow(const Row& row);
     RowFilter rowFilter();
     bool searchKey(const std::vector<QVariant>& values, bool nearest);
@@ -309,7 +321,17 @@ private:
     std::vector<DataSource*> sources_;
     int calcDepth_ = 0;
     State calcState_ = State::Browse;
+    // Calculated and lookup fields of the current buffer are computed when one of them is read (or the
+    // record is posted), in the state the buffer changed in, not once per assignment.
+    int computedFields_ = 0;
+    bool fieldsPending_ = false;
+    State pendingState_ = State::Browse;
     quint64 viewVersion_ = 0;
+    // The view's conditions as of viewVersion_: every stored or logged row is tested against them.
+    mutable std::vector<Condition> viewConditions_;
+    mutable quint64 viewConditionsVersion_ = ~quint64(0);
+    // Fields by case-folded name: rules look fields up by name on every assignment.
+    QHash<QString, Field*> fieldsByName_;
 };
 
 }  // namespace db

@@ -48,6 +48,18 @@ QDateTime parseDateTime(const QString& text)
     return dt;
 }
 
+// A date alone needs no time zone: reading it as a local date-time would look the zone up for nothing.
+QDate parseDate(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.size() == 10) {
+        const QDate d = QDate::fromString(t, Qt::ISODate);
+        if (d.isValid())
+            return d;
+    }
+    return parseDateTime(t).date();
+}
+
 // The nearest whole number, refused when it does not fit in 64 bits: a cast of a double beyond the
 // range is undefined and stores garbage.
 qint64 roundedInteger(double d, const QString& shown)
@@ -131,7 +143,7 @@ QVariant Field::convert(const QVariant& v) const
         if (v.typeId() == QMetaType::QDateTime)
             return v.toDateTime().isValid() ? QVariant(v.toDateTime().date()) : QVariant();
         if (isText)
-            return parseDateTime(v.toString()).date();
+            return parseDate(v.toString());
         refuse(v.toString(), "date");
     }
     if (kind_ == FieldKind::Time) {

@@ -411,7 +411,7 @@ bool Table::fetchBase(const Seek& seek, const RowFilter& accept, const Row* limi
     }
 
     Where w;
-    const auto conditions = viewConditions();
+    const auto& conditions = viewConditions();
     for (const auto* list : {&conditions, &seek.conditions})
         for (const Condition& c : *list)
             addCondition(w, sql_->columnOf(c.field), c.match, c.value, isTextKind(fields()[size_t(c.field)]->kind()));
@@ -457,21 +457,31 @@ bool Table::fetchBase(const Seek& seek, const RowFilter& accept, const Row* limi
 bool Table::fetchLogged(const Seek& seek, const RowFilter& accept, Row& out) const
 {
     bool found = false;
-    for (const ChangeLog::Entry& e : log_->entries()) {
+    std::vector<QVariant> outKey;
+    // Each entry is tested in place (its values lent to `probe`), so a search copies only the rows it
+    // takes, not every row of the log.
+    Row probe;
+    viewConditions();   // may raise: before any values are lent
+    for (ChangeLog::Entry& e : log_->entries()) {
         if (e.kind != ChangeLog::Inserted && e.kind != ChangeLog::Modified)
             continue;
-        Row row{e.id, e.current};
-        row.values.resize(fields().size());
-        if (!rowInView(row) || !rowMatches(row, seek))
-            continue;
-        if (found) {
-            const int c = compareRows(row, out);
-            if (seek.forward ? c >= 0 : c <= 0)
-                continue;
+        if (e.current.size() < fields().size())
+            e.current.resize(fields().size());
+        probe.id = e.id;
+        probe.values.swap(e.current);
+        bool candidate = rowInView(probe) && rowMatches(probe, seek);
+        if (candidate && found) {
+            const int c = compareToAnchor(probe, outKey);
+            candidate = seek.forward ? c < 0 : c > 0;
         }
+        probe.values.swap(e.current);
+        if (!candidate)
+            continue;
+        Row row{e.id, e.current};
         if (accept && !accept(row))
             continue;
         out = std::move(row);
+        outKey = sortKeyOf(out);
         found = true;
     }
     return found;

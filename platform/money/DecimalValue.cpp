@@ -1,8 +1,7 @@
 #include "platform/money/DecimalValue.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace money {
 
@@ -11,19 +10,27 @@ DecimalValue DecimalValue::fromDouble(double value)
     DecimalValue result;
     if (!std::isfinite(value) || value == 0.0)
         return result;
-    // "%.14e" gives exactly 15 significant digits, correctly rounded: d.dddddddddddddde+XXX
+    // Scientific with 14 decimals gives exactly 15 significant digits, correctly rounded, as "%.14e"
+    // does, without the cost of printf: d.dddddddddddddde+XXX
     char text[40];
-    std::snprintf(text, sizeof text, "%.*e", significantDigits - 1, value);
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific,
+                                         significantDigits - 1);
     const char* p = text;
     if (*p == '-') {
         result.m_negative = true;
         ++p;
     }
+    result.m_digits.reserve(significantDigits);
     for (; *p != 'e'; ++p) {
         if (*p != '.')
             result.m_digits.push_back(*p);
     }
-    result.m_pointPosition = std::atoi(p + 1) + 1;
+    int exponent = 0;
+    ++p;
+    if (*p == '+')
+        ++p;
+    std::from_chars(p, end, exponent);
+    result.m_pointPosition = exponent + 1;
     result.stripTrailingZeros();
     return result;
 }
@@ -92,9 +99,20 @@ double DecimalValue::toDouble() const
 {
     if (isZero())
         return 0.0;
+    // "[-]0.<digits>e<point>", read back correctly rounded, as strtod would.
     char text[64];
-    std::snprintf(text, sizeof text, "%s0.%se%d", m_negative ? "-" : "", m_digits.c_str(), m_pointPosition);
-    return std::strtod(text, nullptr);
+    char* p = text;
+    if (m_negative)
+        *p++ = '-';
+    *p++ = '0';
+    *p++ = '.';
+    for (char digit : m_digits)
+        *p++ = digit;
+    *p++ = 'e';
+    p = std::to_chars(p, text + sizeof text, m_pointPosition).ptr;
+    double result = 0;
+    std::from_chars(text, p, result);
+    return result;
 }
 
 } // namespace money

@@ -12,6 +12,17 @@ namespace {
 
 class LinksTest : public DbTest {
 protected:
+    // The stored fields of the lines again, closed, for a test to add computed fields to.
+    void redeclareLineFields()
+    {
+        lines.close();
+        lines.clearFields();
+        lines.addField("InvoiceNo", FieldKind::String, 20);
+        lines.addField("ItemNo", FieldKind::Float);
+        lines.addField("InventoryCode", FieldKind::String, 15);
+        lines.addField("Qty", FieldKind::Float);
+    }
+
     void SetUp() override
     {
         DbTest::SetUp();
@@ -149,12 +160,7 @@ TEST_F(LinksTest, LookupAndCalculatedFieldsFollowTheRowAndEveryAssignment)
     openTable(stock, "stock");
     stock.setFilterConditions({{"StockCode", db::FieldCompare::Equal, "none"}});
     stock.setFiltered(true);   // a lookup reads its source unfiltered
-    lines.close();
-    lines.clearFields();
-    lines.addField("InvoiceNo", FieldKind::String, 20);
-    lines.addField("ItemNo", FieldKind::Float);
-    lines.addField("InventoryCode", FieldKind::String, 15);
-    lines.addField("Qty", FieldKind::Float);
+    redeclareLineFields();
     db::Field& name = lines.addField("StockName", FieldKind::String, 10, db::FieldRole::Lookup);
     name.lookup = {&stock, "InventoryCode", "StockCode", "EName"};
     lines.addField("Label", FieldKind::String, 40, db::FieldRole::Calculated);
@@ -182,6 +188,37 @@ TEST_F(LinksTest, LookupAndCalculatedFieldsFollowTheRowAndEveryAssignment)
     database.applyUpdates({&lines});
     EXPECT_FALSE(database.tableDef("invitem")->field("Label"));
     EXPECT_EQ(rowCount("invitem"), 3);
+}
+
+// Rules assign many fields a record; the lookups and the calculation run when a computed field is read
+// after a change (or the record is posted), not once per assignment, and still show every change.
+TEST_F(LinksTest, ComputedFieldsRunOncePerChangeWhenRead)
+{
+    redeclareLineFields();
+    lines.addField("Label", FieldKind::String, 40, db::FieldRole::Calculated);
+    int calcs = 0;
+    QString seenByBeforePost;
+    lines.onCalcFields = [&calcs](db::DataSet& d) {
+        ++calcs;
+        d.field(u"Label").setString(d.field(u"InventoryCode").asString() + "x" + d.field(u"Qty").asString());
+    };
+    lines.beforePost = [&seenByBeforePost](db::DataSet& d) { seenByBeforePost = d.field(u"Label").asString(); };
+    lines.open();
+    lines.first();
+    const int afterOpen = calcs;
+    lines.edit();
+    const int afterEdit = calcs;
+    for (int i = 1; i <= 5; ++i)
+        lines.field(u"Qty").setFloat(i);
+    lines.field(u"InventoryCode").setString("B002");
+    EXPECT_EQ(calcs, afterEdit);
+    EXPECT_EQ(lines.field(u"Label").asString(), "B002x5");
+    EXPECT_EQ(lines.field(u"Label").asString(), "B002x5");
+    EXPECT_EQ(calcs, afterEdit + 1);
+    lines.field(u"Qty").setFloat(6);
+    lines.post();
+    EXPECT_EQ(seenByBeforePost, "B002x6");
+    EXPECT_LE(afterOpen, 1);
 }
 
 TEST_F(LinksTest, OnValidateRefusesAndOnChangeFollowsEveryAssignment)
