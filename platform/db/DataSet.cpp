@@ -1069,7 +1069,9 @@ void DataSet::setFiltered(bool filtered)
 
 const std::vector<DataSet::Condition>& DataSet::viewConditions() const
 {
-    if (viewConditionsVersion_ == viewVersion_)
+    // A lookup lifts the filter for a moment without a new view version: the filter is part of the key.
+    const quint64 version = viewVersion_ * 2 + (filtered_ ? 1 : 0);
+    if (viewConditionsVersion_ == version)
         return viewConditions_;
     std::vector<Condition> result;
     if (master_)
@@ -1083,7 +1085,7 @@ const std::vector<DataSet::Condition>& DataSet::viewConditions() const
         }
     }
     viewConditions_ = std::move(result);
-    viewConditionsVersion_ = viewVersion_;
+    viewConditionsVersion_ = version;
     return viewConditions_;
 }
 

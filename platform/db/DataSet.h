@@ -327,7 +327,7 @@ private:
     bool fieldsPending_ = false;
     State pendingState_ = State::Browse;
     quint64 viewVersion_ = 0;
-    // The view's conditions as of viewVersion_: every stored or logged row is tested against them.
+    // The view's conditions as of viewVersion_ and the filter flag: every row is tested against them.
     mutable std::vector<Condition> viewConditions_;
     mutable quint64 viewConditionsVersion_ = ~quint64(0);
     // Fields by case-folded name: rules look fields up by name on every assignment.
