@@ -2,7 +2,7 @@
 // the open-item query), Add (the next code from the last customer) with its Cancel, and the search
 // dialog's first page. None of them may read the whole customer table, so the larger file should cost
 // about what the smaller one does. Offscreen, on data folders on disk installed from Createdb.txt.
-#include "data/EZDataInstall.h"
+#include "bench/BenchDataFolder.h"
 #include "data/dmMData.h"
 #include "data/dmMDataGlobals.h"
 #include "masters/TfmClient.h"
@@ -24,17 +24,10 @@
 
 namespace {
 
-struct Folder {
-    QTemporaryDir dir{QDir::currentPath() + QStringLiteral("/bench-customers-XXXXXX")};
-    TdmMasterData dm;
+struct Folder : BenchDataFolder {
     explicit Folder(int customers)
+        : BenchDataFolder("customers")
     {
-        data::TEZDataInstall install;
-        install.DatabasePath = dir.path() + QLatin1Char('/');
-        install.DefinitionFile = QStringLiteral(TOLVANE_SOURCE_DIR "/programfolder/Createdb.txt");
-        install.showProgress = false;
-        install.Install();
-        dm.connectDataFolder(dir.path());
         dm.dsOndrel.execute(QStringLiteral("insert into \"company\" (\"CoCode\", \"CurCode\", \"Ver\") values ('CO', 'HKD', '2.91')"));
         dm.dsOndrel.execute(QStringLiteral("insert into \"currency\" (\"CurCode\", \"CurRate\") values ('HKD', 1)"));
         dm.dsOndrel.execute(QStringLiteral(

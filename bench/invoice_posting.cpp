@@ -4,7 +4,7 @@
 // data folder on disk installed from the shipped Createdb.txt. Both commit durably (WAL,
 // synchronous=FULL). Compare the two sides' times at one line count, and one side's times across the
 // line counts (no cost may grow with the square of the lines).
-#include "data/EZDataInstall.h"
+#include "bench/BenchDataFolder.h"
 #include "data/dmMData.h"
 #include "platform/db/Connection.h"
 
@@ -19,17 +19,10 @@ constexpr int maxLines = 100;
 
 QString stockCode(int i) { return QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0')); }
 
-struct Folder {
-    QTemporaryDir dir{QDir::currentPath() + QStringLiteral("/bench-invoice-XXXXXX")};
-    TdmMasterData dm;
+struct Folder : BenchDataFolder {
     Folder()
+        : BenchDataFolder("invoice")
     {
-        data::TEZDataInstall install;
-        install.DatabasePath = dir.path() + QLatin1Char('/');
-        install.DefinitionFile = QStringLiteral(TOLVANE_SOURCE_DIR "/programfolder/Createdb.txt");
-        install.showProgress = false;
-        install.Install();
-        dm.connectDataFolder(dir.path());
         CurrentUserID = QStringLiteral("CLERK");
         dm.dsOndrel.execute(QStringLiteral("insert into \"client\" (\"ClientCode\", \"CurCode\", \"Active\", \"CurrentBal\") "
                                            "values ('C1', 'HKD', 1, 0)"));
@@ -88,35 +81,29 @@ void BM_SameRowsThroughSqlite(benchmark::State& state)
 {
     Folder& f = folder();
     sqlite3* h = f.dm.dsOndrel.connection().handle();
-    auto prepare = [h](const char* sql) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(h));
-        return st;
-    };
-    sqlite3_stmt* header = prepare(
+    sqlite3_stmt* header = prepareRaw(h, 
         "INSERT INTO \"invoice\" (\"InvoiceNo\", \"ARJnlNo\", \"InvoiceDate\", \"ClientCode\", \"CurCode\", \"CurRate\", "
         "\"ItemTotal\", \"ForeignItemTotal\", \"TotalCost\", \"ModifiedDate\") "
         "VALUES (?1, ?1, '2026-03-10', 'C1', 'HKD', 1, 400, 400, 240, '2026-03-10T09:30:00')");
-    sqlite3_stmt* line = prepare(
+    sqlite3_stmt* line = prepareRaw(h, 
         "INSERT INTO \"invitem\" (\"InvoiceNo\", \"ItemNo\", \"InventoryCode\", \"Qty\", \"UnitQty\", \"SmallQty\", "
         "\"ForUnitPrice\", \"UnitPrice\", \"CostPrice\", \"TotalCost\", \"NetItemAmount\") "
         "VALUES (?1, ?2, ?3, 2, 2, 2, 10, 10, 6, 12, 20)");
-    sqlite3_stmt* journal = prepare(
+    sqlite3_stmt* journal = prepareRaw(h, 
         "INSERT INTO \"stockjnl\" (\"BillNo\", \"ItemNo\", \"Reason\", \"InventoryCode\", \"JnlDate\", \"Qty\", "
         "\"UnitQty\", \"SmallQty\", \"UnitPrice\", \"CostPrice\") VALUES (?1, ?2, 'Invoice', ?3, '2026-03-10', -2, -2, -2, 10, 6)");
-    sqlite3_stmt* stock = prepare("UPDATE \"stock\" SET \"StockOnHand\" = \"StockOnHand\" - 2 WHERE \"StockCode\" = ?1");
-    sqlite3_stmt* lastPrice = prepare(
+    sqlite3_stmt* stock = prepareRaw(h, "UPDATE \"stock\" SET \"StockOnHand\" = \"StockOnHand\" - 2 WHERE \"StockCode\" = ?1");
+    sqlite3_stmt* lastPrice = prepareRaw(h, 
         "UPDATE \"lastpric\" SET \"UnitPrice\" = 10, \"InvoiceNo\" = ?1, \"Date\" = '2026-03-10', "
         "\"ModifiedDate\" = '2026-03-10T09:30:00' WHERE \"ClientCode\" = 'C1' AND \"InventoryCode\" = ?2");
-    sqlite3_stmt* newLastPrice = prepare(
+    sqlite3_stmt* newLastPrice = prepareRaw(h, 
         "INSERT INTO \"lastpric\" (\"ClientCode\", \"InventoryCode\", \"UnitPrice\", \"InvoiceNo\", \"Date\", "
         "\"ModifiedDate\") VALUES ('C1', ?2, 10, ?1, '2026-03-10', '2026-03-10T09:30:00')");
-    sqlite3_stmt* client = prepare("UPDATE \"client\" SET \"CurrentBal\" = \"CurrentBal\" + ?1, \"LastTradeDate\" = "
+    sqlite3_stmt* client = prepareRaw(h, "UPDATE \"client\" SET \"CurrentBal\" = \"CurrentBal\" + ?1, \"LastTradeDate\" = "
                                    "'2026-03-10' WHERE \"ClientCode\" = 'C1'");
-    sqlite3_stmt* arJnl = prepare("INSERT INTO \"ARJNL\" (\"JnlNo\", \"BillNo\", \"ClientCode\", \"TotalDr\", \"ForTotalDr\") "
+    sqlite3_stmt* arJnl = prepareRaw(h, "INSERT INTO \"ARJNL\" (\"JnlNo\", \"BillNo\", \"ClientCode\", \"TotalDr\", \"ForTotalDr\") "
                                   "VALUES (?1, ?1, 'C1', 400, 400)");
-    sqlite3_stmt* openItem = prepare("INSERT INTO \"Arunpay\" (\"InvoiceNo\", \"JnlNo\", \"ClientCode\", \"ItemTotal\", "
+    sqlite3_stmt* openItem = prepareRaw(h, "INSERT INTO \"Arunpay\" (\"InvoiceNo\", \"JnlNo\", \"ClientCode\", \"ItemTotal\", "
                                      "\"ForeignItemTotal\", \"Paid\", \"ForPaid\") VALUES (?1, ?1, 'C1', 400, 400, 0, 0)");
     // Every statement must succeed, or the floor writes fewer rows than the rules do.
     auto run = [h](sqlite3_stmt* st) {

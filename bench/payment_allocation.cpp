@@ -3,7 +3,7 @@
 // one transaction applied), against the same rows written directly through the SQLite C API in one
 // BEGIN IMMEDIATE ... COMMIT, side by side on a data folder on disk installed from the shipped
 // Createdb.txt. Before each run the open items are owed in full again, outside the timing.
-#include "data/EZDataInstall.h"
+#include "bench/BenchDataFolder.h"
 #include "data/PaymentAllocation.h"
 #include "data/dmMData.h"
 #include "platform/db/Connection.h"
@@ -23,17 +23,10 @@ constexpr double owed = 100;   // by each invoice
 QString invoiceNo(int i) { return QStringLiteral("I%1").arg(i, 6, 10, QLatin1Char('0')); }
 QString receiptNo(const char* series, int n) { return QStringLiteral("%1%2").arg(QLatin1StringView(series)).arg(n, 6, 10, QLatin1Char('0')); }
 
-struct Folder {
-    QTemporaryDir dir{QDir::currentPath() + QStringLiteral("/bench-receipt-XXXXXX")};
-    TdmMasterData dm;
+struct Folder : BenchDataFolder {
     Folder()
+        : BenchDataFolder("receipt")
     {
-        data::TEZDataInstall install;
-        install.DatabasePath = dir.path() + QLatin1Char('/');
-        install.DefinitionFile = QStringLiteral(TOLVANE_SOURCE_DIR "/programfolder/Createdb.txt");
-        install.showProgress = false;
-        install.Install();
-        dm.connectDataFolder(dir.path());
         CurrentUserID = QStringLiteral("CLERK");
         dm.dsOndrel.execute(QStringLiteral("insert into \"client\" (\"ClientCode\", \"CurCode\", \"Active\", \"CurrentBal\") "
                                            "values ('C1', 'HKD', 1, 0)"));
@@ -115,23 +108,17 @@ void BM_SameRowsThroughSqlite(benchmark::State& state)
 {
     Folder& f = folder();
     sqlite3* h = f.dm.dsOndrel.connection().handle();
-    auto prepare = [h](const char* sql) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(h));
-        return st;
-    };
-    sqlite3_stmt* receipt = prepare(
+    sqlite3_stmt* receipt = prepareRaw(h, 
         "INSERT INTO \"ARJNL\" (\"JnlNo\", \"BillNo\", \"JnlDate\", \"ClientCode\", \"TotalCr\", \"ForTotalCr\", \"TotalDr\", "
         "\"ForTotalDr\", \"CurCode\", \"CurRate\", \"VoucherType\", \"Source\") "
         "VALUES (?1, ?1, '2026-03-20', 'C1', 50000, 50000, 0, 0, 'HKD', 1, 'PM', 'AR')");
-    sqlite3_stmt* line = prepare(
+    sqlite3_stmt* line = prepareRaw(h, 
         "INSERT INTO \"ARPAID\" (\"JnlNo\", \"ItemNo\", \"InvoiceNo\", \"JnlDate\", \"ItemTotal\", \"ForeignItemTotal\", "
         "\"Paid\", \"ForPaid\", \"Pay\", \"ForPay\", \"CurCode\", \"CurRate\", \"JnlCurRate\", \"DiscountRate\", "
         "\"DiscountAmount\") VALUES (?1, ?2, ?3, '2026-03-20', 100, 100, 0, 0, 100, 100, 'HKD', 1, 1, 0, 0)");
-    sqlite3_stmt* openItem = prepare("UPDATE \"Arunpay\" SET \"Paid\" = \"Paid\" + 100, \"ForPaid\" = \"ForPaid\" + 100 "
+    sqlite3_stmt* openItem = prepareRaw(h, "UPDATE \"Arunpay\" SET \"Paid\" = \"Paid\" + 100, \"ForPaid\" = \"ForPaid\" + 100 "
                                      "WHERE \"InvoiceNo\" = ?1");
-    sqlite3_stmt* client = prepare("UPDATE \"client\" SET \"CurrentBal\" = \"CurrentBal\" - 50000 WHERE \"ClientCode\" = 'C1'");
+    sqlite3_stmt* client = prepareRaw(h, "UPDATE \"client\" SET \"CurrentBal\" = \"CurrentBal\" - 50000 WHERE \"ClientCode\" = 'C1'");
     auto run = [](sqlite3_stmt* st) {
         sqlite3_step(st);
         sqlite3_reset(st);

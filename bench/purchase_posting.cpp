@@ -2,7 +2,7 @@
 // window posts it, the header saved, the one transaction applied), against the same rows written
 // directly through the SQLite C API in one BEGIN IMMEDIATE ... COMMIT, side by side on a data folder
 // on disk installed from the shipped Createdb.txt. Both commit durably (WAL, synchronous=FULL).
-#include "data/EZDataInstall.h"
+#include "bench/BenchDataFolder.h"
 #include "data/dmMData.h"
 #include "platform/db/Connection.h"
 
@@ -17,17 +17,10 @@ constexpr int lineCount = 20;
 
 QString stockCode(int i) { return QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0')); }
 
-struct Folder {
-    QTemporaryDir dir{QDir::currentPath() + QStringLiteral("/bench-purchase-XXXXXX")};
-    TdmMasterData dm;
+struct Folder : BenchDataFolder {
     Folder()
+        : BenchDataFolder("purchase")
     {
-        data::TEZDataInstall install;
-        install.DatabasePath = dir.path() + QLatin1Char('/');
-        install.DefinitionFile = QStringLiteral(TOLVANE_SOURCE_DIR "/programfolder/Createdb.txt");
-        install.showProgress = false;
-        install.Install();
-        dm.connectDataFolder(dir.path());
         CurrentUserID = QStringLiteral("CLERK");
         dm.dsOndrel.execute(QStringLiteral("insert into \"vendor\" (\"VendorCode\", \"CurCode\", \"Active\", \"CurrentBal\") "
                                            "values ('V1', 'HKD', 1, 0)"));
@@ -91,33 +84,27 @@ void BM_SameRowsThroughSqlite(benchmark::State& state)
 {
     Folder& f = folder();
     sqlite3* h = f.dm.dsOndrel.connection().handle();
-    auto prepare = [h](const char* sql) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(h));
-        return st;
-    };
-    sqlite3_stmt* header = prepare(
+    sqlite3_stmt* header = prepareRaw(h, 
         "INSERT INTO \"purchase\" (\"InvoiceNo\", \"APJnlNo\", \"InvoiceDate\", \"VendorCode\", \"CurCode\", \"CurRate\", "
         "\"ItemTotal\", \"ForeignItemTotal\", \"ModifiedDate\") "
         "VALUES (?1, ?1, '2026-03-10', 'V1', 'HKD', 1, 280, 280, '2026-03-10T09:30:00')");
-    sqlite3_stmt* line = prepare(
+    sqlite3_stmt* line = prepareRaw(h, 
         "INSERT INTO \"PurItem\" (\"InvoiceNo\", \"ItemNo\", \"InventoryCode\", \"Qty\", \"UnitQty\", \"SmallQty\", "
         "\"ForUnitPrice\", \"UnitPrice\", \"NetItemAmount\") VALUES (?1, ?2, ?3, 2, 2, 2, 7, 7, 14)");
-    sqlite3_stmt* journal = prepare(
+    sqlite3_stmt* journal = prepareRaw(h, 
         "INSERT INTO \"stockjnl\" (\"BillNo\", \"ItemNo\", \"Reason\", \"InventoryCode\", \"JnlDate\", \"Qty\", "
         "\"UnitQty\", \"SmallQty\", \"UnitPrice\") VALUES (?1, ?2, 'Purchase', ?3, '2026-03-10', 2, 2, 2, 7)");
-    sqlite3_stmt* stock = prepare(
+    sqlite3_stmt* stock = prepareRaw(h, 
         "UPDATE \"stock\" SET \"AvgePurPrice\" = (\"StockOnHand\" * \"AvgePurPrice\" + 14) / (\"StockOnHand\" + 2), "
         "\"StockOnHand\" = \"StockOnHand\" + 2, \"PurPrice\" = 7 WHERE \"StockCode\" = ?1");
-    sqlite3_stmt* lastPrice = prepare(
+    sqlite3_stmt* lastPrice = prepareRaw(h, 
         "UPDATE \"VLastPri\" SET \"UnitPrice\" = 7, \"InvoiceNo\" = ?1, \"Date\" = '2026-03-10' "
         "WHERE \"VendorCode\" = 'V1' AND \"InventoryCode\" = ?2");
-    sqlite3_stmt* vendor = prepare("UPDATE \"vendor\" SET \"CurrentBal\" = \"CurrentBal\" + 280, \"LastTradeDate\" = "
+    sqlite3_stmt* vendor = prepareRaw(h, "UPDATE \"vendor\" SET \"CurrentBal\" = \"CurrentBal\" + 280, \"LastTradeDate\" = "
                                    "'2026-03-10' WHERE \"VendorCode\" = 'V1'");
-    sqlite3_stmt* apJnl = prepare("INSERT INTO \"ApJnl\" (\"JnlNo\", \"BillNo\", \"VendorCode\", \"TotalCr\", \"ForTotalCr\") "
+    sqlite3_stmt* apJnl = prepareRaw(h, "INSERT INTO \"ApJnl\" (\"JnlNo\", \"BillNo\", \"VendorCode\", \"TotalCr\", \"ForTotalCr\") "
                                   "VALUES (?1, ?1, 'V1', 280, 280)");
-    sqlite3_stmt* openItem = prepare("INSERT INTO \"ApUnpay\" (\"InvoiceNo\", \"JnlNo\", \"VendorCode\", \"ItemTotal\", "
+    sqlite3_stmt* openItem = prepareRaw(h, "INSERT INTO \"ApUnpay\" (\"InvoiceNo\", \"JnlNo\", \"VendorCode\", \"ItemTotal\", "
                                      "\"ForeignItemTotal\", \"Paid\", \"ForPaid\") VALUES (?1, ?1, 'V1', 280, 280, 0, 0)");
     auto run = [](sqlite3_stmt* st) {
         sqlite3_step(st);
