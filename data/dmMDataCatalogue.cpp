@@ -3,6 +3,7 @@
 #include "data/dmMData.h"
 
 #include "data/RecordLayouts.h"
+#include "data/UserAdministration.h"
 #include "data/dmMDataInternal.h"
 #include "platform/db/DatabaseError.h"
 
@@ -206,9 +207,11 @@ void TdmMasterData::declareCatalogue()
         journal->setFilterConditions(paymentRows);
         journal->setFiltered(true);
     }
-    // Only the rights rows of this program's functions; the rights administration lifts it while it deletes.
+    // Only the rights rows of this program's functions.
     taFunction.setFilterConditions({{QStringLiteral("INV"), db::FieldCompare::Equal, true}});
     taFunction.setFiltered(true);
+    // A rights row names its function as the Function list does; only a new user's copy writes the names.
+    UserAdministration::setFunctionNamesReadOnly(taFunction, true);
 
     // The allocation lists stand for all open items until the payment windows narrow them to one partner.
     for (auto [query, table] : {std::pair{&taUnpayInv, "ArUnPay"}, std::pair{&taUnPayApInv, "ApUnPay"}}) {

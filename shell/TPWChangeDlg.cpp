@@ -3,8 +3,8 @@
 #include "data/Users.h"
 #include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/UpperCaseEdit.h"
 #include "shell/ShellText.h"
-#include "shell/UpperCaseValidator.h"
 
 #include <QEvent>
 #include <QFormLayout>
@@ -13,24 +13,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-
-QLineEdit* pinEdit(QWidget* parent, const char* name) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(20);
-    edit->setEchoMode(QLineEdit::Password);
-    edit->setValidator(new UpperCaseValidator(edit));
-    return edit;
-}
-
-}  // namespace
-
 TPWChangeDlg::TPWChangeDlg(Users& users, QWidget* parent) : QDialog(parent), users_(users) {
     setObjectName(QStringLiteral("PWChangeDlg"));
-    OldPIN = pinEdit(this, "OldPIN");
-    NewPIN = pinEdit(this, "NewPIN");
-    Verify = pinEdit(this, "Verify");
+    OldPIN = ui::upperCaseEdit(this, "OldPIN", Users::passwordLength, ui::Echo::Password);
+    NewPIN = ui::upperCaseEdit(this, "NewPIN", Users::passwordLength, ui::Echo::Password);
+    Verify = ui::upperCaseEdit(this, "Verify", Users::passwordLength, ui::Echo::Password);
     OKBtn = new QPushButton(this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setDefault(true);

@@ -5,9 +5,9 @@
 #include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/UpperCaseEdit.h"
 #include "shell/ShellText.h"
 #include "shell/TPWChangeDlg.h"
-#include "shell/UpperCaseValidator.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,14 +23,6 @@ namespace {
 
 constexpr int kMaxUserIdLength = 30;
 
-QLineEdit* upperEdit(QWidget* parent, const char* name, int maxLength) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(maxLength);
-    edit->setValidator(new UpperCaseValidator(edit));
-    return edit;
-}
-
 }  // namespace
 
 TfmLogon::TfmLogon(db::Table& taUser, std::function<QString()> initialPassword, QWidget* parent)
@@ -38,9 +30,8 @@ TfmLogon::TfmLogon(db::Table& taUser, std::function<QString()> initialPassword, 
       users_(taUser),
       initialPassword_(std::move(initialPassword)) {
     setObjectName(QStringLiteral("fmLogon"));
-    UserName = upperEdit(this, "UserName", 25);
-    UserPIN = upperEdit(this, "UserPIN", Users::passwordLength);
-    UserPIN->setEchoMode(QLineEdit::Password);
+    UserName = ui::upperCaseEdit(this, "UserName", 25);
+    UserPIN = ui::upperCaseEdit(this, "UserPIN", Users::passwordLength, ui::Echo::Password);
     ChangePIN = new QCheckBox(this);
     ChangePIN->setObjectName(QStringLiteral("ChangePIN"));
     MultLang1 = new QComboBox(this);

@@ -1,6 +1,7 @@
 #include "shell/WindowCatalog.h"
 
 #include "admin/TfmACStart.h"
+#include "admin/TfmUserAdmin.h"
 #include "data/dmMData.h"
 #include "masters/CodeTableWindows.h"
 #include "masters/TfmClient.h"
@@ -25,6 +26,8 @@ WindowCatalog::WindowCatalog() {
     add(QStringLiteral("TfmStock"), modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmStock>(*dmMasterData, owner); }));
     add(QStringLiteral("TfmInvoice"), modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmInvoice>(owner); }));
     add(QStringLiteral("TfmACStart"), [](QWidget* owner) { TfmACStart::run(*dmMasterData, PeriodCount, owner); });
+    add(QStringLiteral("TfmUserAdmin"),
+        modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmUserAdmin>(*dmMasterData, owner); }));
     add(QStringLiteral("TfmStockPrice"),
         modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmStockPrice>(*dmMasterData, owner); }));
 }

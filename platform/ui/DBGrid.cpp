@@ -213,7 +213,7 @@ bool DBGrid::commitOpenEditor()
 void DBGrid::appendRecord()
 {
     db::DataSet *set = m_model->dataSet();
-    if (!set || !set->active())
+    if (!set || !set->active() || !m_insertAndDelete)
         return;
     // An untouched new record stays the one new record.
     if (set->state() == db::State::Insert && !set->modified())
@@ -233,7 +233,7 @@ void DBGrid::moveToNextCell()
         setCurrentIndex(m_model->index(at.row(), at.column() + 1));
     } else if (at.row() + 1 < m_model->rowCount()) {
         setCurrentIndex(m_model->index(at.row() + 1, 0));
-    } else if (editing()) {
+    } else if (editing() && m_insertAndDelete) {
         appendRecord();
         setCurrentIndex(m_model->index(m_model->currentRow(), 0));
     }
@@ -292,14 +292,14 @@ void DBGrid::keyPressEvent(QKeyEvent *event)
             readBefore();
         break;
     case Qt::Key_Down:
-        if (editing() && (onLastRow || m_model->rowCount() == 0)) {
+        if (editing() && m_insertAndDelete && (onLastRow || m_model->rowCount() == 0)) {
             if (commitOpenEditor())
                 appendRecord();
             return;
         }
         break;
     case Qt::Key_Insert:
-        if (editing() && event->modifiers() == Qt::NoModifier) {
+        if (editing() && m_insertAndDelete && event->modifiers() == Qt::NoModifier) {
             if (!commitOpenEditor())
                 return;
             if (db::DataSet *set = m_model->dataSet()) {
@@ -313,7 +313,7 @@ void DBGrid::keyPressEvent(QKeyEvent *event)
         }
         break;
     case Qt::Key_Delete:
-        if (editing() && event->modifiers() == Qt::ControlModifier) {
+        if (editing() && m_insertAndDelete && event->modifiers() == Qt::ControlModifier) {
             guarded(this, [this] {
                 db::DataSet *set = m_model->dataSet();
                 if (set && set->active() && !set->isEmpty() &&

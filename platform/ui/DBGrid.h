@@ -28,6 +28,10 @@ public:
     void setColumnList(const QString &columnList) { setColumns(parseColumnList(columnList)); }
     void setEditing(bool editing);   // dgEditing
     bool editing() const { return m_model->editable(); }
+    // With editing on, whether the keys that add or delete records do so (dgAllowInsert, dgAllowDelete);
+    // off, the grid only changes the records it shows.
+    void setInsertAndDelete(bool allowed) { m_insertAndDelete = allowed; }
+    void setCheckBoxFields(const QStringList &fieldNames) { m_model->setCheckBoxFields(fieldNames); }
     // The editor of one column's cells. The editor's user property carries the cell's text.
     void setColumnEditor(const QString &fieldName, EditorFactory factory);
     DataSetModel *dataModel() const { return m_model; }
@@ -53,6 +57,7 @@ private:
     DataSetModel *m_model;
     Delegate *m_delegate;
     bool m_syncing = false;
+    bool m_insertAndDelete = true;
     int m_column = 0;
     // The editor whose text its field refused, and that text: it is said once, not at every try.
     QPointer<QWidget> m_refusedEditor;

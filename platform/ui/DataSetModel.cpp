@@ -334,6 +334,13 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
         const db::Field *f = field(index.column());
         return f && db::isNumericKind(f->kind()) ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     }
+    if (isCheckBox(index.column())) {
+        if (role != Qt::CheckStateRole)
+            return {};
+        const db::Field *f = field(index.column());
+        const bool checked = index.row() == m_current ? f && f->asBoolean() : cachedText(index).toString() == QStringLiteral("True");
+        return checked ? Qt::Checked : Qt::Unchecked;
+    }
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     if (index.row() == m_current) {
@@ -342,6 +349,11 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
             return QString();
         return role == Qt::EditRole ? editText(*f) : displayText(*f);
     }
+    return cachedText(index);
+}
+
+QVariant DataSetModel::cachedText(const QModelIndex &index) const
+{
     const int cached = m_insertRow >= 0 && index.row() > m_insertRow ? index.row() - 1 : index.row();
     if (cached < 0 || cached >= m_rows.size())
         return {};
@@ -350,18 +362,33 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
 
 bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
+    if (role == Qt::CheckStateRole && (flags(index) & Qt::ItemIsUserCheckable)) {
+        const bool checked = value.toInt() == Qt::Checked;
+        return writeField(index, [checked](db::Field &f) {
+            if (f.isNull() || f.asBoolean() != checked)
+                f.setBoolean(checked);
+        });
+    }
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
+    return writeField(index, [text = value.toString()](db::Field &f) {
+        // Leaving a cell unchanged must not mark the record modified.
+        if (editText(f) != text)
+            setFieldText(f, text);
+    });
+}
+
+// Moves to the row, puts its record in Edit and writes the cell's field; a refusal is remembered.
+bool DataSetModel::writeField(const QModelIndex &index, const std::function<void(db::Field &)> &write)
+{
     bool stored = false;
     const bool accepted = guarded(this, [&] {
         moveTo(index.row());
         db::DataSet *set = dataSet();
         if (set->state() != db::State::Edit && set->state() != db::State::Insert && !m_source->edit())
             return;
-        db::Field *f = field(index.column());
-        // Leaving a cell unchanged must not mark the record modified.
-        if (f && editText(*f) != value.toString())
-            setFieldText(*f, value.toString());
+        if (db::Field *f = field(index.column()))
+            write(*f);
         stored = true;
     });
     if (!accepted)
@@ -369,13 +396,34 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
     return stored;
 }
 
+bool DataSetModel::writable(const db::Field *f) const
+{
+    return m_editable && f && f->isData() && !f->readOnly && !f->dataSet().readOnly();
+}
+
 Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-    const db::Field *f = field(index.column());
-    if (m_editable && f && f->isData() && !f->readOnly && !f->dataSet().readOnly())
-        flags |= Qt::ItemIsEditable;
-    return flags;
+    if (!writable(field(index.column())))
+        return flags;
+    return flags | (isCheckBox(index.column()) ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable);
+}
+
+void DataSetModel::setCheckBoxFields(const QStringList &fieldNames)
+{
+    beginResetModel();
+    m_checkBoxFields.clear();
+    for (const QString &name : fieldNames)
+        m_checkBoxFields << name.toLower();
+    endResetModel();
+}
+
+bool DataSetModel::isCheckBox(int column) const
+{
+    if (column < 0 || column >= m_columns.size() || !m_checkBoxFields.contains(m_columns[column].field.toLower()))
+        return false;
+    const db::Field *f = field(column);
+    return !f || f->kind() == db::FieldKind::Boolean;
 }
 
 QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -40,6 +40,9 @@ public:
     void setColumns(const QList<GridColumn> &columns);
     const QList<GridColumn> &columns() const { return m_columns; }
     void setEditable(bool editable);
+    // Boolean fields shown as check boxes (no text); with editing on, a click or Space toggles them.
+    void setCheckBoxFields(const QStringList &fieldNames);
+    bool isCheckBox(int column) const;
     // Shows only the records the filter accepts, without filtering the dataset (which other windows may
     // share). A current record it refuses is not shown; the rows then start at the view's first.
     void setRowFilter(RowFilter filter);
@@ -80,6 +83,8 @@ private:
         QStringList texts;
     };
     bool inserting() const;
+    bool writable(const db::Field *field) const;
+    bool writeField(const QModelIndex &index, const std::function<void(db::Field &)> &write);
     void rereadRows();   // forgets the rows read
     void reload();
     void reloadRows();
@@ -90,11 +95,13 @@ private:
     bool walk(Walk &&walk);
     void indexRows();
     CachedRow readCurrent() const;
+    QVariant cachedText(const QModelIndex &index) const;
     void updateCurrent();
     void setCurrent(int row);
 
     db::DataSource *m_source = nullptr;
     QList<GridColumn> m_columns;
+    QStringList m_checkBoxFields;   // lower case
     RowFilter m_rowFilter;
     QVector<CachedRow> m_rows;
     QHash<qint64, int> m_rowOf;

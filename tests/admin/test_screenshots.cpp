@@ -1,12 +1,15 @@
 // The utilities' windows for the screenshot command: rendered in the three languages and checked (nothing
 // clipped, no caption cut short, Chinese glyphs present); saved when TOLVANE_SCREENSHOT_DIR is set.
-#include "AdminFixture.h"
+#include "UserAdminFixture.h"
 
 #include "admin/TfmACStart.h"
+#include "admin/TfmNewUser.h"
+#include "admin/TfmUserAdmin.h"
+#include "data/UserAdministration.h"
 
 namespace {
 
-using Screenshot = admintest::AdminTest;
+using Screenshot = admintest::UserAdminTest;
 
 TEST_F(Screenshot, AccountingPeriod)
 {
@@ -15,6 +18,17 @@ TEST_F(Screenshot, AccountingPeriod)
     reviewScreenshots(window, QStringLiteral("fmACStart"));
     window.hide();
     dm.taCompany.cancel();
+}
+
+TEST_F(Screenshot, UserSecurityAndNewUser)
+{
+    UserAdministration(dm).addUser(QStringLiteral("ANN"), QString());
+    CurrentUserID = QStringLiteral("ANN");
+    TfmUserAdmin window(dm);
+    reviewScreenshots(window, QStringLiteral("fmUserAdmin"));
+    window.hide();
+    TfmNewUser newUser(dm);
+    reviewScreenshots(newUser, QStringLiteral("fmNewUser"));
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "data/UsersPassword.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/TPWChangeDlg.h"
-#include "shell/UpperCaseValidator.h"
 
 #include <QCheckBox>
 #include <QComboBox>

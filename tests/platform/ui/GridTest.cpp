@@ -430,3 +430,56 @@ TEST_F(GridTest, AMoveFromOutsideReadsRowsAroundTheRecordNotFromTheFirstOne)
 }
 
 } // namespace
+
+// A grid over rows it may change but not add or delete: Boolean columns shown as check boxes that a click
+// or Space ticks in the record, and no key that appends, inserts or deletes.
+TEST_F(GridTest, CheckBoxColumnsWithoutInsertOrDelete)
+{
+    createTable(QStringLiteral("rights"),
+                {{QStringLiteral("FID"), FieldKind::Integer, 0, true}, {QStringLiteral("Read"), FieldKind::Boolean}},
+                QStringLiteral("FID"));
+    database().execute(QStringLiteral("INSERT INTO \"rights\" VALUES (1, 1), (2, 0)"));
+    db::Table rights;
+    rights.setDatabase(&database());
+    rights.setTableName(QStringLiteral("rights"));
+    rights.setIndexFields(QStringLiteral("FID"));
+    rights.open();
+    db::DataSource dsRights(&rights);
+    dsRights.setAutoEdit(true);
+    grid->setDataSource(&dsRights);
+    grid->setColumnList(QStringLiteral("FID\t4\tNo.\nRead\t6\tRead"));
+    grid->setCheckBoxFields({QStringLiteral("read")});
+    grid->setEditing(true);
+    grid->setInsertAndDelete(false);
+    showActive(window);
+    const auto checked = [&](int row) { return grid->model()->index(row, 1).data(Qt::CheckStateRole).toInt() == Qt::Checked; };
+    EXPECT_TRUE(checked(0));
+    EXPECT_FALSE(checked(1));
+    EXPECT_EQ(cell(0, 1), QString()) << "no True or False beside the box";
+
+    const QRect box = grid->visualRect(grid->model()->index(1, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(box.left() + box.height() / 2, box.center().y()));
+    EXPECT_EQ(rights.state(), db::State::Edit);
+    EXPECT_TRUE(rights.field(QStringLiteral("Read")).asBoolean());
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(1, 1));
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_FALSE(rights.field(QStringLiteral("Read")).asBoolean()) << "Space ticks it off again";
+    QTest::keyClick(grid, Qt::Key_Space);
+
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Insert);
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    EXPECT_EQ(rights.state(), db::State::Browse) << "leaving the row posted it";
+    db::Table stored;
+    stored.setDatabase(&database());
+    stored.setTableName(QStringLiteral("rights"));
+    stored.open();
+    EXPECT_EQ(stored.recordCount(), 2);
+    ASSERT_TRUE(stored.findKey({2}));
+    EXPECT_TRUE(stored.field(QStringLiteral("Read")).asBoolean());
+    grid->setDataSource(nullptr);
+}
