@@ -1,7 +1,8 @@
 // The data module's services while an invoice is entered: the unit price and discount proposed for a
 // new line from the customer's last price or the item's list price (asking the user through the
-// unit-price port), the header's two discount amounts with the rates copied into the lines' stock-journal
-// rows, and the due date.
+// unit-price port), a purchase line's price from the vendor's last price or the item's purchase price,
+// the header's two discount amounts with the rates copied into the lines' stock-journal rows, and the
+// due date.
 #include "data/PriceProposals.h"
 
 #include "data/DateHelpers.h"
@@ -66,6 +67,36 @@ void TdmMasterData::GetInvoiceLastPrice()
     }
     take(last);
     line.field(u"ItemDiscount").setFloat(lastDiscount);
+    if (num(line, u"ForUnitPrice") == 0)
+        take(list);
+}
+
+void TdmMasterData::GetPurchaseLastPrice()
+{
+    proposePurchasePrice(taPurchase, taPurItem);
+}
+
+void TdmMasterData::proposePurchasePrice(const db::DataSet& header, db::DataSet& line)
+{
+    const QString code = line.field(u"InventoryCode").asString();
+    const double rate = num(header, u"CurRate");
+    const bool large = num(line, u"Qty") != num(line, u"UnitQty");
+    // The line's own item, wherever the stock table stands.
+    const double list =
+        taStock.lookup(QStringLiteral("StockCode"), {code}, large ? QStringLiteral("LargePurPrice") : QStringLiteral("PurPrice"))
+            .toDouble();
+    if (!isEditing(line))
+        line.edit();
+    auto take = [&](double price) {
+        line.field(u"ForUnitPrice").setFloat(perRate(price, rate));
+        line.field(u"UnitPrice").setFloat(price);
+    };
+    if (!taVLastPrice.findKey({header.field(u"VendorCode").value(), code})) {
+        take(list);
+        return;
+    }
+    take(num(taVLastPrice, large ? u"LargeUnitPrice" : u"UnitPrice"));
+    line.field(u"ItemDiscount").setFloat(num(taVLastPrice, u"DiscountRate"));
     if (num(line, u"ForUnitPrice") == 0)
         take(list);
 }

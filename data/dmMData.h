@@ -197,6 +197,8 @@ public:
     void CalcInvoiceDiscount();
     void CalcInvoiceDiscount2();
     void UpdateInvoiceJnlDiscount();
+    // The vendor invoice line's price from the vendor's last price, else the item's purchase price.
+    void GetPurchaseLastPrice();
     // The lines' foreign unit prices again from their local prices at the header's rate.
     void RecalcInvoiceForeignPrices();
 
@@ -511,6 +513,8 @@ private:
     void moveOrderLine(const QVariant& order, const QVariant& orderItem, const QString& code, money::Scaled by);
     void warnAboutLine(db::DataSet& line, const QString& code);
     void setInvoiceDueDate(db::DataSet& header, const QString& payType);
+    // The purchase price proposal on any purchase-side line (vendor invoice, purchase return).
+    void proposePurchasePrice(const db::DataSet& header, db::DataSet& line);
     QString companyCurCode() const;
     double perRate(double amount, double rate) const;   // refuses a rate of 0 with "ZeroRate"
 };

@@ -28,6 +28,8 @@
 #include <QShortcut>
 #include <QThread>
 
+#include <optional>
+
 namespace {
 
 constexpr int kNumberLength = 20;
@@ -571,9 +573,9 @@ void EntryWindow::renumberDocument(const QString& from, const QString& to)
                 if (dm().findDocumentStockJnl(header(), {from, itemNo, m_settings.stockReason}))
                     journal.remove();   // the line's post wrote its row under the new number
         // The last prices these lines wrote name the document; others naming the number are the other copy's.
-        if (db::Table& prices = dm().taLastPrice; prices.active())
+        if (db::Table& prices = dm().*m_settings.lastPrices; prices.active())
             for (const QVariant& item : itemCodes)
-                if (prices.findKey({header().field(u"ClientCode").value(), item}) &&
+                if (prices.findKey({header().field(m_settings.partnerField).value(), item}) &&
                     prices.field(u"InvoiceNo").asString() == from) {
                     prices.edit();
                     prices.field(u"InvoiceNo").setString(to);
@@ -681,7 +683,9 @@ void EntryWindow::RecalcForeignPrices()
     const double rate = header().field(u"CurRate").asFloat();
     if (rate == 0)
         return;   // an empty rate is asked for before the lines can be priced ("InputCur")
-    FlagScope resave(ResaveMode);
+    std::optional<FlagScope> quiet;
+    if (m_settings.quietPriceRecalc)
+        quiet.emplace(ResaveMode);
     db::Table& items = lines();
     ControlsOff off(items);
     for (items.first(); !items.eof(); items.next())
@@ -765,7 +769,8 @@ void EntryWindow::resaveAllDocuments()
         return;
     FlagScope resave(ResaveMode);
     TfmProStatus progress(this);
-    progress.setCaption(lang::format(m_settings.resaveCaption, header().field(m_settings.numberField).asString()));
+    const lang::Key& firstCaption = m_settings.resaveFirstCaption.name ? m_settings.resaveFirstCaption : m_settings.resaveCaption;
+    progress.setCaption(lang::format(firstCaption, header().field(m_settings.numberField).asString()));
     progress.show();
     ui::CursorScope hourglass(ui::crHourGlass);
     db::Table& items = lines();

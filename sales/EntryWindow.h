@@ -39,12 +39,16 @@ struct EntryWindowSettings {
     QString dateField, periodField;             // InvoiceDate, Period
     void (TdmMasterData::*dueDate)() = nullptr;  // the due date again when the date was left
     QString stockReason;                        // the lines' Reason in the stock journal ("Invoice")
+    QString partnerField = QStringLiteral("ClientCode");   // the customer or vendor of the document
+    db::Table TdmMasterData::*lastPrices = &TdmMasterData::taLastPrice;   // the partner's last prices
+    bool quietPriceRecalc = true;               // RecalcForeignPrices skips the line checks (ResaveMode)
     std::vector<db::Table TdmMasterData::*> tables;   // opened at create, closed at close
     QString searchDialog;                       // wwLDlgInvoice: the lookup dialog over the header table
     lang::Key searchColumns{};                  // its column list in the language file
     bool languageKeys = true;                   // Ctrl+B/E/S and Ctrl+F1
     bool resaveAll = false;                     // Ctrl+F9
     lang::Key resaveCaption{};                  // progress caption with the document number
+    lang::Key resaveFirstCaption{};             // the first caption, where it differs from the others
 };
 
 class EntryWindow : public ui::RecordWindow, public DocumentWindowPort {

@@ -9,6 +9,7 @@
 #include "masters/TfmStock.h"
 #include "masters/TfmStockPrice.h"
 #include "masters/TfmVendor.h"
+#include "purchasing/TfmVendorInvoice.h"
 #include "sales/TfmInvoice.h"
 #include "shell/Main.h"
 
@@ -25,6 +26,7 @@ WindowCatalog::WindowCatalog() {
     add(QStringLiteral("TfmStaff"), modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmStaff>(*dmMasterData, owner); }));
     add(QStringLiteral("TfmStock"), modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmStock>(*dmMasterData, owner); }));
     add(QStringLiteral("TfmInvoice"), modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmInvoice>(owner); }));
+    add(QStringLiteral("TfmVendorInvoice"), modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmVendorInvoice>(owner); }));
     add(QStringLiteral("TfmACStart"), [](QWidget* owner) { TfmACStart::run(*dmMasterData, PeriodCount, owner); });
     add(QStringLiteral("TfmUserAdmin"),
         modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmUserAdmin>(*dmMasterData, owner); }));
