@@ -1,5 +1,6 @@
 #include "reports/PrintDialogControls.h"
 
+#include "platform/report/PreviewDialog.h"
 #include "platform/ui/ExceptionHandler.h"
 
 #include <QAction>
@@ -31,6 +32,11 @@ QMenu* makePopupMenu(QDialog& dialog) {
     auto* menu = new QMenu(&dialog);
     menu->setObjectName(QStringLiteral("PopupMenu1"));
     return menu;
+}
+
+void maximisePreviewToPageWidth(QDialog& preview) {
+    preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
+    if (auto* engine = qobject_cast<report::PreviewDialog*>(&preview)) engine->previewWidget()->fitToWidth();
 }
 
 QAction* addModifyFormatAction(QDialog& dialog, QMenu& menu, std::function<void()> command) {

@@ -1,5 +1,5 @@
-// The controls every report and print dialog shares: the Preview, Print and Cancel row, and the popup
-// menu whose "Modify Report Format" item (F8) opens the layout designer.
+// The controls every report and print dialog shares: the Preview, Print and Cancel row, the popup menu
+// whose "Modify Report Format" item (F8) opens the layout designer, and how the preview window opens.
 #pragma once
 
 #include <functional>
@@ -24,6 +24,9 @@ PrintButtons makePrintButtons(QDialog& dialog, std::function<void()> preview, st
 
 // PopupMenu1 on the dialog.
 QMenu* makePopupMenu(QDialog& dialog);
+
+// The preview window maximised with page-width zoom.
+void maximisePreviewToPageWidth(QDialog& preview);
 
 // ModifyVoucherFormat1 with F8, on the menu and the dialog; the command runs guarded.
 QAction* addModifyFormatAction(QDialog& dialog, QMenu& menu, std::function<void()> command);

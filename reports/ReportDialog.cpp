@@ -8,7 +8,6 @@
 #include "platform/db/DataSource.h"
 #include "platform/lang/Translator.h"
 #include "platform/report/Component.h"
-#include "platform/report/PreviewDialog.h"
 #include "platform/report/TemplateLocator.h"
 #include "platform/report/designer/DesignerGate.h"
 #include "platform/ui/DBDateEdit.h"
@@ -337,9 +336,7 @@ void ReportDialog::wwDBLCFromCloseUp()
 
 void ReportDialog::ppReport1PreviewFormCreate(QDialog &preview)
 {
-    preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
-    if (auto *engine = qobject_cast<report::PreviewDialog *>(&preview))
-        engine->previewWidget()->fitToWidth();
+    maximisePreviewToPageWidth(preview);
 }
 
 bool ReportDialog::mayModifyFormat() const

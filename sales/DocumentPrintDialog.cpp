@@ -7,7 +7,6 @@
 #include "platform/db/DataSource.h"
 #include "platform/lang/Translator.h"
 #include "platform/report/Component.h"
-#include "platform/report/PreviewDialog.h"
 #include "platform/report/TemplateLocator.h"
 #include "platform/report/designer/DesignerGate.h"
 #include "platform/ui/DBLookupCombo.h"
@@ -256,11 +255,10 @@ void DocumentPrintDialog::wwDBLCFromCloseUp()
 
 void DocumentPrintDialog::ppReport1PreviewFormCreate(QDialog &preview)
 {
-    preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
     if (maximisePreviewOnly())
-        return;
-    if (auto *engine = qobject_cast<report::PreviewDialog *>(&preview))
-        engine->previewWidget()->fitToWidth();
+        preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
+    else
+        reports::maximisePreviewToPageWidth(preview);
 }
 
 bool DocumentPrintDialog::mayModifyFormat() const

@@ -10,6 +10,8 @@
 #include "masters/TfmStockPrice.h"
 #include "masters/TfmVendor.h"
 #include "purchasing/TfmVendorInvoice.h"
+#include "reports/TfmCheque.h"
+#include "sales/DocumentPrinting.h"
 #include "sales/TfmInvoice.h"
 #include "shell/Main.h"
 
@@ -30,6 +32,9 @@ WindowCatalog::WindowCatalog() {
     add(QStringLiteral("TfmACStart"), [](QWidget* owner) { TfmACStart::run(*dmMasterData, PeriodCount, owner); });
     add(QStringLiteral("TfmUserAdmin"),
         modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmUserAdmin>(*dmMasterData, owner); }));
+    add(QStringLiteral("TfmCheque"), modalWindowOpener([](QWidget* owner) {
+            return std::make_unique<reports::TfmCheque>(sales::documentPrintContext(*dmMasterData), owner);
+        }));
     add(QStringLiteral("TfmStockPrice"),
         modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmStockPrice>(*dmMasterData, owner); }));
 }
