@@ -122,4 +122,11 @@ double headerDiscount2(double total, double discount1, double rate2)
     return rate2 * total != 0 ? cents((total - discount1) * rate2 * 0.01) : 0.0;
 }
 
+std::optional<double> rateOfTypedDiscount(double amount, double rate, double base)
+{
+    if (base == 0 || cents(amount) == cents(rate * base * 0.01))
+        return std::nullopt;
+    return amount / base * 100;
+}
+
 }  // namespace data

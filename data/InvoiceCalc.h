@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
 #include <span>
 
 namespace data {
@@ -67,5 +68,8 @@ double containedTax(double base, std::span<const double> ratesPercent, bool accu
 // The header discounts from their rates on the total: amount 1 on the total, amount 2 on what is left.
 double headerDiscount1(double total, double rate1);
 double headerDiscount2(double total, double discount1, double rate2);
+// The rate a typed discount amount gives on its base; none when the amount is what the rate gives (the
+// two compared in cents, as the amount is stored) or when the base is 0, which leaves the rate as it is.
+std::optional<double> rateOfTypedDiscount(double amount, double rate, double base);
 
 }  // namespace data

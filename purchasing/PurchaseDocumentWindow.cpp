@@ -5,7 +5,6 @@
 #include "masters/TDlgShowUnit.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/lang/Translator.h"
-#include "platform/money/Cents.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/DBDateEdit.h"
@@ -18,8 +17,9 @@
 #include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/GridColumn.h"
 #include "platform/ui/MessageService.h"
-#include "platform/ui/ModalRunner.h"
 #include "sales/DocumentCopy.h"
+#include "sales/DocumentDiscounts.h"
+#include "sales/DocumentLineEntry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,9 +33,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <climits>
 #include <cmath>
-#include <optional>
 
 using ui::onEvent;
 using ui::onExit;
@@ -52,15 +50,6 @@ enum Column { ColMarks, ColStockCode, ColName, ColQuantity, ColUnitPrice, ColDis
 bool inEdit(const db::DataSet& ds)
 {
     return ds.state() == db::State::Edit || ds.state() == db::State::Insert;
-}
-
-// A typed discount amount gives its rate again, unless it is what the rate gives on its base: the two
-// are compared in cents, as the amount is stored. A rate whose base is 0 stays as it is.
-std::optional<double> rateOfTypedAmount(double amount, double rate, double base)
-{
-    if (base == 0 || money::cents(amount) == money::cents(rate * base * 0.01))
-        return std::nullopt;
-    return amount / base * 100;
 }
 
 // What an order line still has to receive: the data module's view of the order line counts what the
@@ -197,14 +186,6 @@ void PurchaseDocumentWindow::call(void (TdmMasterData::*rule)())
 
 // --- building ---
 
-QLabel* PurchaseDocumentWindow::caption(QWidget* parent, const char* objectName, const lang::Key& key)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(objectName));
-    m_labels.append({label, key});
-    return label;
-}
-
 ui::DBEdit* PurchaseDocumentWindow::edit(QWidget* parent, const char* objectName, db::DataSource* source,
                                          const char* field, bool readOnly)
 {
@@ -214,13 +195,6 @@ ui::DBEdit* PurchaseDocumentWindow::edit(QWidget* parent, const char* objectName
     if (readOnly)
         e->setAlwaysReadOnly(true);
     return e;
-}
-
-void PurchaseDocumentWindow::setLookup(ui::LookupEdit* lookup, db::DataSource* source, const char* field,
-                                       const lang::Key& columns)
-{
-    lookup->setLookup(source, QLatin1String(field), ui::parseColumnList(lang::text(columns)));
-    m_lookupColumns.append({lookup, columns});
 }
 
 ui::DBLookupCombo* PurchaseDocumentWindow::combo(QWidget* parent, const char* objectName, const char* field,
@@ -274,24 +248,24 @@ void PurchaseDocumentWindow::buildMainTab()
 
     auto* grid = new QGridLayout(page);
     const std::pair<QLabel*, QWidget*> left[] = {
-        {caption(page, "LabelInvoiceNo", PURCHASE_KEY("LabelInvoiceNo.Caption")), DBEditInvoiceNo},
-        {caption(page, "LabelVendorCode", PURCHASE_KEY("LabelVendorCode.Caption")), wwDBLCDlgVendorCode},
-        {caption(page, "LabelVendorEName", PURCHASE_KEY("LabelVendorEName.Caption")), DBEditVendorEName},
-        {caption(page, "LabelAddress", PURCHASE_KEY("LabelAddress.Caption")), DBEditAdd1},
+        {caption("LabelInvoiceNo", PURCHASE_KEY("LabelInvoiceNo.Caption"), page), DBEditInvoiceNo},
+        {caption("LabelVendorCode", PURCHASE_KEY("LabelVendorCode.Caption"), page), wwDBLCDlgVendorCode},
+        {caption("LabelVendorEName", PURCHASE_KEY("LabelVendorEName.Caption"), page), DBEditVendorEName},
+        {caption("LabelAddress", PURCHASE_KEY("LabelAddress.Caption"), page), DBEditAdd1},
         {nullptr, DBEditAdd2},
-        {caption(page, "LabelTel", PURCHASE_KEY("LabelTel.Caption")), DBEditTel},
-        {caption(page, "LabelContact", PURCHASE_KEY("LabelContact.Caption")), DBEditContact},
+        {caption("LabelTel", PURCHASE_KEY("LabelTel.Caption"), page), DBEditTel},
+        {caption("LabelContact", PURCHASE_KEY("LabelContact.Caption"), page), DBEditContact},
     };
     const std::pair<QLabel*, QWidget*> right[] = {
-        {caption(page, "LabelInvoiceDate", PURCHASE_KEY("LabelInvoiceDate.Caption")), DBEditInvoiceDate},
-        {caption(page, "LabelCurrency", PURCHASE_KEY("LabelCurrency.Caption")), wwDBLCCurrency},
-        {caption(page, "LabelCurRate", PURCHASE_KEY("LabelCurRate.Caption")), DBEditCurRate},
-        {caption(page, "LabelPONo", PURCHASE_KEY("LabelPONo.Caption")), DBEditPONo},
-        {caption(page, "LabelShipVia", PURCHASE_KEY("LabelShipVia.Caption")), DBEditShipVia},
-        {caption(page, "LabelAPNo", PURCHASE_KEY("LabelAPNo.Caption")), DBEditAPNo},
-        {caption(page, "LabelSoldBy", PURCHASE_KEY("LabelSoldBy.Caption")), wwDBLCSoldBy},
-        {caption(page, "LabelTerms", PURCHASE_KEY("LabelTerms.Caption")), wwDBLCTerms},
-        {caption(page, "LabelMethod", PURCHASE_KEY("LabelMethod.Caption")), wwDBLCMethod},
+        {caption("LabelInvoiceDate", PURCHASE_KEY("LabelInvoiceDate.Caption"), page), DBEditInvoiceDate},
+        {caption("LabelCurrency", PURCHASE_KEY("LabelCurrency.Caption"), page), wwDBLCCurrency},
+        {caption("LabelCurRate", PURCHASE_KEY("LabelCurRate.Caption"), page), DBEditCurRate},
+        {caption("LabelPONo", PURCHASE_KEY("LabelPONo.Caption"), page), DBEditPONo},
+        {caption("LabelShipVia", PURCHASE_KEY("LabelShipVia.Caption"), page), DBEditShipVia},
+        {caption("LabelAPNo", PURCHASE_KEY("LabelAPNo.Caption"), page), DBEditAPNo},
+        {caption("LabelSoldBy", PURCHASE_KEY("LabelSoldBy.Caption"), page), wwDBLCSoldBy},
+        {caption("LabelTerms", PURCHASE_KEY("LabelTerms.Caption"), page), wwDBLCTerms},
+        {caption("LabelMethod", PURCHASE_KEY("LabelMethod.Caption"), page), wwDBLCMethod},
     };
     int row = 0;
     for (auto [label, control] : left) {
@@ -312,11 +286,7 @@ void PurchaseDocumentWindow::buildMainTab()
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(3, 1);
 
-    // The number may be typed from Add until the document has lines.
-    onEvent(DBEditInvoiceNo, QEvent::FocusIn, this, [this] {
-        DBEditInvoiceNo->setAlwaysReadOnly(header().state() != db::State::Insert || !lines().isEmpty());
-    });
-    onExit(DBEditInvoiceNo, this, [this] { numberFieldExit(); });
+    bindNumberField(DBEditInvoiceNo);
     onEvent(DBEditInvoiceNo, QEvent::MouseButtonDblClick, this, [this] { SearchInvoice1->trigger(); });
     onExit(DBEditInvoiceDate, this, [this] { dateExit(); });
     // The lookup's focus is its edit's.
@@ -357,7 +327,7 @@ void PurchaseDocumentWindow::buildRemarkTab()
     DBEditJnlText = edit(tsRemark, "DBEditJnlText", &headerSource(), "JnlText");
     auto* layout = new QGridLayout(tsRemark);
     layout->addWidget(DBMemo1, 0, 0, 1, 2);
-    layout->addWidget(caption(tsRemark, "LabelJnlText", PURCHASE_KEY("LabelJnlText.Caption")), 1, 0);
+    layout->addWidget(caption("LabelJnlText", PURCHASE_KEY("LabelJnlText.Caption"), tsRemark), 1, 0);
     layout->addWidget(DBEditJnlText, 1, 1);
 }
 
@@ -379,17 +349,17 @@ QWidget* PurchaseDocumentWindow::buildTotals()
 
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(caption(panel, "LabelTotalTax", PURCHASE_KEY("LabelTotalTax.Caption")), 0, 0);
+    grid->addWidget(caption("LabelTotalTax", PURCHASE_KEY("LabelTotalTax.Caption"), panel), 0, 0);
     grid->addWidget(DBEditTotalTax, 0, 1);
-    grid->addWidget(caption(panel, "LabelDiscount1", PURCHASE_KEY("LabelDiscount1.Caption")), 0, 2);
+    grid->addWidget(caption("LabelDiscount1", PURCHASE_KEY("LabelDiscount1.Caption"), panel), 0, 2);
     grid->addWidget(DBEditDiscountRate, 0, 3);
     grid->addWidget(DBEditDiscountAmount, 0, 4);
-    grid->addWidget(caption(panel, "LabelDeposit", PURCHASE_KEY("LabelDeposit.Caption")), 0, 5);
+    grid->addWidget(caption("LabelDeposit", PURCHASE_KEY("LabelDeposit.Caption"), panel), 0, 5);
     grid->addWidget(DBEditDeposit, 0, 6);
-    grid->addWidget(caption(panel, "LabelDiscount2", PURCHASE_KEY("LabelDiscount2.Caption")), 1, 2);
+    grid->addWidget(caption("LabelDiscount2", PURCHASE_KEY("LabelDiscount2.Caption"), panel), 1, 2);
     grid->addWidget(DBEditDiscountRate2, 1, 3);
     grid->addWidget(DBEditDiscountAmount2, 1, 4);
-    grid->addWidget(caption(panel, "LabelBalance", PURCHASE_KEY("LabelBalance.Caption")), 1, 5);
+    grid->addWidget(caption("LabelBalance", PURCHASE_KEY("LabelBalance.Caption"), panel), 1, 5);
     grid->addWidget(DBEditBalance, 1, 6);
 
     onExit(DBEditDiscountRate, this, [this] { discountRate1Exit(); });
@@ -466,9 +436,7 @@ void PurchaseDocumentWindow::bindMasterShortcuts()
         if (!inEdit(line))
             line.edit();
         line.field(u"InventoryCode").setValue(m.taStock.field(u"StockCode").value());
-        line.field(u"InventoryName").setValue(m.taStock.field(u"EName").value());
-        line.field(u"SmallUnit").setValue(m.taStock.field(u"ESmallUnit").value());
-        line.field(u"LargeUnit").setValue(m.taStock.field(u"ELargeUnit").value());
+        sales::takeStockItem(line, m.taStock);
         moveToLineColumn(ColQuantity);
     });
 }
@@ -477,8 +445,7 @@ void PurchaseDocumentWindow::retranslate()
 {
     auto tr = [](const lang::Key& key) { return lang::text(key); };
     setWindowTitle(tr(m_purchase.caption));
-    for (const auto& [label, key] : std::as_const(m_labels))
-        label->setText(tr(key));
+    retranslateTexts();
     PageControl1->setTabText(0, tr(PURCHASE_KEY("taMain.Caption")));
     PageControl1->setTabText(1, tr(PURCHASE_KEY("tsRemark.Caption")));
     const std::pair<QPushButton*, lang::Key> buttons[] = {
@@ -504,10 +471,8 @@ void PurchaseDocumentWindow::retranslate()
     if (m_copyMenu)
         m_copyMenu->setTitle(tr(PURCHASE_KEY("Copyfrom1.Caption")));
     m_languageMenu->setTitle(tr(PURCHASE_KEY("Lanauge1.Caption")));
-    // The column lists again after each translation, so the grid and the lookups show translated titles.
+    // The column list again after each translation, so the grid shows the translated titles.
     wwDBGrid1->setColumnList(tr(PURCHASE_KEY("wwDBGrid1.Columns")));
-    for (const auto& [lookup, key] : std::as_const(m_lookupColumns))
-        lookup->setColumns(ui::parseColumnList(tr(key)));
 }
 
 // --- modes and defaults ---
@@ -668,16 +633,8 @@ void PurchaseDocumentWindow::ValidateDocument()
     if (lines().isEmpty())
         refuseAt(wwDBGrid1, LANG_KEY("NoItem"));
     // A line whose item left the stock file meanwhile would move no stock.
-    db::Table& line = lines();
-    QVariant unknownItem;
-    line.readRows({}, INT_MAX, [&](const db::Bookmark&) {
-        const QString code = line.field(u"InventoryCode").asString();
-        if (unknownItem.isNull() && !code.isEmpty() &&
-            dm().taStock.lookup(QStringLiteral("StockCode"), {code}, QStringLiteral("StockCode")).isNull())
-            unknownItem = line.field(u"ItemNo").value();
-    });
-    if (!unknownItem.isNull()) {
-        line.locate(QStringLiteral("ItemNo"), {unknownItem});
+    if (const QVariant unknownItem = sales::lineWithUnknownItem(lines(), dm().taStock); !unknownItem.isNull()) {
+        lines().locate(QStringLiteral("ItemNo"), {unknownItem});
         ui::messages().error(LANG_KEY("InvaildStockCode"));
         moveToLineColumn(ColStockCode);
         abort();
@@ -719,11 +676,7 @@ void PurchaseDocumentWindow::stockCodeExit()
         return;
     if (!stock.locate(QStringLiteral("StockCode"), {code}))
         throw std::runtime_error(lang::text(LANG_KEY("InvaildStockCode")).toStdString());
-    if (!inEdit(line))
-        line.edit();
-    line.field(u"InventoryName").setValue(stock.field(u"EName").value());
-    line.field(u"SmallUnit").setValue(stock.field(u"ESmallUnit").value());
-    line.field(u"LargeUnit").setValue(stock.field(u"ELargeUnit").value());
+    sales::takeStockItem(line, stock);
     stock.setIndexFields(QStringLiteral("StockCode"));
     moveToLineColumn(ColQuantity);
 }
@@ -733,91 +686,37 @@ void PurchaseDocumentWindow::quantityEntry()
     if (!inEdit(header()))
         return;
     requireCurrency();
-    db::Table& line = lines();
-    db::Table& stock = dm().taStock;
-    const QString code = line.field(u"InventoryCode").asString();
-    TDlgShowUnit& dialog = *DlgShowUnit;
-    double perLarge = 0;
-    if (!code.isEmpty()) {
-        if (stock.field(u"StockCode").asString() != code)
-            stock.locate(QStringLiteral("StockCode"), {code});
-        // The line's own item, wherever the stock table stands.
-        perLarge = stock.lookup(QStringLiteral("StockCode"), {code}, QStringLiteral("QtyPerLargeUnit")).toDouble();
-        dialog.prepare(line.field(u"LargeQty").asFloat(), line.field(u"SmallQty").asFloat(), perLarge > 0, true);
-    } else {
-        dialog.prepare(0, line.field(u"SmallQty").asFloat(), false, false);
-    }
-    if (ui::showModal(dialog) != QDialog::Accepted)
-        return;
-    moveToLineColumn(ColUnitPrice);
-    if (!inEdit(line))
-        line.edit();
-    const double large = dialog.largeQty(), small = dialog.smallQty();
-    if (code.isEmpty()) {
-        if (small != 0) {
-            line.field(u"LargeQty").setFloat(0);
-            for (const char16_t* name : {u"SmallQty", u"Qty", u"UnitQty"})
-                line.field(name).setFloat(small);
-        }
-        return;
-    }
-    line.field(u"LargeQty").setFloat(large);
-    line.field(u"SmallQty").setFloat(small);
-    line.field(u"UnitQty").setFloat(large != 0 ? large : small);
-    line.field(u"Unit").setValue(line.field(large != 0 ? u"LargeUnit" : u"SmallUnit").value());
-    line.field(u"Qty").setFloat(large * perLarge + small);
-    call(m_purchase.lastPrice);
+    if (sales::enterLineQuantity(*DlgShowUnit, lines(), dm().taStock, [this] { moveToLineColumn(ColUnitPrice); }) ==
+        sales::LineQuantity::OfItem)
+        call(m_purchase.lastPrice);
 }
 
 // --- discounts (total = ForeignItemTotal) ---
 
+sales::DiscountRules PurchaseDocumentWindow::discountRules()
+{
+    return {[this] { call(m_purchase.discount1); }, [this] { call(m_purchase.discount2); },
+            [this] { call(m_purchase.journalDiscount); }};
+}
+
 void PurchaseDocumentWindow::discountRate1Exit()
 {
-    call(m_purchase.discount1);
-    if (header().field(u"DiscountRate2").asFloat() != 0)
-        call(m_purchase.discount2);
+    sales::discountRate1Exit(header(), discountRules());
 }
 
 void PurchaseDocumentWindow::discountAmount1Exit()
 {
-    db::Table& h = header();
-    const double total = h.field(u"ForeignItemTotal").asFloat();
-    if (!inEdit(h) || total == 0)
-        return;
-    if (const std::optional<double> rate = rateOfTypedAmount(h.field(u"DiscountAmount").asFloat(),
-                                                              h.field(u"DiscountRate").asFloat(), total)) {
-        h.field(u"DiscountRate").setFloat(*rate);
-        call(m_purchase.journalDiscount);   // the stock journal keeps the rates
-    }
-    discountAmount2Exit();
+    sales::discountAmount1Exit(header(), discountRules());
 }
 
 void PurchaseDocumentWindow::discountRate2Exit()
 {
-    db::Table& h = header();
-    if (!inEdit(h))
-        return;
-    if (h.field(u"DiscountRate").asFloat() != 0) {
-        call(m_purchase.discount2);
-        return;
-    }
-    h.field(u"DiscountRate").setValue(h.field(u"DiscountRate2").value());
-    h.field(u"DiscountRate2").setFloat(0);
-    h.field(u"DiscountAmount2").setFloat(0);
-    call(m_purchase.discount1);
+    sales::discountRate2Exit(header(), discountRules());
 }
 
 void PurchaseDocumentWindow::discountAmount2Exit()
 {
-    db::Table& h = header();
-    if (!inEdit(h) || h.field(u"ForeignItemTotal").asFloat() == 0)
-        return;
-    const double base = h.field(u"ForeignItemTotal").asFloat() - h.field(u"DiscountAmount").asFloat();
-    if (const std::optional<double> rate = rateOfTypedAmount(h.field(u"DiscountAmount2").asFloat(),
-                                                              h.field(u"DiscountRate2").asFloat(), base)) {
-        h.field(u"DiscountRate2").setFloat(*rate);
-        call(m_purchase.journalDiscount);
-    }
+    sales::discountAmount2Exit(header(), discountRules());
 }
 
 // --- copies ---

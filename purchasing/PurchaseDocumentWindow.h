@@ -9,7 +9,6 @@
 
 #include "sales/EntryWindow.h"
 
-#include <QList>
 #include <memory>
 #include <utility>
 
@@ -22,6 +21,7 @@ class TDlgShowUnit;
 
 namespace sales {
 struct CopySource;
+struct DiscountRules;
 }
 
 namespace ui {
@@ -142,12 +142,10 @@ private:
     void bindMasterShortcuts();
     void takeVendorDefaults();
     bool vendorActive(const QString& code) const;   // the due date and the rate follow a vendor taken into the document
-    QLabel* caption(QWidget* parent, const char* objectName, const lang::Key& key);
     ui::DBEdit* edit(QWidget* parent, const char* objectName, db::DataSource* source, const char* field,
                      bool readOnly = false);
     ui::DBLookupCombo* combo(QWidget* parent, const char* objectName, const char* field, db::DataSource* list,
                              const char* code, const lang::Key& columns);
-    void setLookup(ui::LookupEdit* lookup, db::DataSource* source, const char* field, const lang::Key& columns);
     void refuseAt(QWidget* control, const lang::Key& key);
     void requireCurrency();
     void refuseUnknownStockCode(const QVariant& code);
@@ -155,6 +153,7 @@ private:
     void moveToLineColumn(int column);
     void copyFrom(const sales::CopySource& source);
     void call(void (TdmMasterData::*rule)());
+    sales::DiscountRules discountRules();
 
     PurchaseDocumentSettings m_purchase;
     db::DataSource& headerSource() const;
@@ -166,8 +165,6 @@ private:
     bool m_inVendorCheck = false;
     bool m_repriceForVendor = false;   // a vendor being taken brought another rate
     QString m_inactiveVendorShown;   // the vendor choice "NotActive" was shown for: once per choice
-    QList<std::pair<QLabel*, lang::Key>> m_labels;
-    QList<std::pair<ui::LookupEdit*, lang::Key>> m_lookupColumns;
     std::unique_ptr<db::Table> m_orders, m_orderLines, m_otherLines;
     std::unique_ptr<db::DataSource> m_orderSource;
     QMenu* m_copyMenu = nullptr;

@@ -9,10 +9,13 @@
 #include "platform/lang/Translator.h"
 #include "platform/money/Cents.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/ControlEvents.h"
+#include "platform/ui/DBEdit.h"
 #include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/GridColumn.h"
 #include "platform/ui/LanguageHotKeys.h"
 #include "platform/ui/LookupDialog.h"
+#include "platform/ui/LookupEdit.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/TfmProStatus.h"
 #include "sales/KeyedMessages.h"
@@ -22,6 +25,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -594,6 +598,39 @@ void EntryWindow::numberFieldExit()
         return;
     m_reservedNo = header().field(m_settings.numberField).asString();
     MakeDocumentNoUnique(numberEdit());
+}
+
+void EntryWindow::bindNumberField(ui::DBEdit* edit)
+{
+    ui::onEvent(edit, QEvent::FocusIn, this, [this, edit] {
+        edit->setAlwaysReadOnly(header().state() != db::State::Insert || !lines().isEmpty());
+    });
+    ui::onExit(edit, this, [this] { numberFieldExit(); });
+}
+
+// --- texts ---
+
+QLabel* EntryWindow::caption(const char* objectName, const lang::Key& key, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(objectName));
+    m_captions.emplace_back(label, key);
+    return label;
+}
+
+void EntryWindow::setLookup(ui::LookupEdit* lookup, db::DataSource* source, const char* field, const lang::Key& columns)
+{
+    lookup->setLookup(source, QLatin1String(field), ui::parseColumnList(lang::text(columns)));
+    m_lookupColumns.emplace_back(lookup, columns);
+}
+
+void EntryWindow::retranslateTexts()
+{
+    for (const auto& [label, key] : m_captions)
+        label->setText(lang::text(key));
+    // The lists and their dialogs show the translated titles from their next opening on.
+    for (const auto& [lookup, key] : m_lookupColumns)
+        lookup->setColumns(ui::parseColumnList(lang::text(key)));
 }
 
 // --- periods ---

@@ -15,11 +15,13 @@
 #include <memory>
 #include <vector>
 
+class QLabel;
 class QWidget;
 
 namespace ui {
 class DBEdit;
 class LanguageHotKeys;
+class LookupEdit;
 }
 
 struct EntryWindowSettings {
@@ -120,6 +122,14 @@ protected:
 
     // The number field was left while adding: a number in use becomes the next free one, unasked.
     void numberFieldExit();
+    // The number field typed only from Add until the document has lines, its exit as above.
+    void bindNumberField(ui::DBEdit* edit);
+
+    // Texts that follow a language switch: a label's caption and a lookup's column list, both taken again
+    // from the language file by retranslateTexts().
+    QLabel* caption(const char* objectName, const lang::Key& key, QWidget* parent = nullptr);
+    void setLookup(ui::LookupEdit* lookup, db::DataSource* source, const char* field, const lang::Key& columns);
+    void retranslateTexts();
     static void abort();
     void refuse(const lang::Key& key, MessagePort::Kind kind = MessagePort::Kind::Information);
 
@@ -146,6 +156,8 @@ private:
         QString masterFields;
     };
     std::vector<DetailLink> m_links;
+    std::vector<std::pair<QLabel*, lang::Key>> m_captions;
+    std::vector<std::pair<ui::LookupEdit*, lang::Key>> m_lookupColumns;
 
     EntryWindowSettings m_settings;
     QString m_reservedNo;

@@ -5,7 +5,6 @@
 #include "data/dmMDataGlobals.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/lang/Translator.h"
-#include "platform/money/Cents.h"
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
@@ -19,14 +18,14 @@
 #include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/GridColumn.h"
 #include "platform/ui/MessageService.h"
-#include "platform/ui/ModalRunner.h"
 #include "masters/TDlgShowUnit.h"
 #include "masters/TfmUnitPrice.h"
 #include "sales/DocumentCopy.h"
+#include "sales/DocumentDiscounts.h"
+#include "sales/DocumentLineEntry.h"
 #include "sales/DocumentPrinting.h"
 
 #include <QAction>
-#include <climits>
 #include <cmath>
 #include <QDate>
 #include <QFocusEvent>
@@ -198,25 +197,9 @@ void TfmInvoice::bindMasterShortcuts()
         if (!inEdit(line))
             line.edit();
         line.field(u"InventoryCode").setValue(m.taStock.field(u"StockCode").value());
-        line.field(u"InventoryName").setValue(m.taStock.field(u"EName").value());
-        line.field(u"SmallUnit").setValue(m.taStock.field(u"ESmallUnit").value());
-        line.field(u"LargeUnit").setValue(m.taStock.field(u"ELargeUnit").value());
+        sales::takeStockItem(line, m.taStock);
         moveToLineColumn(ColQuantity);
     });
-}
-
-void TfmInvoice::setLookup(ui::LookupEdit* lookup, db::DataSource* source, const char* field, const lang::Key& columns)
-{
-    lookup->setLookup(source, QLatin1String(field), ui::parseColumnList(lang::text(columns)));
-    m_lookupColumns.append({lookup, columns});
-}
-
-QLabel* TfmInvoice::caption(const char* objectName, const lang::Key& key)
-{
-    auto* label = new QLabel;
-    label->setObjectName(QLatin1String(objectName));
-    m_labels.append({label, key});
-    return label;
 }
 
 QWidget* TfmInvoice::buildMainTab()
@@ -317,11 +300,7 @@ QWidget* TfmInvoice::buildMainTab()
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(3, 1);
 
-    // The number may be typed from Add until the invoice has lines.
-    onEvent(DBEditInvoiceNo, QEvent::FocusIn, this, [this] {
-        DBEditInvoiceNo->setAlwaysReadOnly(header().state() != db::State::Insert || !lines().isEmpty());
-    });
-    onExit(DBEditInvoiceNo, this, [this] { numberFieldExit(); });
+    bindNumberField(DBEditInvoiceNo);
     onEvent(DBEditInvoiceNo, QEvent::MouseButtonDblClick, this, [this] { SearchInvoice1->trigger(); });
     onExit(DBDateInvoiceDate, this, [this] { dateExit(); });
     onExit(wwDBLCDlgClientCode, this, [this] { clientExit(); });
@@ -489,8 +468,7 @@ void TfmInvoice::retranslate()
 {
     auto tr = [](const lang::Key& key) { return lang::text(key); };
     setWindowTitle(tr(LANG_KEY_IN("TfmInvoice", "Caption")));
-    for (const auto& [label, key] : std::as_const(m_labels))
-        label->setText(tr(key));
+    retranslateTexts();
     PageControl1->setTabText(0, tr(LANG_KEY_IN("TfmInvoice", "tsMain.Caption")));
     PageControl1->setTabText(1, tr(LANG_KEY_IN("TfmInvoice", "tsDelivery.Caption")));
     PageControl1->setTabText(2, tr(LANG_KEY_IN("TfmInvoice", "tsRemark.Caption")));
@@ -519,11 +497,8 @@ void TfmInvoice::retranslate()
         action->setText(tr(key));
     m_copyMenu->setTitle(tr(LANG_KEY_IN("TfmInvoice", "Copyfrom1.Caption")));
     m_languageMenu->setTitle(tr(LANG_KEY_IN("TfmInvoice", "Lanauge1.Caption")));
-    // The column lists again after each translation, so the grid, the lookup lists and their dialogs
-    // show the translated titles.
+    // The column list again after each translation, so the grid shows the translated titles.
     wwDBGrid1->setColumnList(tr(gridColumnsKey));
-    for (const auto& [lookup, key] : std::as_const(m_lookupColumns))
-        lookup->setColumns(ui::parseColumnList(tr(key)));
 }
 
 // --- modes and defaults ---
@@ -625,16 +600,8 @@ void TfmInvoice::ValidateDocument()
     if (!active.isNull() && !active.toBool())
         refuseAt(wwDBLCDlgClientCode, LANG_KEY("NotActive"), true);
     // A line whose item is not in the stock file would move no stock.
-    db::Table& line = lines();
-    QVariant unknownItem;
-    line.readRows({}, INT_MAX, [&](const db::Bookmark&) {
-        const QString code = line.field(u"InventoryCode").asString();
-        if (unknownItem.isNull() && !code.isEmpty() &&
-            dm().taStock.lookup(QStringLiteral("StockCode"), {code}, QStringLiteral("StockCode")).isNull())
-            unknownItem = line.field(u"ItemNo").value();
-    });
-    if (!unknownItem.isNull()) {
-        line.locate(QStringLiteral("ItemNo"), {unknownItem});
+    if (const QVariant unknownItem = sales::lineWithUnknownItem(lines(), dm().taStock); !unknownItem.isNull()) {
+        lines().locate(QStringLiteral("ItemNo"), {unknownItem});
         ui::messages().error(LANG_KEY("InvaildStockCode"));
         moveToLineColumn(ColStockCode);
         abort();
@@ -693,11 +660,7 @@ void TfmInvoice::stockCodeExit()
     db::Table& stock = dm().taStock;
     const QString code = line.field(u"InventoryCode").asString();
     auto copyItem = [&] {
-        if (!inEdit(line))
-            line.edit();
-        line.field(u"InventoryName").setValue(stock.field(u"EName").value());
-        line.field(u"SmallUnit").setValue(stock.field(u"ESmallUnit").value());
-        line.field(u"LargeUnit").setValue(stock.field(u"ELargeUnit").value());
+        sales::takeStockItem(line, stock);
         stock.setIndexFields(QStringLiteral("StockCode"));
         moveToLineColumn(ColQuantity);
     };
@@ -723,102 +686,40 @@ void TfmInvoice::stockCodeExit()
 
 void TfmInvoice::quantityEntry()
 {
-    db::Table& h = header();
-    if (!inEdit(h))
+    if (!inEdit(header()))
         return;
     requireCurrency();
-    db::Table& line = lines();
-    db::Table& stock = dm().taStock;
-    const QString code = line.field(u"InventoryCode").asString();
-    TDlgShowUnit& dialog = *DlgShowUnit;
-    double perLarge = 0;
-    if (!code.isEmpty()) {
-        if (stock.field(u"StockCode").asString() != code)
-            stock.locate(QStringLiteral("StockCode"), {code});
-        // The line's own item, wherever the stock table stands.
-        perLarge = stock.lookup(QStringLiteral("StockCode"), {code}, QStringLiteral("QtyPerLargeUnit")).toDouble();
-        dialog.prepare(line.field(u"LargeQty").asFloat(), line.field(u"SmallQty").asFloat(), perLarge > 0, true);
-    } else {
-        dialog.prepare(0, line.field(u"SmallQty").asFloat(), false, false);
-    }
-    if (ui::showModal(dialog) != QDialog::Accepted)
-        return;
-    moveToLineColumn(ColUnitPrice);
-    if (!inEdit(line))
-        line.edit();
-    const double large = dialog.largeQty(), small = dialog.smallQty();
-    if (code.isEmpty()) {
-        if (small != 0) {
-            line.field(u"LargeQty").setFloat(0);
-            line.field(u"SmallQty").setFloat(small);
-            line.field(u"Qty").setFloat(small);
-            line.field(u"UnitQty").setFloat(small);
-        }
-        return;
-    }
-    line.field(u"LargeQty").setFloat(large);
-    line.field(u"SmallQty").setFloat(small);
-    line.field(u"Qty").setFloat(large * perLarge + small);
-    if (large != 0) {
-        line.field(u"UnitQty").setFloat(large);
-        line.field(u"Unit").setValue(line.field(u"LargeUnit").value());
-    } else {
-        line.field(u"Unit").setValue(line.field(u"SmallUnit").value());
-        line.field(u"UnitQty").setFloat(small);
-    }
-    dm().GetInvoiceLastPrice();
+    if (sales::enterLineQuantity(*DlgShowUnit, lines(), dm().taStock, [this] { moveToLineColumn(ColUnitPrice); }) ==
+        sales::LineQuantity::OfItem)
+        dm().GetInvoiceLastPrice();
 }
 
 // --- discounts (total = ForeignItemTotal) ---
 
+sales::DiscountRules TfmInvoice::discountRules()
+{
+    TdmMasterData& m = dm();
+    return {[&m] { m.CalcInvoiceDiscount(); }, [&m] { m.CalcInvoiceDiscount2(); }, [&m] { m.UpdateInvoiceJnlDiscount(); }};
+}
+
 void TfmInvoice::discountRate1Exit()
 {
-    dm().CalcInvoiceDiscount();
-    if (header().field(u"DiscountRate2").asFloat() != 0)
-        dm().CalcInvoiceDiscount2();
+    sales::discountRate1Exit(header(), discountRules());
 }
 
 void TfmInvoice::discountAmount1Exit()
 {
-    db::Table& h = header();
-    const double total = h.field(u"ForeignItemTotal").asFloat();
-    if (!inEdit(h) || total == 0)
-        return;
-    const double amount1 = h.field(u"DiscountAmount").asFloat();
-    // Compared in cents: an amount left as the rate gave it keeps its rate.
-    if (money::cents(amount1) != money::cents(h.field(u"DiscountRate").asFloat() * total * 0.01)) {
-        h.field(u"DiscountRate").setFloat(amount1 / total * 100);
-        dm().UpdateInvoiceJnlDiscount();   // the stock journal keeps the rates
-    }
-    discountAmount2Exit();
+    sales::discountAmount1Exit(header(), discountRules());
 }
 
 void TfmInvoice::discountRate2Exit()
 {
-    db::Table& h = header();
-    if (!inEdit(h))
-        return;
-    if (h.field(u"DiscountRate").asFloat() != 0) {
-        dm().CalcInvoiceDiscount2();
-        return;
-    }
-    h.field(u"DiscountRate").setValue(h.field(u"DiscountRate2").value());
-    h.field(u"DiscountRate2").setFloat(0);
-    h.field(u"DiscountAmount2").setFloat(0);
-    dm().CalcInvoiceDiscount();
+    sales::discountRate2Exit(header(), discountRules());
 }
 
 void TfmInvoice::discountAmount2Exit()
 {
-    db::Table& h = header();
-    const double base = h.field(u"ForeignItemTotal").asFloat() - h.field(u"DiscountAmount").asFloat();
-    if (!inEdit(h) || base == 0)
-        return;
-    const double amount2 = h.field(u"DiscountAmount2").asFloat();
-    if (money::cents(amount2) != money::cents(base * h.field(u"DiscountRate2").asFloat() * 0.01)) {
-        h.field(u"DiscountRate2").setFloat(amount2 / base * 100);
-        dm().UpdateInvoiceJnlDiscount();
-    }
+    sales::discountAmount2Exit(header(), discountRules());
 }
 
 // --- copies ---

@@ -26,6 +26,7 @@ class QWidget;
 
 namespace sales {
 struct CopySource;
+struct DiscountRules;
 }
 
 namespace ui {
@@ -146,13 +147,11 @@ private:
     // Without the bar-code reader, a typed stock code must be in the stock file: the line keeps its code.
     void refuseUnknownStockCode(const QVariant& code);
     static EntryWindowSettings invoiceSettings();
+    static sales::DiscountRules discountRules();
     QWidget* buildMainTab();
     QWidget* buildDeliveryTab();
     QWidget* buildTotals();
     void buildMenu();
-    QLabel* caption(const char* objectName, const lang::Key& key);
-    // A lookup whose column list is taken again from the language file at each switch.
-    void setLookup(ui::LookupEdit* lookup, db::DataSource* source, const char* field, const lang::Key& columns);
     void refuseAt(QWidget* control, const lang::Key& key, bool warning = false);
     void enterLineColumn(int column);
     void moveToLineColumn(int column);   // entering the quantity column asks for the quantity
@@ -169,8 +168,6 @@ private:
     void makeLocalSource(LocalCopySource& source, const QString& documents, const QString& file, const QString& key,
                          const QString& lines, const QString& linesFile);
 
-    QList<std::pair<QLabel*, lang::Key>> m_labels;
-    QList<std::pair<ui::LookupEdit*, lang::Key>> m_lookupColumns;
     LocalCopySource m_quotations, m_salesOrders;
     std::unique_ptr<db::Table> m_otherInvoiceLines;   // the lines of the data module's taInvoiceSearch
     QMenu* m_copyMenu = nullptr;

@@ -112,6 +112,36 @@ TEST_F(VendorInvoiceRules, AnInactiveVendorIsReportedOncePerChoiceAndNeverSwallo
     cancel();
 }
 
+// F6 on the vendor opens the vendor file through the menu's gate; the vendor the clerk leaves it on comes
+// into the purchase with its currency, rate and terms, the contact typed for this purchase stays.
+TEST_F(VendorInvoiceRules, TheVendorLeftInTheVendorFileComesIntoThePurchase)
+{
+    QStringList opened;
+    EntryWindow::openMasterWindow() = [&](const QString& windowClass) {
+        opened << windowClass;
+        dm->taVendor.locate("VendorCode", {"V2"});
+        return true;
+    };
+    open();
+    add();
+    addLine("S2", 0, 10);
+    db::Table& h = dm->taPurchase;
+    h.field(u"Contact").setString("Ms Chan");
+    window->DBEditVendorEName->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(window->DBEditVendorEName, Qt::Key_F6);
+    EntryWindow::openMasterWindow() = nullptr;
+    ASSERT_TRUE(errors.errors.empty()) << errors.errors.front();
+    EXPECT_EQ(opened, QStringList{"TfmVendor"});
+    EXPECT_EQ(h.field(u"VendorCode").asString(), "V2");
+    EXPECT_EQ(h.field(u"CurCode").asString(), "USD");
+    EXPECT_DOUBLE_EQ(h.field(u"CurRate").asFloat(), 7.8);
+    EXPECT_EQ(h.field(u"Contact").asString(), "Ms Chan");
+    EXPECT_EQ(h.field(u"DueDate").asDate(), QDate::currentDate().addDays(30));
+    dm->taPurItem.first();
+    EXPECT_DOUBLE_EQ(dm->taPurItem.field(u"ForUnitPrice").asFloat(), 3 / 7.8);   // priced again at its rate
+    cancel();
+}
+
 TEST_F(VendorInvoiceRules, ResavingAllPurchasesAtAForeignRateChangesNoBalance)
 {
     open();

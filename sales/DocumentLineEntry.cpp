@@ -1,0 +1,78 @@
+#include "sales/DocumentLineEntry.h"
+
+#include "masters/TDlgShowUnit.h"
+#include "platform/db/Table.h"
+#include "platform/ui/ModalRunner.h"
+
+#include <climits>
+
+namespace sales {
+
+namespace {
+
+bool inEdit(const db::DataSet& ds)
+{
+    return ds.state() == db::State::Edit || ds.state() == db::State::Insert;
+}
+
+}  // namespace
+
+void takeStockItem(db::DataSet& line, const db::DataSet& stock)
+{
+    if (!inEdit(line))
+        line.edit();
+    line.field(u"InventoryName").setValue(stock.field(u"EName").value());
+    line.field(u"SmallUnit").setValue(stock.field(u"ESmallUnit").value());
+    line.field(u"LargeUnit").setValue(stock.field(u"ELargeUnit").value());
+}
+
+LineQuantity enterLineQuantity(TDlgShowUnit& dialog, db::DataSet& line, db::Table& stock,
+                               const std::function<void()>& accepted)
+{
+    const QString code = line.field(u"InventoryCode").asString();
+    double perLarge = 0;
+    if (!code.isEmpty()) {
+        if (stock.field(u"StockCode").asString() != code)
+            stock.locate(QStringLiteral("StockCode"), {code});
+        // The line's own item, wherever the stock table stands.
+        perLarge = stock.lookup(QStringLiteral("StockCode"), {code}, QStringLiteral("QtyPerLargeUnit")).toDouble();
+        dialog.prepare(line.field(u"LargeQty").asFloat(), line.field(u"SmallQty").asFloat(), perLarge > 0, true);
+    } else {
+        dialog.prepare(0, line.field(u"SmallQty").asFloat(), false, false);
+    }
+    if (ui::showModal(dialog) != QDialog::Accepted)
+        return LineQuantity::NotEntered;
+    if (accepted)
+        accepted();
+    if (!inEdit(line))
+        line.edit();
+    const double large = dialog.largeQty(), small = dialog.smallQty();
+    if (code.isEmpty()) {
+        if (small != 0) {
+            line.field(u"LargeQty").setFloat(0);
+            for (const char16_t* name : {u"SmallQty", u"Qty", u"UnitQty"})
+                line.field(name).setFloat(small);
+        }
+        return LineQuantity::WithoutItem;
+    }
+    line.field(u"LargeQty").setFloat(large);
+    line.field(u"SmallQty").setFloat(small);
+    line.field(u"Qty").setFloat(large * perLarge + small);
+    line.field(u"UnitQty").setFloat(large != 0 ? large : small);
+    line.field(u"Unit").setValue(line.field(large != 0 ? u"LargeUnit" : u"SmallUnit").value());
+    return LineQuantity::OfItem;
+}
+
+QVariant lineWithUnknownItem(db::DataSet& lines, db::Table& stock)
+{
+    QVariant unknown;
+    lines.readRows({}, INT_MAX, [&](const db::Bookmark&) {
+        const QString code = lines.field(u"InventoryCode").asString();
+        if (unknown.isNull() && !code.isEmpty() &&
+            stock.lookup(QStringLiteral("StockCode"), {code}, QStringLiteral("StockCode")).isNull())
+            unknown = lines.field(u"ItemNo").value();
+    });
+    return unknown;
+}
+
+}  // namespace sales
