@@ -56,6 +56,39 @@ TEST_F(VendorInvoiceEntry, SavingANewPurchasePostsStockJournalsBalanceAndOpenIte
     cancel();
 }
 
+TEST_F(VendorInvoiceEntry, AnEditedPurchaseMovesOnlyTheDifferenceAndADeletedOneTakesItsEffectsAway)
+{
+    open();
+    add();
+    addLine("S2", 0, 10);   // 10 reams at 3.00
+    save();
+    messages.expect("EditRecord", Answer::Yes);
+    window->BitBtnEdit->click();
+    ASSERT_TRUE(window->isEditing());
+    db::Table& line = dm->taPurItem;
+    line.first();
+    line.edit();
+    line.field(u"SmallQty").setFloat(4);
+    line.field(u"Qty").setFloat(4);
+    line.field(u"UnitQty").setFloat(4);
+    line.post();
+    save(false);   // no print question after an edit
+    ASSERT_TRUE(errors.errors.empty()) << errors.errors.front();
+    EXPECT_EQ(number("select \"StockOnHand\" from \"stock\" where \"StockCode\" = 'S2'"), 54);
+    EXPECT_DOUBLE_EQ(number("select \"CurrentBal\" from \"vendor\" where \"VendorCode\" = 'V1'"), 12);
+    EXPECT_DOUBLE_EQ(number("select \"ItemTotal\" from \"apunpay\""), 12);
+
+    messages.expect("DeleteRecord", Answer::Yes);
+    window->BitBtnDel->click();
+    ASSERT_TRUE(errors.errors.empty()) << errors.errors.front();
+    EXPECT_EQ(count("purchase"), 0);
+    EXPECT_EQ(count("puritem"), 0);
+    EXPECT_EQ(count("apunpay"), 0);
+    EXPECT_EQ(count("apjnl"), 0);
+    EXPECT_EQ(number("select \"StockOnHand\" from \"stock\" where \"StockCode\" = 'S2'"), 50);
+    EXPECT_DOUBLE_EQ(number("select \"CurrentBal\" from \"vendor\" where \"VendorCode\" = 'V1'"), 0);
+}
+
 TEST_F(VendorInvoiceEntry, CancelGivesBackNumbersOnlyWhileTheyAreTheLastIssued)
 {
     open();
