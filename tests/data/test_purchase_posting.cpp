@@ -440,3 +440,36 @@ TEST_F(PurchaseTest, TwoCopiesBuyingOneItemBothCountInItsAverage)
     EXPECT_EQ(vendorBalance("V1"), 45.0);
     EXPECT_EQ(vendorBalance("V2"), 180.0);
 }
+
+// The price proposed for a purchase line after its quantity: the vendor's last price with its discount,
+// else (or when that price is 0) the item's purchase price for the unit the line is priced in, at the
+// purchase's rate.
+TEST_F(PurchaseTest, PurchasePriceProposal)
+{
+    execute("insert into \"VLastPri\" (\"VendorCode\", \"InventoryCode\", \"UnitPrice\", \"LargeUnitPrice\", \"DiscountRate\") "
+            "values ('V2', 'S1', 3.9, 0, 5)");
+    const struct Case {
+        const char* vendor;
+        double large, small;
+        double unitPrice, discount;
+    } cases[] = {
+        {"V1", 0, 6, 4, 0},     // no last price: the small unit's purchase price
+        {"V1", 2, 0, 48, 0},    // priced per box
+        {"V2", 0, 6, 3.9, 5},   // the vendor's last price and discount
+        {"V2", 1, 0, 48, 5},    // its box price is 0: the list price, the discount stays
+    };
+    for (const Case& c : cases) {
+        newPurchase(QStringLiteral("P9"), QString::fromLatin1(c.vendor));
+        db::Table& line = dm->taPurItem;
+        line.append();
+        line.field(u"InventoryCode").setString(S1);
+        enterQuantity(line, c.large, c.small);
+        dm->GetPurchaseLastPrice();
+        const double rate = dm->taPurchase.field(u"CurRate").asFloat();
+        EXPECT_DOUBLE_EQ(line.field(u"UnitPrice").asFloat(), c.unitPrice) << c.vendor << " " << c.large;
+        EXPECT_DOUBLE_EQ(line.field(u"ForUnitPrice").asFloat(), c.unitPrice / rate) << c.vendor << " " << c.large;
+        EXPECT_DOUBLE_EQ(line.field(u"ItemDiscount").asFloat(), c.discount) << c.vendor << " " << c.large;
+        line.cancel();
+        dm->taPurchase.cancel();
+    }
+}
