@@ -142,6 +142,23 @@ TEST_F(VendorInvoiceRules, TheVendorLeftInTheVendorFileComesIntoThePurchase)
     cancel();
 }
 
+// Choosing in the vendor lookup's list (its close-up) brings the vendor's contact as well.
+TEST_F(VendorInvoiceRules, AVendorChosenFromTheListBringsItsContactCurrencyAndTerms)
+{
+    open();
+    add();
+    db::Table& h = dm->taPurchase;
+    ASSERT_TRUE(dm->taVendor.locate("VendorCode", {"V2"}));
+    h.field(u"VendorCode").setString("V2");
+    window->vendorChosen();
+    EXPECT_EQ(h.field(u"Contact").asString(), "Mr Lee");
+    EXPECT_EQ(h.field(u"CurCode").asString(), "USD");
+    EXPECT_DOUBLE_EQ(h.field(u"CurRate").asFloat(), 7.8);
+    EXPECT_EQ(h.field(u"PaymentTerm").asString(), "30 DAYS");
+    EXPECT_EQ(h.field(u"DueDate").asDate(), QDate::currentDate().addDays(30));
+    cancel();
+}
+
 TEST_F(VendorInvoiceRules, ResavingAllPurchasesAtAForeignRateChangesNoBalance)
 {
     open();
