@@ -140,6 +140,11 @@ void StockLinePosting::lineDeleting(const db::DataSet& line, const StockLineCost
     removeJournal(line);
 }
 
+void StockLinePosting::moveStock(const QString& code, Scaled by)
+{
+    moveItem(code, by, [](Scaled, double) { return Costs{}; }, {});
+}
+
 void StockLinePosting::moveItem(const QString& code, Scaled by,
                                 const std::function<Costs(Scaled onHand, double average)>& newCosts,
                                 const StockLineCost& cost)

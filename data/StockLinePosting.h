@@ -49,6 +49,9 @@ public:
     // Before a line's delete: its item given back what the line moved, its journal row removed.
     void lineDeleting(const db::DataSet& line, const StockLineCost& cost = {});
 
+    // The item's stock on hand moved by `by`, costs untouched; a missing item is skipped.
+    void moveStock(const QString& code, money::Scaled by);
+
     // The header's two discount rates into the journal rows of every line; rows that hold them already
     // are left, and rates unchanged since the last copy cost no walk.
     void copyDiscountRates(db::DataSet& lines, const db::DataSet& header);

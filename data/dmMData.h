@@ -32,8 +32,9 @@ struct TdmMasterDataSavedValues {
     QString OldVendorCode;                // vendor of the document being edited
     money::Scaled OldArPayTotal;          // TotalCr of the customer receipt being edited
     money::Scaled OldApPayTotal;          // TotalDr of the vendor payment being edited
-    money::Scaled OldQty, OldUnitQty;     // of the document line being edited
-    QString OldStockCode;                 // of the document line being edited
+    money::Scaled OldQty, OldUnitQty;     // of the document line or stock adjustment being edited
+    QString OldStockCode;                 // of the document line or stock adjustment being edited
+    QString OldReason;                    // of the stock adjustment being edited
     money::Scaled CalcItemDiscount;       // line discount computed by the line's calculated fields
     QString OldInvoiceNo;                 // of the payment line or opening invoice being edited
     money::Scaled OldPay, OldForPay;      // of the payment line being edited
@@ -47,7 +48,8 @@ struct TdmMasterDataSavedValues {
 class TdmMasterData : public TdmMasterDataSavedValues {
 public:
     // The cached documents, each with its header, lines and apply set.
-    enum class Document { Invoice, SR, DN, Purchase, VR, GoodsReceipt, ArPay, ApPay };
+    // The stock adjustment is a header without lines.
+    enum class Document { Invoice, SR, DN, Purchase, VR, GoodsReceipt, ArPay, ApPay, StockAdjustment };
 
     TdmMasterData();
     ~TdmMasterData();
@@ -367,6 +369,27 @@ public:
     void taVendorOpeningBeforeEdit(db::DataSet& ds);
     void taVendorOpeningAfterPost(db::DataSet& ds);
 
+    // --- stock adjustment (dmMDataStockAdjustment.cpp) ---
+    // The reasons of an adjustment in list order, as stored, with the way each moves stock (+1 in, -1 out).
+    struct AdjustmentReason {
+        const char* reason;
+        int direction;
+    };
+    static const std::vector<AdjustmentReason>& stockAdjustmentReasons();
+    // The direction of a stored reason; 0 for a text that is none of the reasons, which moves nothing.
+    static int stockAdjustmentDirection(const QString& reason);
+    void taStockAdjustmentBeforeInsert(db::DataSet& ds);
+    void taStockAdjustmentBeforeEdit(db::DataSet& ds);
+    void taStockAdjustmentBeforePost(db::DataSet& ds);
+    void taStockAdjustmentAfterPost(db::DataSet& ds);
+    void taStockAdjustmentBeforeDelete(db::DataSet& ds);
+    void taStockAdjustmentAfterDelete(db::DataSet& ds);
+    void taStockAdjustmentAfterCancel(db::DataSet& ds);
+    // The adjustment's one stock-journal row (BillNo = JnlNo, ItemNo 1, Reason "Adjustment").
+    void WriteStockJournal();
+    void DeleteStockJournal();
+    void ApplyStockAdjustmentUpdates() { applyDocument(Document::StockAdjustment); }
+
     // --- masters and code tables: the stamps before their posts ---
     void taStockBeforePost(db::DataSet& ds);
     void taClientBeforePost(db::DataSet& ds);
@@ -378,7 +401,6 @@ public:
     void taTermsBeforePost(db::DataSet& ds);
     void taPaymentBeforePost(db::DataSet& ds);
     void taSystemNoBeforePost(db::DataSet& ds);
-    void taStockAdjustmentBeforePost(db::DataSet& ds);
     void taStockJnlNewRecord(db::DataSet& ds);
 
     // --- masters and code tables: defaults, rights, saved opening values (dmMDataMasters.cpp) ---
@@ -505,6 +527,11 @@ private:
     void PostPurchaseVLastPrice(db::DataSet& line);
     // The stock side of the vendor invoice's lines: stock comes in and moves the average and last costs.
     data::StockLinePosting purchaseStock_{StockSearch, taStockJnl, {QStringLiteral("Purchase"), 1, true}};
+    // The stock adjustment moves stock on hand alone; its journal row is its own.
+    data::StockLinePosting adjustmentStock_{StockSearch, taStockJnl, {QStringLiteral("Adjustment"), 1, false}};
+    void clearAdjustmentSavedValues();
+    // The adjustment's movement at its post: new, edited on the same item and direction, or moved.
+    void moveAdjustmentStock(db::DataSet& adjustment);
 
     // Invoice writers and checks below the named rules.
     void PostInvoiceLastPrice(db::DataSet& line);

@@ -39,6 +39,9 @@ const TdmMasterData::DocumentShape& TdmMasterData::shapeOf(Document document)
          {&M::taArPay, &M::taARPayItem, &M::ClientSearch, &M::taArUnpaid}, true},
         {&M::taApPay, &M::taApPayItem, &M::dsApPay, "ApPaid", "JnlNo",
          {&M::taApPay, &M::taApPayItem, &M::VendorSearch, &M::taApUnpaid}, true},
+        // Stock adjustment: no lines; stock on hand and the journal row move with the adjustment row.
+        {&M::taStockAdjustment, nullptr, &M::dsStockAdjustment, nullptr, "JnlNo",
+         {&M::StockSearch, &M::taStockJnl, &M::taStockAdjustment}, false},
     };
     return shapes[static_cast<int>(document)];
 }

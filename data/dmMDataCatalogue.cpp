@@ -42,7 +42,7 @@ constexpr TableEntry tableEntries[] = {
     {&M::taStaff, "Staff.db", "StaffCode", nullptr, nullptr, false},
     {&M::taCClass, "Class.DB", "ClassCode", nullptr, nullptr, false},
     {&M::taStockJnl, "stockjnl.db", "BillNo;ItemNo;Reason", nullptr, nullptr, true},
-    {&M::taStockAdjustment, "stockadj.db", "JnlNo", nullptr, nullptr, false},
+    {&M::taStockAdjustment, "stockadj.db", "JnlNo", nullptr, nullptr, true},
     {&M::taInvoice, "invoice.db", "InvoiceNo", nullptr, nullptr, true},
     {&M::taInvItem, "invitem.db", "InvoiceNo", &M::dsInvoice, "InvoiceNo", true},
     {&M::taInvoiceSearch, "INVOICE.DB", "InvoiceNo", nullptr, nullptr, false},

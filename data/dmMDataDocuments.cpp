@@ -189,6 +189,14 @@ void TdmMasterData::bindDocumentEvents()
     taVendorOpening.afterPost = bind(&M::taVendorOpeningAfterPost);
 
     taStockJnl.onNewRecord = bind(&M::taStockJnlNewRecord);
+
+    taStockAdjustment.beforeInsert = bind(&M::taStockAdjustmentBeforeInsert);
+    taStockAdjustment.beforeEdit = bind(&M::taStockAdjustmentBeforeEdit);
+    taStockAdjustment.beforePost = guarded(Doc::StockAdjustment, bind(&M::taStockAdjustmentBeforePost));
+    taStockAdjustment.afterPost = repairing(Doc::StockAdjustment, bind(&M::taStockAdjustmentAfterPost));
+    taStockAdjustment.beforeDelete = guarded(Doc::StockAdjustment, bind(&M::taStockAdjustmentBeforeDelete));
+    taStockAdjustment.afterDelete = repairing(Doc::StockAdjustment, bind(&M::taStockAdjustmentAfterDelete));
+    taStockAdjustment.afterCancel = bind(&M::taStockAdjustmentAfterCancel);
 }
 
 void TdmMasterData::nextItemNoFromLines(Document document)

@@ -9,9 +9,9 @@
 
 struct TdmMasterData::DocumentShape {
     db::Table TdmMasterData::*header;
-    db::Table TdmMasterData::*lines;
+    db::Table TdmMasterData::*lines;             // nullptr for a document without lines
     db::DataSource TdmMasterData::*headerSource;
-    const char* linesTable;      // for the highest line number
+    const char* linesTable;      // for the highest line number; nullptr without lines
     const char* keyField;        // header key = the lines' link field
     std::vector<db::Table TdmMasterData::*> applied;   // in order
     bool generalLedger;          // applies and discards the ledger datasets while GLLink is on

@@ -61,7 +61,6 @@ void TdmMasterData::bindMasterEvents()
         {&taStaff, &M::taStaffBeforePost},     {&taCClass, &M::taCClassBeforePost},
         {&taCurrency, &M::taCurrencyBeforePost}, {&taTerms, &M::taTermsBeforePost},
         {&taPayment, &M::taPaymentBeforePost}, {&taSystemNo, &M::taSystemNoBeforePost},
-        {&taStockAdjustment, &M::taStockAdjustmentBeforePost},
     };
     for (auto [table, handler] : stamped)
         table->beforePost = [this, handler](db::DataSet& ds) { (this->*handler)(ds); };
@@ -391,11 +390,6 @@ void TdmMasterData::taPaymentBeforePost(db::DataSet& ds)
 }
 
 void TdmMasterData::taSystemNoBeforePost(db::DataSet& ds)
-{
-    stampModified(ds);
-}
-
-void TdmMasterData::taStockAdjustmentBeforePost(db::DataSet& ds)
 {
     stampModified(ds);
 }
