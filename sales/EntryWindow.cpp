@@ -3,6 +3,7 @@
 #include "platform/sys/Clock.h"
 #include "data/CodeIncrement.h"
 #include "data/Rights.h"
+#include "data/SystemNumbers.h"
 #include "data/dmMDataGlobals.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
@@ -22,7 +23,6 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -30,13 +30,12 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QShortcut>
-#include <QThread>
 
 #include <optional>
 
 namespace {
 
-constexpr int kNumberLength = 20;
+constexpr int kNumberLength = data::documentNumberLength;
 
 bool inEdit(const db::DataSet& ds)
 {
@@ -348,48 +347,12 @@ void EntryWindow::deleteRecord()
     header().remove();
 }
 
-// The counter row is locked only for the moment another copy takes or gives back a number: a lock
-// that lasts is waited for briefly, then the command is refused with "record locked".
-static void editCounters(db::Table& numbers)
-{
-    QDeadlineTimer patience(1000);
-    for (;;) {
-        numbers.refresh();
-        numbers.first();
-        try {
-            numbers.edit();
-            return;
-        } catch (const db::DatabaseError& e) {
-            if (e.code() != db::DatabaseError::RecordLocked || patience.hasExpired())
-                throw;
-        }
-        QThread::msleep(50);
-    }
-}
-
 void EntryWindow::giveBackNumbers()
 {
     db::Table& numbers = dm().taSystemNo;
-    numbers.refresh();
-    numbers.first();
-    // Each counter goes back only while nobody has taken a later number.
-    auto giveBack = [&](const QString& counter, const QString& number) {
-        if (counter.isEmpty() || number.isEmpty())
-            return;
-        const QString next = IncrementCode(number, kNumberLength);
-        if (numbers.field(counter).asString() != next)
-            return;
-        editCounters(numbers);   // reads the counters again under the lock
-        if (numbers.field(counter).asString() != next) {
-            numbers.cancel();
-            return;
-        }
-        numbers.field(counter).setString(number);
-        numbers.post();
-    };
-    giveBack(m_settings.numberCounter, header().field(m_settings.numberField).asString());
+    data::giveBackCounter(numbers, m_settings.numberCounter, header().field(m_settings.numberField).asString());
     if (!m_settings.journalField.isEmpty())
-        giveBack(m_settings.journalCounter, header().field(m_settings.journalField).asString());
+        data::giveBackCounter(numbers, m_settings.journalCounter, header().field(m_settings.journalField).asString());
 }
 
 void EntryWindow::cancelRecord()
@@ -538,7 +501,7 @@ void EntryWindow::MakeJournalNoUnique(QObject* sender)
 void EntryWindow::AdvanceSystemNumbers()
 {
     db::Table& numbers = dm().taSystemNo;
-    editCounters(numbers);
+    data::editCounters(numbers);
     numbers.field(m_settings.numberCounter)
         .setString(IncrementCode(header().field(m_settings.numberField).asString(), kNumberLength));
     if (!m_settings.journalField.isEmpty())

@@ -9,6 +9,7 @@
 #include "masters/TfmStock.h"
 #include "masters/TfmStockPrice.h"
 #include "masters/TfmVendor.h"
+#include "purchasing/TfmStockAdjustment.h"
 #include "purchasing/TfmVendorInvoice.h"
 #include "reports/TfmCheque.h"
 #include "sales/DocumentPrinting.h"
@@ -29,6 +30,8 @@ WindowCatalog::WindowCatalog() {
     add(QStringLiteral("TfmStock"), modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmStock>(*dmMasterData, owner); }));
     add(QStringLiteral("TfmInvoice"), modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmInvoice>(owner); }));
     add(QStringLiteral("TfmVendorInvoice"), modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmVendorInvoice>(owner); }));
+    add(QStringLiteral("TfmStockAdjustment"),
+        modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmStockAdjustment>(*dmMasterData, owner); }));
     add(QStringLiteral("TfmACStart"), [](QWidget* owner) { TfmACStart::run(*dmMasterData, PeriodCount, owner); });
     add(QStringLiteral("TfmUserAdmin"),
         modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmUserAdmin>(*dmMasterData, owner); }));

@@ -1,6 +1,9 @@
-// The vendor invoice window for the screenshot command, empty and with two lines, in the three languages:
-// nothing clipped, no caption cut short, Chinese glyphs present; saved when TOLVANE_SCREENSHOT_DIR is set.
+// The purchase and stock windows for the screenshot command in the three languages: the vendor invoice
+// empty and with two lines, the stock adjustment with a filed adjustment. Nothing clipped, no caption cut
+// short, Chinese glyphs present; saved when TOLVANE_SCREENSHOT_DIR is set.
 #include "VendorInvoiceWindowTest.h"
+
+#include "purchasing/TfmStockAdjustment.h"
 
 namespace {
 
@@ -15,6 +18,15 @@ TEST_F(Screenshot, VendorInvoiceEntryEmptyAndWithTwoLines)
     addLine("S2", 0, 5);
     reviewScreenshots(form, QStringLiteral("fmVendorInvoice-two-lines"));
     cancel();
+}
+
+TEST_F(Screenshot, StockAdjustmentEntry)
+{
+    execute("insert into \"stockadj\" (\"JnlNo\", \"JnlDate\", \"RefNo\", \"InventoryCode\", \"InventoryName\", "
+            "\"Reason\", \"LargeQty\", \"SmallQty\", \"Qty\", \"Memo\") values ('J0000001', '2026-03-10', 'CHK-7', "
+            "'S1', 'Pens', 'Material Loss', 2, 3, 27, 'Two boxes damaged in the store room')");
+    TfmStockAdjustment window(*dm);
+    reviewScreenshots(window, QStringLiteral("fmStockAdjustment"));
 }
 
 }  // namespace

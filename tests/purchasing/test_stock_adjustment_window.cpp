@@ -1,0 +1,236 @@
+// The stock adjustment window: numbers from the counter and their uniqueness, the save checks, the next
+// adjustment after a save, Cancel's give-back, the large-quantity field, the reasons in every language,
+// Edit and Delete, rights and the tables it opens.
+#include "StockAdjustmentWindowTest.h"
+
+#include "platform/db/DatabaseError.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBLookupDialogCombo.h"
+#include "platform/ui/LookupDialog.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+using StockAdjustmentWindow = StockAdjustmentWindowTest;
+
+TEST_F(StockAdjustmentWindow, SaveChecksInOrderWithTheirFocus)
+{
+    setCounter("J0000001");
+    TfmStockAdjustment& w = open();
+    w.BitBtnAdd->click();
+    struct Step {
+        const char* message;
+        std::function<void()> enter;
+        QWidget* focus;
+    };
+    const Step steps[] = {
+        {"InputCode", [] {}, w.wwDBLCDlgStock},
+        {"InputReason", [&] { adjustment().field(u"InventoryCode").setString("S1"); }, w.wwDBCBReason},
+        {"InputQty", [&] { Q_EMIT w.wwDBCBReason->activated(Sales); }, w.DBEditLargeUnitQty},
+        {"InputQty", [&] { adjustment().field(u"InventoryCode").setString("S2"); }, w.DBEditSmallUnitQty},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.message);
+        step.enter();
+        messages.expect(step.message);
+        w.BitBtnSave->click();
+        EXPECT_TRUE(step.focus->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == step.focus);
+        EXPECT_EQ(adjustment().state(), db::State::Insert);
+    }
+    EXPECT_EQ(value("select count(*) from \"stockadj\""), "0");
+    cancel();
+}
+
+TEST_F(StockAdjustmentWindow, AnEmptiedCounterStartsAtJ0000001AndLeavesJ0000002)
+{
+    setCounter("");
+    TfmStockAdjustment& w = open();
+    w.BitBtnAdd->click();
+    EXPECT_EQ(number(), "J0000001");
+    EXPECT_EQ(counter(), "J0000002");
+    cancel();
+    EXPECT_EQ(counter(), "J0000001");
+}
+
+TEST_F(StockAdjustmentWindow, ANumberAlreadyUsedIsSkippedAtAdd)
+{
+    execute("insert into \"stockadj\" (\"JnlNo\") values ('ST00001'), ('ST00002')");
+    TfmStockAdjustment& w = open();
+    w.BitBtnAdd->click();
+    EXPECT_EQ(number(), "ST00003");
+    EXPECT_EQ(counter(), "ST00004");
+    cancel();
+}
+
+// Another copy saves the reserved number before our Save: asked "UsedBy", No moves nothing.
+TEST_F(StockAdjustmentWindow, UsedByAnsweredNoMovesNothing)
+{
+    TfmStockAdjustment& w = open();
+    w.BitBtnAdd->click();
+    enter("S1", Purchase, 1, 0);
+    anotherUser()->execute("insert into \"stockadj\" (\"JnlNo\") values ('ST00001')");
+    messages.expect("UsedBy", ui::MessageAnswer::No);
+    w.BitBtnSave->click();
+    ASSERT_FALSE(messages.shown().isEmpty());
+    EXPECT_EQ(messages.shown().last().text, QStringLiteral("ST00002 is already in use."));
+    EXPECT_EQ(adjustment().state(), db::State::Insert);
+    EXPECT_EQ(number(), "ST00001");
+    EXPECT_EQ(QApplication::focusWidget(), w.DBEditJournalNo);
+    EXPECT_EQ(onHand("S1"), 100.0);
+    EXPECT_EQ(value("select count(*) from \"stockjnl\""), "0");
+    cancel();
+}
+
+// The other copy commits the number between our test and our write: our save fails whole, its rows stay;
+// the next Save asks and saves under a free number. The counter still holds that number, so the next
+// adjustment begun by the save asks again.
+TEST_F(StockAdjustmentWindow, AfterAClashTheNextSaveAsksAndTakesAFreeNumber)
+{
+    TfmStockAdjustment& w = open();
+    w.BitBtnAdd->click();
+    enter("S1", Purchase, 1, 0);
+    db::Handler modulePost = adjustment().beforePost;
+    auto other = anotherUser();
+    adjustment().beforePost = [&](db::DataSet& ds) {
+        other->execute("insert into \"stockadj\" (\"JnlNo\", \"InventoryCode\") values ('ST00001', 'S2')");
+        other->execute("insert into \"stockjnl\" (\"BillNo\", \"ItemNo\", \"Reason\", \"InventoryCode\", \"Qty\") "
+                       "values ('ST00001', 1, 'Adjustment', 'S2', -3)");
+        adjustment().beforePost = modulePost;
+        modulePost(ds);
+    };
+    w.BitBtnSave->click();
+    ASSERT_EQ(errors.errors.size(), 1u);
+    EXPECT_EQ(adjustment().state(), db::State::Insert);
+    EXPECT_EQ(onHand("S1"), 100.0);
+    EXPECT_EQ(value("select \"InventoryCode\" || ' ' || \"Qty\" from \"stockjnl\""), "S2 -3.0");
+
+    messages.expect("UsedBy", ui::MessageAnswer::Yes);
+    messages.expect("UsedBy", ui::MessageAnswer::Yes);
+    w.BitBtnSave->click();
+    EXPECT_EQ(onHand("S1"), 112.0);
+    EXPECT_EQ(value("select group_concat(\"BillNo\" || ' ' || \"Qty\", ', ') from \"stockjnl\""),
+              "ST00001 -3.0, ST00002 12.0");
+    EXPECT_EQ(number(), "ST00003") << "on the next adjustment";
+    EXPECT_EQ(counter(), "ST00004");
+    cancel();
+}
+
+// A new adjustment saved: seen at once by another copy, and the window stands on the next number.
+TEST_F(StockAdjustmentWindow, AfterANewSaveTheNextNumberWaitsAndCancelGivesItBack)
+{
+    setCounter("J0000001");
+    TfmStockAdjustment& w = open();
+    addAndSave("S1", Purchase, 2, 3);
+    auto other = anotherUser();
+    EXPECT_EQ(testsupport::firstValue(*other, "select \"JnlNo\" || ' ' || \"Qty\" from \"stockadj\""), "J0000001 27.0");
+    EXPECT_EQ(testsupport::firstValue(*other, "select \"StockOnHand\" from \"stock\" where \"StockCode\" = 'S1'"), "127");
+    EXPECT_EQ(adjustment().state(), db::State::Insert);
+    EXPECT_EQ(number(), "J0000002");
+    EXPECT_EQ(counter(), "J0000003");
+    EXPECT_EQ(QApplication::focusWidget(), w.DBEditJournalNo);
+    cancel();
+    EXPECT_EQ(counter(), "J0000002");
+    EXPECT_EQ(adjustment().state(), db::State::Browse);
+}
+
+TEST_F(StockAdjustmentWindow, TheLargeQuantityFollowsTheAdjustmentsItem)
+{
+    execute("insert into \"stockadj\" (\"JnlNo\", \"InventoryCode\", \"Reason\", \"SmallQty\", \"Qty\") "
+            "values ('A1', 'S1', 'Sales', 4, 4), ('A2', 'S2', 'Sales', 5, 5)");
+    TfmStockAdjustment& w = open();
+    adjustment().first();
+    EXPECT_TRUE(w.DBEditLargeUnitQty->isEnabled());
+    adjustment().next();
+    EXPECT_FALSE(w.DBEditLargeUnitQty->isEnabled());
+
+    messages.expect("EditRecord", ui::MessageAnswer::Yes);
+    w.BitBtnEdit->click();
+    EXPECT_FALSE(w.DBEditLargeUnitQty->isEnabled());
+    adjustment().field(u"InventoryCode").setString("S1");
+    EXPECT_TRUE(w.DBEditLargeUnitQty->isEnabled());
+    EXPECT_EQ(adjustment().field(u"InventoryName").asString(), "Pens");
+    adjustment().field(u"LargeQty").setFloat(2);
+    adjustment().field(u"InventoryCode").setString("S2");
+    EXPECT_EQ(adjustment().field(u"LargeQty").asFloat(), 0.0) << "an item without large units forces 0";
+    EXPECT_FALSE(w.DBEditLargeUnitQty->isEnabled());
+    w.BitBtnSave->click();
+    EXPECT_EQ(onHand("S2"), 50.0) << "the same item, reason and quantity as stored";
+}
+
+TEST_F(StockAdjustmentWindow, ReasonsShowInTheLanguageAndAreStoredInEnglish)
+{
+    TfmStockAdjustment& w = open();
+    lang::translator().setLanguage(lang::Language::TraditionalChinese);
+    QApplication::processEvents();
+    EXPECT_EQ(w.wwDBCBReason->itemText(MaterialLoss), QStringLiteral("物料損耗"));
+    addAndSave("S1", MaterialLoss, 0, 7);
+    EXPECT_EQ(value("select \"Reason\" from \"stockadj\""), "Material Loss");
+    EXPECT_EQ(value("select \"Qty\" from \"stockjnl\""), "-7");
+    EXPECT_EQ(onHand("S1"), 93.0);
+    cancel();
+}
+
+TEST_F(StockAdjustmentWindow, EditAndDeleteMoveStockOnce)
+{
+    TfmStockAdjustment& w = open();
+    addAndSave("S1", Sales, 0, 10);
+    cancel();
+    ASSERT_EQ(onHand("S1"), 90.0);
+    messages.expect("EditRecord", ui::MessageAnswer::Yes);
+    w.BitBtnEdit->click();
+    EXPECT_TRUE(w.DBEditJournalNo->isReadOnly());
+    adjustment().field(u"SmallQty").setFloat(4);
+    w.BitBtnSave->click();
+    EXPECT_EQ(adjustment().state(), db::State::Browse);
+    EXPECT_EQ(onHand("S1"), 96.0);
+
+    messages.expect("DeleteRecord", ui::MessageAnswer::Yes);
+    w.BitBtnDel->click();
+    EXPECT_EQ(onHand("S1"), 100.0);
+    EXPECT_EQ(value("select count(*) from \"stockadj\""), "0");
+    EXPECT_EQ(value("select count(*) from \"stockjnl\""), "0");
+    messages.expect("NoRecord");
+    w.BitBtnEdit->click();
+}
+
+TEST_F(StockAdjustmentWindow, SearchMovesToTheChosenAdjustmentAndRestoresTheTable)
+{
+    execute("insert into \"stockadj\" (\"JnlNo\", \"InventoryCode\") values ('A1', 'S1'), ('A2', 'S2'), ('A3', 'S1')");
+    TfmStockAdjustment& w = open();
+    modals.expect("wwLpDlgStockAdjustment", [this](QDialog& d) {
+        auto& dialog = static_cast<ui::LookupDialog&>(d);
+        EXPECT_FALSE(adjustment().cachedUpdates());
+        QTest::keyClicks(dialog.edSearch, "A2");
+        dialog.BitBtnOK->click();
+    });
+    w.sbSearch->click();
+    EXPECT_EQ(number(), "A2");
+    EXPECT_FALSE(w.DBEditLargeUnitQty->isEnabled()) << "paper has no large unit";
+    EXPECT_TRUE(adjustment().cachedUpdates());
+    EXPECT_EQ(adjustment().indexFields(), "JnlNo");
+}
+
+TEST_F(StockAdjustmentWindow, WithoutTheNewRightAddIsRefused)
+{
+    execute("insert into \"NUser\" (\"USERID\") values ('CLERK')");
+    CurrentUserID = QStringLiteral("CLERK");
+    TfmStockAdjustment& w = open();
+    messages.expect("NoRight");
+    w.BitBtnAdd->click();
+    EXPECT_EQ(adjustment().state(), db::State::Browse);
+    EXPECT_EQ(counter(), "ST00001");
+}
+
+TEST_F(StockAdjustmentWindow, ClosingClosesOnlyTheTablesItOpened)
+{
+    dm->taStock.open();
+    open();
+    window.reset();
+    EXPECT_TRUE(dm->taStock.active());
+    EXPECT_FALSE(dm->taStockAdjustment.active());
+    EXPECT_FALSE(dm->taStockJnl.active());
+}
+
+}  // namespace
