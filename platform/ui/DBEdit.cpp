@@ -48,7 +48,32 @@ void DBEdit::updateReadOnly()
 {
     const db::Field *field = m_link->field();
     setReadOnly(mayNotChange());
-    setMaxLength(field && field->kind() == db::FieldKind::String && field->size() > 0 ? field->size() : 32767);
+    const int length = field && field->kind() == db::FieldKind::String && field->size() > 0 ? field->size() : 32767;
+    if (length != maxLength()) {
+        setMaxLength(length);
+        updateGeometry();
+    }
+}
+
+int DBEdit::fullValueWidth() const
+{
+    // Qt's own hint is 17 'x' wide; the same frame and margins around the field's width instead.
+    const int plain = QLineEdit::sizeHint().width();
+    if (maxLength() >= 32767)
+        return plain;
+    return plain - 17 * fontMetrics().horizontalAdvance(QLatin1Char('x')) + maxLength() * fontMetrics().averageCharWidth();
+}
+
+QSize DBEdit::sizeHint() const
+{
+    const QSize plain = QLineEdit::sizeHint();
+    return {qMax(plain.width(), fullValueWidth()), plain.height()};
+}
+
+QSize DBEdit::minimumSizeHint() const
+{
+    const QSize plain = QLineEdit::minimumSizeHint();
+    return {qMax(plain.width(), fullValueWidth()), plain.height()};
 }
 
 void DBEdit::reload()

@@ -3,7 +3,8 @@
 // browses without autoEdit; with autoEdit, any change (a key, an input method, paste, a drop) first
 // asks the link for Edit, and a refused edit drops the change. The text is written to the field
 // when the edit is left or Enter is pressed; a refused value keeps the text and the focus. Left for
-// Cancel, which throws the typing away, it writes and refuses nothing.
+// Cancel, which throws the typing away, it writes and refuses nothing. It is never narrower than a
+// value of the field's whole width.
 // Unbound, it is a plain line edit.
 #pragma once
 
@@ -26,6 +27,12 @@ public:
 
     // Writes pending typing into the field; false when the field refused it.
     bool commit();
+
+    // Wide enough for as many average characters as the field holds (plain hint when unlimited); a
+    // layout gives it no less.
+    int fullValueWidth() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void reload();

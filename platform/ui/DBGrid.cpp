@@ -254,6 +254,20 @@ void DBGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hin
         return;
     }
     QTableView::closeEditor(editor, hint);
+    // Esc in the cell of a new row that holds nothing drops the row too, not only the typing.
+    if (hint == QAbstractItemDelegate::RevertModelCache)
+        cancelUntouchedNewRecord();
+}
+
+// A new record that was never written to is no record: it goes, and the grid is back on the row it
+// came from. False when there was none.
+bool DBGrid::cancelUntouchedNewRecord()
+{
+    db::DataSet *set = m_model->dataSet();
+    if (!set || set->state() != db::State::Insert || set->modified())
+        return false;
+    guarded(this, [&] { set->cancel(); });
+    return true;
 }
 
 void DBGrid::wheelEvent(QWheelEvent *event)
@@ -312,6 +326,10 @@ void DBGrid::keyPressEvent(QKeyEvent *event)
             return;
         }
         break;
+    case Qt::Key_Escape:
+        if (cancelUntouchedNewRecord())
+            return;
+        break;
     case Qt::Key_Delete:
         if (editing() && m_insertAndDelete && event->modifiers() == Qt::ControlModifier) {
             guarded(this, [this] {
@@ -350,10 +368,8 @@ void DBGrid::leftGrid(QWidget *from, QWidget *to)
     db::DataSet *set = m_model->dataSet();
     if (!set || (set->state() != db::State::Insert && set->state() != db::State::Edit))
         return;
-    if (set->state() == db::State::Insert && !set->modified()) {
-        guarded(this, [&] { set->cancel(); });   // dgCancelOnExit
+    if (cancelUntouchedNewRecord())   // dgCancelOnExit
         return;
-    }
     // The line being written is posted, so what the window does next sees it; a refused line keeps
     // the focus on it.
     if (indexWidget(currentIndex()))

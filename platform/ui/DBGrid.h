@@ -2,8 +2,8 @@
 // current row following the dataset and the dataset following the grid, per-column editors (a lookup
 // combo, say), and, with editing on: typing edits the cell, leaving a row posts its record (the
 // dataset's navigation does that), Down on the last row or Enter or Tab past the last cell appends,
-// Insert inserts, Ctrl+Delete deletes after a question, and leaving the grid cancels a new record that
-// was never touched. A value its field refuses stays typed in its cell, which keeps the cursor until
+// Insert inserts, Ctrl+Delete deletes after a question, and Esc or leaving the grid cancels a new
+// record that was never touched. A value its field refuses stays typed in its cell, which keeps the cursor until
 // the value is mended or Esc drops it.
 #pragma once
 
@@ -49,6 +49,7 @@ private:
     void followDataSet(int row);
     void moveToNextCell();
     void appendRecord();
+    bool cancelUntouchedNewRecord();
     bool commitEditor(QWidget *editor);
     bool commitOpenEditor();
     void leftGrid(QWidget *from, QWidget *to);

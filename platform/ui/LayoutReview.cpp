@@ -1,5 +1,7 @@
 #include "platform/ui/LayoutReview.h"
 
+#include "platform/ui/DBEdit.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -75,6 +77,18 @@ void checkCaption(QWidget *widget, QStringList &problems)
     }
 }
 
+// An edit bound to a field of a set width shows a value of that width whole.
+void checkEditWidth(QWidget *widget, QStringList &problems)
+{
+    auto *edit = qobject_cast<DBEdit *>(widget);
+    if (!edit || edit->maxLength() >= 32767 || insideScrolledArea(edit))
+        return;
+    const int needed = edit->fullValueWidth();
+    if (edit->width() < needed)
+        problems << QStringLiteral("%1: edit of %2 characters is %3 wide, a full value needs %4")
+                        .arg(nameOf(edit)).arg(edit->maxLength()).arg(edit->width()).arg(needed);
+}
+
 } // namespace
 
 bool hasChinese(const QString &text)
@@ -140,6 +154,7 @@ QStringList checkLayout(QWidget &window)
                             .arg(widget->x()).arg(widget->y()).arg(widget->width()).arg(widget->height())
                             .arg(parent->width()).arg(parent->height());
         checkCaption(widget, problems);
+        checkEditWidth(widget, problems);
     }
     for (const QString &caption : captionsOf(window)) {
         const QString missing = missingGlyphs(caption, window);

@@ -33,6 +33,13 @@ void press(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoMod
     QApplication::sendEvent(widget, &event);
 }
 
+// Types into whatever has the focus, a key at a time.
+void typeKeys(const QString& text)
+{
+    for (QChar c : text)
+        press(QApplication::focusWidget(), Qt::Key_unknown, Qt::NoModifier, QString(c));
+}
+
 // Types into an edit as the keyboard would and stays in it: the text is still pending in the edit, so the
 // window's own commands and its close must carry it into the field.
 void type(ui::DBEdit* edit, const QString& text)
@@ -129,6 +136,36 @@ TEST_F(CodeTableWindowTest, EachGridEditsAddsAndDeletesRowsInPlace)
     EXPECT_FALSE(dm.taCurrency.active()) << "each window closes the tables it opened";
     EXPECT_FALSE(dm.taTax.active());
     EXPECT_FALSE(dm.taCompany.active());
+}
+
+TEST_F(CodeTableWindowTest, TwoRowsTypedInARowBySheerKeysAreSavedWithoutAnError)
+{
+    for (const GridWindow& w : gridWindows) {
+        SCOPED_TRACE(w.name);
+        std::unique_ptr<CodeTableWindow> window = w.make(dm);
+        showActive(*window);
+        ui::DBGrid* grid = window->wwDBGrid1;
+        const int base = grid->model()->rowCount();
+        grid->setFocus();
+        if (base)
+            grid->setCurrentIndex(grid->model()->index(base - 1, 0));
+        for (const char* code : {"K2", "K1"}) {   // the second sorts before the first
+            press(QApplication::focusWidget(), Qt::Key_Down);   // a new row after the last
+            grid->setCurrentIndex(grid->model()->index(grid->currentIndex().row(), 0));
+            typeKeys(QLatin1String(code));
+            press(QApplication::focusWidget(), Qt::Key_Return);
+            typeKeys(QStringLiteral("Name ") + QLatin1String(code));
+            QApplication::processEvents();
+        }
+        grid->setCurrentIndex(grid->model()->index(base, 0));
+        QApplication::processEvents();
+        window->grab();   // painting reads every row shown
+        EXPECT_TRUE(errors.errors.empty()) << errors.errors.front();
+        const QString prefix = base ? QStringLiteral("HKD=Hong Kong Dollars|") : QString();
+        EXPECT_EQ(rows(w.table, w.key, w.nameField), prefix + QStringLiteral("K1=Name K1|K2=Name K2"));
+        window->close();
+        errors.errors.clear();
+    }
 }
 
 TEST_F(CodeTableWindowTest, CaptionsAndColumnsFollowTheLanguage)

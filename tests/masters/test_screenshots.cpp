@@ -1,9 +1,10 @@
-// The customer, vendor, salesman and stock item files for the screenshot command, each page with a filed record, in the three
+// The company information, the customer, vendor, salesman and stock item files for the screenshot command, each page with a filed record, in the three
 // languages: nothing clipped, no caption cut short, Chinese glyphs present; saved when
 // TOLVANE_SCREENSHOT_DIR is set.
 #include "CodeTableFixture.h"
 
 #include "masters/TfmClient.h"
+#include "masters/TfmCompany.h"
 #include "masters/TfmStaff.h"
 #include "masters/TfmStock.h"
 #include "masters/TfmVendor.h"
@@ -59,6 +60,16 @@ TEST_F(Screenshot, SalesmanFile)
             "values ('A0001', 'Peter Chan', '陳大文', 'M', '2345 6789', '2026-03-10')");
     TfmStaff window(dm);
     review(window, QStringLiteral("fmStaff"));
+}
+
+// A company name typed to the field's whole width shows whole.
+TEST_F(Screenshot, CompanyInformation)
+{
+    execute("update \"company\" set \"EName\" = 'Harbour Trading and Stationery Supplies Co Limited', "
+            "\"CName\" = '海港貿易及文具供應有限公司', \"EAdd1\" = '1 Harbour Road', \"EAdd2\" = 'Wan Chai', "
+            "\"EAdd3\" = 'Hong Kong', \"TeleNo\" = '2345 6789'");
+    TfmCompany window(dm);
+    review(window, QStringLiteral("fmCompany"));
 }
 
 TEST_F(Screenshot, StockFileEachPage)

@@ -9,6 +9,7 @@
 #include "platform/ui/DBText.h"
 
 #include <QLabel>
+#include <QTest>
 
 namespace {
 
@@ -264,4 +265,27 @@ TEST_F(InvoiceEntry, ALastPriceOfTheCustomerIsOfferedAndTaken)
     EXPECT_DOUBLE_EQ(line.field(u"ForUnitPrice").asFloat(), 4.5);
     save();
     EXPECT_TRUE(errors.errors.empty());
+}
+
+TEST_F(InvoiceEntry, AfterTheQuantityDialogTheCursorIsOnTheUnitPrice)
+{
+    open();
+    add();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    // By keys, as a clerk does: the code typed into its cell and left with Enter.
+    ui::DBGrid& grid = *window->wwDBGrid1;
+    grid.setFocus();
+    dm->taInvItem.append();
+    moveTo(1);
+    expectQuantity(0, 5);
+    QTest::keyClicks(&grid, QStringLiteral("S"));   // the first key opens the cell
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(modals.allShown());
+    EXPECT_EQ(grid.currentIndex().column(), 4) << "the unit price, not the description";
+    EXPECT_EQ(dm->taInvItem.field(u"Qty").asFloat(), 5);
+    messages.expect("AbortRecord", Answer::Yes);
+    window->BitBtnCancel->click();
 }

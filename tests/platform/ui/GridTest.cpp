@@ -189,6 +189,36 @@ TEST_F(GridTest, ANewLineShowsItsLookupsAndAnUntouchedOneIsDroppedOnLeaving)
     EXPECT_EQ(grid->model()->rowCount(), 3);
 }
 
+TEST_F(GridTest, EscDropsANewLineThatHoldsNothingAndKeepsOneThatHoldsTyping)
+{
+    grid->setEditing(true);
+    dsInvItem.setAutoEdit(true);
+    showActive(window);
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(1, 3));
+
+    QTest::keyClick(grid, Qt::Key_Down);
+    ASSERT_EQ(taInvItem.state(), db::State::Insert);
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_EQ(taInvItem.state(), db::State::Browse) << "Esc with no cell open";
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClicks(grid, QStringLiteral("4"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(taInvItem.state(), db::State::Browse) << "Esc in a cell whose typing was never taken";
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClicks(grid, QStringLiteral("4"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);   // taken, and back one cell on the row
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_EQ(taInvItem.state(), db::State::Insert) << "a line holding a quantity stays";
+    EXPECT_EQ(grid->model()->rowCount(), 3);
+    taInvItem.cancel();
+}
+
 TEST_F(GridTest, ARefusedPostKeepsTheGridOnTheRow)
 {
     grid->setEditing(true);

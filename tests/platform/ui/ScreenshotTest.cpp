@@ -176,8 +176,13 @@ TEST(LayoutReview, SeesClippedChildrenCutCaptionsAndMissingGlyphs)
     auto *label = new QLabel(QStringLiteral("Fits"), &window);
     label->setObjectName(QStringLiteral("lbOut"));
     label->setGeometry(150, 80, 100, 30);
+    auto *edit = new ui::DBEdit(&window);
+    edit->setObjectName(QStringLiteral("DBEditName"));
+    edit->setMaxLength(40);
+    edit->setGeometry(10, 50, 60, 24);
     window.show();
     const QString problems = ui::checkLayout(window).join(QLatin1Char('\n'));
+    EXPECT_TRUE(problems.contains(QStringLiteral("DBEditName: edit of 40 characters"))) << problems.toStdString();
     EXPECT_TRUE(problems.contains(QStringLiteral("BitBtnLong: caption"))) << problems.toStdString();
     EXPECT_TRUE(problems.contains(QStringLiteral("lbOut reaches outside"))) << problems.toStdString();
     EXPECT_EQ(ui::missingGlyphs(QStringLiteral("客戶檔案 客户档案"), window), QString()) << "a CJK font is installed";
