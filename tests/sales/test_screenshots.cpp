@@ -1,6 +1,14 @@
-// The invoice window for the screenshot command, empty and with two lines, in the three languages:
+// The invoice window for the screenshot command, empty, with two lines and with its customer lookup dialog
+// open, in the three languages:
 // nothing clipped, no caption cut short, Chinese glyphs present; saved when TOLVANE_SCREENSHOT_DIR is set.
 #include "InvoiceWindowTest.h"
+
+#include "platform/ui/DBLookupDialogCombo.h"
+#include "platform/ui/LayoutReview.h"
+#include "platform/ui/LookupDialog.h"
+
+#include <QPushButton>
+#include <QToolButton>
 
 namespace {
 
@@ -14,6 +22,26 @@ TEST_F(Screenshot, InvoiceEntryEmptyAndWithTwoLines)
     addLine("S1", 2, 3);
     addLine("S2", 0, 5);
     reviewScreenshots(form, QStringLiteral("fmInvoice-two-lines"));
+
+    // The customer lookup dialog over the window, as it opens in each language.
+    const QByteArray folder = qgetenv("TOLVANE_SCREENSHOT_DIR");
+    for (lang::Language language : lang::allLanguages) {
+        lang::translator().setLanguage(language);
+        const std::string tag = lang::languageTag(language).toStdString();
+        modals.expect("wwDBLCDlgClientCode", [&](QDialog& dialog) {
+            showActive(dialog);
+            EXPECT_EQ(ui::checkLayout(dialog), QStringList()) << tag;
+            if (!folder.isEmpty()) {
+                EXPECT_TRUE(ui::saveScreenshot(form, QString::fromLocal8Bit(folder),
+                                               QStringLiteral("fmInvoice-lookup-") + QString::fromStdString(tag)));
+                EXPECT_TRUE(ui::saveScreenshot(dialog, QString::fromLocal8Bit(folder),
+                                               QStringLiteral("fmInvoice-lookup-dialog-") + QString::fromStdString(tag)));
+            }
+            static_cast<ui::LookupDialog&>(dialog).BitBtnCancel->click();
+        });
+        form.wwDBLCDlgClientCode->button()->click();
+    }
+    lang::translator().setLanguage(lang::Language::English);
     messages.expect("AbortRecord", ui::MessageAnswer::Yes);
     form.BitBtnCancel->click();
 }
