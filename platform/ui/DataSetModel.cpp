@@ -127,6 +127,7 @@ void DataSetModel::reloadRows()
             beginResetModel();
             m_insertRow = insertRow;
             endResetModel();
+            m_current = -1;   // the reset took the view's current cell: the row is made current again
         }
         setCurrent(m_insertRow >= 0 ? m_insertRow : m_rowOf.value(set->bookmark().id, -1));
         updateCurrent();

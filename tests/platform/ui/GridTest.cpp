@@ -219,6 +219,26 @@ TEST_F(GridTest, EscDropsANewLineThatHoldsNothingAndKeepsOneThatHoldsTyping)
     taInvItem.cancel();
 }
 
+TEST_F(GridTest, InsertPutsTheCursorOnTheNewRowAboveAndTypingGoesIntoIt)
+{
+    grid->setEditing(true);
+    dsInvItem.setAutoEdit(true);
+    showActive(window);
+    grid->setFocus();
+    for (int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        grid->setCurrentIndex(grid->model()->index(row, 3));
+        QTest::keyClick(grid, Qt::Key_Insert);
+        ASSERT_EQ(taInvItem.state(), db::State::Insert);
+        EXPECT_EQ(grid->currentIndex(), grid->model()->index(row, 3)) << "the new row, in the column the cursor was in";
+        QTest::keyClicks(grid, QStringLiteral("9"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);   // taken, the cursor staying on the row
+        ASSERT_EQ(taInvItem.state(), db::State::Insert);
+        EXPECT_EQ(taInvItem.field(QStringLiteral("Qty")).asFloat(), 9);
+        taInvItem.cancel();
+    }
+}
+
 TEST_F(GridTest, ARefusedPostKeepsTheGridOnTheRow)
 {
     grid->setEditing(true);
