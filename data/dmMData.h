@@ -76,6 +76,7 @@ public:
     db::Table taVR{"taVR"}, taVrItem{"taVrItem"}, taVrSearch{"taVrSearch"};
     db::Table taGoodsReceipt{"taGoodsReceipt"}, taGRItem{"taGRItem"};
     db::Table taArJnl{"taArJnl"}, taArPay{"taArPay"}, taARPayItem{"taARPayItem"}, taArUnpaid{"taArUnpaid"};
+    db::Table taArPaySearch{"taArPaySearch"}, taApPaySearch{"taApPaySearch"};   // the payment windows' searches
     db::Query taUnpayInv{"taUnpayInv"};
     db::Table taClientOpening{"taClientOpening"};
     db::Table taApJnl{"taApJnl"}, taApPay{"taApPay"}, taApPayItem{"taApPayItem"}, taApUnpaid{"taApUnpaid"};
@@ -105,6 +106,7 @@ public:
     db::DataSource dsPurSearch{&taPurSearch}, dsCClass{&taCClass}, dsDN{&taDN}, dsDNItem{&taDNItem};
     db::DataSource dsSR{&taSR}, dsSrItem{&taSRItem}, dsSrSearch{&taSrSearch};
     db::DataSource dsVR{&taVR}, dsVrItem{&taVrItem}, dsVrSearch{&taVrSearch};
+    db::DataSource dsArPaySearch{&taArPaySearch}, dsApPaySearch{&taApPaySearch};
 
     // Every dataset of the catalogue, and look-ups by component name (case-insensitive; nullptr if absent).
     const std::vector<db::DataSet*>& dataSets() const { return dataSets_; }

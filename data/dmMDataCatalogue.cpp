@@ -63,11 +63,13 @@ constexpr TableEntry tableEntries[] = {
     {&M::taArJnl, "ARJNL.DB", "JnlNo;BillNo", nullptr, nullptr, true},
     {&M::taArPay, "ARJNL.DB", "JnlNo;BillNo", nullptr, nullptr, true},
     {&M::taARPayItem, "ARPAID.DB", "JnlNo", &M::dsArPay, "JnlNo", true},
+    {&M::taArPaySearch, "ARJNL.DB", "JnlNo;BillNo", nullptr, nullptr, false},
     {&M::taArUnpaid, "Arunpay.DB", "InvoiceNo", nullptr, nullptr, true},
     {&M::taClientOpening, "aropen.DB", "InvoiceNo", nullptr, nullptr, true},
     {&M::taApJnl, "ApJnl.db", "JnlNo;BillNo", nullptr, nullptr, true},
     {&M::taApPay, "ApJnl.db", "JnlNo", nullptr, nullptr, true},
     {&M::taApPayItem, "ApPaid.db", "JnlNo;ItemNo", &M::dsApPay, "JnlNo", true},
+    {&M::taApPaySearch, "ApJnl.db", "JnlNo;BillNo", nullptr, nullptr, false},
     {&M::taApUnpaid, "ApUnpay.db", "InvoiceNo", nullptr, nullptr, true},
     {&M::taVendorOpening, "ApOpen.db", "InvoiceNo", nullptr, nullptr, true},
     {&M::taLastPrice, "lastpric.db", "ClientCode;InventoryCode", nullptr, nullptr, true},
@@ -135,6 +137,7 @@ constexpr SourceEntry sourceEntries[] = {
     {"dsSR", &M::dsSR, false},                   {"dsSrItem", &M::dsSrItem, false},
     {"dsSrSearch", &M::dsSrSearch, true},        {"dsVR", &M::dsVR, false},
     {"dsVrItem", &M::dsVrItem, false},           {"dsVrSearch", &M::dsVrSearch, false},
+    {"dsArPaySearch", &M::dsArPaySearch, false}, {"dsApPaySearch", &M::dsApPaySearch, false},
 };
 
 void declareLayout(const TdmMasterData& module, db::DataSet& dataSet, const data::TableLayout* layout, const QString& name)
@@ -203,7 +206,7 @@ void TdmMasterData::declareCatalogue()
     // Only the payment rows of the two journals.
     const QList<db::FieldCompare> paymentRows = {{QStringLiteral("VoucherType"), db::FieldCompare::Equal, QStringLiteral("PM")},
                                                  {QStringLiteral("Source"), db::FieldCompare::NotEqual, QStringLiteral("GL")}};
-    for (db::Table* journal : {&taArPay, &taApPay}) {
+    for (db::Table* journal : {&taArPay, &taApPay, &taArPaySearch, &taApPaySearch}) {
         journal->setFilterConditions(paymentRows);
         journal->setFiltered(true);
     }

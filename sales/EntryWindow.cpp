@@ -113,8 +113,9 @@ EntryWindow::EntryWindow(EntryWindowSettings settings, QWidget* owner)
                            QFileInfo::exists(program.filePath(QStringLiteral("Drummel.exe")));
     dm().GLLink = companion && !dm().taACDef.isEmpty();
     if (dm().GLLink) {
-        if (!m_settings.journalField.isEmpty())
-            linkDetail(dm().taJnl, &(dm().*m_settings.headerSource), m_settings.journalField);
+        const QString& ledgerField = m_settings.ledgerField.isEmpty() ? m_settings.journalField : m_settings.ledgerField;
+        if (!ledgerField.isEmpty())
+            linkDetail(dm().taJnl, &(dm().*m_settings.headerSource), ledgerField);
         for (db::DataSet* ds : {static_cast<db::DataSet*>(&dm().taJnl), static_cast<db::DataSet*>(&dm().taACBal),
                                 static_cast<db::DataSet*>(&dm().taACChart)})
             if (!ds->active()) {
@@ -333,6 +334,8 @@ void EntryWindow::releaseDocument() noexcept
 void EntryWindow::deleteRecord()
 {
     checkRight(int(Rights::Kind::Delete));
+    if (m_settings.deletePeriodFirst && !IsPeriodOpen())
+        refuse(LANG_KEY("PeriodLocked"), MessagePort::Kind::Warning);
     if (header().isEmpty())
         refuse(LANG_KEY("NoRecord"));
     if (!IsPeriodOpen())
@@ -410,6 +413,9 @@ void EntryWindow::saveRecord()
 
 bool EntryWindow::documentNoUsed(const QString& number)
 {
+    // A payment's number is a journal number: the invoices' and returns' journal rows hold it too.
+    if (m_settings.journalField.isEmpty() && !m_settings.journalTable.isEmpty())
+        return journalNoUsed(number);
     db::Table& search = dm().*m_settings.search;
     search.refresh();
     if (search.locate(m_settings.numberField, {number}))
@@ -524,7 +530,8 @@ void EntryWindow::renumberDocument(const QString& from, const QString& to)
         FlagScope quiet(ResaveMode);   // the lines were checked as they were entered: no warnings again
         for (items.first(); !items.eof(); items.next()) {
             itemNos.push_back(items.field(u"ItemNo").value());
-            itemCodes.push_back(items.field(u"InventoryCode").value());
+            if (const db::Field* code = items.findField(u"InventoryCode"))   // payment lines carry no item
+                itemCodes.push_back(code->value());
         }
         // Unlinked, a line stays the current row through its post under the new number, so the line
         // rules see the line they posted.
@@ -625,7 +632,8 @@ void EntryWindow::AssignPeriod()
         ui::messages().warning(LANG_KEY("NotInPeriod"));
         header().field(m_settings.dateField).setDate(sys::today());
         focusDateField();
-        abort();
+        if (!m_settings.notInPeriodGoesOn)
+            abort();
     }
     if (!IsPeriodOpen()) {
         ui::messages().warning(LANG_KEY("PeriodLocked"));
@@ -720,6 +728,10 @@ void EntryWindow::searchDocument()
 {
     if (isEditing())
         return;
+    if (m_settings.searchSource) {
+        searchInTwin();
+        return;
+    }
     db::Table& h = header();
     // The dialog moves the table itself, which its pending-changes view would not allow.
     h.setCachedUpdates(false);
@@ -736,6 +748,24 @@ void EntryWindow::searchDocument()
     dialog.setObjectName(m_settings.searchDialog);
     dialog.setPointSize(10);
     dialog.execute();
+}
+
+// The header stays cached and unmoved while the dialog runs over its twin; a chosen row positions it.
+void EntryWindow::searchInTwin()
+{
+    db::Table& twin = dm().*m_settings.search;
+    const QString order = twin.indexFields();
+    const auto restore = qScopeGuard([&] { twin.setIndexFields(order); });
+    twin.refresh();
+    const QVariant shown = header().field(m_settings.numberField).value();
+    if (!shown.isNull())
+        twin.locate(m_settings.numberField, {shown});
+    ui::LookupDialog dialog(&(dm().*m_settings.searchSource), ui::parseColumnList(lang::text(m_settings.searchColumns)),
+                            this);
+    dialog.setObjectName(m_settings.searchDialog);
+    dialog.setPointSize(10);
+    if (dialog.execute())
+        header().locate(m_settings.numberField, {twin.field(m_settings.numberField).value()});
 }
 
 void EntryWindow::logOnAsOtherUser()

@@ -48,6 +48,14 @@ struct EntryWindowSettings {
     QString searchDialog;                       // wwLDlgInvoice: the lookup dialog over the header table
     lang::Key searchColumns{};                  // its column list in the language file
     bool languageKeys = true;                   // Ctrl+B/E/S and Ctrl+F1
+    // The payments: the number is the journal number, tested in journalTable; the general-ledger lines
+    // follow the header on ledgerField (the journal field when empty); the search dialog runs over the
+    // twin's source and positions the header; after "NotInPeriod" the open-period test still runs; Delete
+    // tests the period before the empty table.
+    QString ledgerField;
+    db::DataSource TdmMasterData::*searchSource = nullptr;
+    bool notInPeriodGoesOn = false;
+    bool deletePeriodFirst = false;
     bool resaveAll = false;                     // Ctrl+F9
     lang::Key resaveCaption{};                  // progress caption with the document number
     lang::Key resaveFirstCaption{};             // the first caption, where it differs from the others
@@ -143,6 +151,7 @@ private:
     void lockDocument();
     void releaseDocument() noexcept;
     void renumberDocument(const QString& from, const QString& to);
+    void searchInTwin();
     void giveBackNumbers();
     void openTables();
     void closeTables();

@@ -13,6 +13,7 @@
 #include "purchasing/TfmVendorInvoice.h"
 #include "reports/TfmCheque.h"
 #include "sales/DocumentPrinting.h"
+#include "sales/TfmClientPayment.h"
 #include "sales/TfmInvoice.h"
 #include "shell/Main.h"
 
@@ -32,6 +33,8 @@ WindowCatalog::WindowCatalog() {
     add(QStringLiteral("TfmVendorInvoice"), modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmVendorInvoice>(owner); }));
     add(QStringLiteral("TfmStockAdjustment"),
         modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmStockAdjustment>(*dmMasterData, owner); }));
+    add(QStringLiteral("TfmClientPayment"),
+        modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmClientPayment>(owner); }));
     add(QStringLiteral("TfmACStart"), [](QWidget* owner) { TfmACStart::run(*dmMasterData, PeriodCount, owner); });
     add(QStringLiteral("TfmUserAdmin"),
         modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmUserAdmin>(*dmMasterData, owner); }));

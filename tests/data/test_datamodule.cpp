@@ -27,7 +27,7 @@ TEST_F(DataModuleTest, EveryDataSetOpensWithItsDeclaredFields)
         tables += !query;
         ds->close();
     }
-    EXPECT_EQ(tables, 59);
+    EXPECT_EQ(tables, 61);
 }
 
 TEST_F(DataModuleTest, AutomaticEditOnlyOnTheCodeTablesAndPriceLists)
@@ -56,6 +56,8 @@ TEST_F(DataModuleTest, PaymentViewsShowOnlyPaymentRowsOfTheirJournal)
     EXPECT_EQ(dm->taArPay.recordCount(), 2) << "a payment row without a source is not a ledger row";
     EXPECT_EQ(dm->taArPay.field(u"JnlNo").asString(), QStringLiteral("AR2"));
     EXPECT_EQ(dm->taArJnl.recordCount(), 4);
+    dm->taArPaySearch.open();   // the receipt window's search offers the same rows
+    EXPECT_EQ(dm->taArPaySearch.recordCount(), 2);
 }
 
 TEST_F(DataModuleTest, RightsViewShowsTheCurrentUsersRowsOfThisProgramOnly)

@@ -17,6 +17,8 @@
 #include "sales/TfmInvoice.h"
 #include "tests/support/QueryText.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 
 #include <memory>
@@ -47,6 +49,17 @@ protected:
     }
 
     void execute(const QString& sql, const QVariantMap& params = {}) { database().execute(sql, params); }
+    // A companion accounting program beside the program and an account role: the ledger link is on;
+    // `periods` are the rows of PERIOD.
+    void linkLedger(const char* periods)
+    {
+        QFile companion(QDir(programFolder()).filePath("Corsal.exe"));
+        ASSERT_TRUE(companion.open(QIODevice::WriteOnly));
+        companion.close();
+        execute("insert into \"ACDEF\" (\"Sale\") values ('4000')");
+        execute(QStringLiteral("insert into \"PERIOD\" (\"Period\", \"StartDate\", \"EndDate\", \"Active\") values ") +
+                QLatin1String(periods));
+    }
 
     void seed()
     {

@@ -28,17 +28,6 @@ protected:
         save();
         ASSERT_FALSE(window->isEditing());
     }
-    // A companion accounting program beside the program and an account role: the ledger link is on;
-    // `periods` are the rows of PERIOD.
-    void linkLedger(const char* periods)
-    {
-        QFile companion(QDir(programFolder()).filePath("Corsal.exe"));
-        ASSERT_TRUE(companion.open(QIODevice::WriteOnly));
-        companion.close();
-        execute("insert into \"ACDEF\" (\"Sale\") values ('4000')");
-        execute(QStringLiteral("insert into \"PERIOD\" (\"Period\", \"StartDate\", \"EndDate\", \"Active\") values ") +
-                QLatin1String(periods));
-    }
     void clerkWith(bool read, bool edit)
     {
         execute("insert into \"NUser\" (\"USERID\", \"NAME\") values ('CLERK', 'Clerk')");
