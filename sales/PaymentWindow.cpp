@@ -107,14 +107,6 @@ PaymentWindow::~PaymentWindow()
     });
 }
 
-QLabel* PaymentWindow::caption(const char* objectName, const lang::Key& key)
-{
-    auto* label = new QLabel;
-    label->setObjectName(QLatin1String(objectName));
-    m_labels.append({label, key});
-    return label;
-}
-
 QWidget* PaymentWindow::buildHeader()
 {
     db::DataSource* source = &(dm().*settings().headerSource);
@@ -132,8 +124,8 @@ QWidget* PaymentWindow::buildHeader()
     partnerLookup = new ui::DBLookupDialogCombo(page);
     partnerLookup->setObjectName(m_payment.partnerLookupName);
     partnerLookup->bind(source, m_payment.partnerField);
-    partnerLookup->setLookup(&(dm().*m_payment.partnerSource), m_payment.partnerField,
-                             ui::parseColumnList(lang::text(m_payment.texts.partnerColumns)));
+    setLookup(partnerLookup, &(dm().*m_payment.partnerSource), qPrintable(m_payment.partnerField),
+              m_payment.texts.partnerColumns);
     partnerLookup->setDialog(m_payment.partnerLookupName, QString());
     partnerName = new ui::DBText(page);
     partnerName->setObjectName(m_payment.partnerNameName);
@@ -156,21 +148,21 @@ QWidget* PaymentWindow::buildHeader()
     connect(sbSearch, &QPushButton::clicked, this, [this] { ui::guarded(this, [this] { searchDocument(); }); });
 
     auto* grid = new QGridLayout(page);
-    grid->addWidget(caption("LabelJnlNo", m_payment.texts.labelJnlNo), 0, 0);
+    grid->addWidget(caption("LabelJnlNo", m_payment.texts.labelJnlNo, page), 0, 0);
     auto* number = new QHBoxLayout;
     number->addWidget(DBEditJnlNo, 1);
     number->addWidget(sbSearch);
     grid->addLayout(number, 0, 1);
-    grid->addWidget(caption("LabelJnlDate", m_payment.texts.labelJnlDate), 0, 2);
+    grid->addWidget(caption("LabelJnlDate", m_payment.texts.labelJnlDate, page), 0, 2);
     grid->addWidget(DBEditJnlDate, 0, 3);
-    grid->addWidget(caption("LabelPartner", m_payment.texts.labelPartner), 1, 0);
+    grid->addWidget(caption("LabelPartner", m_payment.texts.labelPartner, page), 1, 0);
     grid->addWidget(partnerLookup, 1, 1);
     grid->addWidget(partnerName, 1, 2, 1, 2);
-    grid->addWidget(caption("LabelChequeNo", m_payment.texts.labelChequeNo), 2, 0);
+    grid->addWidget(caption("LabelChequeNo", m_payment.texts.labelChequeNo, page), 2, 0);
     grid->addWidget(DBEditChequeNo, 2, 1);
-    grid->addWidget(caption("LabelTotalPayment", m_payment.texts.labelTotal), 2, 2);
+    grid->addWidget(caption("LabelTotalPayment", m_payment.texts.labelTotal, page), 2, 2);
     grid->addWidget(DBEditTotalPayment, 2, 3);
-    grid->addWidget(caption("LabelMemo", m_payment.texts.labelMemo), 3, 0, Qt::AlignTop);
+    grid->addWidget(caption("LabelMemo", m_payment.texts.labelMemo, page), 3, 0, Qt::AlignTop);
     grid->addWidget(DBMemoArJnl, 3, 1, 1, 3);
     auto* navigation = new QHBoxLayout;
     navigation->addWidget(DBNavigator1);
@@ -179,11 +171,7 @@ QWidget* PaymentWindow::buildHeader()
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
-    // The number may be typed from Add until the payment has lines.
-    onEvent(DBEditJnlNo, QEvent::FocusIn, this, [this] {
-        DBEditJnlNo->setAlwaysReadOnly(header().state() != db::State::Insert || !lines().isEmpty());
-    });
-    onExit(DBEditJnlNo, this, [this] { numberFieldExit(); });
+    bindNumberField(DBEditJnlNo);
     connect(partnerLookup, &ui::LookupEdit::closeUp, this, [this](bool chosen) {
         if (chosen)
             ui::guarded(this, [this] { partnerChosen(); });
@@ -233,8 +221,7 @@ void PaymentWindow::retranslate()
 {
     const PaymentWindowTexts& t = m_payment.texts;
     setWindowTitle(lang::text(t.caption));
-    for (const auto& [label, key] : std::as_const(m_labels))
-        label->setText(lang::text(key));
+    retranslateTexts();
     const std::pair<QPushButton*, lang::Key> buttons[] = {
         {BitBtnAdd, t.add},   {BitBtnEdit, t.edit}, {BitBtnDel, t.del},     {BitBtnCancel, t.cancel},
         {BitBtnSave, t.save}, {BitBtnClose, t.close}, {sbSearch, t.search},
@@ -243,10 +230,9 @@ void PaymentWindow::retranslate()
         button->setText(lang::text(key));
     if (printAction)
         printAction->setText(lang::text(t.print));
-    // The column lists again after each translation, so the grid and the lookups show translated titles;
-    // the grid's cell editors take theirs as they open.
+    // The grid's column list again after each translation, so it shows translated titles; its cell
+    // editors take theirs as they open.
     wwDBGrid1->setColumnList(lang::text(t.gridColumns));
-    partnerLookup->setColumns(ui::parseColumnList(lang::text(t.partnerColumns)));
 }
 
 // --- modes and defaults ---

@@ -107,7 +107,6 @@ protected:
 private:
     QWidget* buildHeader();
     void buildGrid();
-    QLabel* caption(const char* objectName, const lang::Key& key);
     void refuseAt(QWidget* control, const lang::Key& key);
     void moveToLineColumn(int column);
     void enterLineColumn(int column);
@@ -119,5 +118,4 @@ private:
     // The open-item list as the data module had it, put back when the window closes.
     QStringList m_openItemsSql;
     bool m_openItemsWereActive = false;
-    QList<std::pair<QLabel*, lang::Key>> m_labels;
 };
