@@ -1,7 +1,11 @@
-// Sorvik: saves the database engine's configuration and exits. A stub until its issue lands.
-#include <QCoreApplication>
+// Sorvik: has the database engine save its configuration persistently, then ends. No arguments.
+#include "sorvik/sorvik1.h"
+
+#include <QApplication>
 
 int main(int argc, char* argv[]) {
-  QCoreApplication app(argc, argv);
-  return 0;
+  QApplication app(argc, argv);
+  TForm1 Form1;
+  Form1.show();
+  return app.exec();
 }

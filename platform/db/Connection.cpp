@@ -10,7 +10,6 @@ namespace db {
 
 namespace {
 
-constexpr int busyTimeoutMs = 3000;
 constexpr qint64 soleUserByte = 0;
 constexpr qsizetype maxCachedStatements = 256;
 
@@ -86,7 +85,8 @@ void Statement::reset() { sqlite3_reset(stmt_); }
 
 // ---------------------------------------------------------------- Connection
 
-Connection::Connection(const QString& file, bool readOnly, const QString& folder) : readOnly_(readOnly)
+Connection::Connection(const QString& file, bool readOnly, const QString& folder, const EngineConfig& config)
+    : readOnly_(readOnly)
 {
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
                       | SQLITE_OPEN_NOMUTEX;
@@ -98,9 +98,10 @@ Connection::Connection(const QString& file, bool readOnly, const QString& folder
         throw DatabaseError(QStringLiteral("Cannot open database %1: %2").arg(file, message));
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, busyTimeoutMs);
-    // A year of journal rows keeps its index pages in memory: 16 MB of page cache per connection.
-    sqlite3_exec(db_, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db_, config.busyTimeoutMs);
+    // A year of journal rows keeps its index pages in memory (16 MB of page cache by default).
+    const QByteArray cacheSize = "PRAGMA cache_size = -" + QByteArray::number(config.cacheSizeKiB);
+    sqlite3_exec(db_, cacheSize.constData(), nullptr, nullptr, nullptr);
     sqlite3_exec(db_, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
     // Large query results are copied to temporary tables: those must spill to a file, not stay in memory.
     sqlite3_exec(db_, "PRAGMA temp_store = FILE", nullptr, nullptr, nullptr);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/db/DatabaseError.h"
+#include "platform/db/EngineConfig.h"
 #include "platform/db/LockFile.h"
 
 #include <QHash>
@@ -47,7 +48,7 @@ private:
 class Connection {
 public:
     // `folder`: the data folder whose lock files this copy shares with the others; empty for a lone file.
-    Connection(const QString& file, bool readOnly, const QString& folder);
+    Connection(const QString& file, bool readOnly, const QString& folder, const EngineConfig& config);
     ~Connection();
 
     sqlite3* handle() const { return db_; }

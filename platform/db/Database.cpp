@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/Session.h"
 #include "platform/db/SqlValue.h"
 
 #include <QDir>
@@ -166,7 +167,7 @@ void Database::connect()
         return;
     if (file_.isEmpty())
         throw DatabaseError(QStringLiteral("%1: No data folder set").arg(name_));
-    connection_ = std::make_unique<Connection>(file_, readOnly_, folder_);
+    connection_ = std::make_unique<Connection>(file_, readOnly_, folder_, engineConfig());
     if (!readOnly_)
         connection_->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (name TEXT PRIMARY KEY COLLATE NOCASE, definition TEXT)")
                               .arg(quoted(catalogueTable)));
@@ -422,6 +423,11 @@ void Database::applyUpdates(const std::vector<DataSet*>& dataSets)
             qWarning("%s: re-reading after a save failed", qPrintable(ds->name()));
         }
     }
+}
+
+EngineConfig Database::engineConfig() const
+{
+    return engineConfig_ ? *engineConfig_ : Session::defaultSession().config();
 }
 
 void Database::flushToDisk()

@@ -8,6 +8,7 @@
 // Record locks of Edit and the sole-user lock are kernel file locks, so a copy that dies releases them.
 #pragma once
 
+#include "platform/db/EngineConfig.h"
 #include "platform/db/TableDef.h"
 
 #include <QString>
@@ -39,6 +40,9 @@ public:
     bool readOnly() const { return readOnly_; }
 
     void connect();                               // DatabaseError when the file cannot be opened
+    // What the next connect opens with: the one set, else the default engine session's.
+    void setEngineConfig(const EngineConfig& config) { engineConfig_ = config; }
+    EngineConfig engineConfig() const;
     void disconnect();                            // closes every dataset first
     bool connected() const;
 
@@ -92,6 +96,7 @@ private:
     QString name_;
     QString folder_, file_;
     bool readOnly_ = false;
+    std::optional<EngineConfig> engineConfig_;
     std::unique_ptr<Connection> connection_;
     std::vector<DataSet*> dataSets_;
 };

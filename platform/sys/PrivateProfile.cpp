@@ -160,37 +160,52 @@ QString PrivateProfile::readString(const QString& section, const QString& key, c
 
 bool PrivateProfile::writeString(const QString& section, const QString& key, const QString& value)
 {
+    return writeStrings(section, {{key, value}});
+}
+
+bool PrivateProfile::writeStrings(const QString& section, const QList<std::pair<QString, QString>>& entries)
+{
     const QString sectionText = section.trimmed();
-    const QString keyText = key.trimmed();
-    if (sectionText.isEmpty() || keyText.isEmpty() || breaksLines(section) || breaksLines(key)
-        || breaksLines(value) || sectionText.contains(u']') || keyText.contains(u'=')
-        || keyText.startsWith(u'[') || keyText.startsWith(u';'))
+    if (sectionText.isEmpty() || breaksLines(section) || sectionText.contains(u']'))
         return false;
+    for (const auto& [key, value] : entries) {
+        const QString keyText = key.trimmed();
+        if (keyText.isEmpty() || breaksLines(key) || breaksLines(value) || keyText.contains(u'=')
+            || keyText.startsWith(u'[') || keyText.startsWith(u';'))
+            return false;
+    }
 
     ProfileText text = ProfileText::read(m_path);
     if (!text.readable)
         return false;
-    const EntryPosition position = find(text.lines, sectionText, keyText);
-    if (position.entry >= 0) {
-        text.lines[position.entry] = (position.key + u'=' + value).toUtf8();
-    } else {
-        qsizetype at = position.sectionEnd;
-        if (position.section < 0) {
-            at = text.lines.size();
-            text.lines.insert(at++, (u'[' + sectionText + u']').toUtf8());
+    for (const auto& [key, value] : entries) {
+        const QString keyText = key.trimmed();
+        const EntryPosition position = find(text.lines, sectionText, keyText);
+        if (position.entry >= 0) {
+            text.lines[position.entry] = (position.key + u'=' + value).toUtf8();
+        } else {
+            qsizetype at = position.sectionEnd;
+            if (position.section < 0) {
+                at = text.lines.size();
+                text.lines.insert(at++, (u'[' + sectionText + u']').toUtf8());
+            }
+            text.lines.insert(at, (keyText + u'=' + value).toUtf8());
         }
-        text.lines.insert(at, (keyText + u'=' + value).toUtf8());
     }
     text.endsWithLineEnd = true;
 
     if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
         return false;
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, a short write (a full disk) shows at once and the old file stays; buffered, the
+    // save would commit what part of the file reached the disk.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     const QByteArray bytes = text.bytes();
-    if (file.write(bytes) != bytes.size())
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
         return false;
+    }
     return file.commit();
 }
 

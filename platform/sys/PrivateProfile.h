@@ -6,7 +6,10 @@
 // splits comma values into lists and escapes blanks in key names.
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 namespace sys {
 
@@ -32,6 +35,9 @@ public:
     // cannot be written or a name or the value would break the file's lines (line breaks, a '='
     // in a key, a ']' in a section, an empty name).
     bool writeString(const QString& section, const QString& key, const QString& value);
+    // Several entries of one section in one replacement of the file: all of them or, returning false,
+    // none.
+    bool writeStrings(const QString& section, const QList<std::pair<QString, QString>>& entries);
 
 private:
     QString m_path;

@@ -1,0 +1,50 @@
+#include "platform/db/EngineConfig.h"
+
+#include "platform/sys/PrivateProfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <stdexcept>
+
+namespace db {
+
+namespace {
+
+int wholeNumberIn(const sys::PrivateProfile& file, const QString& key, int low, int high, int fallback)
+{
+    bool ok = false;
+    const int value = file.readString(EngineConfig::section, key, QString()).toInt(&ok);
+    return ok && value >= low && value <= high ? value : fallback;
+}
+
+}  // namespace
+
+QString EngineConfig::filePath()
+{
+    const QString overridden = qEnvironmentVariable("TOLVANE_DBENGINE_INI");
+    if (!overridden.isEmpty())
+        return overridden;
+    return QFileInfo(sys::PrivateProfile::locate(QStringLiteral("ONDREL2.INI"))).dir().filePath(QStringLiteral("dbengine.ini"));
+}
+
+EngineConfig EngineConfig::read(const QString& path)
+{
+    const sys::PrivateProfile file(path);
+    EngineConfig config;
+    config.busyTimeoutMs = wholeNumberIn(file, busyTimeoutKey, 0, maxBusyTimeoutMs, config.busyTimeoutMs);
+    config.cacheSizeKiB = wholeNumberIn(file, cacheSizeKey, minCacheSizeKiB, maxCacheSizeKiB, config.cacheSizeKiB);
+    return config;
+}
+
+void EngineConfig::write(const QString& path) const
+{
+    sys::PrivateProfile file(path);
+    if (!file.writeStrings(section, {{busyTimeoutKey, QString::number(busyTimeoutMs)},
+                                     {cacheSizeKey, QString::number(cacheSizeKiB)}}))
+        throw std::runtime_error(QStringLiteral("The database engine's configuration could not be saved to %1.")
+                                     .arg(QDir::toNativeSeparators(path))
+                                     .toStdString());
+}
+
+}  // namespace db
