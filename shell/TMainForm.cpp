@@ -18,6 +18,7 @@
 #include "shell/TAboutBox.h"
 #include "sales/EntryWindow.h"
 #include "shell/TfmLogon.h"
+#include "shell/UtilityRun.h"
 #include "shell/WindowCatalog.h"
 
 #include <QActionGroup>
@@ -373,18 +374,13 @@ bool TMainForm::openFunction(const MenuCommand& command) {
         ui::messages().warning(LANG_KEY("NoRight"));
         return false;
     }
-    if (command.soleUser && !CheckUser()) return false;
-    // The lock is held for the whole utility; afterwards the rights checks need the user tables again.
-    struct Release {
-        TMainForm* form;
-        bool held;
-        ~Release() {
-            if (!held) return;
-            form->releaseSoleUser();
-            ui::guarded(form, [this] { form->reopenUserTables(); });
-        }
-    } release{this, command.soleUser};
+    if (!command.soleUser) return openWindow(command);
+    bool opened = false;
+    UtilityRun utility(*context_.database, *context_.taUser, *context_.taFunction);
+    return utility.run([&] { opened = openWindow(command); }) && opened;
+}
 
+bool TMainForm::openWindow(const MenuCommand& command) {
     if (QLatin1String(command.item) == QLatin1String("YearEnd1")) {
         if (!ui::messages().ask(ui::MessageKind::Warning, LANG_KEY("YearEnd"))) return false;
         if (!ui::messages().ask(ui::MessageKind::Warning, LANG_KEY("ConfirmYearEnd"))) return false;

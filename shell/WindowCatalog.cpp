@@ -2,6 +2,7 @@
 
 #include "admin/TfmACStart.h"
 #include "admin/TfmUserAdmin.h"
+#include "admin/TfmBackup.h"
 #include "data/dmMData.h"
 #include "masters/CodeTableWindows.h"
 #include "masters/TfmClient.h"
@@ -16,6 +17,8 @@
 #include "sales/TfmClientPayment.h"
 #include "sales/TfmInvoice.h"
 #include "shell/Main.h"
+
+#include <QCoreApplication>
 
 WindowCatalog& WindowCatalog::instance() {
     static WindowCatalog catalog;
@@ -43,6 +46,11 @@ WindowCatalog::WindowCatalog() {
         }));
     add(QStringLiteral("TfmStockPrice"),
         modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmStockPrice>(*dmMasterData, owner); }));
+    add(QStringLiteral("Backup"), modalWindowOpener([](QWidget* owner) {
+        auto window = std::make_unique<TfmBackup>(dmMasterData->dsOndrel, QCoreApplication::applicationDirPath(), owner);
+        window->BackupMode = true;
+        return window;
+    }));
 }
 
 void WindowCatalog::add(const QString& name, FunctionOpener opener) {

@@ -7,6 +7,7 @@
 #include "platform/db/SqlValue.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -428,6 +429,30 @@ void Database::applyUpdates(const std::vector<DataSet*>& dataSets)
 EngineConfig Database::engineConfig() const
 {
     return engineConfig_ ? *engineConfig_ : Session::defaultSession().config();
+}
+
+void Database::backupTo(const QString& filePath) const
+{
+    sqlite3* target = nullptr;
+    const QByteArray name = QFile::encodeName(filePath);
+    int rc = sqlite3_open_v2(name.constData(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(target, "main", connection().handle(), "main");
+        if (backup) {
+            rc = sqlite3_backup_step(backup, -1);
+            sqlite3_backup_finish(backup);
+            if (rc == SQLITE_DONE)
+                rc = SQLITE_OK;
+        } else {
+            rc = sqlite3_errcode(target);
+        }
+    }
+    const QString message = target ? QString::fromUtf8(sqlite3_errmsg(target)) : QStringLiteral("out of memory");
+    sqlite3_close(target);
+    if (rc != SQLITE_OK) {
+        QFile::remove(filePath);
+        throw DatabaseError(QStringLiteral("%1: backup to %2 failed: %3").arg(name_, filePath, message));
+    }
 }
 
 void Database::flushToDisk()

@@ -77,6 +77,9 @@ public:
     void applyUpdates(const std::vector<DataSet*>& dataSets);
     void applyUpdates(std::initializer_list<DataSet*> dataSets) { applyUpdates(std::vector<DataSet*>(dataSets)); }
     void flushToDisk();                           // checkpoint of the write-ahead log
+    // A consistent copy of the whole database as committed now, written to a new file through SQLite's
+    // online backup API; open datasets and other copies of the program may go on working meanwhile.
+    void backupTo(const QString& filePath) const;
 
     // --- several copies of the program ---
     bool trySoleUser();                           // true when no other copy is connected; nests

@@ -1,5 +1,5 @@
 // The utilities on an installed data folder: the data module connected to it, the shipped language file
-// in English, the clock pinned, message boxes and modal windows scripted, and SUPERVISOR logged on.
+// in English, the settings file in a temporary folder, the clock pinned, message boxes and modal windows scripted, and SUPERVISOR logged on.
 #pragma once
 
 #include "../platform/ui/InstalledDataTest.h"
@@ -20,6 +20,7 @@ class AdminTest : public uitest::InstalledDataTest {
 protected:
     AdminTest() : clock(QDateTime(QDate(2026, 3, 10), QTime(9, 30)))
     {
+        qputenv("TOLVANE_INI", QDir(config.path()).filePath(QStringLiteral("ONDREL2.INI")).toLocal8Bit());
         lang::translator().load(QStringLiteral(TOLVANE_SOURCE_DIR "/programfolder"), config.path());
         lang::translator().setLanguage(lang::Language::English);
         dm.connectDataFolder(dataFolder());
@@ -31,6 +32,7 @@ protected:
     {
         lang::translator().setLanguage(lang::Language::English);
         CurrentUserID.clear();
+        qunsetenv("TOLVANE_INI");
     }
 
     void execute(const QString& sql, const QVariantMap& params = {}) { dm.dsOndrel.execute(sql, params); }

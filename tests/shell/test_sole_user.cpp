@@ -45,9 +45,12 @@ TEST_F(ShellTest, CheckUserAnswersMoreUserWhileAnotherCopyIsConnected) {
 
     EXPECT_TRUE(form.CheckUser());
     form.releaseSoleUser();
-    messages.expect(QStringLiteral("Backup Data is not available in this version yet."));
+    // The lock is held while the utility's window is open, and given back after it.
+    modals.expect(QStringLiteral("fmBackup"),
+                  [&s](QDialog&) { EXPECT_TRUE(s.dataModule.dsOndrel.holdsSoleUser()); });
     form.openFunction(*findMenuCommand(u"BackupData1"));
     EXPECT_FALSE(s.dataModule.dsOndrel.holdsSoleUser());
+    EXPECT_TRUE(s.dataModule.taUser.active());
 }
 
 TEST_F(ShellTest, StartUpUpgradeRefusesWhileAnotherCopyIsConnected) {

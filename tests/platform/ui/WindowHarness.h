@@ -68,10 +68,12 @@ protected:
             showActive(window);
             const QString tag = lang::languageTag(language);
             EXPECT_EQ(ui::checkLayout(window), QStringList()) << tag.toStdString();
-            if (translated && language != lang::Language::English)
+            if (translated && language != lang::Language::English) {
                 EXPECT_TRUE(ui::hasChinese(ui::captionsOf(window).join(QString()))) << tag.toStdString();
-            if (!folder.isEmpty())
+            }
+            if (!folder.isEmpty()) {
                 EXPECT_TRUE(ui::saveScreenshot(window, QString::fromLocal8Bit(folder), name + QLatin1Char('-') + tag));
+            }
         }
         lang::translator().setLanguage(lang::Language::English);
     }
