@@ -79,9 +79,11 @@ public:
     db::Table taArPaySearch{"taArPaySearch"}, taApPaySearch{"taApPaySearch"};   // the payment windows' searches
     db::Query taUnpayInv{"taUnpayInv"};
     db::Table taClientOpening{"taClientOpening"};
+    db::Table taClientOpeningUnpaid{"taClientOpeningUnpaid"};   // the open items the openings write
     db::Table taApJnl{"taApJnl"}, taApPay{"taApPay"}, taApPayItem{"taApPayItem"}, taApUnpaid{"taApUnpaid"};
     db::Query taUnPayApInv{"taUnPayApInv"};
     db::Table taVendorOpening{"taVendorOpening"};
+    db::Table taVendorOpeningUnpaid{"taVendorOpeningUnpaid"};
     db::Table taLastPrice{"taLastPrice"}, taVLastPrice{"taVLastPrice"};
     db::Table taSoItem{"taSoItem"}, taPOItem{"taPOItem"};
     db::Table taJnl{"taJnl"}, taACChart{"taACChart"}, taACBal{"taACBal"}, taACChartBal{"taACChartBal"};
@@ -364,12 +366,31 @@ public:
     void taArJnlNewRecord(db::DataSet& ds);
     void taApUnpaidNewRecord(db::DataSet& ds);
     void taApJnlNewRecord(db::DataSet& ds);
+
+    // --- opening invoices of customers and vendors (dmMDataOpenings.cpp) ---
+    // The openings and the open items they write stay in their own logs until the party window saves
+    // them together (CommitOpeningBalances) or discards them; the shared open items are never touched.
+    enum class Party { Client, Vendor };
     void taClientOpeningNewRecord(db::DataSet& ds);
     void taClientOpeningBeforeEdit(db::DataSet& ds);
+    void taClientOpeningBeforePost(db::DataSet& ds);
     void taClientOpeningAfterPost(db::DataSet& ds);
+    void taClientOpeningBeforeDelete(db::DataSet& ds);
+    void taClientOpeningCalcFields(db::DataSet& ds);
+    void taClientOpeningBalChange(db::Field& field);
+    void PostClientOpeningUnpaid();
     void taVendorOpeningNewRecord(db::DataSet& ds);
     void taVendorOpeningBeforeEdit(db::DataSet& ds);
+    void taVendorOpeningBeforePost(db::DataSet& ds);
     void taVendorOpeningAfterPost(db::DataSet& ds);
+    void taVendorOpeningBeforeDelete(db::DataSet& ds);
+    void taVendorOpeningCalcFields(db::DataSet& ds);
+    void taVendorOpeningBalChange(db::Field& field);
+    void PostVendorOpeningUnpaid();
+    // The party's openings and their open items, in the order they are applied.
+    std::vector<db::DataSet*> openingApplySet(Party party);
+    void CommitOpeningBalances(Party party);   // one transaction, all or nothing
+    void DiscardOpeningBalances(Party party);
 
     // --- stock adjustment (dmMDataStockAdjustment.cpp) ---
     // The reasons of an adjustment in list order, as stored, with the way each moves stock (+1 in, -1 out).
@@ -474,6 +495,17 @@ private:
     void reversePaymentLineUnpaid(const PaymentSide& side, db::DataSet& line);
     void sumPaymentLines(const PaymentSide& side);
     void paymentLineAfterCancel(db::DataSet& line);
+
+    // The rules of customer and vendor openings, run over the side that names one party's datasets.
+    struct OpeningSide;
+    static const OpeningSide& openingSide(Party party);
+    db::DataSet& currentOpenItems(const OpeningSide& side);
+    void newOpening(const OpeningSide& side, db::DataSet& opening);
+    void editOpening(const OpeningSide& side, db::DataSet& opening);
+    void beforeOpeningPost(const OpeningSide& side, db::DataSet& opening);
+    void postOpeningUnpaid(const OpeningSide& side);
+    void deleteOpeningUnpaid(const OpeningSide& side, db::DataSet& opening);
+    void openingBalChange(const OpeningSide& side, db::Field& openingBal);
 
     // The failed-apply repair: what the document was before its header's post or delete.
     void takeCheckpoint(Document document);

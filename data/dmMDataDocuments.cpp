@@ -183,10 +183,18 @@ void TdmMasterData::bindDocumentEvents()
 
     taClientOpening.onNewRecord = bind(&M::taClientOpeningNewRecord);
     taClientOpening.beforeEdit = bind(&M::taClientOpeningBeforeEdit);
+    taClientOpening.beforePost = bind(&M::taClientOpeningBeforePost);
     taClientOpening.afterPost = bind(&M::taClientOpeningAfterPost);
+    taClientOpening.beforeDelete = bind(&M::taClientOpeningBeforeDelete);
+    taClientOpening.onCalcFields = bind(&M::taClientOpeningCalcFields);
+    taClientOpeningUnpaid.onNewRecord = bind(&M::taArUnpaidNewRecord);
     taVendorOpening.onNewRecord = bind(&M::taVendorOpeningNewRecord);
     taVendorOpening.beforeEdit = bind(&M::taVendorOpeningBeforeEdit);
+    taVendorOpening.beforePost = bind(&M::taVendorOpeningBeforePost);
     taVendorOpening.afterPost = bind(&M::taVendorOpeningAfterPost);
+    taVendorOpening.beforeDelete = bind(&M::taVendorOpeningBeforeDelete);
+    taVendorOpening.onCalcFields = bind(&M::taVendorOpeningCalcFields);
+    taVendorOpeningUnpaid.onNewRecord = bind(&M::taApUnpaidNewRecord);
 
     taStockJnl.onNewRecord = bind(&M::taStockJnlNewRecord);
 

@@ -120,6 +120,8 @@ void TdmMasterData::bindMasterEvents()
     };
     for (auto [name, handler] : openingChanges)
         taStock.field(name).onChange = [this, handler](db::Field& field) { (this->*handler)(field); };
+    taClient.field(u"OpeningBal").onChange = [this](db::Field& field) { taClientOpeningBalChange(field); };
+    taVendor.field(u"OpeningBal").onChange = [this](db::Field& field) { taVendorOpeningBalChange(field); };
 }
 
 // --- new records ---

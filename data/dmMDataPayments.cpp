@@ -2,7 +2,7 @@
 // values with their lifetimes, each line's cap and its open item's paid amounts, the payment total, the
 // partner's balance, the apply and the discard. Both payment kinds run one set of rules over a side that
 // names their datasets and fields. Everything goes into the cached datasets of the payment and reaches the
-// tables in the one apply of its header. The opening invoices take the places marked below.
+// tables in the one apply of its header.
 #include "data/dmMData.h"
 
 #include "data/PaymentAllocation.h"
@@ -459,38 +459,4 @@ void TdmMasterData::taApUnpaidNewRecord(db::DataSet& ds)
 void TdmMasterData::taApJnlNewRecord(db::DataSet& ds)
 {
     zeroJournalTotals(ds);
-}
-
-// --- opening invoices of customers and vendors ---
-
-void TdmMasterData::taClientOpeningNewRecord(db::DataSet&)
-{
-    OldInvoiceNo.clear();
-    // Place for the row's defaults and the customer code from the customer window.
-}
-
-void TdmMasterData::taClientOpeningBeforeEdit(db::DataSet& ds)
-{
-    OldInvoiceNo = ds.field(u"InvoiceNo").asString();
-}
-
-void TdmMasterData::taClientOpeningAfterPost(db::DataSet&)
-{
-    OldInvoiceNo.clear();
-}
-
-void TdmMasterData::taVendorOpeningNewRecord(db::DataSet&)
-{
-    OldInvoiceNo.clear();
-    // Place for the row's defaults and the vendor code from the vendor window.
-}
-
-void TdmMasterData::taVendorOpeningBeforeEdit(db::DataSet& ds)
-{
-    OldInvoiceNo = ds.field(u"InvoiceNo").asString();
-}
-
-void TdmMasterData::taVendorOpeningAfterPost(db::DataSet&)
-{
-    OldInvoiceNo.clear();
 }
