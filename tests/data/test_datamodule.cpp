@@ -27,7 +27,7 @@ TEST_F(DataModuleTest, EveryDataSetOpensWithItsDeclaredFields)
         tables += !query;
         ds->close();
     }
-    EXPECT_EQ(tables, 61);
+    EXPECT_EQ(tables, 63);
 }
 
 TEST_F(DataModuleTest, AutomaticEditOnlyOnTheCodeTablesAndPriceLists)
