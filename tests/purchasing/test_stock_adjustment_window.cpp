@@ -97,8 +97,10 @@ TEST_F(StockAdjustmentWindow, AfterAClashTheNextSaveAsksAndTakesAFreeNumber)
         other->execute("insert into \"stockadj\" (\"JnlNo\", \"InventoryCode\") values ('ST00001', 'S2')");
         other->execute("insert into \"stockjnl\" (\"BillNo\", \"ItemNo\", \"Reason\", \"InventoryCode\", \"Qty\") "
                        "values ('ST00001', 1, 'Adjustment', 'S2', -3)");
-        adjustment().beforePost = modulePost;
-        modulePost(ds);
+        // Put the module's handler back through a copy: the assignment destroys this closure.
+        const db::Handler post = modulePost;
+        adjustment().beforePost = post;
+        post(ds);
     };
     w.BitBtnSave->click();
     ASSERT_EQ(errors.errors.size(), 1u);
