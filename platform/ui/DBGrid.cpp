@@ -85,6 +85,13 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent), m_model(new DataSetModel(t
     });
 }
 
+// QWidget's destructor clears the focus, and Qt reports that through focusChanged: by then this object
+// is no grid any more, so it must hear of it no longer.
+DBGrid::~DBGrid()
+{
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
 // The rows read start after the view's first record: read a page before them, the same rows staying in
 // sight.
 void DBGrid::readBefore()

@@ -22,6 +22,7 @@ public:
     using EditorFactory = std::function<QWidget *(QWidget *parent)>;
 
     explicit DBGrid(QWidget *parent = nullptr);
+    ~DBGrid() override;
 
     void setDataSource(db::DataSource *source);
     void setColumns(const QList<GridColumn> &columns);
