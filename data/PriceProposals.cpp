@@ -1,5 +1,5 @@
-// The data module's services while an invoice is entered: the unit price and discount proposed for a
-// new line from the customer's last price or the item's list price (asking the user through the
+// The data module's services while a sales document is entered: the unit price and discount proposed for
+// a new line from the customer's last price or the item's list price (asking the user through the
 // unit-price port), a purchase line's price from the vendor's last price or the item's purchase price,
 // the header's two discount amounts with the rates copied into the lines' stock-journal rows, and the
 // due date.
@@ -36,9 +36,20 @@ std::optional<QDate> dueDateFor(const QDate& date, const QString& payType, int d
 
 void TdmMasterData::GetInvoiceLastPrice()
 {
-    db::DataSet& line = taInvItem;
+    proposeSalesPrice(invoicePolicy);
+}
+
+void TdmMasterData::GetSRLastPrice()
+{
+    proposeSalesPrice(salesReturnPolicy);
+}
+
+void TdmMasterData::proposeSalesPrice(const SalesDocumentPolicy& p)
+{
+    db::DataSet& line = salesLines(p);
+    db::DataSet& header = salesHeader(p);
     const QString code = line.field(u"InventoryCode").asString();
-    const double rate = num(taInvoice, u"CurRate");
+    const double rate = num(header, u"CurRate");
     const bool large = num(line, u"Qty") != num(line, u"UnitQty");
     if (taStock.field(u"StockCode").asString() != code)
         taStock.locate(QStringLiteral("StockCode"), {code});
@@ -50,7 +61,7 @@ void TdmMasterData::GetInvoiceLastPrice()
         line.field(u"ForUnitPrice").setFloat(perRate(price, rate));
         line.field(u"UnitPrice").setFloat(price);
     };
-    if (!taLastPrice.findKey({taInvoice.field(u"ClientCode").value(), code})) {
+    if (!taLastPrice.findKey({header.field(u"ClientCode").value(), code})) {
         take(list);
         return;
     }
@@ -103,13 +114,24 @@ void TdmMasterData::proposePurchasePrice(const db::DataSet& header, db::DataSet&
 
 void TdmMasterData::CalcInvoiceDueDate()
 {
-    if (!isEditing(taInvoice))
+    calcSalesDueDate(invoicePolicy);
+}
+
+void TdmMasterData::CalcSRDueDate()
+{
+    calcSalesDueDate(salesReturnPolicy);
+}
+
+void TdmMasterData::calcSalesDueDate(const SalesDocumentPolicy& p)
+{
+    db::DataSet& header = salesHeader(p);
+    if (!isEditing(header))
         return;
     QString payType;
     if (taClient.active())
-        payType = taClient.lookup(QStringLiteral("ClientCode"), {taInvoice.field(u"ClientCode").value()},
+        payType = taClient.lookup(QStringLiteral("ClientCode"), {header.field(u"ClientCode").value()},
                                   QStringLiteral("PayType")).toString();
-    setInvoiceDueDate(taInvoice, payType);
+    setInvoiceDueDate(header, payType);
 }
 
 void TdmMasterData::setInvoiceDueDate(db::DataSet& header, const QString& payType)
@@ -127,49 +149,28 @@ void TdmMasterData::setInvoiceDueDate(db::DataSet& header, const QString& payTyp
         header.field(u"DueDate").setDate(*due);
 }
 
-void TdmMasterData::CalcInvoiceDiscount()
+void TdmMasterData::CalcInvoiceDiscount() { calcSalesDiscount(invoicePolicy); }
+void TdmMasterData::CalcInvoiceDiscount2() { calcSalesDiscount2(invoicePolicy); }
+void TdmMasterData::CalcSRDiscount() { calcSalesDiscount(salesReturnPolicy); }
+void TdmMasterData::CalcSRDiscount2() { calcSalesDiscount2(salesReturnPolicy); }
+void TdmMasterData::UpdateInvoiceJnlDiscount() { invoiceStock_.copyDiscountRates(taInvItem, taInvoice); }
+void TdmMasterData::UpdateSRJnlDiscount() { salesReturnStock_.copyDiscountRates(taSRItem, taSR); }
+
+void TdmMasterData::calcSalesDiscount(const SalesDocumentPolicy& p)
 {
-    if (!isEditing(taInvoice))
+    db::Table& h = salesHeader(p);
+    if (!isEditing(h))
         return;
-    setIfChanged(taInvoice, u"DiscountAmount",
-                 data::headerDiscount1(num(taInvoice, u"ForeignItemTotal"), num(taInvoice, u"DiscountRate")));
-    UpdateInvoiceJnlDiscount();
+    setIfChanged(h, u"DiscountAmount", data::headerDiscount1(num(h, u"ForeignItemTotal"), num(h, u"DiscountRate")));
+    salesStock(p).copyDiscountRates(salesLines(p), h);
 }
 
-void TdmMasterData::CalcInvoiceDiscount2()
+void TdmMasterData::calcSalesDiscount2(const SalesDocumentPolicy& p)
 {
-    if (!isEditing(taInvoice))
+    db::Table& h = salesHeader(p);
+    if (!isEditing(h))
         return;
-    setIfChanged(taInvoice, u"DiscountAmount2",
-                 data::headerDiscount2(num(taInvoice, u"ForeignItemTotal"), num(taInvoice, u"DiscountAmount"),
-                                       num(taInvoice, u"DiscountRate2")));
-    UpdateInvoiceJnlDiscount();
-}
-
-void TdmMasterData::UpdateInvoiceJnlDiscount()
-{
-    if (!taInvItem.active() || !taStockJnl.active())
-        return;
-    const double rate1 = num(taInvoice, u"DiscountRate"), rate2 = num(taInvoice, u"DiscountRate2");
-    const QString invoice = taInvoice.field(u"InvoiceNo").asString();
-    if (journalRates_ && journalRates_->invoice == invoice && journalRates_->rate1 == rate1
-        && journalRates_->rate2 == rate2)
-        return;   // every row already has them: each line's row takes the header's rates when written
-    std::vector<QVariantList> keys;
-    taInvItem.readRows({}, INT_MAX, [&](const db::Bookmark&) {
-        if (!taInvItem.field(u"InventoryCode").asString().isEmpty())
-            keys.push_back({taInvItem.field(u"InvoiceNo").value(), taInvItem.field(u"ItemNo").value(),
-                            QStringLiteral("Invoice")});
-    });
-    for (const QVariantList& key : keys) {
-        if (!findDocumentStockJnl(taInvoice, key))
-            continue;
-        if (num(taStockJnl, u"TotalDisRate1") == rate1 && num(taStockJnl, u"TotalDisRate2") == rate2)
-            continue;   // already so: no edit to log
-        taStockJnl.edit();
-        taStockJnl.field(u"TotalDisRate1").setFloat(rate1);
-        taStockJnl.field(u"TotalDisRate2").setFloat(rate2);
-        taStockJnl.post();
-    }
-    journalRates_ = JournalRates{invoice, rate1, rate2};
+    setIfChanged(h, u"DiscountAmount2",
+                 data::headerDiscount2(num(h, u"ForeignItemTotal"), num(h, u"DiscountAmount"), num(h, u"DiscountRate2")));
+    salesStock(p).copyDiscountRates(salesLines(p), h);
 }

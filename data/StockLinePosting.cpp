@@ -107,7 +107,7 @@ void StockLinePosting::linePosted(const db::DataSet& line, const db::DataSet& he
     }
     if (code.isEmpty()) {
         if (!before.stockCode.isEmpty())
-            removeJournal(line);
+            removeJournal(line, header);
         return;
     }
     writeJournal(line, header);
@@ -128,7 +128,7 @@ void StockLinePosting::linePosted(const db::DataSet& line, const db::DataSet& he
     }
 }
 
-void StockLinePosting::lineDeleting(const db::DataSet& line, const StockLineCost& cost)
+void StockLinePosting::lineDeleting(const db::DataSet& line, const db::DataSet& header, const StockLineCost& cost)
 {
     const QString code = line.field(u"InventoryCode").asString();
     if (code.isEmpty())
@@ -137,7 +137,7 @@ void StockLinePosting::lineDeleting(const db::DataSet& line, const StockLineCost
     moveItem(code, policy_.sign < 0 ? qty : -qty, [&](Scaled h, double a) {
         return Costs{policy_.costs ? averageRemovingLine(h, a, qty, cost.perSmallUnit) : std::nullopt, false};
     }, cost);
-    removeJournal(line);
+    removeJournal(line, header);
 }
 
 void StockLinePosting::moveStock(const QString& code, Scaled by)
@@ -178,7 +178,7 @@ void StockLinePosting::moveItem(const QString& code, Scaled by,
 void StockLinePosting::writeJournal(const db::DataSet& line, const db::DataSet& header)
 {
     const QVariant bill = line.field(u"InvoiceNo").value(), item = line.field(u"ItemNo").value();
-    if (journal_.findKey({bill, item, policy_.reason})) {
+    if (findOwnRow(header, {bill, item, policy_.reason})) {
         journal_.edit();
     } else {
         journal_.append();
@@ -202,10 +202,19 @@ void StockLinePosting::writeJournal(const db::DataSet& line, const db::DataSet& 
     journal_.post();
 }
 
-void StockLinePosting::removeJournal(const db::DataSet& line)
+void StockLinePosting::removeJournal(const db::DataSet& line, const db::DataSet& header)
 {
-    if (journal_.findKey({line.field(u"InvoiceNo").value(), line.field(u"ItemNo").value(), policy_.reason}))
+    if (findOwnRow(header, {line.field(u"InvoiceNo").value(), line.field(u"ItemNo").value(), policy_.reason}))
         journal_.remove();
+}
+
+bool StockLinePosting::findOwnRow(const db::DataSet& header, const QVariantList& key)
+{
+    if (!journal_.findKey(key))
+        return false;
+    // A row waiting in the change log has a negative identity; a stored row of another copy comes after
+    // this document's own row of the same key.
+    return header.state() != db::State::Insert || journal_.bookmark().id < 0;
 }
 
 void StockLinePosting::copyDiscountRates(db::DataSet& lines, const db::DataSet& header)
@@ -221,7 +230,7 @@ void StockLinePosting::copyDiscountRates(db::DataSet& lines, const db::DataSet& 
             keys.push_back({lines.field(u"InvoiceNo").value(), lines.field(u"ItemNo").value(), policy_.reason});
     });
     for (const QVariantList& key : keys) {
-        if (!journal_.findKey(key))
+        if (!findOwnRow(header, key))
             continue;
         if (journal_.field(u"TotalDisRate1").asFloat() == rates.first
             && journal_.field(u"TotalDisRate2").asFloat() == rates.second)

@@ -47,7 +47,7 @@ public:
     void linePosted(const db::DataSet& line, const db::DataSet& header, const StockLineBefore& before,
                     const StockLineCost& cost = {});
     // Before a line's delete: its item given back what the line moved, its journal row removed.
-    void lineDeleting(const db::DataSet& line, const StockLineCost& cost = {});
+    void lineDeleting(const db::DataSet& line, const db::DataSet& header, const StockLineCost& cost = {});
 
     // The item's stock on hand moved by `by`, costs untouched; a missing item is skipped.
     void moveStock(const QString& code, money::Scaled by);
@@ -58,9 +58,14 @@ public:
     // At a header's insert, edit start or cancel: rows written by an earlier save may hold other rates.
     void forgetDiscountRates() { copiedRates_.reset(); }
 
+    // Positions the journal on the row of `key` that the document `header` owns. A new document owns no
+    // stored row: one stored under its number belongs to the copy of the program that took the number
+    // meanwhile, and counts as not found.
+    bool findOwnRow(const db::DataSet& header, const QVariantList& key);
+
 private:
     void writeJournal(const db::DataSet& line, const db::DataSet& header);
-    void removeJournal(const db::DataSet& line);
+    void removeJournal(const db::DataSet& line, const db::DataSet& header);
     // Moves the item's stock on hand by `by` and sets its average and last costs as `newCosts` decides
     // from its stock on hand and average before the move; a missing item is skipped.
     struct Costs {

@@ -180,13 +180,12 @@ public:
     void taInvoiceClientCodeValidate(db::Field& field, const QVariant& value);
     void taInvoiceSearchCalcFields(db::DataSet& ds);
     void taInvoiceClientCodeChange(db::Field& field);
+    // Also the return line's: a bar code typed with the reader on is taken as on an invoice line.
     void taInvItemInventoryCodeValidate(db::Field& field, const QVariant& value);
-    void PostInvoiceStockJnl();
     // Positions taStockJnl on the row of `key` (BillNo, ItemNo, Reason) of the document `header` writes.
     // A new document owns no stored row: one stored under its number belongs to the copy of the program
     // that took the number meanwhile, and counts as not found.
     bool findDocumentStockJnl(const db::DataSet& header, const QVariantList& key);
-    void DeleteInvoiceStockJnl();
     void PostInvoiceArJnl();
     void DeleteInvoiceArJnl();
     void PostInvoiceArUnpaid();
@@ -229,6 +228,24 @@ public:
     void taSRItemBeforeDelete(db::DataSet& ds);
     void taSRItemAfterDelete(db::DataSet& ds);
     void DeleteSRItems();
+    void taSRClientCodeValidate(db::Field& field, const QVariant& value);
+    void taSRClientCodeChange(db::Field& field);
+    void taSrSearchCalcFields(db::DataSet& ds);
+    void PostSRArJnl();
+    void DeleteSRArJnl();
+    void PostSRArUnpaid();
+    void DeleteSRArUnpaid();
+    void PostSRClientBal();
+    void ReverseSRClientBal();
+    void PostSRGLJnl();
+    void DeleteSRGLJnl();
+    void SumSRItems();
+    void GetSRLastPrice();
+    void CalcSRDueDate();
+    void CalcSRDiscount();
+    void CalcSRDiscount2();
+    void UpdateSRJnlDiscount();
+    void RecalcSRForeignPrices();
 
     // --- delivery note ---
     void taDNBeforeInsert(db::DataSet& ds);
@@ -522,15 +539,52 @@ private:
     std::vector<std::pair<QString, db::DataSource*>> dataSources_;
     std::unique_ptr<Checkpoint> checkpoint_;
     bool recalcLinesAfterClientChange_ = false;   // the new customer brought another rate
-    // The discount rates the open invoice's stock-journal rows were last brought to: an unchanged rate
-    // then costs no walk over the lines.
-    struct JournalRates {
-        QString invoice;
-        double rate1 = 0, rate2 = 0;
+    std::shared_ptr<const struct SalesLineFields> invItemFields_, srItemFields_;   // found on first use
+
+    // The sales invoice (sign +1) and the sales return (sign -1) post on one set of rules over their own
+    // datasets: the sign says which way stock and the customer's money move; what only the invoice does
+    // (last prices, sales orders, line warnings, the inactive customer, the order link of a changed line)
+    // hangs on `invoice`. The credit question and the tax stay in the invoice's own handlers.
+    struct SalesDocumentPolicy {
+        Document document;
+        db::Table TdmMasterData::*header;
+        db::Table TdmMasterData::*lines;
+        data::StockLinePosting TdmMasterData::*stock;
+        std::shared_ptr<const SalesLineFields> TdmMasterData::*lineFields;
+        int sign;
+        const char* voucherType;
+        const char* source;
+        const char* openItemType;
+        bool invoice;
     };
-    std::optional<JournalRates> journalRates_;
-    std::shared_ptr<const struct SalesLineFields> invItemFields_;   // taInvItem's, found on first use
-    const SalesLineFields& invItemFields();
+    static const SalesDocumentPolicy invoicePolicy, salesReturnPolicy;
+    db::Table& salesHeader(const SalesDocumentPolicy& p) { return this->*p.header; }
+    db::Table& salesLines(const SalesDocumentPolicy& p) { return this->*p.lines; }
+    data::StockLinePosting& salesStock(const SalesDocumentPolicy& p) { return this->*p.stock; }
+    const SalesLineFields& salesLineFields(const SalesDocumentPolicy& p);
+    void resetSalesHeader(const SalesDocumentPolicy& p);   // insert, edit start, cancel: the saved header values
+    void salesClientCodeValidate(const SalesDocumentPolicy& p, db::Field& field, const QVariant& value);
+    void salesClientCodeChange(const SalesDocumentPolicy& p);
+    void salesLineCalcFields(const SalesDocumentPolicy& p);
+    void beforeSalesLinePost(const SalesDocumentPolicy& p, db::DataSet& line);
+    void afterSalesLinePost(const SalesDocumentPolicy& p, db::DataSet& line);
+    void beforeSalesLineDelete(const SalesDocumentPolicy& p, db::DataSet& line);
+    void sumSalesLines(const SalesDocumentPolicy& p);
+    void postSalesLastTradeDate(db::DataSet& header);
+    void postReceivablesJournal(const SalesDocumentPolicy& p);
+    void deleteReceivablesJournal(const SalesDocumentPolicy& p);
+    void postReceivablesOpenItem(const SalesDocumentPolicy& p);
+    void deleteReceivablesOpenItem(const SalesDocumentPolicy& p);
+    void postClientBalance(const SalesDocumentPolicy& p);
+    void reverseClientBalance(const SalesDocumentPolicy& p);   // "NoClient" when the customer is missing
+    void calcSalesDiscount(const SalesDocumentPolicy& p);
+    void calcSalesDiscount2(const SalesDocumentPolicy& p);
+    void proposeSalesPrice(const SalesDocumentPolicy& p);
+    void calcSalesDueDate(const SalesDocumentPolicy& p);
+    void recalcSalesForeignPrices(const SalesDocumentPolicy& p);
+    // The stock side of the sales lines: an invoice takes stock out, a return brings it back; no costs move.
+    data::StockLinePosting invoiceStock_{StockSearch, taStockJnl, {QStringLiteral("Invoice"), -1, false}};
+    data::StockLinePosting salesReturnStock_{StockSearch, taStockJnl, {QStringLiteral("SR"), 1, false}};
 
     // Writers several documents share. The partner's last price of the line's item (find or append).
     void postLastPrice(db::DataSet& prices, QStringView partnerField, const QVariant& partner, db::DataSet& line,
@@ -569,7 +623,6 @@ private:
 
     // Invoice writers and checks below the named rules.
     void PostInvoiceLastPrice(db::DataSet& line);
-    void removeStockJnlRow(db::DataSet& line);
     // The sales-order line moved (moveOrderLine on taSoItem).
     void moveOrderLine(const QVariant& order, const QVariant& orderItem, const QString& code, money::Scaled by);
     void warnAboutLine(db::DataSet& line, const QString& code);

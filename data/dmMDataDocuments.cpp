@@ -68,6 +68,10 @@ void TdmMasterData::bindDocumentEvents()
     taSRItem.afterPost = bind(&M::taSRItemAfterPost);
     taSRItem.beforeDelete = bind(&M::taSRItemBeforeDelete);
     taSRItem.afterDelete = bind(&M::taSRItemAfterDelete);
+    taSrSearch.onCalcFields = bind(&M::taSrSearchCalcFields);
+    taSR.field(u"ClientCode").onValidate = [this](db::Field& f, const QVariant& v) { taSRClientCodeValidate(f, v); };
+    taSR.field(u"ClientCode").onChange = [this](db::Field& f) { taSRClientCodeChange(f); };
+    taSRItem.field(u"InventoryCode").onValidate = [this](db::Field& f, const QVariant& v) { taInvItemInventoryCodeValidate(f, v); };
 
     taDN.beforeInsert = bind(&M::taDNBeforeInsert);
     taDN.beforeEdit = bind(&M::taDNBeforeEdit);

@@ -347,7 +347,7 @@ void TdmMasterData::PostPurchaseVLastPrice(db::DataSet& line)
 
 void TdmMasterData::taPurItemBeforeDelete(db::DataSet& ds)
 {
-    purchaseStock_.lineDeleting(ds, purchaseLineCost(ds));
+    purchaseStock_.lineDeleting(ds, taPurchase, purchaseLineCost(ds));
     const QString code = ds.field(u"InventoryCode").asString();
     if (!code.isEmpty())
         moveOrderLine(taPOItem, ds.field(u"PONo").value(), ds.field(u"POItemNo").value(), code,

@@ -1,19 +1,32 @@
-// Sales return handlers of the data module. The events common to the cached documents are done here;
-// the return's own posting rules take the places marked below.
+// Sales return handlers of the data module: the invoice's rules with the direction reversed (dmMDataSales.cpp).
+// Stock comes back in, the receivables journal is credited, the open item is negative and the customer's
+// balance falls. A return writes no last price and no sales-order quantity, asks no credit question and
+// computes no tax; a customer is taken whether active or not.
 #include "data/dmMData.h"
 
+#include "data/InvoiceCalc.h"
+#include "data/RuleHelpers.h"
+
 using Doc = TdmMasterData::Document;
+using money::Scaled;
+using namespace rules;
+
+// --- header ---
 
 void TdmMasterData::taSRBeforeInsert(db::DataSet&)
 {
     NextItemNo = 1;
     OldClientCode.clear();
-    OldLocalBalance = money::Scaled();
+    OldLocalBalance = Scaled();
+    OldDeposit = Scaled();
+    resetSalesHeader(salesReturnPolicy);
 }
 
-void TdmMasterData::taSRNewRecord(db::DataSet&)
+void TdmMasterData::taSRNewRecord(db::DataSet& ds)
 {
-    // Place for the header's zero defaults.
+    for (const char16_t* name : {u"DiscountRate", u"DiscountRate2", u"DiscountAmount", u"DiscountAmount2", u"Deposit",
+                                 u"Paid", u"LabourCost", u"TransportationFee", u"TaxAmount", u"TotalCost", u"ForTotalCost"})
+        ds.field(name).setFloat(0);
 }
 
 void TdmMasterData::taSRBeforeEdit(db::DataSet& ds)
@@ -21,32 +34,69 @@ void TdmMasterData::taSRBeforeEdit(db::DataSet& ds)
     nextItemNoFromLines(Doc::SR);
     OldClientCode = ds.field(u"ClientCode").asString();
     saveHeaderBalance(ds);
+    resetSalesHeader(salesReturnPolicy);
 }
 
-void TdmMasterData::taSRCalcFields(db::DataSet&)
+void TdmMasterData::taSRClientCodeValidate(db::Field& field, const QVariant& value)
 {
-    // Place for the header's balance (its only calculated field).
+    salesClientCodeValidate(salesReturnPolicy, field, value);
+}
+
+void TdmMasterData::taSRClientCodeChange(db::Field&)
+{
+    salesClientCodeChange(salesReturnPolicy);
+}
+
+void TdmMasterData::taSRCalcFields(db::DataSet& ds)
+{
+    const data::SalesHeaderFigures f = data::salesHeaderFigures(
+        {num(ds, u"ForeignItemTotal"), num(ds, u"DiscountAmount"), num(ds, u"DiscountAmount2"), num(ds, u"Deposit")});
+    ds.field(u"Balance").setFloat(f.balance);
+}
+
+void TdmMasterData::taSrSearchCalcFields(db::DataSet& ds)
+{
+    taSRCalcFields(ds);
 }
 
 void TdmMasterData::taSRBeforePost(db::DataSet& ds)
 {
     if (ResaveMode)
         return;
-    // Place for the customer's last trade date.
+    postSalesLastTradeDate(ds);
     stampModified(ds);
 }
 
 void TdmMasterData::taSRAfterPost(db::DataSet&)
 {
-    // Place for the receivables journal, the ledger lines (GLLink), the open item and the customer balance.
+    PostSRArJnl();
+    PostSRArUnpaid();
+    PostSRClientBal();
+    if (GLLink)
+        PostSRGLJnl();
     ApplySRUpdates();
 }
 
+void TdmMasterData::PostSRArJnl() { postReceivablesJournal(salesReturnPolicy); }
+void TdmMasterData::DeleteSRArJnl() { deleteReceivablesJournal(salesReturnPolicy); }
+// Receipts that used the return as a credit keep their paid amounts through a re-post.
+void TdmMasterData::PostSRArUnpaid() { postReceivablesOpenItem(salesReturnPolicy); }
+void TdmMasterData::DeleteSRArUnpaid() { deleteReceivablesOpenItem(salesReturnPolicy); }
+void TdmMasterData::PostSRClientBal() { postClientBalance(salesReturnPolicy); }
+void TdmMasterData::ReverseSRClientBal() { reverseClientBalance(salesReturnPolicy); }
+
+// The ledger lines come with the general-ledger rules.
+void TdmMasterData::PostSRGLJnl() {}
+void TdmMasterData::DeleteSRGLJnl() {}
+
 void TdmMasterData::taSRBeforeDelete(db::DataSet&)
 {
-    // Place for the ledger lines' removal (GLLink).
+    if (GLLink)
+        DeleteSRGLJnl();
     DeleteSRItems();
-    // Place for the customer balance's reversal and the journal row's and open item's removal.
+    ReverseSRClientBal();
+    DeleteSRArJnl();
+    DeleteSRArUnpaid();
 }
 
 void TdmMasterData::taSRAfterDelete(db::DataSet&)
@@ -61,8 +111,10 @@ void TdmMasterData::taSRBeforeCancel(db::DataSet&)
 
 void TdmMasterData::taSRAfterCancel(db::DataSet&)
 {
-    OldLocalBalance = money::Scaled();
+    OldLocalBalance = Scaled();
+    OldDeposit = Scaled();
     OldClientCode.clear();
+    resetSalesHeader(salesReturnPolicy);
     discardDocument(Doc::SR);
 }
 
@@ -71,14 +123,16 @@ void TdmMasterData::taSRAfterOpen(db::DataSet& ds)
     ds.last();
 }
 
+// --- lines ---
+
 void TdmMasterData::taSRItemBeforeInsert(db::DataSet&)
 {
     startLine();
 }
 
-void TdmMasterData::taSRItemNewRecord(db::DataSet&)
+void TdmMasterData::taSRItemNewRecord(db::DataSet& ds)
 {
-    // Place for the line's zero defaults.
+    taInvItemNewRecord(ds);   // the same zero defaults
 }
 
 void TdmMasterData::taSRItemBeforeEdit(db::DataSet& ds)
@@ -88,34 +142,42 @@ void TdmMasterData::taSRItemBeforeEdit(db::DataSet& ds)
 
 void TdmMasterData::taSRItemCalcFields(db::DataSet&)
 {
-    // Place for the line amount, the quantity texts and CalcItemDiscount.
+    salesLineCalcFields(salesReturnPolicy);
 }
 
 void TdmMasterData::taSRItemBeforePost(db::DataSet& ds)
 {
-    numberNewLine(ds);
-    // Place for the cost, the local price, the discount amount, the net amount.
+    beforeSalesLinePost(salesReturnPolicy, ds);
 }
 
-void TdmMasterData::taSRItemAfterPost(db::DataSet&)
+void TdmMasterData::taSRItemAfterPost(db::DataSet& ds)
 {
-    ++NextItemNo;
-    // Place for the header totals, the stock journal, stock on hand (no last price, no sales order).
-    clearLineSavedValues();
-    // Place for the header discounts.
+    afterSalesLinePost(salesReturnPolicy, ds);
 }
 
-void TdmMasterData::taSRItemBeforeDelete(db::DataSet&)
+void TdmMasterData::taSRItemBeforeDelete(db::DataSet& ds)
 {
-    // Place for stock on hand and the stock journal.
+    beforeSalesLineDelete(salesReturnPolicy, ds);
 }
 
 void TdmMasterData::taSRItemAfterDelete(db::DataSet&)
 {
-    // Place for the header totals.
+    SumSRItems();
+    CalcSRDiscount();
+    CalcSRDiscount2();
+}
+
+void TdmMasterData::SumSRItems()
+{
+    sumSalesLines(salesReturnPolicy);
 }
 
 void TdmMasterData::DeleteSRItems()
 {
     deleteAllLines(Doc::SR);
+}
+
+void TdmMasterData::RecalcSRForeignPrices()
+{
+    recalcSalesForeignPrices(salesReturnPolicy);
 }

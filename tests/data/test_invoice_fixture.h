@@ -1,4 +1,5 @@
-// Invoices entered through the data module as the invoice window enters them: the window's tables
+// Invoices (and, with `document` set to the sales return before the first entry, sales returns) entered
+// through the data module as the invoice window enters them: the window's tables
 // open, the header appended and its customer typed, each line's item and quantities set as the quantity
 // dialog sets them, the price proposed, the line posted, the header saved. The module's ports are
 // scripted: message boxes answer from a queue, the unit-price question from a flag, the window's
@@ -47,7 +48,7 @@ struct ScriptedWindow : DocumentWindowPort {
     explicit ScriptedWindow(TdmMasterData& module) : dm(module) {}
     void ApplyCurrencyRate() override
     {
-        db::Table& h = dm.taInvoice;
+        db::Table& h = *header;
         const QVariant rate = dm.taCurrency.lookup(QStringLiteral("CurCode"), {h.field(u"CurCode").value()},
                                                    QStringLiteral("CurRate"));
         if (rate.isNull()) {
@@ -60,6 +61,7 @@ struct ScriptedWindow : DocumentWindowPort {
     void focusPartnerLookup() override { ++partnerFocused; }
     void focusLineGridColumn(int column) override { focusedColumn = column; }
     TdmMasterData& dm;
+    db::Table* header = &dm.taInvoice;
     int partnerFocused = 0;
     int focusedColumn = -1;
 };
@@ -82,6 +84,7 @@ protected:
     void prepare()
     {
         window = std::make_unique<ScriptedWindow>(*dm);
+        window->header = &header();
         dm->messages = &messages;
         dm->unitPrice = &unitPrice;
         dm->documentWindow = window.get();
@@ -113,7 +116,7 @@ protected:
     std::vector<db::DataSet*> windowTables()
     {
         TdmMasterData& m = *dm;
-        return {&m.taInvoice, &m.taInvItem, &m.taClient, &m.ClientSearch, &m.taTerms, &m.taStock, &m.StockSearch,
+        return {&m.taInvoice, &m.taInvItem, &m.taSR, &m.taSRItem, &m.taClient, &m.ClientSearch, &m.taTerms, &m.taStock, &m.StockSearch,
                 &m.taStockJnl, &m.taTax, &m.taCompany, &m.taCurrency, &m.taArJnl, &m.taLastPrice, &m.taArUnpaid,
                 &m.taSoItem};
     }
@@ -128,7 +131,7 @@ protected:
     // Add: a new header with its numbers and today's date, then the customer typed.
     void newInvoice(const QString& number, const QString& client = QStringLiteral("C1"))
     {
-        db::Table& h = dm->taInvoice;
+        db::Table& h = header();
         h.append();
         h.field(u"InvoiceNo").setString(number);
         h.field(u"ARJnlNo").setString(QStringLiteral("AR") + number);
@@ -142,7 +145,7 @@ protected:
     // large unit), then the price proposal; `price` overrides the proposal when given.
     void enterQuantity(double large, double small)
     {
-        db::Table& line = dm->taInvItem;
+        db::Table& line = lines();
         const double perLarge = line.field(u"QtyPerLargeUnit").asFloat();
         line.field(u"LargeQty").setFloat(large);
         line.field(u"SmallQty").setFloat(small);
@@ -159,7 +162,7 @@ protected:
     void addLine(const QString& code, double large, double small, std::optional<double> price = {},
                  const QString& order = {})
     {
-        db::Table& line = dm->taInvItem;
+        db::Table& line = lines();
         line.append();
         if (!order.isEmpty()) {
             line.field(u"OrderNo").setString(order);
@@ -173,7 +176,7 @@ protected:
         }
         enterQuantity(large, small);
         if (!code.isEmpty() && !price)
-            dm->GetInvoiceLastPrice();
+            isReturn() ? dm->GetSRLastPrice() : dm->GetInvoiceLastPrice();
         if (price)
             line.field(u"ForUnitPrice").setFloat(*price);
         line.post();
@@ -182,12 +185,16 @@ protected:
     // Edit the posted line `itemNo`: its quantities again.
     void changeLine(int itemNo, double large, double small)
     {
-        db::Table& line = dm->taInvItem;
+        db::Table& line = lines();
         ASSERT_TRUE(line.locate(QStringLiteral("ItemNo"), {itemNo}));
         line.edit();
         enterQuantity(large, small);
         line.post();
     }
+
+    bool isReturn() const { return document == TdmMasterData::Document::SR; }
+    db::Table& header() { return isReturn() ? dm->taSR : dm->taInvoice; }
+    db::Table& lines() { return isReturn() ? dm->taSRItem : dm->taInvItem; }
 
     double number(const QString& sql) { return value(sql).toDouble(); }
     double balance(const QString& client)
@@ -203,7 +210,8 @@ protected:
     // (last prices, LastTradeDate and the stamps).
     QStringList reversibleTables()
     {
-        return {dump(QStringLiteral("invoice")), dump(QStringLiteral("invitem")), dump(QStringLiteral("stockjnl")),
+        return {dump(QStringLiteral("invoice")), dump(QStringLiteral("invitem")), dump(QStringLiteral("SR")),
+                dump(QStringLiteral("SRItem")), dump(QStringLiteral("stockjnl")),
                 dump(QStringLiteral("ARJNL")), dump(QStringLiteral("Arunpay")), dump(QStringLiteral("soitem")),
                 rows(QStringLiteral("select \"StockCode\", \"StockOnHand\" from \"stock\" order by 1")),
                 rows(QStringLiteral("select \"ClientCode\", \"CurrentBal\" from \"client\" order by 1"))};
@@ -216,10 +224,11 @@ protected:
     }
     void expectNothingPending()
     {
-        for (db::DataSet* ds : dm->applySet(TdmMasterData::Document::Invoice))
+        for (db::DataSet* ds : dm->applySet(document))
             EXPECT_FALSE(ds->updatesPending()) << ds->name().toStdString();
     }
 
+    TdmMasterData::Document document = TdmMasterData::Document::Invoice;
     ScriptedMessages messages;
     ScriptedUnitPrice unitPrice;
     std::unique_ptr<ScriptedWindow> window;
