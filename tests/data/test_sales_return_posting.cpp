@@ -202,6 +202,26 @@ TEST_F(SalesReturnTest, ForeignReturnSavedFiveTimesKeepsTheBalanceOfTheFirstSave
     EXPECT_EQ(number("select \"ForPaid\" from \"Arunpay\""), -0.77);
 }
 
+// Another copy of the program saved a return under the number this new return was given: its journal
+// row is neither taken over by a line's post nor removed by a line's delete.
+TEST_F(SalesReturnTest, NewReturnLeavesAnotherCopysJournalRowAlone)
+{
+    execute("insert into \"stockjnl\" (\"BillNo\", \"ItemNo\", \"Reason\", \"InventoryCode\", \"Qty\") "
+            "values ('R1', 1, 'SR', 'S1', 7)");
+    refreshAll();
+    newReturnOfPaper(QStringLiteral("R1"), 2);
+    EXPECT_EQ(dm->taStockJnl.field(u"InventoryCode").asString(), QStringLiteral("S2")) << "a row of its own";
+    addLine(QStringLiteral("S2"), 0, 3, 5.0);
+    ASSERT_TRUE(dm->taSRItem.locate(QStringLiteral("ItemNo"), {1}));
+    dm->taSRItem.remove();
+    dm->taSR.post();
+    EXPECT_EQ(rows("select \"BillNo\", cast(\"ItemNo\" as int), \"InventoryCode\", \"Qty\" from \"stockjnl\" order by 2"),
+              "R1|1|S1|7|\n"
+              "R1|2|S2|3|\n");
+    EXPECT_EQ(onHand("S2"), 53.0);
+    expectNothingPending();
+}
+
 TEST_F(SalesReturnTest, DeletingAReturnOfAMissingCustomerStillRemovesIt)
 {
     newReturnOfPaper(QStringLiteral("R1"), 2);
