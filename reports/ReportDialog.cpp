@@ -72,7 +72,7 @@ ReportDialog::~ReportDialog() = default;
 
 void ReportDialog::buildControls()
 {
-    auto *fields = new QGridLayout;
+    auto *fields = m_fields = new QGridLayout;
     int row = 0;
     auto addRow = [&](QLabel *&label, QWidget *field, const char *labelName) {
         label = new QLabel(this);
@@ -91,7 +91,8 @@ void ReportDialog::buildControls()
         }
         addRow(m_fromLabel, wwDBLCFrom, "LabelFrom");
         addRow(m_toLabel, wwDBLCTo, "LabelTo");
-        connect(wwDBLCFrom, &ui::LookupEdit::closeUp, this, [this] { wwDBLCFromCloseUp(); });
+        if (m_setup.fromCloseUp)
+            connect(wwDBLCFrom, &ui::LookupEdit::closeUp, this, [this] { wwDBLCFromCloseUp(); });
     }
     auto makeDate = [this](const char *name) {
         auto *edit = new ui::DBDateEdit(this);
@@ -130,8 +131,25 @@ void ReportDialog::buildControls()
     ModifyVoucherFormat1 = addModifyFormatAction(*this, *PopupMenu1, [this] { ModifyVoucherFormat1Click(); });
 }
 
+ui::DBDateEdit *ReportDialog::addDatePicker(const QString &name, const QString &labelName, const lang::Key &caption)
+{
+    auto *edit = new ui::DBDateEdit(this);
+    edit->setObjectName(name);
+    edit->setMinimumWidth(120);
+    auto *label = new QLabel(lang::text(caption), this);
+    label->setObjectName(labelName);
+    label->setBuddy(edit);
+    const int row = m_fields->rowCount();
+    m_fields->addWidget(label, row, 0);
+    m_fields->addWidget(edit, row, 1);
+    m_ownLabels.emplace_back(label, caption);
+    return edit;
+}
+
 void ReportDialog::retranslate()
 {
+    for (auto &[label, key] : m_ownLabels)
+        label->setText(lang::text(key));
     setWindowTitle(lang::text(m_setup.caption));
     auto setLabel = [](QLabel *label, const lang::Key &key) {
         if (label)

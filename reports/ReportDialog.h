@@ -51,6 +51,7 @@ struct ReportDialogSetup
     bool asAt = false;                  // an as-at date, today by default
     std::optional<lang::Key> zeroCaption = std::nullopt; // cbZero and its caption
     int emptyToLength = reports::emptyToLength;
+    bool fromCloseUp = true;            // choosing a From code copies it into the To combo
 };
 
 class ReportDialog : public QDialog
@@ -108,6 +109,9 @@ protected:
     virtual void closeData() {}                        // what the dialog closes beyond the lookup table
     virtual void retranslate();
 
+    // A date picker of the dialog's own below the frame's controls, its label retranslated with the frame's.
+    ui::DBDateEdit *addDatePicker(const QString &name, const QString &labelName, const lang::Key &caption);
+
     // A key range on a data-module table for this run only: removed when the run ends, also when it fails.
     void setRunRange(db::DataSet &table, const QVariantList &from, const QVariantList &to);
     // The date a picker holds for a run; an invalid date when its text is empty. A text that is not a
@@ -135,6 +139,8 @@ private:
     bool m_openedHere = false;
     QLabel *m_fromLabel = nullptr, *m_toLabel = nullptr;
     QLabel *m_fromDateLabel = nullptr, *m_toDateLabel = nullptr, *m_asDateLabel = nullptr;
+    QGridLayout *m_fields = nullptr;
+    std::vector<std::pair<QLabel *, lang::Key>> m_ownLabels;
     ui::LanguageHotKeys *m_hotKeys = nullptr;
     std::vector<db::DataSet *> m_runRanges;
 };

@@ -32,6 +32,21 @@ Label &addCaption(Band &band, const QString &name, const QRectF &rectMm, const l
     return label;
 }
 
+void addSums(Band &band, const QString &prefix, const QString &pipeline, std::initializer_list<SumColumn> columns,
+             const QString &resetGroup)
+{
+    const double left = columns.begin()->rectMm.left(), right = (columns.end() - 1)->rectMm.right();
+    band.add<Shape>(prefix + QStringLiteral("Line"), {left, 0.5, right - left, 0}).form = Shape::Form::HorizontalLine;
+    for (const SumColumn &column : columns) {
+        auto &sum = band.add<DBCalc>(prefix + QLatin1String(column.field), column.rectMm.translated(0, 1.5));
+        sum.pipeline = pipeline;
+        sum.field = QString::fromLatin1(column.field);
+        sum.resetGroup = resetGroup;
+        sum.displayFormat = amountFormat;
+        sum.alignment = Qt::AlignRight;
+    }
+}
+
 double printableWidth(const Report &report)
 {
     return report.page.printableSizeMm().width();
@@ -39,7 +54,7 @@ double printableWidth(const Report &report)
 
 void buildCommonLayout(Report &report, const CommonLayout &layout)
 {
-    report.page = PageSetup::letter();
+    report.page = layout.page;
     report.page.documentName = QString::fromLatin1(layout.title.name);
     report.translate = reportCaption;
     const double width = printableWidth(report);
@@ -77,7 +92,8 @@ void buildCommonLayout(Report &report, const CommonLayout &layout)
     Band &footer = report.pageFooter;
     footer = Band(QStringLiteral("ppFooterBand1"), 8);
     footer.add<Shape>(QStringLiteral("ppLineFooter"), {0, 0.5, width, 0}).form = Shape::Form::HorizontalLine;
-    addCaption(footer, QStringLiteral("ppLabelPrintedAt"), {0, 2, 22, rowHeight}, printedAtKey);
+    addCaption(footer, QStringLiteral("ppLabelPrintedAt"), {0, 2, 22, rowHeight},
+               layout.footerCaption.value_or(printedAtKey));
     footer.add<SystemVariable>(QStringLiteral("ppSystemVariablePrintDate"), {23, 2, 50, rowHeight}).what =
         SystemVariable::What::PrintDateTime;
     addCaption(footer, QStringLiteral("ppLabelPage"), {width - 35, 2, 14, rowHeight}, pageKey);

@@ -7,6 +7,9 @@
 #include "platform/lang/Key.h"
 #include "platform/report/Report.h"
 
+#include <initializer_list>
+#include <optional>
+
 namespace reports {
 
 inline constexpr const char *captionSection = "ReportCaptions";
@@ -33,9 +36,23 @@ struct CommonLayout
     bool money = true;                    // "Currency:" with the company's currency code
     std::vector<ColumnCaption> columns;   // under the print range, with a rule below them
     double columnRows = 1;                // caption rows the columns take
+    // Paper, orientation and margins; the print job is named after the title.
+    report::PageSetup page = report::PageSetup::letter();
+    std::optional<lang::Key> footerCaption = std::nullopt; // before the print time; "Printed at:" by default
 };
 
-// Letter paper, 6.35 mm margins, the job named after the title; header and footer bands as above.
+struct SumColumn
+{
+    const char *field;
+    QRectF rectMm;
+};
+// A rule across the columns, then under it each field's sum over `pipeline`, named prefix + field (the
+// rule prefix + "Line"), reset by `resetGroup` (empty: the report's sums).
+void addSums(report::Band &band, const QString &prefix, const QString &pipeline, std::initializer_list<SumColumn> columns,
+             const QString &resetGroup);
+
+// The page as the layout sets it (Letter portrait, 6.35 mm margins unless told otherwise); header and
+// footer bands as above.
 void buildCommonLayout(report::Report &report, const CommonLayout &layout);
 // The width inside the margins.
 double printableWidth(const report::Report &report);

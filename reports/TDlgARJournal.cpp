@@ -3,6 +3,7 @@
 #include "data/dmMData.h"
 #include "platform/lang/Translator.h"
 #include "platform/report/Component.h"
+#include "reports/CustomerBalance.h"
 #include "reports/ReportData.h"
 #include "reports/ReportLayout.h"
 
@@ -32,18 +33,6 @@ const QString activeCustomersSql = QStringLiteral(
 const QString allCustomersSql = QStringLiteral(
     "select * from \"Client\" where \"ClientCode\" between :PrintFrom and :PrintTo order by \"ClientCode\"");
 
-const QString journalSql = QStringLiteral(
-    "select * from \"ArJnl\" where (\"ClientCode\" = :ClientCode) and (\"TotalDr\" <> 0 or \"TotalCr\" <> 0)"
-    " and (\"JnlDate\" between :FromDate and :ToDate) order by \"JnlDate\", \"JnlNo\"");
-const QString openingSql = QStringLiteral(
-    "select sum(\"TotalDr\" - \"TotalCr\") as \"Opening\" from \"ArJnl\""
-    " where (\"JnlDate\" < :FromDate) and \"ClientCode\" = :ClientCode");
-
-double amountOf(const db::DataSet &dataSet, const char *field)
-{
-    return dataSet.field(QString::fromLatin1(field)).asFloat();
-}
-
 } // namespace
 
 TDlgARJournal::TDlgARJournal(const ReportContext &context, QWidget *parent)
@@ -61,16 +50,11 @@ TDlgARJournal::TDlgARJournal(const ReportContext &context, QWidget *parent)
     quArJnl.setDatabase(database);
     declareTableFields(quArJnl, "ARJNL.DB");
     quArJnl.addField(QStringLiteral("CReason"), db::FieldKind::String, 30, db::FieldRole::Calculated);
-    quArJnl.setSql(journalSql);
+    quArJnl.setSql(customerJournalSql(QStringLiteral("\"JnlDate\", \"JnlNo\"")));
     quArJnl.setDataSource(&quMaster);
     quArJnl.onCalcFields = [this](db::DataSet &ds) { quArJnlCalcFields(ds); };
 
-    quOpening.setDatabase(database);
-    quOpening.addField(QStringLiteral("Opening"), db::FieldKind::Currency).currency = true;
-    quOpening.addField(QStringLiteral("NetOpening"), db::FieldKind::Currency, 0, db::FieldRole::Calculated).currency =
-        true;
-    quOpening.setSql(openingSql);
-    quOpening.setDataSource(&dsClient);
+    setUpOpeningQuery(quOpening, database, &dsClient);
     quOpening.onCalcFields = [this](db::DataSet &ds) { quOpeningCalcFields(ds); };
 
     // Every customer of the master query prints, with or without a customer record or journal rows.
@@ -136,26 +120,10 @@ void TDlgARJournal::buildReport()
         text.blankWhenZero = true;
         text.alignment = Qt::AlignRight;
     }
-    auto &running = detail.add<Variable>(QStringLiteral("ppBalance"), balance);
-    running.type = VariableType::Currency;
-    running.displayFormat = amountFormat;
-    running.alignment = Qt::AlignRight;
-    running.calcOn = Timing::Traversal;
-    running.calcPipeline = journal;
-    running.resetOn = Timing::Traversal;
-    running.resetPipeline = master;
+    addRunningBalance(detail, balance, journal, master);
 
     auto addSums = [&](Band &band, const QString &prefix, const QString &resetGroup) {
-        band.add<Shape>(prefix + QStringLiteral("Line"), {debit.left(), 0.5, credit.right() - debit.left(), 0}).form =
-            Shape::Form::HorizontalLine;
-        for (auto [field, rect] : {std::pair{"TotalDr", debit}, std::pair{"TotalCr", credit}}) {
-            auto &sum = band.add<DBCalc>(prefix + QLatin1String(field), rect.translated(0, 1.5));
-            sum.pipeline = journal;
-            sum.field = QString::fromLatin1(field);
-            sum.resetGroup = resetGroup;
-            sum.displayFormat = amountFormat;
-            sum.alignment = Qt::AlignRight;
-        }
+        reports::addSums(band, prefix, journal, {{"TotalDr", debit}, {"TotalCr", credit}}, resetGroup);
     };
     group.footer = Band(QStringLiteral("ppGroupFooterBand1"), 8);
     addCaption(group.footer, QStringLiteral("ppLabelTotal"), {jnl.left(), 1.5, 34, 5}, LANG_KEY_IN("ReportCaptions", "Total:"));
@@ -217,28 +185,20 @@ void TDlgARJournal::closeData()
 
 void TDlgARJournal::quArJnlCalcFields(db::DataSet &dataSet)
 {
-    const QString type = dataSet.field(u"VoucherType").asString();
-    QString reason;
-    if (type == QLatin1String("In"))
-        reason = lang::text(LANG_KEY("Invoice"));
-    else if (type == QLatin1String("PM"))
-        reason = lang::text(LANG_KEY("Payment"));
-    dataSet.field(u"CReason").setString(reason);
+    dataSet.field(u"CReason").setString(journalReason(dataSet.field(u"VoucherType").asString(), false));
 }
 
 void TDlgARJournal::quOpeningCalcFields(db::DataSet &dataSet)
 {
-    const money::Scaled opening = money::Scaled(taClient.active() && !taClient.isEmpty() ? amountOf(taClient, "OpeningBal") : 0)
-                                  + money::Scaled(amountOf(dataSet, "Opening"));
-    dataSet.field(u"NetOpening").setFloat(opening.toDouble());
+    calcNetOpening(dataSet, taClient);
 }
 
 void TDlgARJournal::ppBalanceReset(Variable &balance)
 {
-    balance.setCurrency(money::Scaled(quOpening.active() ? amountOf(quOpening, "NetOpening") : 0));
+    resetRunningBalance(balance, quOpening);
 }
 
 void TDlgARJournal::ppBalanceCalc(Variable &balance)
 {
-    balance.add(amountOf(quArJnl, "TotalDr") - amountOf(quArJnl, "TotalCr"));
+    addJournalRow(balance, quArJnl);
 }
