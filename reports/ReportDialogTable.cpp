@@ -2,7 +2,11 @@
 
 #include "platform/ui/ModalRunner.h"
 #include "reports/TDlgARJournal.h"
+#include "reports/TDlgClientAging.h"
 #include "reports/TDlgClientBalance.h"
+#include "reports/TDlgClientOutStatement.h"
+#include "reports/TDlgClientStatement.h"
+#include "reports/TDlgClientUnpaid.h"
 
 #include <memory>
 
@@ -74,6 +78,14 @@ ReportDialogOpener reportDialogOpener(const QString &dialog, const ReportContext
         return openerOf<TDlgARJournal>(context);
     if (dialog == QLatin1String("TDlgClientBalance"))
         return openerOf<TDlgClientBalance>(context);
+    if (dialog == QLatin1String("TDlgClientUnpaid"))
+        return openerOf<TDlgClientUnpaid>(context);
+    if (dialog == QLatin1String("TDlgClientAging"))
+        return openerOf<TDlgClientAging>(context);
+    if (dialog == QLatin1String("TDlgClientOutStatement"))
+        return openerOf<TDlgClientOutStatement>(context);
+    if (dialog == QLatin1String("TDlgClientStatement"))
+        return openerOf<TDlgClientStatement>(context);
     return {};
 }
 

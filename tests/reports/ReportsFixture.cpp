@@ -30,6 +30,41 @@ void ReportsTest::addJournal(const QString &jnlNo, const QString &billNo, const 
              {QStringLiteral("Cr"), cr}});
 }
 
+void ReportsTest::addOpenItem(const OpenItem &item)
+{
+    execute(QStringLiteral("INSERT INTO \"Arunpay\" (\"InvoiceNo\", \"ClientCode\", \"InvoiceDate\", \"DueDate\","
+                           " \"ItemTotal\", \"ForeignItemTotal\", \"Paid\", \"ForPaid\", \"DiscountAmount\","
+                           " \"DiscountAmount2\", \"CurCode\", \"CurRate\", \"Type\")"
+                           " VALUES (:I, :C, :D, :U, :T, :FT, :P, :FP, :D1, :D2, 'HKD', 1, :Y)"),
+            {{QStringLiteral("I"), item.invoiceNo}, {QStringLiteral("C"), item.client},
+             {QStringLiteral("D"), item.invoiceDate}, {QStringLiteral("U"), item.dueDate},
+             {QStringLiteral("T"), item.itemTotal}, {QStringLiteral("FT"), item.foreignItemTotal.value_or(item.itemTotal)},
+             {QStringLiteral("P"), item.paid}, {QStringLiteral("FP"), item.forPaid.value_or(item.paid)},
+             {QStringLiteral("D1"), item.discountAmount}, {QStringLiteral("D2"), item.discountAmount2},
+             {QStringLiteral("Y"), item.type}});
+}
+
+void ReportsTest::seedAgingItems(const QString &client, const QDate &day)
+{
+    int n = 0;
+    auto item = [&](const QVariant &due, double total, double paid = 0, QVariant dated = {}) {
+        addOpenItem({QStringLiteral("%1-%2").arg(client).arg(++n), client,
+                     dated.isValid() ? dated : QVariant(day.addDays(-100)), due, total, paid});
+    };
+    item(day, 1);                                                     // current
+    item(day.addDays(5), 2);                                          // current
+    item(day.addDays(-1), 4);                                         // 1-30
+    item(day.addDays(-30).toString(Qt::ISODate) + "T18:30:00", 8);   // 1-30, late on its day
+    item(day.addDays(-31).toString(Qt::ISODate) + "T09:00:00", 16);  // 31-60
+    item(day.addDays(-60), 32);                                       // 31-60
+    item(day.addDays(-61), 64);                                       // 61-90
+    item(day.addDays(-90), 128);                                      // 61-90
+    item(day.addDays(-91), 256);                                      // over 90
+    item(day.addDays(-200), 100, 40);                                 // over 90, part paid
+    item(day.addDays(-10), 1024, 1024);                               // settled: nothing
+    item(day.addDays(20), 512, 0, day.addDays(1));                    // dated after the day
+}
+
 // March 2026 is the period of most tests.
 //   A001 Alder Trading    opening 1,000.00; February invoice 200.00 (brought forward 1,200.00);
 //                         March: invoice on the 1st, sales return, receipt allocated to two invoices,

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <optional>
+
 namespace reportstest {
 
 class ReportsTest : public testsupport::ReportDialogTest
@@ -23,6 +25,29 @@ protected:
     void addClient(const QString &code, const QString &name, double openingBal);
     void addJournal(const QString &jnlNo, const QString &billNo, const QDate &date, const QString &client,
                     const QString &type, double dr, double cr);
+
+    // An open item as the posting rules leave it; the foreign amounts default to the local ones.
+    struct OpenItem
+    {
+        QString invoiceNo;
+        QString client;
+        QVariant invoiceDate; // a QDate, or a text with a time part as another program may store it
+        QVariant dueDate;
+        double itemTotal = 0;
+        double paid = 0;
+        QString type = QStringLiteral("In");
+        std::optional<double> foreignItemTotal = std::nullopt;
+        std::optional<double> forPaid = std::nullopt;
+        double discountAmount = 0;
+        double discountAmount2 = 0;
+    };
+    void addOpenItem(const OpenItem &item);
+    // Open items of a customer due around `day`, each amount a power of two so that every band's sum
+    // shows which items it took: current 1+2 (due on the day, five days later), 1-30 days 4+8 (the
+    // 30th late on its day), 31-60 16+32, 61-90 64+128, over 90 256 and 100 less 40 paid; a settled
+    // 1,024 adds nothing, and a 512 dated after the day (due 20 days later) counts only where no date
+    // limits the items.
+    void seedAgingItems(const QString &client, const QDate &day);
 };
 
 // Compares the page text with tests/reports/golden/<name>.txt; TOLVANE_UPDATE_GOLDEN=1 rewrites it.

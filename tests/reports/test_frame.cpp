@@ -246,7 +246,8 @@ TEST_F(FrameTest, DialogTableListsTheThirtyTwoReportsAndOpensOnlyTheBuiltOnes)
             built.insert(QString::fromLatin1(info.dialog));
     }
     EXPECT_EQ(fids.size(), 32);
-    EXPECT_EQ(built, QSet<QString>({"TDlgARJournal", "TDlgClientBalance"}));
+    EXPECT_EQ(built, QSet<QString>({"TDlgARJournal", "TDlgClientBalance", "TDlgClientUnpaid", "TDlgClientAging",
+                                    "TDlgClientStatement", "TDlgClientOutStatement"}));
     EXPECT_EQ(reports::findReportDialog(u"TDlgClientAging")->fid, 43000);
     EXPECT_STREQ(reports::findReportDialog(u"TDlgClientAging")->templateBase, "ArAging");
     EXPECT_EQ(reports::findReportDialog(u"TfmInvoice"), nullptr);

@@ -1,0 +1,106 @@
+// The customer aging report: customers with a balance above 0.005, their open items in five bands of
+// days past due at today's date, the band totals; and the four receivables dialogs' table entries.
+#include "ReportsFixture.h"
+
+#include "platform/report/PageModel.h"
+#include "platform/sys/Clock.h"
+#include "platform/ui/DBLookupCombo.h"
+#include "reports/AgingBands.h"
+#include "reports/TDlgClientAging.h"
+
+#include <QRandomGenerator>
+
+using namespace reportstest;
+
+namespace {
+
+const QDateTime now(QDate(2026, 3, 31), QTime(10, 0));
+
+class ClientAgingTest : public ReportsTest
+{
+protected:
+    void SetUp() override
+    {
+        ReportsTest::SetUp();
+        seedJournal();
+    }
+
+    const report::PageModel &preview()
+    {
+        auto dialog = std::make_unique<TDlgClientAging>(context());
+        dialog->FormShow();
+        dialog->ppReport1.printDateTime = printTime;
+        dialog->BitBtnPreviewClick();
+        EXPECT_EQ(dialog->FToDay, now.date());
+        EXPECT_FALSE(runner.runs.empty());
+        dialog->done(0);
+        return lastPages();
+    }
+
+    QStringList bandsOf(const report::PageModel &pages, const char *prefix)
+    {
+        QStringList bands;
+        for (int i = 0; i < reports::agingBandCount; ++i)
+            bands << pages.texts(QLatin1String(prefix) + QString::number(i)).join(QLatin1Char('|'));
+        return bands;
+    }
+
+    static double amountOf(QString text)
+    {
+        const bool negative = text.startsWith(QLatin1Char('('));
+        text.remove(QLatin1Char(',')).remove(QLatin1Char('(')).remove(QLatin1Char(')'));
+        return negative ? -text.toDouble() : text.toDouble();
+    }
+
+    sys::FixedClock clock{now};
+};
+
+} // namespace
+
+TEST_F(ClientAgingTest, BandsAtTodayForCustomersWithADebitBalance)
+{
+    seedAgingItems(QStringLiteral("A001"), now.date());
+    addClient(QStringLiteral("A003"), QStringLiteral("Tiny Balance"), 0.004);
+    addClient(QStringLiteral("A004"), QStringLiteral("In Credit"), -10);
+    seedAgingItems(QStringLiteral("A003"), now.date());
+    seedAgingItems(QStringLiteral("A004"), now.date());
+    addOpenItem({QStringLiteral("B-1"), QStringLiteral("A002"), QDate(2026, 1, 5), QDate(2026, 2, 4), 75.5});
+    const report::PageModel &pages = preview();
+    // C001 owes nothing (credit), B001 has a zero balance: both left out, as are A003 and A004.
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextClientCode")), QStringList({"A001", "A002"}));
+    // Without a date condition the item dated after today counts as current; A002's empty bands print
+    // nothing.
+    EXPECT_EQ(bandsOf(pages, "ppDBTextBand"), QStringList({"515.00", "12.00", "48.00|75.50", "192.00", "316.00"}));
+    EXPECT_EQ(bandsOf(pages, "ppDBCalcBand"), QStringList({"515.00", "12.00", "123.50", "192.00", "316.00"}));
+    EXPECT_EQ(pages.setup().orientation, QPageLayout::Landscape);
+    EXPECT_TRUE(matchesGolden(pages, QStringLiteral("client-aging")));
+}
+
+TEST_F(ClientAgingTest, EachCustomersBandsAddUpToTheResidueOfHisOpenItems)
+{
+    QRandomGenerator random(43);
+    QMap<QString, double> residue;
+    for (int i = 0; i < 80; ++i) {
+        const QString client = QStringList{"A001", "A002"}.at(int(random.bounded(2)));
+        const QDate dated = now.date().addDays(-int(random.bounded(200)));
+        const double total = double(random.bounded(1, 50000)) / 100;
+        const double paid = random.bounded(3) == 0 ? total : double(random.bounded(0, 100)) / 100;
+        addOpenItem({QStringLiteral("R%1").arg(i), client, dated, dated.addDays(random.bounded(60)), total, paid});
+        residue[client] += total - paid;
+    }
+    const report::PageModel &pages = preview();
+    ASSERT_EQ(pages.pageCount(), 1);
+    // Every item falls in exactly one band: each customer's line adds up to his residue.
+    QMap<float, QString> lines;
+    QMap<QString, double> bands;
+    const report::Page page = pages.page(0);
+    for (const report::PageItem &item : page.items)
+        if (pages.name(item.component) == QLatin1String("ppDBTextClientCode"))
+            lines[item.y] = item.text;
+    for (const report::PageItem &item : page.items)
+        if (pages.name(item.component).startsWith(QLatin1String("ppDBTextBand")) && lines.contains(item.y))
+            bands[lines[item.y]] += amountOf(item.text);
+    ASSERT_EQ(lines.values(), QStringList({"A001", "A002"}));
+    for (const QString &client : lines.values())
+        EXPECT_NEAR(bands[client], residue[client], 0.001) << client.toStdString();
+}
