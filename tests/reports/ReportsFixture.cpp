@@ -2,6 +2,8 @@
 
 #include "tests/support/GoldenFile.h"
 
+#include "data/DataModulePorts.h"
+
 namespace reportstest {
 
 void ReportsTest::SetUp()
@@ -63,6 +65,102 @@ void ReportsTest::seedAgingItems(const QString &client, const QDate &day)
     item(day.addDays(-200), 100, 40);                                 // over 90, part paid
     item(day.addDays(-10), 1024, 1024);                               // settled: nothing
     item(day.addDays(20), 512, 0, day.addDays(1));                    // dated after the day
+}
+
+namespace {
+
+struct UnexpectedMessages : MessagePort
+{
+    void show(Kind, const QString &key, const QString &argument) override
+    {
+        ADD_FAILURE() << "message while posting: " << (key + argument).toStdString();
+    }
+    bool ask(Kind, const QString &key, const QString &argument) override
+    {
+        ADD_FAILURE() << "question while posting: " << (key + argument).toStdString();
+        return false;
+    }
+    QString text(const QString &key) override { return key; }
+};
+
+struct ListPrices : UnitPricePort
+{
+    bool askTakeLastPrice(db::Field &, db::Field &) override { return false; }
+};
+
+// The invoice window's rate: the company's currency at 1.
+struct InvoiceWindow : DocumentWindowPort
+{
+    explicit InvoiceWindow(db::Table &header) : invoice(header) {}
+    void ApplyCurrencyRate() override
+    {
+        invoice.field(u"CurCode").setString(QStringLiteral("HKD"));
+        invoice.field(u"CurRate").setFloat(1);
+    }
+    void focusPartnerLookup() override {}
+    void focusLineGridColumn(int) override {}
+    db::Table &invoice;
+};
+
+} // namespace
+
+void ReportsTest::postInvoices(const std::vector<PostedInvoice> &invoices)
+{
+    execute(QStringLiteral("UPDATE \"company\" SET \"TaxType\" = 'N'"));
+    execute(QStringLiteral("INSERT INTO \"currency\" (\"CurCode\", \"CurRate\") VALUES ('HKD', 1)"));
+    execute(QStringLiteral("INSERT INTO \"terms\" (\"TermsCode\", \"PaymentDays\") VALUES ('30 DAYS', 30)"));
+    execute(QStringLiteral("UPDATE \"client\" SET \"PaymentTerm\" = '30 DAYS', \"CurCode\" = 'HKD', \"PayType\" = '1',"
+                           " \"Active\" = 1, \"CreditLtd\" = 0"));
+    execute(QStringLiteral("INSERT INTO \"stock\" (\"StockCode\", \"EName\", \"QtyPerLargeUnit\", \"SellPrice\","
+                           " \"StockOnHand\", \"ESmallUnit\") VALUES ('S1', 'Pens', 0, 1, 100000, 'PCS')"));
+    UnexpectedMessages messages;
+    ListPrices prices;
+    InvoiceWindow window(dm->taInvoice);
+    struct PortsGuard
+    {
+        TdmMasterData &module;
+        MessagePort *messages = module.messages;
+        UnitPricePort *unitPrice = module.unitPrice;
+        DocumentWindowPort *documentWindow = module.documentWindow;
+        ~PortsGuard()
+        {
+            module.messages = messages;
+            module.unitPrice = unitPrice;
+            module.documentWindow = documentWindow;
+        }
+    } restore{*dm};
+    dm->messages = &messages;
+    dm->unitPrice = &prices;
+    dm->documentWindow = &window;
+    TdmMasterData &m = *dm;
+    const std::vector<db::DataSet *> tables{&m.taInvoice, &m.taInvItem, &m.taClient,   &m.ClientSearch, &m.taTerms,
+                                            &m.taStock,   &m.StockSearch, &m.taStockJnl, &m.taTax,      &m.taCompany,
+                                            &m.taCurrency, &m.taArJnl,  &m.taLastPrice, &m.taArUnpaid, &m.taSoItem};
+    for (db::DataSet *table : tables)
+        table->open();
+    for (const PostedInvoice &invoice : invoices) {
+        db::Table &header = dm->taInvoice;
+        header.append();
+        header.field(u"InvoiceNo").setString(invoice.invoiceNo);
+        header.field(u"ARJnlNo").setString(QStringLiteral("AR") + invoice.invoiceNo);
+        header.field(u"InvoiceDate").setDate(invoice.date);
+        header.field(u"CurCode").setString(QStringLiteral("HKD"));
+        header.field(u"CurRate").setFloat(1);
+        header.field(u"ClientCode").setString(invoice.client);
+        db::Table &line = dm->taInvItem;
+        line.append();
+        line.field(u"InventoryCode").setString(QStringLiteral("S1"));
+        line.field(u"SmallUnit").setString(QStringLiteral("PCS"));
+        line.field(u"SmallQty").setFloat(1);
+        line.field(u"Qty").setFloat(1);
+        line.field(u"UnitQty").setFloat(1);
+        line.field(u"Unit").setString(QStringLiteral("PCS"));
+        line.field(u"ForUnitPrice").setFloat(invoice.amount);
+        line.post();
+        header.post();
+    }
+    for (db::DataSet *table : tables)
+        table->close();
 }
 
 // March 2026 is the period of most tests.

@@ -12,6 +12,7 @@
 #include <QFile>
 
 #include <optional>
+#include <vector>
 
 namespace reportstest {
 
@@ -48,6 +49,19 @@ protected:
     // 1,024 adds nothing, and a 512 dated after the day (due 20 days later) counts only where no date
     // limits the items.
     void seedAgingItems(const QString &client, const QDate &day);
+
+    // Invoices entered through the data module as the invoice window enters them: a header for the
+    // customer (terms 30 days) and one line of one piece at `amount`, posted; the window's tables are
+    // closed again afterwards, as the window closes them. Writes the invoice, its journal row, its open
+    // item and the customer's balance.
+    struct PostedInvoice
+    {
+        QString invoiceNo;
+        QString client;
+        QDate date;
+        double amount;
+    };
+    void postInvoices(const std::vector<PostedInvoice> &invoices);
 };
 
 // Compares the page text with tests/reports/golden/<name>.txt; TOLVANE_UPDATE_GOLDEN=1 rewrites it.

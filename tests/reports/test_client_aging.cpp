@@ -7,6 +7,7 @@
 #include "platform/ui/DBLookupCombo.h"
 #include "reports/AgingBands.h"
 #include "reports/TDlgClientAging.h"
+#include "tests/support/QueryText.h"
 
 #include <QRandomGenerator>
 
@@ -78,16 +79,23 @@ TEST_F(ClientAgingTest, BandsAtTodayForCustomersWithADebitBalance)
 
 TEST_F(ClientAgingTest, EachCustomersBandsAddUpToTheResidueOfHisOpenItems)
 {
+    // Invoices posted as the invoice window posts them (due 30 days on), some then paid in part or whole.
     QRandomGenerator random(43);
+    std::vector<PostedInvoice> invoices;
+    for (int i = 0; i < 40; ++i)
+        invoices.push_back({QStringLiteral("RI%1").arg(i, 3, 10, QLatin1Char('0')), QStringList{"A001", "A002"}.at(int(random.bounded(2))),
+                            now.date().addDays(-int(random.bounded(200))), double(random.bounded(1, 50000)) / 100});
+    postInvoices(invoices);
+    for (const PostedInvoice &invoice : invoices)
+        if (random.bounded(3) == 0)
+            execute(QStringLiteral("UPDATE \"Arunpay\" SET \"Paid\" = round(\"ItemTotal\" * :F, 2) WHERE \"InvoiceNo\" = :I"),
+                    {{QStringLiteral("F"), random.bounded(2) ? 1.0 : 0.25}, {QStringLiteral("I"), invoice.invoiceNo}});
     QMap<QString, double> residue;
-    for (int i = 0; i < 80; ++i) {
-        const QString client = QStringList{"A001", "A002"}.at(int(random.bounded(2)));
-        const QDate dated = now.date().addDays(-int(random.bounded(200)));
-        const double total = double(random.bounded(1, 50000)) / 100;
-        const double paid = random.bounded(3) == 0 ? total : double(random.bounded(0, 100)) / 100;
-        addOpenItem({QStringLiteral("R%1").arg(i), client, dated, dated.addDays(random.bounded(60)), total, paid});
-        residue[client] += total - paid;
-    }
+    for (const QString client : {"A001", "A002"})
+        residue[client] = testsupport::firstValue(dm->dsOndrel,
+                                                  QStringLiteral("select sum(\"ItemTotal\" - \"Paid\") from \"Arunpay\""
+                                                                 " where \"ClientCode\" = '%1'").arg(client))
+                              .toDouble();
     const report::PageModel &pages = preview();
     ASSERT_EQ(pages.pageCount(), 1);
     // Every item falls in exactly one band: each customer's line adds up to his residue.

@@ -10,6 +10,7 @@
 #include "reports/AgingBands.h"
 #include "reports/TDlgClientBalance.h"
 #include "reports/TDlgClientStatement.h"
+#include "tests/support/QueryText.h"
 
 #include <QCheckBox>
 #include <QRandomGenerator>
@@ -160,15 +161,22 @@ TEST_F(ClientStatementTest, IssueDateFollowsTheToDateAndBothEmptyMeanToday)
 
 TEST_F(ClientStatementTest, LastRunningBalanceIsTheBalanceReportsFigureAtTheToDate)
 {
+    // Invoices posted as the invoice window posts them; receipts as journal rows.
     QRandomGenerator random(37);
+    std::vector<PostedInvoice> invoices;
     for (int i = 0; i < 60; ++i) {
         const QString client = QStringList{"A001", "A002", "C001"}.at(int(random.bounded(3)));
         const QDate date = QDate(2026, 1, 1).addDays(random.bounded(150));
         const double amount = double(random.bounded(1, 100000)) / 100;
-        const bool debit = random.bounded(3) != 0;
-        addJournal(QStringLiteral("RJ%1").arg(i), QStringLiteral("RB%1").arg(i), date, client,
-                   debit ? QStringLiteral("In") : QStringLiteral("PM"), debit ? amount : 0, debit ? 0 : amount);
+        if (random.bounded(3) != 0)
+            invoices.push_back({QStringLiteral("RI%1").arg(i, 3, 10, QLatin1Char('0')), client, date, amount});
+        else
+            addJournal(QStringLiteral("RJ%1").arg(i), QStringLiteral("RB%1").arg(i), date, client, QStringLiteral("PM"), 0,
+                       amount);
     }
+    postInvoices(invoices);
+    ASSERT_EQ(testsupport::firstValue(dm->dsOndrel, QStringLiteral("select count(*) from \"ARJNL\" where \"JnlNo\" like 'ARRI%'")),
+              QString::number(invoices.size()));
     const QDate to(2026, 4, 30);
     auto dialog = open();
     dialog->wwDBDTToDate->setDate(to);
