@@ -3,6 +3,7 @@
 
 #include "data/DateHelpers.h"
 #include "data/Rights.h"
+#include "data/dmMData.h"
 #include "data/dmMDataGlobals.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
@@ -54,6 +55,16 @@ report::EngineLanguage engineLanguage(QChar letter)
 }
 
 } // namespace
+
+ReportDialogSetup customerRangeSetup(const ReportContext &context, const QString &formName, const QString &dialog,
+                                     const lang::Key &caption)
+{
+    ReportDialogSetup setup{formName, dialog, caption};
+    setup.lookupSource = &context.dataModule->dsClient;
+    setup.lookupField = QStringLiteral("ClientCode");
+    setup.lookupColumns = LANG_KEY_IN("ReportDialog", "ClientLookup.Columns");
+    return setup;
+}
 
 ReportDialog::ReportDialog(const ReportContext &context, ReportDialogSetup setup, QWidget *parent)
     : QDialog(parent), m_context(context), m_setup(std::move(setup)), m_info(findReportDialog(m_setup.dialog))

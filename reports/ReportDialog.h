@@ -54,6 +54,10 @@ struct ReportDialogSetup
     bool fromCloseUp = true;            // choosing a From code copies it into the To combo
 };
 
+// A setup whose combos choose a range of customers from the data module's taClient.
+ReportDialogSetup customerRangeSetup(const ReportContext &context, const QString &formName, const QString &dialog,
+                                     const lang::Key &caption);
+
 class ReportDialog : public QDialog
 {
     Q_OBJECT

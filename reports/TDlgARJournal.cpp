@@ -16,10 +16,9 @@ namespace {
 
 ReportDialogSetup journalSetup(const ReportContext &context)
 {
-    ReportDialogSetup setup{QStringLiteral("DlgARJournal"), QStringLiteral("TDlgARJournal"), LANG_KEY_IN("TDlgARJournal", "Caption")};
-    setup.lookupSource = &context.dataModule->dsClient;
-    setup.lookupField = QStringLiteral("ClientCode");
-    setup.lookupColumns = LANG_KEY_IN("ReportDialog", "ClientLookup.Columns");
+    ReportDialogSetup setup = customerRangeSetup(context, QStringLiteral("DlgARJournal"),
+                                                 QStringLiteral("TDlgARJournal"),
+                                                 LANG_KEY_IN("TDlgARJournal", "Caption"));
     setup.period = true;
     setup.zeroCaption = LANG_KEY_IN("TDlgARJournal", "cbZero.Caption");
     return setup;

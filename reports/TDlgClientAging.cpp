@@ -12,11 +12,9 @@ namespace {
 
 ReportDialogSetup agingSetup(const ReportContext &context)
 {
-    ReportDialogSetup setup{QStringLiteral("DlgClientAging"), QStringLiteral("TDlgClientAging"),
-                            LANG_KEY_IN("TDlgClientAging", "Caption")};
-    setup.lookupSource = &context.dataModule->dsClient;
-    setup.lookupField = QStringLiteral("ClientCode");
-    setup.lookupColumns = LANG_KEY_IN("ReportDialog", "ClientLookup.Columns");
+    ReportDialogSetup setup = customerRangeSetup(context, QStringLiteral("DlgClientAging"),
+                                                 QStringLiteral("TDlgClientAging"),
+                                                 LANG_KEY_IN("TDlgClientAging", "Caption"));
     setup.opening = LookupOpening::WhenClosed;
     return setup;
 }

@@ -13,10 +13,9 @@ namespace {
 
 ReportDialogSetup balanceSetup(const ReportContext &context)
 {
-    ReportDialogSetup setup{QStringLiteral("DlgClientBalance"), QStringLiteral("TDlgClientBalance"), LANG_KEY_IN("TDlgClientBalance", "Caption")};
-    setup.lookupSource = &context.dataModule->dsClient;
-    setup.lookupField = QStringLiteral("ClientCode");
-    setup.lookupColumns = LANG_KEY_IN("ReportDialog", "ClientLookup.Columns");
+    ReportDialogSetup setup = customerRangeSetup(context, QStringLiteral("DlgClientBalance"),
+                                                 QStringLiteral("TDlgClientBalance"),
+                                                 LANG_KEY_IN("TDlgClientBalance", "Caption"));
     setup.asAt = true;
     setup.zeroCaption = LANG_KEY_IN("TDlgClientBalance", "cbZero.Caption");
     return setup;

@@ -17,13 +17,13 @@ namespace {
 
 ReportDialogSetup outStatementSetup(const ReportContext &context)
 {
-    ReportDialogSetup setup{QStringLiteral("DlgClientOutStatement"), QStringLiteral("TDlgClientOutStatement"),
-                            LANG_KEY_IN("TDlgClientOutStatement", "Caption")};
-    setup.lookupSource = &context.dataModule->dsClient;
-    setup.lookupField = QStringLiteral("ClientCode");
-    setup.lookupColumns = LANG_KEY_IN("ReportDialog", "ClientLookup.Columns");
+    ReportDialogSetup setup = customerRangeSetup(context, QStringLiteral("DlgClientOutStatement"),
+                                                 QStringLiteral("TDlgClientOutStatement"),
+                                                 LANG_KEY_IN("TDlgClientOutStatement", "Caption"));
     setup.period = true;
     setup.fromCloseUp = false;
+    // The customer window may have it open: closed again only when the dialog opened it.
+    setup.opening = LookupOpening::WhenClosed;
     return setup;
 }
 
@@ -111,7 +111,8 @@ void TDlgClientOutStatement::buildReport()
             .alignment = Qt::AlignRight;
 
     group.footer = Band(QStringLiteral("ppGroupFooterBand1"), 8);
-    addSums(group.footer, QStringLiteral("ppDBCalc"), items, {{"NetTotal", net}, {"Paid", paid}, {"Balance", balance}}, group.name);
+    addSums(group.footer, QStringLiteral("ppDBCalc"), items, {{"NetTotal", net}, {"Paid", paid}, {"Balance", balance}},
+            group.name);
     ppReport1.keepAsBuiltIn();
 }
 

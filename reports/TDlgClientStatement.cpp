@@ -16,12 +16,12 @@ namespace {
 
 ReportDialogSetup statementSetup(const ReportContext &context)
 {
-    ReportDialogSetup setup{QStringLiteral("DlgClientStatement"), QStringLiteral("TDlgClientStatement"),
-                            LANG_KEY_IN("TDlgClientStatement", "Caption")};
-    setup.lookupSource = &context.dataModule->dsClient;
-    setup.lookupField = QStringLiteral("ClientCode");
-    setup.lookupColumns = LANG_KEY_IN("ReportDialog", "ClientLookup.Columns");
+    ReportDialogSetup setup = customerRangeSetup(context, QStringLiteral("DlgClientStatement"),
+                                                 QStringLiteral("TDlgClientStatement"),
+                                                 LANG_KEY_IN("TDlgClientStatement", "Caption"));
     setup.period = true;
+    // The customer window may have it open: closed again only when the dialog opened it.
+    setup.opening = LookupOpening::WhenClosed;
     return setup;
 }
 

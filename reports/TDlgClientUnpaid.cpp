@@ -13,11 +13,9 @@ namespace reports {
 
 OpenItemParty customerOpenItems(const ReportContext &context)
 {
-    ReportDialogSetup setup{QStringLiteral("DlgClientUnpaid"), QStringLiteral("TDlgClientUnpaid"),
-                            LANG_KEY_IN("TDlgClientUnpaid", "Caption")};
-    setup.lookupSource = &context.dataModule->dsClient;
-    setup.lookupField = QStringLiteral("ClientCode");
-    setup.lookupColumns = LANG_KEY_IN("ReportDialog", "ClientLookup.Columns");
+    ReportDialogSetup setup = customerRangeSetup(context, QStringLiteral("DlgClientUnpaid"),
+                                                 QStringLiteral("TDlgClientUnpaid"),
+                                                 LANG_KEY_IN("TDlgClientUnpaid", "Caption"));
     setup.opening = LookupOpening::WhenClosed;
     return {std::move(setup),
             QStringLiteral("client.DB"),

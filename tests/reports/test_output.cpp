@@ -151,18 +151,22 @@ TEST_F(Screenshot, StatementDialogAndItsPreview)
         auto statement = runStatement();
         showActive(*statement);
         EXPECT_EQ(ui::checkLayout(*statement), QStringList());
-        if (language != lang::Language::English)
+        if (language != lang::Language::English) {
             EXPECT_TRUE(ui::hasChinese(ui::captionsOf(*statement).join(QString())));
-        if (!folder.isEmpty())
-            EXPECT_TRUE(ui::saveScreenshot(*statement, QString::fromLocal8Bit(folder), QStringLiteral("DlgClientStatement-") + tag));
+        }
+        if (!folder.isEmpty()) {
+            EXPECT_TRUE(ui::saveScreenshot(*statement, QString::fromLocal8Bit(folder),
+                                           QStringLiteral("DlgClientStatement-") + tag));
+        }
         statement->hide();
         report::PreviewDialog preview(runner.runs.back().pages, statement->ppReport1.language);
         statement->ppReport1PreviewFormCreate(preview);
         preview.resize(1100, 800);
         showActive(preview);
         EXPECT_EQ(ui::checkLayout(preview), QStringList());
-        if (!folder.isEmpty())
+        if (!folder.isEmpty()) {
             EXPECT_TRUE(ui::saveScreenshot(preview, QString::fromLocal8Bit(folder), QStringLiteral("StatemtPreview-") + tag));
+        }
         preview.hide();
     }
 }

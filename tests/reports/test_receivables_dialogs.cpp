@@ -55,6 +55,33 @@ TEST_F(ReceivablesDialogsTest, TableEntriesCaptionsAndPaper)
     }
 }
 
+TEST_F(ReceivablesDialogsTest, EachDialogClosesOnlyTheTablesItOpened)
+{
+    seedJournal();
+    const reports::ReportContext c = context();
+    const std::function<std::unique_ptr<reports::ReportDialog>()> makers[] = {
+        [&] { return std::make_unique<TDlgClientUnpaid>(c); }, [&] { return std::make_unique<TDlgClientAging>(c); },
+        [&] { return std::make_unique<TDlgClientStatement>(c); },
+        [&] { return std::make_unique<TDlgClientOutStatement>(c); }};
+    for (const auto &make : makers) {
+        for (bool openBefore : {true, false}) {
+            if (openBefore) {
+                dm->taClient.open(); // as the customer window holds it
+                dm->taCompany.open();
+            }
+            auto dialog = make();
+            SCOPED_TRACE(dialog->objectName().toStdString() + (openBefore ? " open before" : " closed before"));
+            dialog->FormShow();
+            dialog->BitBtnPreviewClick();
+            dialog->done(0);
+            EXPECT_EQ(dm->taClient.active(), openBefore);
+            EXPECT_EQ(dm->taCompany.active(), openBefore);
+            dm->taClient.close();
+            dm->taCompany.close();
+        }
+    }
+}
+
 TEST_F(ReceivablesDialogsTest, NoPerCustomerQueryScansAWholeTable)
 {
     const reports::ReportContext c = context();
