@@ -296,6 +296,7 @@ bool EntryWindow::hasPayments()
 void EntryWindow::editRecord()
 {
     checkRight(int(Rights::Kind::Edit));
+    periodFromStoredDate();
     if (header().isEmpty())
         refuse(LANG_KEY("NoRecord"));
     if (!IsPeriodOpen())
@@ -334,6 +335,7 @@ void EntryWindow::releaseDocument() noexcept
 void EntryWindow::deleteRecord()
 {
     checkRight(int(Rights::Kind::Delete));
+    periodFromStoredDate();
     if (m_settings.deletePeriodFirst && !IsPeriodOpen())
         refuse(LANG_KEY("PeriodLocked"), MessagePort::Kind::Warning);
     if (header().isEmpty())
@@ -605,33 +607,66 @@ void EntryWindow::retranslateTexts()
 
 // --- periods ---
 
+bool EntryWindow::keepsPeriod() const
+{
+    return m_settings.periodStore || !m_settings.periodField.isEmpty();
+}
+
+QVariant EntryWindow::periodCode() const
+{
+    if (m_settings.periodStore)
+        return dm().*m_settings.periodStore;
+    return header().field(m_settings.periodField).value();
+}
+
+void EntryWindow::setPeriodCode(const QVariant& code)
+{
+    if (m_settings.periodStore)
+        dm().*m_settings.periodStore = code.toString();
+    else
+        header().field(m_settings.periodField).setValue(code);
+}
+
+QVariant EntryWindow::periodOf(const QDate& date)
+{
+    db::Table& periods = dm().taPeriod;
+    for (periods.first(); !periods.eof(); periods.next())
+        if (periods.field(u"StartDate").asDate() <= date && date <= periods.field(u"EndDate").asDate())
+            return periods.field(u"Period").value();
+    return {};
+}
+
+// Edit and Delete test the document's own period, which nothing stored names.
+void EntryWindow::periodFromStoredDate()
+{
+    if (m_settings.periodStore)
+        setPeriodCode(header().isEmpty() ? QVariant() : periodOf(header().field(m_settings.dateField).asDate()));
+}
+
 bool EntryWindow::IsPeriodOpen()
 {
-    if (ResaveMode || !dm().GLLink || m_settings.periodField.isEmpty())
+    if (ResaveMode || !dm().GLLink || !keepsPeriod())
         return true;
     db::Table& periods = dm().taPeriod;
-    if (!periods.findKey({header().field(m_settings.periodField).value()}))
+    if (!periods.findKey({periodCode()}))
         return false;
     return periods.field(u"Active").asBoolean();
 }
 
 void EntryWindow::AssignPeriod()
 {
-    if (!inEdit(header()) || m_settings.periodField.isEmpty())
+    if (!inEdit(header()) || !keepsPeriod())
         return;
-    const QDate date = header().field(m_settings.dateField).asDate();
-    db::Table& periods = dm().taPeriod;
-    bool found = false;
-    for (periods.first(); !periods.eof(); periods.next())
-        if (periods.field(u"StartDate").asDate() <= date && date <= periods.field(u"EndDate").asDate()) {
-            header().field(m_settings.periodField).setValue(periods.field(u"Period").value());
-            found = true;
-            break;
-        }
+    const QVariant period = periodOf(header().field(m_settings.dateField).asDate());
+    const bool found = !period.isNull();
+    if (found || m_settings.periodStore)
+        setPeriodCode(period);
     if (!found && dm().GLLink) {
         ui::messages().warning(LANG_KEY("NotInPeriod"));
         header().field(m_settings.dateField).setDate(sys::today());
         focusDateField();
+        if (m_settings.periodStore)
+            setPeriodCode(periodOf(sys::today()));
         if (!m_settings.notInPeriodGoesOn)
             abort();
     }
@@ -764,8 +799,15 @@ void EntryWindow::searchInTwin()
                             this);
     dialog.setObjectName(m_settings.searchDialog);
     dialog.setPointSize(10);
-    if (dialog.execute())
-        header().locate(m_settings.numberField, {twin.field(m_settings.numberField).value()});
+    if (!dialog.execute())
+        return;
+    const QVariant chosen = twin.field(m_settings.numberField).value();
+    header().locate(m_settings.numberField, {chosen});
+    if (m_settings.searchJournal) {
+        db::Table& journal = dm().*m_settings.searchJournal;
+        journal.refresh();
+        journal.locate(m_settings.numberField, {chosen});
+    }
 }
 
 void EntryWindow::logOnAsOtherUser()

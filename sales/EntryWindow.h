@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class QDate;
 class QLabel;
 class QWidget;
 
@@ -56,6 +57,12 @@ struct EntryWindowSettings {
     db::DataSource TdmMasterData::*searchSource = nullptr;
     bool notInPeriodGoesOn = false;
     bool deletePeriodFirst = false;
+    // A payment that stores no period code keeps it in the data module (PaymentPeriod) in place of
+    // periodField: after "NotInPeriod" it takes today's period, and Edit and Delete set it unasked from
+    // the stored date before they test it.
+    QString TdmMasterData::*periodStore = nullptr;
+    // A journal the search moves to the chosen document as well (taApJnl).
+    db::Table TdmMasterData::*searchJournal = nullptr;
     bool resaveAll = false;                     // Ctrl+F9
     lang::Key resaveCaption{};                  // progress caption with the document number
     lang::Key resaveFirstCaption{};             // the first caption, where it differs from the others
@@ -153,6 +160,11 @@ private:
     void renumberDocument(const QString& from, const QString& to);
     void searchInTwin();
     void giveBackNumbers();
+    bool keepsPeriod() const;
+    QVariant periodCode() const;
+    void setPeriodCode(const QVariant& code);
+    QVariant periodOf(const QDate& date);   // the first period holding the date, null when none
+    void periodFromStoredDate();
     void openTables();
     void closeTables();
 

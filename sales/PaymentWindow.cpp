@@ -82,7 +82,8 @@ PaymentWindow::PaymentWindow(PaymentWindowSettings settings, QWidget* owner)
     if (!m_payment.printCommand.isEmpty())
         printAction = addCommand(m_payment.printCommand, QString(), QKeySequence(Qt::Key_F10), [this] { printPayment(); });
     // A partner brought back by F6 is a new choice like one taken in the lookup.
-    addMasterShortcut(partnerLookup, m_payment.partnerWindow, [this] {
+    if (!m_payment.partnerWindow.isEmpty())
+        addMasterShortcut(partnerLookup, m_payment.partnerWindow, [this] {
         header().field(m_payment.partnerField).setValue((dm().*m_payment.partners).field(m_payment.partnerField).value());
         partnerChosen();
     });
@@ -414,6 +415,16 @@ void PaymentWindow::totalPaymentExit()
         for (open.first(); !open.eof(); open.next())
             amounts.push_back(openAmount(open));
         const data::Allocation allocation = data::allocatePayment(amounts, total);
+        // A line pays its item's currency at the item's rate: an item at rate 0 is refused before any
+        // line is written, as a line's post would refuse it halfway.
+        for (const data::AllocationLine& paid : allocation.lines) {
+            open.first();
+            open.moveBy(int(paid.item));
+            if (open.field(u"CurRate").asFloat() == 0) {
+                ui::messages().show(ui::MessageKind::Error, LANG_KEY("ZeroRate"));
+                abort();
+            }
+        }
         items.disableControls();
         const auto enable = qScopeGuard([&] { items.enableControls(); });
         std::size_t at = 0;

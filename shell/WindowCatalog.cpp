@@ -12,6 +12,7 @@
 #include "masters/TfmVendor.h"
 #include "purchasing/TfmStockAdjustment.h"
 #include "purchasing/TfmVendorInvoice.h"
+#include "purchasing/TfmVendorPayment.h"
 #include "reports/TfmCheque.h"
 #include "sales/DocumentPrinting.h"
 #include "sales/TfmClientPayment.h"
@@ -38,6 +39,8 @@ WindowCatalog::WindowCatalog() {
         modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmStockAdjustment>(*dmMasterData, owner); }));
     add(QStringLiteral("TfmClientPayment"),
         modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmClientPayment>(owner); }));
+    add(QStringLiteral("TfmVendorPayment"),
+        modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmVendorPayment>(owner); }));
     add(QStringLiteral("TfmACStart"), [](QWidget* owner) { TfmACStart::run(*dmMasterData, PeriodCount, owner); });
     add(QStringLiteral("TfmUserAdmin"),
         modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmUserAdmin>(*dmMasterData, owner); }));
