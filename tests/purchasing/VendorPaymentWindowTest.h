@@ -13,6 +13,7 @@
 #include "platform/ui/DBLookupDialogCombo.h"
 #include "platform/ui/LookupDialog.h"
 #include "purchasing/TfmVendorPayment.h"
+#include "tests/support/PaymentWindowClerk.h"
 #include "tests/support/QStringPrinter.h"
 
 #include <QDir>
@@ -95,20 +96,7 @@ protected:
     db::Table& lines() { return dm->taApPayItem; }
 
     // The vendors the lookup dialog offers, and the one taken with OK.
-    QStringList chooseVendor(const QString& code)
-    {
-        QStringList offered;
-        modals.expect(QStringLiteral("wwDBLCDlgVendorCode"), [&offered, code](QDialog& d) {
-            auto& dialog = static_cast<ui::LookupDialog&>(d);
-            const QAbstractItemModel& rows = *dialog.grid->model();
-            for (int row = 0; row < rows.rowCount(); ++row)
-                offered << rows.index(row, 0).data().toString();
-            QTest::keyClicks(dialog.edSearch, code);
-            dialog.BitBtnOK->click();
-        });
-        payment->partnerLookup->choose();
-        return offered;
-    }
+    QStringList chooseVendor(const QString& code) { return testsupport::choosePartner(*payment, modals, code); }
     void add(const QString& vendor = QStringLiteral("V1"))
     {
         payment->BitBtnAdd->click();
@@ -116,38 +104,16 @@ protected:
         if (!vendor.isEmpty())
             chooseVendor(vendor);
     }
-    // The total typed and its field left.
-    void enterTotal(double total)
-    {
-        payment->DBEditTotalPayment->setFocus(Qt::OtherFocusReason);
-        header().field(u"ForTotalDr").setFloat(total);
-        payment->DBEditChequeNo->setFocus(Qt::OtherFocusReason);
-        QCoreApplication::processEvents();
-    }
+    void enterTotal(double total) { testsupport::enterTotal(*payment, u"ForTotalDr", total); }
     void savePayment() { payment->BitBtnSave->click(); }
     void cancelPayment()
     {
         messages.expect("AbortRecord", ui::MessageAnswer::Yes);
         payment->BitBtnCancel->click();
     }
-    // The lines of the payment being written: invoice and payment.
-    QString allocation()
-    {
-        QStringList out;
-        db::Table& l = lines();
-        for (l.first(); !l.eof(); l.next())
-            out << l.field(u"InvoiceNo").asString() + QLatin1Char('=') + QString::number(l.field(u"Pay").asFloat());
-        return out.join(QLatin1Char(' '));
-    }
+    QString allocation() { return testsupport::allocation(*payment); }
     QString rows(const QString& sql) { return testsupport::rowsText(database(), sql); }
-    QStringList openInvoices()
-    {
-        QStringList out;
-        db::Query& q = dm->taUnPayApInv;
-        for (q.first(); !q.eof(); q.next())
-            out << q.field(u"InvoiceNo").asString();
-        return out;
-    }
+    QStringList openInvoices() { return testsupport::openInvoices(*payment); }
     double paidInView(const QString& invoice)
     {
         db::Table& items = dm->taApUnpaid;

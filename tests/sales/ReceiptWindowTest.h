@@ -12,6 +12,7 @@
 #include "platform/ui/DBLookupDialogCombo.h"
 #include "platform/ui/LookupDialog.h"
 #include "sales/TfmClientPayment.h"
+#include "tests/support/PaymentWindowClerk.h"
 #include "tests/support/QStringPrinter.h"
 
 #include <QTest>
@@ -53,20 +54,7 @@ protected:
     db::Table& lines() { return dm->taARPayItem; }
 
     // The customers the lookup dialog offers, and the one taken with OK.
-    QStringList chooseCustomer(const QString& code)
-    {
-        QStringList offered;
-        modals.expect(QStringLiteral("wwDBLCDlgClientCode"), [&offered, code](QDialog& d) {
-            auto& dialog = static_cast<ui::LookupDialog&>(d);
-            const QAbstractItemModel& rows = *dialog.grid->model();
-            for (int row = 0; row < rows.rowCount(); ++row)
-                offered << rows.index(row, 0).data().toString();
-            QTest::keyClicks(dialog.edSearch, code);
-            dialog.BitBtnOK->click();
-        });
-        receipt->partnerLookup->choose();
-        return offered;
-    }
+    QStringList chooseCustomer(const QString& code) { return testsupport::choosePartner(*receipt, modals, code); }
     void add(const QString& client = QStringLiteral("C1"))
     {
         receipt->BitBtnAdd->click();
@@ -74,38 +62,16 @@ protected:
         if (!client.isEmpty())
             chooseCustomer(client);
     }
-    // The total typed and its field left.
-    void enterTotal(double total)
-    {
-        receipt->DBEditTotalPayment->setFocus(Qt::OtherFocusReason);
-        header().field(u"ForTotalCr").setFloat(total);
-        receipt->DBEditChequeNo->setFocus(Qt::OtherFocusReason);
-        QCoreApplication::processEvents();
-    }
+    void enterTotal(double total) { testsupport::enterTotal(*receipt, u"ForTotalCr", total); }
     void saveReceipt() { receipt->BitBtnSave->click(); }
     void cancelReceipt()
     {
         messages.expect("AbortRecord", ui::MessageAnswer::Yes);
         receipt->BitBtnCancel->click();
     }
-    // The lines of the receipt being written: invoice and payment.
-    QString allocation()
-    {
-        QStringList out;
-        db::Table& l = lines();
-        for (l.first(); !l.eof(); l.next())
-            out << l.field(u"InvoiceNo").asString() + QLatin1Char('=') + QString::number(l.field(u"Pay").asFloat());
-        return out.join(QLatin1Char(' '));
-    }
+    QString allocation() { return testsupport::allocation(*receipt); }
     QString rows(const QString& sql) { return testsupport::rowsText(database(), sql); }
-    QStringList openInvoices()
-    {
-        QStringList out;
-        db::Query& q = dm->taUnpayInv;
-        for (q.first(); !q.eof(); q.next())
-            out << q.field(u"InvoiceNo").asString();
-        return out;
-    }
+    QStringList openInvoices() { return testsupport::openInvoices(*receipt); }
 
     std::unique_ptr<TfmClientPayment> receipt;
 };
