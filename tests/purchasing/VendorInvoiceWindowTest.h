@@ -15,6 +15,8 @@
 #include "purchasing/TfmVendorInvoice.h"
 #include "tests/support/QueryText.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 
 #include <memory>
@@ -64,6 +66,18 @@ protected:
             "values (:c, :n, :q, :p, :lp, :p, :oh, :oh, :lu, :su)");
         execute(stock, {{"c", "S1"}, {"n", "Pens"}, {"q", 12}, {"p", 4}, {"lp", 48}, {"oh", 20}, {"lu", "BOX"}, {"su", "PCS"}});
         execute(stock, {{"c", "S2"}, {"n", "Paper"}, {"q", 0}, {"p", 3}, {"lp", 0}, {"oh", 50}, {"lu", ""}, {"su", "REAM"}});
+    }
+
+    // A companion accounting program beside the program and an account role: the ledger link is on;
+    // `periods` are the rows of PERIOD.
+    void linkLedger(const char* periods)
+    {
+        QFile companion(QDir(programFolder()).filePath("Corsal.exe"));
+        ASSERT_TRUE(companion.open(QIODevice::WriteOnly));
+        companion.close();
+        execute("insert into \"ACDEF\" (\"Sale\") values ('4000')");
+        execute(QStringLiteral("insert into \"PERIOD\" (\"Period\", \"StartDate\", \"EndDate\", \"Active\") values ") +
+                QLatin1String(periods));
     }
 
     TfmVendorInvoice& open()

@@ -16,8 +16,6 @@
 #include "tests/support/PaymentWindowClerk.h"
 #include "tests/support/QStringPrinter.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTest>
 
 class VendorPaymentWindowTest : public VendorInvoiceWindowTest {
@@ -73,17 +71,6 @@ protected:
         h.post();
         for (db::DataSet* ds : tables)
             ds->close();
-    }
-
-    // A companion accounting program beside the program and an account role: the ledger link is on.
-    void linkLedger(const char* periods)
-    {
-        QFile companion(QDir(programFolder()).filePath("Corsal.exe"));
-        ASSERT_TRUE(companion.open(QIODevice::WriteOnly));
-        companion.close();
-        execute("insert into \"ACDEF\" (\"Sale\") values ('4000')");
-        execute(QStringLiteral("insert into \"PERIOD\" (\"Period\", \"StartDate\", \"EndDate\", \"Active\") values ") +
-                QLatin1String(periods));
     }
 
     TfmVendorPayment& openPayments()

@@ -205,11 +205,7 @@ TEST_F(VendorInvoiceRules, CtrlBSwitchesEveryCaptionAndTheGridColumns)
 
 TEST_F(VendorInvoiceRules, TheLedgerLinesFollowThePurchaseOnlyWhileTheWindowIsOpen)
 {
-    QFile companion(QDir(programFolder()).filePath("Corsal.exe"));
-    ASSERT_TRUE(companion.open(QIODevice::WriteOnly));
-    companion.close();
-    execute("insert into \"ACDEF\" (\"Sale\") values ('4000')");
-    execute("insert into \"PERIOD\" (\"Period\", \"StartDate\", \"EndDate\", \"Active\") values ('01', '2000-01-01', '2099-12-31', 1)");
+    linkLedger("('01', '2000-01-01', '2099-12-31', 1)");
     db::DataSource* before = dm->taJnl.master();
     const QString beforeFields = dm->taJnl.masterFields();
     open();
