@@ -260,6 +260,7 @@ public:
     void taDNItemBeforePost(db::DataSet& ds);
     void taDNItemAfterPost(db::DataSet& ds);
     void taDNItemAfterDelete(db::DataSet& ds);
+    void SumDNItems();                             // the header's quantity totals, while it is written
     void DeleteDNItems();
 
     // --- vendor invoice ---

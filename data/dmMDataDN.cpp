@@ -1,6 +1,10 @@
-// Delivery note handlers of the data module: line numbers, the header stamp, the apply after every header
-// post and delete. The header's quantity totals take the places marked below.
+// Delivery note handlers of the data module: line numbers, the header's quantity totals, the header stamp,
+// the apply after every header post and delete. A note carries quantities only: nothing here may touch
+// stock, journals, balances, open items or order lines.
+#include "data/RuleHelpers.h"
 #include "data/dmMData.h"
+
+#include <climits>
 
 using Doc = TdmMasterData::Document;
 
@@ -57,12 +61,32 @@ void TdmMasterData::taDNItemBeforePost(db::DataSet& ds)
 void TdmMasterData::taDNItemAfterPost(db::DataSet&)
 {
     ++NextItemNo;
-    // Place for the header's quantity totals.
+    SumDNItems();
 }
 
 void TdmMasterData::taDNItemAfterDelete(db::DataSet&)
 {
-    // Place for the header's quantity totals.
+    SumDNItems();
+}
+
+// Plain floating-point sums: quantities are counts, not money. The walk reads the lines without moving
+// the line dataset, so its current line (and a grid on it) stays where it was, also after an error.
+void TdmMasterData::SumDNItems()
+{
+    if (!rules::isEditing(taDN))
+        return;
+    double large = 0, small = 0, total = 0;
+    const db::Field& largeQty = taDNItem.field(u"LargeQty");
+    const db::Field& smallQty = taDNItem.field(u"SmallQty");
+    const db::Field& qty = taDNItem.field(u"Qty");
+    taDNItem.readRows({}, INT_MAX, [&](const db::Bookmark&) {
+        large += largeQty.asFloat();
+        small += smallQty.asFloat();
+        total += qty.asFloat();
+    });
+    rules::setIfChanged(taDN, u"TotalLargeQty", large);
+    rules::setIfChanged(taDN, u"TotalSmallQty", small);
+    rules::setIfChanged(taDN, u"TotalQty", total);
 }
 
 void TdmMasterData::DeleteDNItems()
