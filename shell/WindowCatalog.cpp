@@ -16,6 +16,7 @@
 #include "reports/TfmCheque.h"
 #include "sales/DocumentPrinting.h"
 #include "sales/TfmClientPayment.h"
+#include "sales/TfmDN.h"
 #include "sales/TfmInvoice.h"
 #include "shell/Main.h"
 
@@ -41,6 +42,7 @@ WindowCatalog::WindowCatalog() {
         modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmClientPayment>(owner); }));
     add(QStringLiteral("TfmVendorPayment"),
         modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmVendorPayment>(owner); }));
+    add(QStringLiteral("TfmDN"), modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmDN>(owner); }));
     add(QStringLiteral("TfmACStart"), [](QWidget* owner) { TfmACStart::run(*dmMasterData, PeriodCount, owner); });
     add(QStringLiteral("TfmUserAdmin"),
         modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmUserAdmin>(*dmMasterData, owner); }));
