@@ -117,6 +117,11 @@ TfmDN::TfmDN(QWidget* owner) : EntryWindow(dnSettings(), owner), m_dsCShipTo(&dm
     });
     connect(wwDBGrid1->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { enterLineColumn(current.column()); });
+    // Up or down in the stock column: the code to compare with is the new line's.
+    connect(wwDBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (m_gridColumn == ColStockCode && lines().active())
+            m_codeOnEntry = lines().field(u"InventoryCode").asString();
+    });
 
     DBTextTotalQty = new ui::DBText(body());
     DBTextTotalQty->setObjectName(QStringLiteral("DBTextTotalQty"));
@@ -498,13 +503,12 @@ void TfmDN::stockCodeExit()
     db::Table& line = lines();
     db::Table& stock = dm().taStock;
     const QString code = line.field(u"InventoryCode").asString();
-    if (code.isEmpty() || code == m_codeOnEntry)
+    // A line in browse was not typed into.
+    if (!inEdit(line) || code.isEmpty() || code == m_codeOnEntry)
         return;
     const auto codeOrder = qScopeGuard([&stock] { stock.setIndexFields(QStringLiteral("StockCode")); });
     if (!findItem(code))
         invalidStockCode();
-    if (!inEdit(line))
-        line.edit();
     // A scanned bar code stands for the item: the line keeps the item's own code.
     if (stock.field(u"StockCode").asString() != code)
         line.field(u"InventoryCode").setValue(stock.field(u"StockCode").value());

@@ -159,6 +159,12 @@ TEST_F(DNEntry, CopiedInvoicesAppendAndShipToTheirAddress)
     ASSERT_EQ(firstError(), QString());
     EXPECT_EQ(h.field(u"ShipTo").asString(), "C2");
     EXPECT_EQ(h.field(u"ShipToName").asString(), "Branch Warehouse");
+
+    // Walking over the copied lines' stock codes changes none of them.
+    ui::DBGrid& grid = *note->wwDBGrid1;
+    for (auto [row, column] : {std::pair{0, 1}, {1, 1}, {2, 1}, {2, 2}})
+        grid.setCurrentIndex(grid.model()->index(row, column));
+    EXPECT_EQ(dm->taDNItem.state(), db::State::Browse);
     saveNote();
     ASSERT_EQ(firstError(), QString());
 
