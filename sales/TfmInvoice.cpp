@@ -59,9 +59,10 @@ bool inEdit(const db::DataSet& ds)
 
 }  // namespace
 
-EntryWindowSettings TfmInvoice::invoiceSettings()
+SalesDocumentSettings TfmInvoice::invoiceSettings()
 {
-    EntryWindowSettings s;
+    SalesDocumentSettings p;
+    EntryWindowSettings& s = p.frame;
     s.fid = functionNumber;
     s.document = M::Document::Invoice;
     s.header = &M::taInvoice;
@@ -90,13 +91,37 @@ EntryWindowSettings TfmInvoice::invoiceSettings()
                 &M::taACDef,    &M::taCShipTo,       &M::taSoItem};
     s.resaveAll = true;
     s.resaveCaption = LANG_KEY("ResaveInvoiceNo");
-    return s;
+    p.lineSource = &M::dsInvItem;
+    p.searchSource = &M::dsInvoiceSearch;
+    p.addressSource = &M::dsInvClient;
+    p.otherLinesTable = QStringLiteral("taInvItem");
+    p.otherLinesFile = QStringLiteral("INVITEM.DB");
+    p.sumLines = &M::SumInvItems;
+    p.discount1 = &M::CalcInvoiceDiscount;
+    p.discount2 = &M::CalcInvoiceDiscount2;
+    p.journalDiscount = &M::UpdateInvoiceJnlDiscount;
+    p.lastPrice = &M::GetInvoiceLastPrice;
+    p.print = &sales::PrintInvoice;
+    p.caption = LANG_KEY_IN("TfmInvoice", "Caption");
+    p.numberLabel = LANG_KEY_IN("TfmInvoice", "LabelInvoiceNo.Caption");
+    p.printCaption = LANG_KEY_IN("TfmInvoice", "PrintInvoice1.Caption");
+    p.searchCaption = LANG_KEY_IN("TfmInvoice", "SearchInvoice1.Caption");
+    p.otherCopyCaption = LANG_KEY_IN("TfmInvoice", "OtherInvioce1.Caption");
+    p.languageCaption = LANG_KEY_IN("TfmInvoice", "Lanauge1.Caption");
+    p.resaveCaption = LANG_KEY_IN("TfmInvoice", "ResaveallInvocie1.Caption");
+    p.saveCaption = LANG_KEY_IN("TfmInvoice", "SaveInvoice1.Caption");
+    return p;
 }
 
-TfmInvoice::TfmInvoice(QWidget* owner) : EntryWindow(invoiceSettings(), owner)
+TfmInvoice::TfmInvoice(QWidget* owner) : TfmInvoice(invoiceSettings(), owner)
 {
     setObjectName(QStringLiteral("fmInvoice"));
     fmInvoice = this;
+}
+
+TfmInvoice::TfmInvoice(SalesDocumentSettings settings, QWidget* owner)
+    : EntryWindow(settings.frame, owner), m_sales(std::move(settings))
+{
     TdmMasterData& m = dm();
 
     PageControl1 = new QTabWidget(body());
@@ -107,7 +132,7 @@ TfmInvoice::TfmInvoice(QWidget* owner) : EntryWindow(invoiceSettings(), owner)
     tsRemark->setObjectName(QStringLiteral("tsRemark"));
     DBMemoInvoiceMemo = new ui::DBMemo(tsRemark);
     DBMemoInvoiceMemo->setObjectName(QStringLiteral("DBMemoInvoiceMemo"));
-    DBMemoInvoiceMemo->bind(&m.dsInvoice, QStringLiteral("InvoiceMemo"));
+    DBMemoInvoiceMemo->bind(&headerSource(), QStringLiteral("InvoiceMemo"));
     (new QVBoxLayout(tsRemark))->addWidget(DBMemoInvoiceMemo);
     PageControl1->addTab(tsMain, QString());
     PageControl1->addTab(tsDelivery, QString());
@@ -115,7 +140,7 @@ TfmInvoice::TfmInvoice(QWidget* owner) : EntryWindow(invoiceSettings(), owner)
 
     wwDBGrid1 = new ui::DBGrid(body());
     wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
-    wwDBGrid1->setDataSource(&m.dsInvItem);
+    wwDBGrid1->setDataSource(&lineSource());
     wwDBGrid1->setColumnEditor(QStringLiteral("InventoryCode"), [&m](QWidget* parent) {
         auto* stock = new ui::DBLookupDialogCombo(parent);
         stock->setObjectName(QStringLiteral("wwDBLCDlgStock"));
@@ -140,7 +165,7 @@ TfmInvoice::TfmInvoice(QWidget* owner) : EntryWindow(invoiceSettings(), owner)
     layout->addWidget(wwDBGrid1, 1);
     layout->addWidget(buildTotals());
 
-    db::Field& stockCode = m.taInvItem.field(u"InventoryCode");
+    db::Field& stockCode = lines().field(u"InventoryCode");
     m_dataModuleCodeCheck = stockCode.onValidate;
     stockCode.onValidate = [this](db::Field& field, const QVariant& code) {
         if (m_dataModuleCodeCheck)
@@ -163,11 +188,27 @@ TfmInvoice::TfmInvoice(QWidget* owner) : EntryWindow(invoiceSettings(), owner)
 
 TfmInvoice::~TfmInvoice()
 {
-    dm().taInvItem.field(u"InventoryCode").onValidate = m_dataModuleCodeCheck;
+    lines().field(u"InventoryCode").onValidate = m_dataModuleCodeCheck;
     if (dm().unitPrice == fmUnitPrice)
         dm().unitPrice = m_previousUnitPrice;
     if (fmInvoice == this)
         fmInvoice = nullptr;
+}
+
+db::DataSource& TfmInvoice::headerSource() const
+{
+    return dm().*settings().headerSource;
+}
+
+db::DataSource& TfmInvoice::lineSource() const
+{
+    return dm().*m_sales.lineSource;
+}
+
+void TfmInvoice::call(void (TdmMasterData::*rule)())
+{
+    if (rule)
+        (dm().*rule)();
 }
 
 void TfmInvoice::bindMasterShortcuts()
@@ -178,7 +219,11 @@ void TfmInvoice::bindMasterShortcuts()
     for (QWidget* control : {static_cast<QWidget*>(wwDBLCDlgClientCode), static_cast<QWidget*>(DBEditClientEName),
                              static_cast<QWidget*>(wwDBLCShipTo)})
         addMasterShortcut(control, QStringLiteral("TfmClient"),
-                          [&] { h.field(u"ClientCode").setValue(m.taClient.field(u"ClientCode").value()); });
+                          [&, this] {
+                              h.field(u"ClientCode").setValue(m.taClient.field(u"ClientCode").value());
+                              if (m_sales.takesClientDefaults)
+                                  takeClientDefaults();
+                          });
     addMasterShortcut(wwDBLCCurCode, QStringLiteral("TfmCurrency"), [&, this] {
         h.field(u"CurCode").setValue(m.taCurrency.field(u"CurCode").value());
         h.field(u"CurRate").setValue(m.taCurrency.field(u"CurRate").value());
@@ -188,7 +233,7 @@ void TfmInvoice::bindMasterShortcuts()
                       [&] { h.field(u"Saleman").setValue(m.taStaff.field(u"StaffCode").value()); });
     addMasterShortcut(wwDBLCPaymentTerm, QStringLiteral("TfmTerms"), [&] {
         h.field(u"PaymentTerm").setValue(m.taTerms.field(u"TermsCode").value());
-        m.CalcInvoiceDueDate();
+        call(settings().dueDate);
     });
     addMasterShortcut(wwDBLCPaymentMethod, QStringLiteral("TfmMethod"),
                       [&] { h.field(u"PaymentMethod").setValue(m.taPayment.field(u"PaymentMethodCode").value()); });
@@ -222,28 +267,28 @@ QWidget* TfmInvoice::buildMainTab()
                      const char* code, const lang::Key& columns) {
         c = new ui::DBLookupCombo(page);
         c->setObjectName(QLatin1String(name));
-        c->bind(&m.dsInvoice, QLatin1String(field));
+        c->bind(&headerSource(), QLatin1String(field));
         setLookup(c, lookup, code, columns);
     };
-    edit(DBEditInvoiceNo, "DBEditInvoiceNo", &m.dsInvoice, "InvoiceNo");
+    edit(DBEditInvoiceNo, "DBEditInvoiceNo", &headerSource(), "InvoiceNo");
     DBDateInvoiceDate = new ui::DBDateEdit(page);
     DBDateInvoiceDate->setObjectName(QStringLiteral("DBDateInvoiceDate"));
-    DBDateInvoiceDate->bind(&m.dsInvoice, QStringLiteral("InvoiceDate"));
+    DBDateInvoiceDate->bind(&headerSource(), QStringLiteral("InvoiceDate"));
     wwDBLCDlgClientCode = new ui::DBLookupDialogCombo(page);
     wwDBLCDlgClientCode->setObjectName(QStringLiteral("wwDBLCDlgClientCode"));
-    wwDBLCDlgClientCode->bind(&m.dsInvoice, QStringLiteral("ClientCode"));
+    wwDBLCDlgClientCode->bind(&headerSource(), QStringLiteral("ClientCode"));
     setLookup(wwDBLCDlgClientCode, &m.dsClient, "ClientCode", LANG_KEY_IN("TfmInvoice", "wwDBLCDlgClientCode.Columns"));
     wwDBLCDlgClientCode->setDialog(QStringLiteral("wwDBLCDlgClientCode"), QString());
-    edit(DBEditClientEName, "DBEditClientEName", &m.dsInvoice, "ClientEName");
-    text(DBTextEAdd1, "DBTextEAdd1", &m.dsInvClient, "EAdd1");
-    text(DBTextEAdd2, "DBTextEAdd2", &m.dsInvClient, "EAdd2");
-    edit(DBEditContact, "DBEditContact", &m.dsInvoice, "Contact");
-    text(DBTextTelNo, "DBTextTelNo", &m.dsInvoice, "TelNo");
+    edit(DBEditClientEName, "DBEditClientEName", &headerSource(), "ClientEName");
+    text(DBTextEAdd1, "DBTextEAdd1", &(m.*m_sales.addressSource), "EAdd1");
+    text(DBTextEAdd2, "DBTextEAdd2", &(m.*m_sales.addressSource), "EAdd2");
+    edit(DBEditContact, "DBEditContact", &headerSource(), "Contact");
+    text(DBTextTelNo, "DBTextTelNo", &headerSource(), "TelNo");
     combo(wwDBLCCurCode, "wwDBLCCurCode", "CurCode", &m.dsCurrency, "CurCode", LANG_KEY_IN("TfmInvoice", "wwDBLCCurCode.Columns"));
-    edit(DBEditCurRate, "DBEditCurRate", &m.dsInvoice, "CurRate");
-    edit(DBEditRefNo, "DBEditRefNo", &m.dsInvoice, "RefNo");
-    edit(DBEditShipVia, "DBEditShipVia", &m.dsInvoice, "ShipVia");
-    edit(DBEditARJnlNo, "DBEditARJnlNo", &m.dsInvoice, "ARJnlNo");
+    edit(DBEditCurRate, "DBEditCurRate", &headerSource(), "CurRate");
+    edit(DBEditRefNo, "DBEditRefNo", &headerSource(), "RefNo");
+    edit(DBEditShipVia, "DBEditShipVia", &headerSource(), "ShipVia");
+    edit(DBEditARJnlNo, "DBEditARJnlNo", &headerSource(), "ARJnlNo");
     DBEditARJnlNo->setAlwaysReadOnly(true);
     combo(wwDBLCSaleman, "wwDBLCSaleman", "Saleman", &m.dsStaff, "StaffCode", LANG_KEY_IN("TfmInvoice", "wwDBLCSaleman.Columns"));
     combo(wwDBLCPaymentTerm, "wwDBLCPaymentTerm", "PaymentTerm", &m.dsTerms, "TermsCode",
@@ -252,7 +297,7 @@ QWidget* TfmInvoice::buildMainTab()
           LANG_KEY_IN("TfmInvoice", "wwDBLCPaymentMethod.Columns"));
     DBNavigator1 = new ui::DBNavigator(page);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-    DBNavigator1->setDataSource(&m.dsInvoice);
+    DBNavigator1->setDataSource(&headerSource());
     addBrowseOnly(DBNavigator1);
     sbSearch = new QPushButton(page);
     sbSearch->setObjectName(QStringLiteral("sbSearch"));
@@ -262,7 +307,7 @@ QWidget* TfmInvoice::buildMainTab()
 
     auto* grid = new QGridLayout(page);
     const std::pair<QLabel*, QWidget*> left[] = {
-        {caption("LabelInvoiceNo", LANG_KEY_IN("TfmInvoice", "LabelInvoiceNo.Caption")), DBEditInvoiceNo},
+        {caption("LabelInvoiceNo", m_sales.numberLabel), DBEditInvoiceNo},
         {caption("LabelClientCode", LANG_KEY_IN("TfmInvoice", "LabelClientCode.Caption")), wwDBLCDlgClientCode},
         {caption("LabelClientEName", LANG_KEY_IN("TfmInvoice", "LabelClientEName.Caption")), DBEditClientEName},
         {caption("LabelAddress", LANG_KEY_IN("TfmInvoice", "LabelAddress.Caption")), DBTextEAdd1},
@@ -319,9 +364,16 @@ QWidget* TfmInvoice::buildMainTab()
     connect(wwDBLCPaymentTerm, &ui::LookupEdit::closeUp, this, [this](bool chosen) {
         ui::guarded(this, [&] {
             if (chosen && inEdit(header()))
-                dm().CalcInvoiceDueDate();
+                call(settings().dueDate);
         });
     });
+    if (m_sales.takesClientDefaults)
+        connect(wwDBLCDlgClientCode, &ui::LookupEdit::closeUp, this, [this](bool chosen) {
+            ui::guarded(this, [&] {
+                if (chosen && inEdit(header()))
+                    takeClientDefaults();
+            });
+        });
     return page;
 }
 
@@ -333,20 +385,20 @@ QWidget* TfmInvoice::buildDeliveryTab()
     auto edit = [&](ui::DBEdit*& e, const char* name, const char* field) {
         e = new ui::DBEdit(page);
         e->setObjectName(QLatin1String(name));
-        e->bind(&m.dsInvoice, QLatin1String(field));
+        e->bind(&headerSource(), QLatin1String(field));
     };
     auto text = [&](ui::DBText*& t, const char* name, const char* field) {
         t = new ui::DBText(page);
         t->setObjectName(QLatin1String(name));
-        t->bind(&m.dsInvoice, QLatin1String(field));
+        t->bind(&headerSource(), QLatin1String(field));
         t->setMinimumWidth(120);
     };
     wwDBLCShipTo = new ui::DBLookupCombo(page);
     wwDBLCShipTo->setObjectName(QStringLiteral("wwDBLCShipTo"));
-    wwDBLCShipTo->bind(&m.dsInvoice, QStringLiteral("ShipTo"));
+    wwDBLCShipTo->bind(&headerSource(), QStringLiteral("ShipTo"));
     setLookup(wwDBLCShipTo, &m.dsClientSearch, "ClientCode", LANG_KEY_IN("TfmInvoice", "wwDBLCDlgClientCode.Columns"));
     edit(DBEditJnlText, "DBEditJnlText", "JnlText");
-    text(DBTextShipToName1, "DBTextShipToName1", "ShipToName1");
+    text(DBTextShipToName1, "DBTextShipToName1", m_sales.shipToNameField.toLatin1().constData());
     text(DBTextShipToAdd1, "DBTextShipToAdd1", "ShipToAdd1");
     text(DBTextShipToAdd2, "DBTextShipToAdd2", "ShipToAdd2");
     text(DBTextShipToAdd3, "DBTextShipToAdd3", "ShipToAdd3");
@@ -395,13 +447,13 @@ QWidget* TfmInvoice::buildTotals()
     auto edit = [&](ui::DBEdit*& e, const char* name, const char* field) {
         e = new ui::DBEdit(panel);
         e->setObjectName(QLatin1String(name));
-        e->bind(&m.dsInvoice, QLatin1String(field));
+        e->bind(&headerSource(), QLatin1String(field));
         e->setMinimumWidth(80);
     };
     auto text = [&](ui::DBText*& t, const char* name, const char* field) {
         t = new ui::DBText(panel);
         t->setObjectName(QLatin1String(name));
-        t->bind(&m.dsInvoice, QLatin1String(field));
+        t->bind(&headerSource(), QLatin1String(field));
         t->setMinimumWidth(90);
         t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     };
@@ -442,6 +494,7 @@ void TfmInvoice::buildMenu()
     SearchInvoice1 = addCommand(QStringLiteral("SearchInvoice1"), QString(), {}, [this] { searchDocument(); });
     m_copyMenu = popup->addMenu(QString());
     m_copyMenu->setObjectName(QStringLiteral("Copyfrom1"));
+    m_copyMenu->menuAction()->setVisible(m_sales.copyMenuShown);
     Quotation1 = addCommand(m_copyMenu, QStringLiteral("Quotation1"), QString(), QKeySequence(Qt::CTRL | Qt::Key_Q),
                             [this] { copyFromQuotation(); });
     SalesOrder1 = addCommand(m_copyMenu, QStringLiteral("SalesOrder1"), QString(), QKeySequence(Qt::CTRL | Qt::Key_O),
@@ -460,14 +513,16 @@ void TfmInvoice::buildMenu()
         if (BitBtnSave->isEnabled())
             saveRecord();
     }, false);
-    LoginasOtherUser1 = addCommand(QStringLiteral("LoginasOtherUser1"), QString(), QKeySequence(Qt::CTRL | Qt::Key_F1),
-                                   [this] { logOnAsOtherUser(); });
+    LoginasOtherUser1 = m_sales.loginCommand
+        ? addCommand(QStringLiteral("LoginasOtherUser1"), QString(), QKeySequence(Qt::CTRL | Qt::Key_F1),
+                     [this] { logOnAsOtherUser(); })
+        : nullptr;
 }
 
 void TfmInvoice::retranslate()
 {
     auto tr = [](const lang::Key& key) { return lang::text(key); };
-    setWindowTitle(tr(LANG_KEY_IN("TfmInvoice", "Caption")));
+    setWindowTitle(tr(m_sales.caption));
     retranslateTexts();
     PageControl1->setTabText(0, tr(LANG_KEY_IN("TfmInvoice", "tsMain.Caption")));
     PageControl1->setTabText(1, tr(LANG_KEY_IN("TfmInvoice", "tsDelivery.Caption")));
@@ -484,19 +539,20 @@ void TfmInvoice::retranslate()
     for (const auto& [button, key] : buttons)
         button->setText(tr(key));
     const std::pair<QAction*, lang::Key> actions[] = {
-        {PrintInvoice1, LANG_KEY_IN("TfmInvoice", "PrintInvoice1.Caption")},
-        {SearchInvoice1, LANG_KEY_IN("TfmInvoice", "SearchInvoice1.Caption")},
+        {PrintInvoice1, m_sales.printCaption},
+        {SearchInvoice1, m_sales.searchCaption},
         {Quotation1, LANG_KEY_IN("TfmInvoice", "Quotation1.Caption")},
         {SalesOrder1, LANG_KEY_IN("TfmInvoice", "SalesOrder1.Caption")},
-        {OtherInvioce1, LANG_KEY_IN("TfmInvoice", "OtherInvioce1.Caption")},
-        {ResaveallInvocie1, LANG_KEY_IN("TfmInvoice", "ResaveallInvocie1.Caption")},
-        {SaveInvoice1, LANG_KEY_IN("TfmInvoice", "SaveInvoice1.Caption")},
+        {OtherInvioce1, m_sales.otherCopyCaption},
+        {ResaveallInvocie1, m_sales.resaveCaption},
+        {SaveInvoice1, m_sales.saveCaption},
         {LoginasOtherUser1, LANG_KEY_IN("TfmInvoice", "LoginasOtherUser1.Caption")},
     };
     for (const auto& [action, key] : actions)
-        action->setText(tr(key));
+        if (action)
+            action->setText(tr(key));
     m_copyMenu->setTitle(tr(LANG_KEY_IN("TfmInvoice", "Copyfrom1.Caption")));
-    m_languageMenu->setTitle(tr(LANG_KEY_IN("TfmInvoice", "Lanauge1.Caption")));
+    m_languageMenu->setTitle(tr(m_sales.languageCaption));
     // The column list again after each translation, so the grid shows the translated titles.
     wwDBGrid1->setColumnList(tr(gridColumnsKey));
 }
@@ -507,7 +563,7 @@ void TfmInvoice::applyMode(bool editing)
 {
     wwDBLCDlgClientCode->setEnabled(editing);
     wwDBLCShipTo->setEnabled(editing);
-    dm().dsInvItem.setAutoEdit(editing);
+    lineSource().setAutoEdit(editing);
     wwDBGrid1->setEditing(editing);
     PageControl1->setCurrentWidget(tsMain);
 }
@@ -522,7 +578,9 @@ void TfmInvoice::setNewDocumentDefaults()
     h.field(u"PaymentMethod").setValue(m.taPayment.field(u"PaymentMethodCode").value());
     h.field(u"Deposit").setFloat(0);
     h.field(u"InvoiceDate").setDate(sys::today());
-    m.CalcInvoiceDueDate();
+    call(settings().dueDate);
+    if (m_sales.assignPeriodAtAdd)
+        AssignPeriod();
     focusPartnerLookup();
 }
 
@@ -533,9 +591,9 @@ QWidget* TfmInvoice::numberEdit() const
 
 void TfmInvoice::renumbered()
 {
-    dm().SumInvItems();
-    dm().CalcInvoiceDiscount();
-    dm().CalcInvoiceDiscount2();
+    call(m_sales.sumLines);
+    call(m_sales.discount1);
+    call(m_sales.discount2);
 }
 
 void TfmInvoice::focusPartnerLookup()
@@ -597,7 +655,7 @@ void TfmInvoice::ValidateDocument()
         refuseAt(wwDBGrid1, LANG_KEY("NoItem"));
     const QVariant active = dm().taClient.lookup(QStringLiteral("ClientCode"), {h.field(u"ClientCode").value()},
                                                  QStringLiteral("Active"));
-    if (!active.isNull() && !active.toBool())
+    if (m_sales.warnInactiveClient && !active.isNull() && !active.toBool())
         refuseAt(wwDBLCDlgClientCode, LANG_KEY("NotActive"), true);
     // A line whose item is not in the stock file would move no stock.
     if (const QVariant unknownItem = sales::lineWithUnknownItem(lines(), dm().taStock); !unknownItem.isNull()) {
@@ -627,7 +685,7 @@ void TfmInvoice::requireCurrency()
 
 void TfmInvoice::clientExit()
 {
-    if (!inEdit(header()) || header().field(u"ClientCode").asString().isEmpty())
+    if (!m_sales.warnInactiveClient || !inEdit(header()) || header().field(u"ClientCode").asString().isEmpty())
         return;
     const QVariant active = dm().taClient.lookup(QStringLiteral("ClientCode"), {header().field(u"ClientCode").value()},
                                                  QStringLiteral("Active"));
@@ -635,6 +693,22 @@ void TfmInvoice::clientExit()
         ui::messages().warning(LANG_KEY("NotActive"));
         focusPartnerLookup();
     }
+}
+
+void TfmInvoice::takeClientDefaults()
+{
+    TdmMasterData& m = dm();
+    db::Table& h = header();
+    db::Table& client = m.taClient;
+    if (!client.locate(QStringLiteral("ClientCode"), {h.field(u"ClientCode").value()}))
+        return;
+    for (auto [to, from] : {std::pair{u"CurCode", u"CurCode"}, {u"ClientEName", u"EName"}, {u"PaymentTerm", u"PaymentTerm"},
+                            {u"PaymentMethod", u"PaymentMethod"}, {u"Saleman", u"Salesman"}, {u"ShipTo", u"ShipTo"},
+                            {u"DiscountRate", u"DiscountRate"}, {u"Contact", u"Contact1"}})
+        h.field(to).setValue(client.field(from).value());
+    client.setIndexFields(QStringLiteral("ClientCode"));
+    ApplyCurrencyRate();
+    call(settings().dueDate);
 }
 
 // --- lines ---
@@ -691,15 +765,15 @@ void TfmInvoice::quantityEntry()
     requireCurrency();
     if (sales::enterLineQuantity(*DlgShowUnit, lines(), dm().taStock, [this] { moveToLineColumn(ColUnitPrice); }) ==
         sales::LineQuantity::OfItem)
-        dm().GetInvoiceLastPrice();
+        call(m_sales.lastPrice);
 }
 
 // --- discounts (total = ForeignItemTotal) ---
 
 sales::DiscountRules TfmInvoice::discountRules()
 {
-    TdmMasterData& m = dm();
-    return {[&m] { m.CalcInvoiceDiscount(); }, [&m] { m.CalcInvoiceDiscount2(); }, [&m] { m.UpdateInvoiceJnlDiscount(); }};
+    return {[this] { call(m_sales.discount1); }, [this] { call(m_sales.discount2); },
+            [this] { call(m_sales.journalDiscount); }};
 }
 
 void TfmInvoice::discountRate1Exit()
@@ -790,11 +864,16 @@ void TfmInvoice::copyFrom(const sales::CopySource& source)
 {
     // The source's payment term came in after the customer's: the due date follows it.
     if (sales::copyDocument(this, header(), lines(), source))
-        dm().CalcInvoiceDueDate();
+        call(settings().dueDate);
 }
 
 void TfmInvoice::copyFromQuotation()
 {
+    sales::CopiedFields lineFields = {"InventoryCode", "InventoryName", "Qty", "UnitQty", "LargeQty", "SmallQty",
+                                                "SmallUnit", "LargeUnit", "UnitPrice", "CostPrice", "ForCostPrice",
+                                                "TotalCost", "ForTotalCost"};
+    if (m_sales.quotationLineDiscounts)
+        lineFields.insert(lineFields.end(), {"ItemDiscount", "ItemDiscountAmount", {"Marks", "ItemRemark"}});
     makeLocalSource(m_quotations, QStringLiteral("taQuot"), QStringLiteral("quot.DB"), QStringLiteral("QuotNo"),
                     QStringLiteral("taQuotItem"), QStringLiteral("quotitem.DB"));
     copyFrom({.documents = m_quotations.source.get(),
@@ -807,9 +886,7 @@ void TfmInvoice::copyFromQuotation()
                          .headerFields = {{"QuotationCode", "QuotNo"}, "ClientCode", {"ClientEName", "ClientName"}, "Contact",
                                           "RefNo", "CurCode", "CurRate", "Saleman", "PaymentTerm", "PaymentMethod", "ShipVia",
                                           "DiscountRate", "DiscountRate2", {"InvoiceMemo", "OrderMemo"}},
-                         .lineFields = {"InventoryCode", "InventoryName", "Qty", "UnitQty", "LargeQty", "SmallQty", "SmallUnit",
-                                        "LargeUnit", "UnitPrice", "CostPrice", "ForCostPrice", "TotalCost", "ForTotalCost",
-                                        "ItemDiscount", "ItemDiscountAmount", {"Marks", "ItemRemark"}},
+                         .lineFields = std::move(lineFields),
                          .ownTables = {m_quotations.documents.get(), m_quotations.lines.get()}});
 }
 
@@ -830,7 +907,9 @@ void TfmInvoice::copyFromSalesOrder()
                          .lineFields = {{"Marks", "ItemRemark"}, {"OrderItemNo", "ItemNo"}, "OrderNo", "InventoryCode",
                                         "InventoryName", "SmallUnit", "LargeUnit", "CostPrice", "ForCostPrice", "TotalCost",
                                         "ForTotalCost", "ItemDiscount", "ItemDiscountAmount"},
-                         .takesLine = [](const db::DataSet& order) { return outstanding(order) > 0 || isTextLine(order); },
+                         .takesLine = [textLines = m_sales.orderTextLines](const db::DataSet& order) {
+                             return outstanding(order) > 0 || (textLines && isTextLine(order));
+                         },
                          .fillLine = fillOrderQuantities,
                          .ownTables = {m_salesOrders.documents.get(), m_salesOrders.lines.get()}});
 }
@@ -839,13 +918,18 @@ void TfmInvoice::copyFromOtherInvoice()
 {
     TdmMasterData& m = dm();
     if (!m_otherInvoiceLines) {
-        m_otherInvoiceLines = sales::localTable(m, QStringLiteral("taInvItem"), QStringLiteral("INVITEM.DB"),
-                                                QStringLiteral("InvoiceNo"));
-        m_otherInvoiceLines->setMaster(&m.dsInvoiceSearch, QStringLiteral("InvoiceNo"));
+        m_otherInvoiceLines = sales::localTable(m, m_sales.otherLinesTable, m_sales.otherLinesFile, QStringLiteral("InvoiceNo"));
+        m_otherInvoiceLines->setMaster(&(m.*m_sales.searchSource), QStringLiteral("InvoiceNo"));
     }
-    // taInvoiceSearch is the window's own for the whole session (the number checks read it): only the
+    sales::CopiedFields lineFields = {"Marks", "InventoryCode", "InventoryName", "Qty", "UnitQty", "LargeQty",
+                                                "SmallQty", "SmallUnit", "LargeUnit", "UnitPrice", "CostPrice",
+                                                "ForCostPrice", "TotalCost", "ForTotalCost", "ItemDiscount",
+                                                "ItemDiscountAmount", "NetItemAmount"};
+    if (m_sales.otherLineRemark)
+        lineFields.insert(lineFields.begin() + 1, "ItemRemark");
+    // The search twin is the window's own for the whole session (the number checks read it): only the
     // lines' table is the copy's.
-    copyFrom({.documents = &m.dsInvoiceSearch,
+    copyFrom({.documents = &(m.*m_sales.searchSource),
                          .lines = m_otherInvoiceLines.get(),
                          .numberField = QStringLiteral("InvoiceNo"),
                          .dialogName = QStringLiteral("wwLpDlgInv"),
@@ -855,9 +939,7 @@ void TfmInvoice::copyFromOtherInvoice()
                                           "QuotationCode", "CurCode", "CurRate", "Saleman", "PaymentTerm", "PaymentMethod",
                                           "ShipVia", "DiscountRate", "DiscountRate2", "InvoiceMemo"},
                          // No order link: the other invoice has shipped those order lines already.
-                         .lineFields = {"Marks", "ItemRemark", "InventoryCode", "InventoryName", "Qty", "UnitQty", "LargeQty",
-                                        "SmallQty", "SmallUnit", "LargeUnit", "UnitPrice", "CostPrice", "ForCostPrice",
-                                        "TotalCost", "ForTotalCost", "ItemDiscount", "ItemDiscountAmount", "NetItemAmount"},
+                         .lineFields = std::move(lineFields),
                          .ownTables = {m_otherInvoiceLines.get()}});
 }
 
@@ -870,7 +952,7 @@ void TfmInvoice::printInvoice()
 {
     if (isEditing())
         return;
-    sales::PrintInvoice(this, sales::documentPrintContext(dm()));
+    m_sales.print(this, sales::documentPrintContext(dm()));
 }
 
 void TfmInvoice::printAfterSave()

@@ -1,8 +1,10 @@
-// The sales invoice entry window (fmInvoice, function 11000) on the entry-window frame: header with
-// customer, currency, terms and delivery details, the line grid with stock lookup and quantity entry,
-// the discounts and deposit, the save checks, the print question, the search and the copies from a
-// quotation, a sales order or another invoice. The posting of the invoice is the data module's; this
-// window only edits taInvoice and taInvItem.
+// The sales document entry window on the entry-window frame, made once for the sales invoice (fmInvoice,
+// function 11000) and the sales return (TfmSR): header with customer, currency, terms and delivery
+// details, the line grid with stock lookup and quantity entry, the discounts and deposit, the save
+// checks, the print question, the search and the copies from a quotation, a sales order or another
+// document of the same kind. Each document is a SalesDocumentSettings record; the posting is the data
+// module's, the window only edits its header and line datasets. Labels and column lists are the invoice
+// window's section of the language file; the texts that differ are the record's.
 #pragma once
 
 #include "sales/EntryWindow.h"
@@ -29,6 +31,10 @@ struct CopySource;
 struct DiscountRules;
 }
 
+namespace reports {
+struct ReportContext;
+}
+
 namespace ui {
 class DBDateEdit;
 class DBEdit;
@@ -40,6 +46,32 @@ class DBMemo;
 class DBNavigator;
 class DBText;
 }  // namespace ui
+
+struct SalesDocumentSettings {
+    EntryWindowSettings frame;
+    db::DataSource TdmMasterData::*lineSource = nullptr;      // the grid's
+    db::DataSource TdmMasterData::*searchSource = nullptr;    // the documents another copy is taken from
+    db::DataSource TdmMasterData::*addressSource = nullptr;   // the customer's address fields EAdd1, EAdd2
+    QString otherLinesTable, otherLinesFile;                  // their lines, read by a window-local table
+    QString shipToNameField = QStringLiteral("ShipToName1");
+    void (TdmMasterData::*sumLines)() = nullptr;              // the header's totals from the lines
+    void (TdmMasterData::*discount1)() = nullptr;             // the header discounts from their rates
+    void (TdmMasterData::*discount2)() = nullptr;
+    void (TdmMasterData::*journalDiscount)() = nullptr;       // the rates into the lines' stock-journal rows
+    void (TdmMasterData::*lastPrice)() = nullptr;             // the price proposal after a quantity
+    void (*print)(QWidget* owner, const reports::ReportContext& context) = nullptr;   // F10
+    // The texts of the window that differ between the documents.
+    lang::Key caption{}, numberLabel{}, printCaption{}, searchCaption{}, otherCopyCaption{}, languageCaption{},
+        resaveCaption{}, saveCaption{};
+    bool warnInactiveClient = true;     // "NotActive" on leaving the customer and at Save
+    bool takesClientDefaults = false;   // the window copies the customer's defaults on a choice and after F6
+    bool assignPeriodAtAdd = false;     // a date in no period or a locked one is reported while adding
+    bool copyMenuShown = true;          // the copy shortcuts work either way
+    bool loginCommand = true;           // Ctrl+F1 "Login as Other User"
+    bool quotationLineDiscounts = true; // a quotation's lines bring their marks and discounts
+    bool orderTextLines = true;         // an order's text lines are copied with its outstanding lines
+    bool otherLineRemark = true;        // another document's lines bring their remark
+};
 
 class TfmInvoice : public EntryWindow {
     Q_OBJECT
@@ -115,6 +147,7 @@ public:
     void discountRate2Exit();
     void discountAmount2Exit();
     void clientExit();          // leaving the customer lookup: an inactive customer is reported
+    void takeClientDefaults();  // the chosen customer's currency, terms, salesman, ship-to, discount, contact
 
     void ValidateDocument() override;
     void focusPartnerLookup() override;
@@ -131,6 +164,8 @@ public:
     void printInvoice();
 
 protected:
+    TfmInvoice(SalesDocumentSettings settings, QWidget* owner);
+
     void applyMode(bool editing) override;
     void setNewDocumentDefaults() override;
     void focusNumberField() override;
@@ -146,8 +181,12 @@ private:
     std::function<void(db::Field&, const QVariant&)> m_dataModuleCodeCheck;   // put back at close
     // Without the bar-code reader, a typed stock code must be in the stock file: the line keeps its code.
     void refuseUnknownStockCode(const QVariant& code);
-    static EntryWindowSettings invoiceSettings();
-    static sales::DiscountRules discountRules();
+    static SalesDocumentSettings invoiceSettings();
+    sales::DiscountRules discountRules();
+    void call(void (TdmMasterData::*rule)());
+    db::DataSource& headerSource() const;
+    db::DataSource& lineSource() const;
+    SalesDocumentSettings m_sales;
     QWidget* buildMainTab();
     QWidget* buildDeliveryTab();
     QWidget* buildTotals();
@@ -169,7 +208,7 @@ private:
                          const QString& lines, const QString& linesFile);
 
     LocalCopySource m_quotations, m_salesOrders;
-    std::unique_ptr<db::Table> m_otherInvoiceLines;   // the lines of the data module's taInvoiceSearch
+    std::unique_ptr<db::Table> m_otherInvoiceLines;   // the lines of the data module's search twin
     QMenu* m_copyMenu = nullptr;
     QMenu* m_languageMenu = nullptr;
     int m_gridColumn = -1;
