@@ -18,6 +18,7 @@
 #include "sales/TfmClientPayment.h"
 #include "sales/TfmDN.h"
 #include "sales/TfmInvoice.h"
+#include "sales/TfmSR.h"
 #include "shell/Main.h"
 
 #include <QCoreApplication>
@@ -35,6 +36,7 @@ WindowCatalog::WindowCatalog() {
     add(QStringLiteral("TfmStaff"), modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmStaff>(*dmMasterData, owner); }));
     add(QStringLiteral("TfmStock"), modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmStock>(*dmMasterData, owner); }));
     add(QStringLiteral("TfmInvoice"), modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmInvoice>(owner); }));
+    add(QStringLiteral("TfmSR"), modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmSR>(owner); }));
     add(QStringLiteral("TfmVendorInvoice"), modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmVendorInvoice>(owner); }));
     add(QStringLiteral("TfmStockAdjustment"),
         modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmStockAdjustment>(*dmMasterData, owner); }));
