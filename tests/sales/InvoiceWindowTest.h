@@ -91,13 +91,13 @@ protected:
     {
         window->BitBtnAdd->click();
         ASSERT_TRUE(window->isEditing());
-        dm->taInvoice.field(u"ClientCode").setString(client);
+        window->header().field(u"ClientCode").setString(client);
     }
 
     // One line as the grid enters it; `large` and `small` are what the quantity dialog is given.
     void addLine(const QString& code, double large, double small)
     {
-        db::Table& line = dm->taInvItem;
+        db::Table& line = window->lines();
         line.append();
         moveTo(1);   // the stock code
         expectQuantity(large, small);
@@ -110,7 +110,7 @@ protected:
     // asked (a scanned code goes there once the data module has recognised it).
     void typeStockCode(const QString& code)
     {
-        dm->taInvItem.field(u"InventoryCode").setString(code);
+        window->lines().field(u"InventoryCode").setString(code);
         QCoreApplication::processEvents();
         if (window->wwDBGrid1->currentIndex().column() == 1)
             moveTo(2);

@@ -1,7 +1,9 @@
 // The invoice window for the screenshot command, empty, with two lines and with its customer lookup dialog
-// open, in the three languages:
+// open, and the sales return window with two lines, in the three languages:
 // nothing clipped, no caption cut short, Chinese glyphs present; saved when TOLVANE_SCREENSHOT_DIR is set.
 #include "InvoiceWindowTest.h"
+
+#include "sales/TfmSR.h"
 
 #include "platform/ui/DBLookupDialogCombo.h"
 #include "platform/ui/LayoutReview.h"
@@ -42,6 +44,19 @@ TEST_F(Screenshot, InvoiceEntryEmptyAndWithTwoLines)
         form.wwDBLCDlgClientCode->button()->click();
     }
     lang::translator().setLanguage(lang::Language::English);
+    messages.expect("AbortRecord", ui::MessageAnswer::Yes);
+    form.BitBtnCancel->click();
+}
+
+TEST_F(Screenshot, SalesReturnEntryWithTwoLines)
+{
+    window = std::make_unique<TfmSR>();
+    TfmInvoice& form = *window;
+    showActive(form);
+    add();
+    addLine("S1", 2, 3);
+    addLine("S2", 0, 5);
+    reviewScreenshots(form, QStringLiteral("fmSR-two-lines"));
     messages.expect("AbortRecord", ui::MessageAnswer::Yes);
     form.BitBtnCancel->click();
 }
