@@ -4,6 +4,7 @@
 #include "sales/TfmSR.h"
 
 #include "platform/ui/DBLookupDialogCombo.h"
+#include "platform/ui/LayoutReview.h"
 
 #include <QAction>
 #include <QMenu>
@@ -139,6 +140,30 @@ TEST_F(SalesReturnWindow, TheCopySubmenuIsHiddenWithItsShortcutsAndThereIsNoLogo
     // Ctrl+Q outside Add: the copy says it cannot copy, as the invoice's.
     messages.expect("CantCopy");
     QTest::keyClick(&form, Qt::Key_Q, Qt::ControlModifier);
+}
+
+TEST_F(SalesReturnWindow, ANumberAnInvoiceHoldsInTheOpenItemsIsSkipped)
+{
+    execute("update \"systemno\" set \"InvoiceReturnNo\" = null");
+    execute("insert into \"arunpay\" (\"InvoiceNo\", \"ClientCode\") values ('SR00001', 'C1')");
+    openReturn();
+    add();
+    EXPECT_EQ(dm->taSR.field(u"InvoiceNo").asString(), "SR00002");
+    messages.expect("AbortRecord", Answer::Yes);
+    window->BitBtnCancel->click();
+}
+
+TEST_F(SalesReturnWindow, CtrlBDoesNothingWhileThePopupsLanguageSubmenuSwitches)
+{
+    TfmInvoice& form = openReturn();
+    QTest::keyClick(&form, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(lang::translator().language(), lang::Language::English);
+    QMenu* languages = form.findChild<QMenu*>("Lanauge1");
+    ASSERT_TRUE(languages);
+    languages->actions().at(1)->trigger();
+    EXPECT_EQ(lang::translator().language(), lang::allLanguages[1]);
+    EXPECT_NE(form.windowTitle(), "Sales Return Entry");
+    EXPECT_TRUE(ui::hasChinese(form.windowTitle()));
 }
 
 }  // namespace

@@ -149,6 +149,7 @@ TEST_F(MainFormTest, RightsGate) {
     form->openFunction(*findMenuCommand(u"VendorInvoiceEntry1"));
     EXPECT_EQ(owner, form.get());
     WindowCatalog::instance().remove(QStringLiteral("TfmVendorInvoice"));
+    WindowCatalog::instance().remove(QStringLiteral("TfmSR"));   // a window not in the catalogue says so
     messages.expect(QStringLiteral("Sales Return Entry is not available in this version yet."));
     form->openFunction(*findMenuCommand(u"SalesReturnEntry1"));
 
