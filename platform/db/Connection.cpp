@@ -10,7 +10,6 @@ namespace db {
 
 namespace {
 
-constexpr qint64 soleUserByte = 0;
 constexpr qsizetype maxCachedStatements = 256;
 
 // Stable across processes (qHash is seeded per process): every copy must agree on a record's byte.
@@ -112,7 +111,7 @@ Connection::Connection(const QString& file, bool readOnly, const QString& folder
         exec(QStringLiteral("PRAGMA synchronous=FULL"));
         if (!folder.isEmpty()) {
             const QString base = QDir(folder).filePath(QFileInfo(file).fileName());
-            if (!users_.open(base + QStringLiteral(".users")) || !records_.open(base + QStringLiteral(".locks")))
+            if (!users_.open(usersLockFile(folder, file)) || !records_.open(base + QStringLiteral(".locks")))
                 throw DatabaseError(QStringLiteral("Cannot create the lock files beside %1").arg(file));
             if (!users_.tryLock(soleUserByte, LockFile::Shared))
                 throw DatabaseError(QStringLiteral("The data folder is in use by another user alone"),
@@ -301,6 +300,11 @@ void Connection::unlockRecord(const QString& table, qint64 id)
         records_.unlock(recordLockOffset(table, id));
         recordLocks_.erase(it);
     }
+}
+
+QString Connection::usersLockFile(const QString& folder, const QString& file)
+{
+    return QDir(folder).filePath(QFileInfo(file).fileName()) + QStringLiteral(".users");
 }
 
 bool Connection::trySoleUser()

@@ -82,6 +82,10 @@ public:
     bool trySoleUser();
     void releaseSoleUser();
     bool holdsSoleUser() const { return soleUserDepth_ > 0; }
+    int soleUserDepth() const { return soleUserDepth_; }
+    // The file whose first byte every connected copy holds shared, and a copy alone holds exclusive.
+    static QString usersLockFile(const QString& folder, const QString& file);
+    static constexpr qint64 soleUserByte = 0;
 
 private:
     friend class Statement;

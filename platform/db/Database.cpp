@@ -162,6 +162,8 @@ void Database::setFile(const QString& filePath, bool readOnly)
     readOnly_ = readOnly;
 }
 
+QString Database::catalogueTableName() { return catalogueTable; }
+
 void Database::connect()
 {
     if (connected())
@@ -464,6 +466,41 @@ void Database::flushToDisk()
 bool Database::trySoleUser() { return connection().trySoleUser(); }
 void Database::releaseSoleUser() { if (connection_) connection_->releaseSoleUser(); }
 bool Database::holdsSoleUser() const { return connection_ && connection_->holdsSoleUser(); }
+
+void Database::whileDisconnectedAlone(const std::function<void()>& work)
+{
+    if (!holdsSoleUser() || folder_.isEmpty())
+        throw DatabaseError(QStringLiteral("%1: the data folder is not held alone").arg(name_), DatabaseError::TableLocked);
+    const int depth = connection_->soleUserDepth();
+    const auto reconnect = [this, depth] {
+        connect();
+        for (int i = 0; i < depth; ++i)
+            if (!trySoleUser())
+                throw DatabaseError(QStringLiteral("%1: another copy connected meanwhile").arg(name_),
+                                    DatabaseError::TableLocked);
+    };
+    disconnect();
+    {
+        // No other copy may connect while the files are closed: this copy keeps the folder's lock.
+        LockFile hold;
+        if (!hold.open(Connection::usersLockFile(folder_, file_)) ||
+            !hold.tryLock(Connection::soleUserByte, LockFile::Exclusive)) {
+            reconnect();
+            throw DatabaseError(QStringLiteral("%1: another copy connected meanwhile").arg(name_), DatabaseError::TableLocked);
+        }
+        try {
+            work();
+        } catch (...) {
+            hold.close();
+            try {
+                reconnect();
+            } catch (...) {
+            }
+            throw;
+        }
+    }
+    reconnect();
+}
 
 void Database::failWriteStatement(int n) { connection().failWriteStatement(n); }
 

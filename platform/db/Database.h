@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -32,6 +33,7 @@ public:
     Database& operator=(const Database&) = delete;
 
     static QString dataFileName();                // the database file inside a data folder
+    static QString catalogueTableName();          // the table holding every table's definition
     QString name() const { return name_; }
     void setPath(const QString& dataFolder);      // the data folder (file dataFileName() inside it)
     QString path() const { return folder_; }      // empty for a file set by setFile()
@@ -85,6 +87,11 @@ public:
     bool trySoleUser();                           // true when no other copy is connected; nests
     void releaseSoleUser();
     bool holdsSoleUser() const;
+    // Closes the connection (every dataset first) and runs `work` on the closed files while the data
+    // folder stays held for this copy alone, then connects again and takes the sole-user lock as it
+    // was held; also when `work` raises, which is raised again. Only for a copy holding the sole-user
+    // lock (DatabaseError TableLocked otherwise).
+    void whileDisconnectedAlone(const std::function<void()>& work);
 
     // --- test support: the Nth write statement from now fails with DatabaseError (0 switches off) ---
     void failWriteStatement(int n);

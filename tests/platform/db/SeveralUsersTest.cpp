@@ -342,3 +342,23 @@ TEST_F(SeveralUsersTest, ApplyRefusesRowsAnotherCopyChangedOrRemovedSinceTheyWer
         EXPECT_EQ(stock.field(u"StockOnHand").asFloat(), QString(c.name) == "the accumulator" ? 7 : 9);
     }
 }
+
+TEST_F(SeveralUsersTest, WhileDisconnectedAloneNoOtherCopyConnects)
+{
+    db::Database other(QStringLiteral("other"));
+    other.setPath(dir.path());
+    EXPECT_THROW(database.whileDisconnectedAlone([] {}), DatabaseError);   // not alone
+    ASSERT_TRUE(database.trySoleUser());
+    database.whileDisconnectedAlone([&] {
+        EXPECT_FALSE(database.connected());
+        EXPECT_THROW(other.connect(), DatabaseError);
+    });
+    EXPECT_TRUE(database.holdsSoleUser());
+    // A failing work is raised again, and the connection with its lock still comes back.
+    EXPECT_THROW(database.whileDisconnectedAlone([] { throw std::runtime_error("work failed"); }), std::runtime_error);
+    EXPECT_TRUE(database.connected());
+    EXPECT_TRUE(database.holdsSoleUser());
+    EXPECT_THROW(other.connect(), DatabaseError);
+    database.releaseSoleUser();
+    other.connect();
+}
