@@ -1,28 +1,43 @@
 #include "admin/Backup.h"
 
+#include "data/DataUpgrade.h"
 #include "platform/db/Database.h"
 #include "platform/sys/PrivateProfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStorageInfo>
+#include <QVersionNumber>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 QString partName() { return QLatin1String(backupArchiveName) + QStringLiteral(".part"); }
 QString snapshotName() { return QLatin1String(backupArchiveName) + QStringLiteral(".snapshot"); }
+QString previousName() { return QLatin1String(backupArchiveName) + QStringLiteral(".previous"); }
 
-// Files of the data folder that belong to the running database or to a utility, never to an archive.
-bool isWorkingFile(const QString& name)
+constexpr const char* kJournalSuffixes[] = {"-wal", "-shm", "-journal"};
+
+// The database's journal and lock files and the table checker's results: they belong to the running
+// database or to a utility, never to an archive.
+bool isJournalOrLockFile(const QString& name)
 {
     const QString database = db::Database::dataFileName();
     for (const char* suffix : {"-wal", "-shm", "-journal", ".users", ".locks", ".check"})
         if (name.compare(database + QLatin1String(suffix), Qt::CaseInsensitive) == 0)
             return true;
-    return name.compare(database, Qt::CaseInsensitive) == 0;
+    return false;
+}
+
+bool isWorkingFile(const QString& name)
+{
+    return isJournalOrLockFile(name) || name.compare(db::Database::dataFileName(), Qt::CaseInsensitive) == 0;
 }
 
 // The archive and its temporary files, when the archive is written into the data folder itself.
@@ -53,6 +68,144 @@ void requireSpace(const QString& folder, qint64 needed)
 bool replaceFile(const QString& from, const QString& to)
 {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+QStringList entryParts(const QString& name)
+{
+    QString path = name;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return path.split(QLatin1Char('/'));
+}
+
+bool hasControlCharacter(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+// An entry's name as a message shows it: control characters would break the box's text.
+QString printable(const QString& name)
+{
+    QString shown = name;
+    for (QChar& c : shown)
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char('?');
+    return shown;
+}
+
+bool exists(const QString& path) { return QFileInfo(path).exists() || QFileInfo(path).isSymLink(); }
+
+// The staged database is outside input until these checks pass: opened read-only with the schema
+// distrusted, it must be whole, hold only the kinds of object the installer makes, be a data folder of
+// this program, and not be newer than the program.
+void checkStagedDatabase(const QString& file)
+{
+    const auto refuse = [] { throw RestoreRefused(LANG_KEY("BadArchiveDatabase")); };
+    {
+        QFile header(file);
+        if (!header.open(QIODevice::ReadOnly) || header.read(16) != QByteArray("SQLite format 3", 16))
+            refuse();
+    }
+    sqlite3* handle = nullptr;
+    struct Closer {
+        sqlite3*& h;
+        ~Closer() { sqlite3_close(h); }
+    } closer{handle};
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        refuse();
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    const auto rows = [&](const char* sql, int columns) {
+        std::vector<QStringList> result;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(handle, sql, -1, &st, nullptr) != SQLITE_OK)
+            refuse();
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            QStringList row;
+            for (int c = 0; c < columns; ++c)
+                row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+            result.push_back(row);
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            refuse();
+        return result;
+    };
+    const auto integrity = rows("PRAGMA integrity_check", 1);
+    if (integrity.size() != 1 || integrity.front().front() != QLatin1String("ok"))
+        refuse();
+    bool catalogue = false, company = false;
+    for (const QStringList& object : rows("SELECT type, name, sql FROM sqlite_schema", 3)) {
+        const QString& type = object[0];
+        const QString& name = object[1];
+        const bool virtualTable = object[2].trimmed().startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive);
+        if ((type != QLatin1String("table") && type != QLatin1String("index")) || virtualTable)
+            throw RestoreRefused(LANG_KEY("ForeignArchiveDatabase"), printable(name));
+        if (type == QLatin1String("table")) {
+            catalogue = catalogue || name.compare(db::Database::catalogueTableName(), Qt::CaseInsensitive) == 0;
+            company = company || name.compare(QLatin1String("company"), Qt::CaseInsensitive) == 0;
+        }
+    }
+    if (!catalogue || !company)
+        refuse();
+    const auto version = rows("SELECT \"Ver\" FROM \"company\" LIMIT 1", 1);
+    if (!version.empty()) {
+        // Read as the upgrade reads it: a version it cannot read counts as old and is upgraded.
+        const QString text = version.front().front().trimmed();
+        qsizetype suffixAt = 0;
+        const QVersionNumber number = QVersionNumber::fromString(text, &suffixAt);
+        if (!number.isNull() && suffixAt == text.size() &&
+            QVersionNumber::compare(number, QVersionNumber::fromString(QLatin1String(data::currentDataVersion))) > 0)
+            throw RestoreRefused(LANG_KEY("NewerArchiveData"), printable(text));
+    }
+}
+
+// Every staged file is renamed over its namesake, whose earlier file is kept aside until all are in;
+// a failed rename puts back every file moved so far. `keepPrevious` is set when one of them could not be
+// put back: the files kept aside must then survive.
+void swapIn(const QString& dataFolder, const QString& staging, const QStringList& targets,
+            const std::function<bool(const QString&, const QString&)>& rename, bool& keepPrevious)
+{
+    const QDir data(dataFolder);
+    const QDir previous(data.filePath(previousName()));
+    const QString database = db::Database::dataFileName();
+    struct Move {
+        QString from, to;
+    };
+    std::vector<Move> moved;
+    bool madeTemplates = false;
+    const auto move = [&](const QString& from, const QString& to) {
+        if (!rename(from, to))
+            throw sys::ArchiveError(sys::archive_code::other, from + QStringLiteral(": cannot be renamed"));
+        moved.push_back({from, to});
+    };
+    try {
+        QDir(previous).removeRecursively();
+        if (!data.mkpath(previous.filePath(QLatin1String(templatesFolderName))))
+            throw sys::ArchiveError(sys::archive_code::other, previous.path() + QStringLiteral(": cannot be made"));
+        // The closed database's journal files belong to the data that is replaced.
+        for (const char* suffix : kJournalSuffixes)
+            if (exists(data.filePath(database + QLatin1String(suffix))))
+                move(data.filePath(database + QLatin1String(suffix)), previous.filePath(database + QLatin1String(suffix)));
+        const bool templates = std::any_of(targets.cbegin(), targets.cend(),
+                                           [](const QString& t) { return t.contains(QLatin1Char('/')); });
+        if (templates && !QFileInfo(data.filePath(QLatin1String(templatesFolderName))).isDir()) {
+            if (!data.mkdir(QLatin1String(templatesFolderName)))
+                throw sys::ArchiveError(sys::archive_code::other, data.filePath(QLatin1String(templatesFolderName)));
+            madeTemplates = true;
+        }
+        for (const QString& target : targets) {
+            if (exists(data.filePath(target)))
+                move(data.filePath(target), previous.filePath(target));
+            move(QDir(staging).filePath(target), data.filePath(target));
+        }
+    } catch (...) {
+        for (auto m = moved.rbegin(); m != moved.rend(); ++m)
+            keepPrevious = !replaceFile(m->to, m->from) || keepPrevious;
+        if (madeTemplates)
+            data.rmdir(QLatin1String(templatesFolderName));
+        throw;
+    }
 }
 
 }  // namespace
@@ -117,6 +270,78 @@ void backupDataFolder(db::Database& database, const QString& targetFolder, const
     if (!replaceFile(part, target.filePath(QLatin1String(backupArchiveName))))
         throw sys::ArchiveError(sys::archive_code::other,
                                 target.filePath(QLatin1String(backupArchiveName)) + QStringLiteral(": cannot be replaced"));
+}
+
+bool isRestorableEntryName(const QString& name)
+{
+    const QStringList parts = entryParts(name);
+    if (name.isEmpty() || hasControlCharacter(name) || parts.size() > 2)
+        return false;
+    for (const QString& part : parts)
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..") || part.contains(QLatin1Char(':')))
+            return false;   // also an absolute name (an empty first part) and a drive letter
+    if (parts.size() == 2)
+        return parts.front() == QLatin1String(templatesFolderName);
+    return !isJournalOrLockFile(name) && !isBackupFile(name) && name != QLatin1String(templatesFolderName);
+}
+
+QString restoreStagingFolder(const QString& dataFolder)
+{
+    return QDir(dataFolder).filePath(QLatin1String(backupArchiveName) + QStringLiteral(".staging"));
+}
+
+void restoreDataFolder(db::Database& database, const QString& sourceFolder, const QByteArray& password,
+                       const RestoreOptions& options)
+{
+    if (!database.holdsSoleUser())
+        throw RestoreRefused(LANG_KEY("MoreUser"));
+    const QString dataFolder = database.path();
+    sys::ArchiveReader reader(QDir(sourceFolder).filePath(QLatin1String(backupArchiveName)), password);
+
+    // Every entry is checked before anything is written.
+    QStringList targets;
+    QSet<QString> seen;
+    qint64 needed = 0;
+    for (const sys::ArchiveEntry& entry : reader.entries()) {
+        if (!entry.regularFile || !isRestorableEntryName(entry.name))
+            throw RestoreRefused(LANG_KEY("BadArchiveEntry"), printable(entry.name));
+        const QString target = entryParts(entry.name).join(QLatin1Char('/'));
+        if (seen.contains(target))
+            throw sys::ArchiveError(sys::archive_code::repeatedNames, entry.name);
+        seen.insert(target);
+        targets << target;
+        needed += qint64(entry.size);
+    }
+    if (!seen.contains(db::Database::dataFileName()))
+        throw RestoreRefused(LANG_KEY("NoDatabaseInArchive"));
+    requireSpace(dataFolder, needed);
+
+    const QString staging = restoreStagingFolder(dataFolder);
+    struct Cleanup {
+        QString staging, previous;
+        bool keepPrevious = false;
+        ~Cleanup()
+        {
+            QDir(staging).removeRecursively();
+            if (!keepPrevious)
+                QDir(previous).removeRecursively();
+        }
+    } cleanup{staging, QDir(dataFolder).filePath(previousName())};
+    QDir(staging).removeRecursively();   // left by a run that died
+    if (!QDir().mkpath(QDir(staging).filePath(QLatin1String(templatesFolderName))))
+        throw sys::ArchiveError(sys::archive_code::other, staging + QStringLiteral(": cannot be made"));
+    for (qsizetype i = 0; i < targets.size(); ++i)
+        reader.extract(std::size_t(i), QDir(staging).filePath(targets[i]), options.progress);
+    const QString stagedDatabase = QDir(staging).filePath(db::Database::dataFileName());
+    checkStagedDatabase(stagedDatabase);
+    for (const char* suffix : kJournalSuffixes)   // left by the check's read-only connection
+        QFile::remove(stagedDatabase + QLatin1String(suffix));
+    if (options.progress.cancelled && options.progress.cancelled())
+        throw sys::ArchiveError(sys::archive_code::cancelled, staging);
+
+    const std::function<bool(const QString&, const QString&)> rename =
+        options.rename ? options.rename : std::function<bool(const QString&, const QString&)>(replaceFile);
+    database.whileDisconnectedAlone([&] { swapIn(dataFolder, staging, targets, rename, cleanup.keepPrevious); });
 }
 
 ZipResultMessage ReportZipResult(int code, const QString& operation)

@@ -1,5 +1,5 @@
-// Backup of a data folder into one password-encrypted archive in a folder the user chooses, and the
-// result messages of the backup window. Headless: the window shows progress and messages.
+// Backup of a data folder into one password-encrypted archive in a folder the user chooses, the restore
+// from it, and the result messages of the backup window. Headless: the window shows progress and messages.
 //
 // An archive holds the database as a consistent snapshot under its own file name, every other regular
 // file directly in the data folder, and the files of its Templates folder under "Templates/"; never the
@@ -13,7 +13,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -37,6 +39,40 @@ std::vector<std::pair<QString, QString>> backupFiles(const QString& dataFolder, 
 // are removed and sys::ArchiveError (or db::DatabaseError for the snapshot) is raised.
 void backupDataFolder(db::Database& database, const QString& targetFolder, const QByteArray& password,
                       const sys::ArchiveProgress& progress = {});
+
+// An archive that a restore refuses before it writes anything: the message key naming the reason and its
+// one argument (an entry's name, a version).
+class RestoreRefused : public std::runtime_error {
+public:
+    RestoreRefused(const lang::Key& key, const QString& argument = {})
+        : std::runtime_error(key.name), key(key), argument(argument) {}
+    lang::Key key;
+    QString argument;
+};
+
+// Whether an archive entry of that name may be restored. Names are split on "/" and "\"; one folder
+// level is allowed, the Templates folder. The database's journal and lock files, the table checker's
+// results and the backup's own files are no entries of an archive either.
+bool isRestorableEntryName(const QString& name);
+
+// The staging folder of a restore inside the data folder; nothing else is ever written there.
+QString restoreStagingFolder(const QString& dataFolder);
+
+struct RestoreOptions {
+    sys::ArchiveProgress progress;
+    // Moves one file or folder; false when it failed. Tests put a failing one in.
+    std::function<bool(const QString& from, const QString& to)> rename;
+};
+
+// Restores <sourceFolder>/ONDREL2DATA.ZIP into the database's data folder. The data folder's files stay
+// untouched until every entry was checked, extracted into a staging folder and the staged database
+// checked (header, integrity, only tables and indexes, the catalogue and the company table, a version
+// this program can read); then the connection is closed and each staged file renamed over its namesake.
+// Files not in the archive stay; the lock files are never replaced. On a refusal (RestoreRefused), an
+// archive failure or an abort (sys::ArchiveError) or a failed rename, the data folder is as it was and
+// the connection open again. The caller holds the sole-user lock, which is held again afterwards.
+void restoreDataFolder(db::Database& database, const QString& sourceFolder, const QByteArray& password,
+                       const RestoreOptions& options = {});
 
 // The message of an archive result code, as the window shows it: nothing, a fixed English text or a key.
 struct ZipResultMessage {

@@ -1,0 +1,287 @@
+// Restoring a data folder from its archive: the round trip, the entries and staged databases that are
+// refused before anything is written, and an abort or a failed rename that leaves the folder as it was.
+#include "AdminFixture.h"
+
+#include "admin/Backup.h"
+#include "platform/db/Database.h"
+#include "platform/sys/Archive.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <map>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <zip.h>
+
+namespace {
+
+const QByteArray kPassword = "TEST";
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every file below a folder with its bytes and modification time. The shared-memory index of the
+// write-ahead log changes under any reader and is left out.
+std::map<QString, std::pair<QByteArray, qint64>> filesBelow(const QString& folder, bool withTimes = true)
+{
+    std::map<QString, std::pair<QByteArray, qint64>> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(QLatin1String("-shm")))
+            continue;
+        files[QDir(folder).relativeFilePath(path)] = {readFile(path),
+                                                      withTimes ? it.fileInfo().lastModified().toMSecsSinceEpoch() : 0};
+    }
+    return files;
+}
+
+struct Entry {
+    QByteArray name;
+    QByteArray bytes;
+    mode_t mode = S_IFREG | 0644;
+};
+
+// An archive written the way a backup writes it, but holding whatever entries a test wants.
+void makeArchive(const QString& path, const std::vector<Entry>& entries, const QByteArray& password = kPassword)
+{
+    int error = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_TRUE(za);
+    for (const Entry& e : entries) {
+        zip_source_t* source = zip_source_buffer(za, e.bytes.constData(), zip_uint64_t(e.bytes.size()), 0);
+        const zip_int64_t at = zip_file_add(za, e.name.constData(), source, ZIP_FL_ENC_UTF_8);
+        ASSERT_GE(at, 0) << e.name.constData() << ": " << zip_strerror(za);
+        zip_file_set_encryption(za, zip_uint64_t(at), ZIP_EM_AES_256, password.constData());
+        zip_file_set_external_attributes(za, zip_uint64_t(at), 0, ZIP_OPSYS_UNIX, zip_uint32_t(e.mode) << 16);
+    }
+    ASSERT_EQ(zip_close(za), 0);
+}
+
+class RestoreTest : public admintest::AdminTest {
+protected:
+    RestoreTest()
+    {
+        database().disconnect();   // the installer's connection would count as another copy
+        EXPECT_TRUE(dm.dsOndrel.trySoleUser());
+        execute(QStringLiteral("insert into \"company\" (\"CoCode\", \"Ver\") values ('ONDREL', '2.91')"));
+        execute(QStringLiteral("insert into \"Class\" (\"ClassCode\") values ('TOOLS'), ('PAINT')"));
+        // A posted invoice as its tables hold it.
+        execute(QStringLiteral("insert into \"invoice\" (\"InvoiceNo\", \"InvoiceDate\") values ('I000001', '2026-03-10')"));
+        execute(QStringLiteral("insert into \"invitem\" (\"InvoiceNo\", \"ItemNo\") values ('I000001', 1), ('I000001', 2)"));
+        execute(QStringLiteral("insert into \"stockjnl\" (\"BillNo\", \"ItemNo\", \"Reason\") values ('I000001', 1, 'Sales')"));
+        const QDir data(dataFolder());
+        writeFile(data.filePath(QStringLiteral("16122026.Txt")), "voucher lines\r\n");
+        data.mkpath(QStringLiteral("Templates"));
+        writeFile(data.filePath(QStringLiteral("Templates/EArJnl.RTM")), "edited layout");
+    }
+    ~RestoreTest() override
+    {
+        if (dm.dsOndrel.holdsSoleUser())
+            dm.dsOndrel.releaseSoleUser();
+    }
+
+    QString archive() const { return QDir(source.path()).filePath(QStringLiteral("ONDREL2DATA.ZIP")); }
+
+    // Every table's rows, in the order they were written.
+    std::map<QString, QStringList> tableRows()
+    {
+        std::map<QString, QStringList> tables;
+        for (const QString& table : dm.dsOndrel.tableNames())
+            tables[table] = rows(QStringLiteral("select * from \"%1\" order by rowid").arg(table));
+        return tables;
+    }
+
+    // A copy of the live database, changed by `sql` (run on the copy only).
+    QByteArray databaseCopy(const char* sql)
+    {
+        QTemporaryDir folder;
+        const QString path = QDir(folder.path()).filePath(QStringLiteral("copy"));
+        dm.dsOndrel.backupTo(path);
+        sqlite3* copy = nullptr;
+        EXPECT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &copy), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(copy, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(copy);
+        sqlite3_close(copy);
+        return readFile(path);
+    }
+    QByteArray databaseCopy() { return databaseCopy("select 1"); }
+
+    // "MoreUser", a message key, or the archive result code of a failed restore; empty when it succeeded.
+    QString restoreResult(const RestoreOptions& options = {})
+    {
+        try {
+            restoreDataFolder(dm.dsOndrel, source.path(), kPassword, options);
+            return {};
+        } catch (const RestoreRefused& refused) {
+            return QString::fromLatin1(refused.key.name);
+        } catch (const sys::ArchiveError& error) {
+            return QString::number(error.code());
+        }
+    }
+
+    QTemporaryDir source;
+};
+
+TEST_F(RestoreTest, RoundTripBringsBackEveryRowAndFileAndKeepsFilesTheArchiveLacks)
+{
+    execute(QStringLiteral("insert into \"Class\" (\"ClassCode\") values ('INWAL')"));   // still in the log
+    const auto rowsBefore = tableRows();
+    auto filesBefore = filesBelow(dataFolder(), false);
+    backupDataFolder(dm.dsOndrel, source.path(), kPassword);
+
+    for (const QString& table : dm.dsOndrel.tableNames())
+        dm.dsOndrel.emptyTable(table);
+    QFile::remove(QDir(dataFolder()).filePath(QStringLiteral("16122026.Txt")));
+    writeFile(QDir(dataFolder()).filePath(QStringLiteral("Templates/EArJnl.RTM")), "changed since");
+    writeFile(QDir(dataFolder()).filePath(QStringLiteral("later.Txt")), "written after the backup");
+    dm.taCClass.open();
+
+    EXPECT_EQ(restoreResult(), QString());
+    EXPECT_TRUE(dm.dsOndrel.connected());
+    EXPECT_TRUE(dm.dsOndrel.holdsSoleUser());
+    EXPECT_FALSE(dm.taCClass.active());
+    EXPECT_EQ(tableRows(), rowsBefore);
+    auto filesAfter = filesBelow(dataFolder(), false);
+    EXPECT_EQ(filesAfter.erase(QStringLiteral("later.Txt")), 1u);
+    for (const QString& journal : {QStringLiteral("-wal"), QStringLiteral("-journal")}) {
+        filesBefore.erase(db::Database::dataFileName() + journal);
+        filesAfter.erase(db::Database::dataFileName() + journal);
+    }
+    // The database file differs in bytes only by its write-ahead log having been folded in.
+    filesBefore.erase(db::Database::dataFileName());
+    filesAfter.erase(db::Database::dataFileName());
+    EXPECT_EQ(filesAfter, filesBefore);
+    EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Templates")});
+}
+
+TEST_F(RestoreTest, HostileArchivesAreRefusedAndWriteNothing)
+{
+    const QByteArray database = databaseCopy();
+    const QByteArray name = db::Database::dataFileName().toUtf8();
+    const Entry db{name, database};
+    struct Case {
+        const char* what;
+        std::vector<Entry> entries;
+        const char* result;
+    };
+    const std::vector<Case> cases = {
+        {"parent", {db, {"../x", "x"}}, "BadArchiveEntry"},
+        {"parent, backslash", {db, {"..\\x", "x"}}, "BadArchiveEntry"},
+        {"absolute", {db, {"/etc/x", "x"}}, "BadArchiveEntry"},
+        {"drive letter", {db, {"C:\\x", "x"}}, "BadArchiveEntry"},
+        {"two folder levels", {db, {"a/b/c.db", "x"}}, "BadArchiveEntry"},
+        {"other folder", {db, {"Reports/a", "x"}}, "BadArchiveEntry"},
+        {"newline", {db, {"a\nb", "x"}}, "BadArchiveEntry"},
+        {"empty name", {db, {"", "x"}}, "BadArchiveEntry"},
+        {"symlink", {db, {"link", "/etc/passwd", S_IFLNK | 0777}}, "BadArchiveEntry"},
+        {"device", {db, {"dev", "", S_IFCHR | 0644}}, "BadArchiveEntry"},
+        {"write-ahead log", {db, {name + "-wal", "x"}}, "BadArchiveEntry"},
+        {"lock file", {db, {name + ".users", "x"}}, "BadArchiveEntry"},
+        {"one file twice", {db, {"Templates/a", "1"}, {"Templates\\a", "2"}}, "370"},
+        {"no database", {{"16122026.Txt", "x"}}, "NoDatabaseInArchive"},
+        {"not a database", {{name, "plain text, long enough to be read as a header"}}, "BadArchiveDatabase"},
+        {"no company table", {{name, databaseCopy("drop table \"company\"")}}, "BadArchiveDatabase"},
+        {"trigger", {{name, databaseCopy("create trigger t after insert on \"Class\" begin delete from \"company\"; end")}},
+         "ForeignArchiveDatabase"},
+        {"view", {{name, databaseCopy("create view v as select 1")}}, "ForeignArchiveDatabase"},
+        {"newer version", {{name, databaseCopy("update \"company\" set \"Ver\" = '10.0'")}}, "NewerArchiveData"},
+    };
+    const auto dataBefore = filesBelow(dataFolder());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeArchive(archive(), c.entries);
+        const auto sourceBefore = filesBelow(source.path());
+        EXPECT_EQ(restoreResult(), QLatin1String(c.result));
+        EXPECT_EQ(filesBelow(dataFolder()), dataBefore);
+        EXPECT_EQ(filesBelow(source.path()), sourceBefore);
+        EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Templates")});
+        EXPECT_TRUE(dm.dsOndrel.connected());
+    }
+}
+
+TEST_F(RestoreTest, DamagedOrForeignArchivesAreReportedByTheirResultCodes)
+{
+    backupDataFolder(dm.dsOndrel, source.path(), kPassword);
+    const QByteArray whole = readFile(archive());
+    const auto dataBefore = filesBelow(dataFolder());
+    try {
+        restoreDataFolder(dm.dsOndrel, source.path(), "OTHER");
+        ADD_FAILURE() << "restored with the wrong password";
+    } catch (const sys::ArchiveError& error) {
+        EXPECT_EQ(error.code(), sys::archive_code::other);
+    }
+    writeFile(archive(), whole.left(whole.size() / 2));
+    EXPECT_EQ(restoreResult(), QStringLiteral("110"));
+    QFile::remove(archive());
+    EXPECT_EQ(restoreResult(), QStringLiteral("100"));
+    EXPECT_EQ(filesBelow(dataFolder()), dataBefore);
+}
+
+TEST_F(RestoreTest, WithAnotherCopyConnectedNothingIsRestored)
+{
+    backupDataFolder(dm.dsOndrel, source.path(), kPassword);
+    dm.dsOndrel.releaseSoleUser();
+    auto other = anotherUser();
+    EXPECT_EQ(restoreResult(), QStringLiteral("MoreUser"));
+}
+
+TEST_F(RestoreTest, AnAbortOrAFailedRenameLeavesTheDataFolderAsItWas)
+{
+    backupDataFolder(dm.dsOndrel, source.path(), kPassword);
+    execute(QStringLiteral("insert into \"Class\" (\"ClassCode\") values ('AFTER')"));
+    writeFile(QDir(dataFolder()).filePath(QStringLiteral("Templates/EArJnl.RTM")), "changed since");
+    const auto rowsBefore = tableRows();
+
+    // Abort while extracting, at the first entry and further on.
+    const auto filesBefore = filesBelow(dataFolder());
+    for (int stopAfter : {0, 2}) {
+        SCOPED_TRACE(stopAfter);
+        int calls = 0;
+        RestoreOptions options;
+        options.progress.cancelled = [&] { return calls++ >= stopAfter; };
+        EXPECT_EQ(restoreResult(options), QStringLiteral("190"));
+        EXPECT_EQ(filesBelow(dataFolder()), filesBefore);
+    }
+
+    // A rename that fails after the database was already swapped puts everything back. Closing the
+    // connection folds the log into the database file, so the rows are compared there.
+    for (int failAt : {1, 3, 5}) {
+        SCOPED_TRACE(failAt);
+        int renames = 0;
+        RestoreOptions options;
+        options.rename = [&](const QString& from, const QString& to) {
+            return ++renames != failAt && std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+        };
+        EXPECT_EQ(restoreResult(options), QStringLiteral("999"));
+        EXPECT_GE(renames, failAt);
+        EXPECT_TRUE(dm.dsOndrel.connected());
+        EXPECT_TRUE(dm.dsOndrel.holdsSoleUser());
+        EXPECT_EQ(tableRows(), rowsBefore);
+        EXPECT_EQ(readFile(QDir(dataFolder()).filePath(QStringLiteral("Templates/EArJnl.RTM"))), QByteArray("changed since"));
+        EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Templates")});
+    }
+}
+
+TEST(RestoreEntryNames, OnlyFilesOfTheDataFolderAndItsTemplates)
+{
+    for (const char* name : {"16122026.Txt", "Templates/EArJnl.RTM", "Templates\\EArJnl.RTM", "tolvane.sqlite"})
+        EXPECT_TRUE(isRestorableEntryName(QString::fromUtf8(name))) << name;
+    for (const char* name : {"", "Templates", "Templates/", "a//b", "./x", "x\t", "ONDREL2DATA.ZIP", "ONDREL2DATA.ZIP.staging",
+                             "tolvane.sqlite-journal", "tolvane.sqlite.check"})
+        EXPECT_FALSE(isRestorableEntryName(QString::fromUtf8(name))) << name;
+}
+
+}  // namespace
