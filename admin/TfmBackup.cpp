@@ -182,21 +182,15 @@ void TfmBackup::BitBtnOkClick()
     ProgressBar1->setValue(0);
     if (BackupMode)
         runBackup(folder);
+    else
+        runRestore(folder);
 }
 
-void TfmBackup::runBackup(const QString& folder)
+sys::ArchiveProgress TfmBackup::progress(const lang::Key& fileText)
 {
-    if (ui::messages().show(ui::MessageKind::Information, LANG_KEY("InsertFirstDisk"), ui::MessageButtons::OkCancel,
-                            QDir::toNativeSeparators(folder)) != ui::MessageAnswer::Ok)
-        return;
-    const QByteArray password = archivePassword(programFolder_);
-    if (password.isEmpty()) {
-        ui::messages().error(LANG_KEY("NoArchivePassword"));
-        return;
-    }
     sys::ArchiveProgress progress;
-    progress.file = [this](const QString& name) {
-        LabelFile->setText(lang::text(LANG_KEY("Backing")).replace(QLatin1String("%s"), name));
+    progress.file = [this, fileText](const QString& name) {
+        LabelFile->setText(lang::text(fileText).replace(QLatin1String("%s"), name));
         ProgressBar1->setValue(0);
     };
     progress.percent = [this](int percent) {
@@ -207,14 +201,53 @@ void TfmBackup::runBackup(const QString& folder)
         QCoreApplication::processEvents();
         return abortRequested_;
     };
+    return progress;
+}
+
+QByteArray TfmBackup::startingPassword(const lang::Key& prompt, const QString& folder)
+{
+    if (ui::messages().show(ui::MessageKind::Information, prompt, ui::MessageButtons::OkCancel,
+                            QDir::toNativeSeparators(folder)) != ui::MessageAnswer::Ok)
+        return {};
+    const QByteArray password = archivePassword(programFolder_);
+    if (password.isEmpty())
+        ui::messages().error(LANG_KEY("NoArchivePassword"));
+    return password;
+}
+
+void TfmBackup::runBackup(const QString& folder)
+{
+    const QByteArray password = startingPassword(LANG_KEY("InsertFirstDisk"), folder);
+    if (password.isEmpty())
+        return;
     try {
-        backupDataFolder(database_, folder, password, progress);
+        backupDataFolder(database_, folder, password, progress(LANG_KEY("Backing")));
     } catch (const sys::ArchiveError& error) {
         showZipResult(error.code(), QStringLiteral("zipping"));
         return;
     }
     rememberFolder(folder);
     ui::messages().information(LANG_KEY("BackupCompleted"));
+}
+
+void TfmBackup::runRestore(const QString& folder)
+{
+    const QByteArray password = startingPassword(LANG_KEY("InsertRestoreDisk"), folder);
+    if (password.isEmpty())
+        return;
+    RestoreOptions options;
+    options.progress = progress(LANG_KEY("Restoring"));
+    try {
+        restoreDataFolder(database_, folder, password, options);
+    } catch (const sys::ArchiveError& error) {
+        showZipResult(error.code(), QStringLiteral("unzipping"));
+        return;
+    } catch (const RestoreRefused& refused) {
+        ui::messages().error(refused.key, refused.argument);
+        return;
+    }
+    rememberFolder(folder);
+    ui::messages().information(LANG_KEY("RestoreCompleted"));
 }
 
 void TfmBackup::BitBtnAbortClick()

@@ -1,7 +1,11 @@
 // The backup window (fmBackup, "Backup/Restore Data"): the data folder backed up into ONDREL2DATA.ZIP in
 // a folder the user chooses (a mounted removable volume, the folder last used, or any other through the
-// folder button). While a run is under way only Abort works and the window cannot be closed.
+// folder button), or restored from it. While a run is under way only Abort works and the window cannot be
+// closed.
 #pragma once
+
+#include "platform/lang/Key.h"
+#include "platform/sys/Archive.h"
 
 #include <QDialog>
 
@@ -53,6 +57,10 @@ protected:
 private:
     void chooseFolder();
     void runBackup(const QString& folder);
+    void runRestore(const QString& folder);
+    sys::ArchiveProgress progress(const lang::Key& fileText);
+    // The first prompt, then the archive password; empty when cancelled or when the setting is missing.
+    QByteArray startingPassword(const lang::Key& prompt, const QString& folder);
     void retranslate();
 
     db::Database& database_;

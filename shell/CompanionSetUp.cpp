@@ -36,12 +36,19 @@ void CompanionSetUp::run() {
     dm_.taPeriod.close();
 }
 
+void CompanionSetUp::countPeriods() {
+    const bool wasOpen = dm_.taPeriod.active();
+    openIfClosed(dm_.taPeriod);
+    PeriodCount = dm_.taPeriod.isEmpty() ? kDefaultPeriodCount : dm_.taPeriod.recordCount();
+    if (!wasOpen) dm_.taPeriod.close();
+}
+
 void CompanionSetUp::setUpPeriods() {
     openIfClosed(dm_.taCompany);
     dm_.taCompany.refresh();
     openIfClosed(dm_.taPeriod);
+    countPeriods();
     const bool noPeriods = dm_.taPeriod.isEmpty();
-    PeriodCount = noPeriods ? kDefaultPeriodCount : dm_.taPeriod.recordCount();
     if ((dm_.taCompany.field(u"StartDate").isNull() || noPeriods) && openAccountStart) openAccountStart();
 }
 

@@ -24,6 +24,8 @@ public:
     std::function<bool()> askAppendAc;        // true: copy the default chart
 
     void run();
+    // PeriodCount from the period table: its row count, 12 when it is empty.
+    void countPeriods();
 
 private:
     void setUpPeriods();

@@ -96,6 +96,15 @@ StartUp::Outcome StartUp::run() {
     return Outcome::Ready;
 }
 
+bool StartUp::checkRestoredData() {
+    if (!upgradeData || !convertTo291 || !data::isOldDataVersion(data::readDataVersion(database_))) return false;
+    upgradeData();
+    convertTo291();
+    BulkUpdateScope bulk;
+    data::stampDataVersion(database_);
+    return true;
+}
+
 bool StartUp::prepareDataFolder() {
     // SQLite cannot create its file in a missing folder, and the voucher export writes to the current folder.
     if (!QDir().mkpath(dataFolder_)) {

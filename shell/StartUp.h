@@ -52,6 +52,10 @@ public:
     std::function<void()> showStatus;                      // user and data folder
 
     Outcome run();
+    // After a restore, with the sole-user lock held: restored data of 2.90 or older is upgraded and
+    // converted through the hooks and stamped 2.91 (an empty company table keeps no version); newer
+    // data is left alone. True when it upgraded.
+    bool checkRestoredData();
 
     QString dataFolder() const { return dataFolder_; }
     bool companionPresent() const;

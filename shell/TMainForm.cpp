@@ -392,7 +392,15 @@ bool TMainForm::openWindow(const MenuCommand& command) {
         return false;
     }
     opener(command.owner == CommandOwner::Main ? this : nullptr);
+    if (QLatin1String(command.item) == QLatin1String("RestoreData1")) checkRestoredData();
     return true;
+}
+
+// After the restore window is released, still alone on the folder: the restored data may be older.
+void TMainForm::checkRestoredData() {
+    if (!context_.database->holdsSoleUser()) return;   // another copy came in; the next start checks
+    startUp_.checkRestoredData();
+    if (startUp_.companionPresent() && context_.dataModule) CompanionSetUp(*context_.dataModule).countPeriods();
 }
 
 FunctionOpener TMainForm::openerOf(const QString& window) const {

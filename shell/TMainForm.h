@@ -109,6 +109,7 @@ private:
     void endProgram();
     void reopenUserTables();
     bool openWindow(const MenuCommand& command);   // the function's window, past its gate
+    void checkRestoredData();
     // What opens a function's window: the catalogue's entry, else a built report dialog; empty when neither.
     FunctionOpener openerOf(const QString& window) const;
 

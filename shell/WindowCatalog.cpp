@@ -58,6 +58,11 @@ WindowCatalog::WindowCatalog() {
         window->BackupMode = true;
         return window;
     }));
+    add(QStringLiteral("Restore"), modalWindowOpener([](QWidget* owner) {
+        auto window = std::make_unique<TfmBackup>(dmMasterData->dsOndrel, QCoreApplication::applicationDirPath(), owner);
+        window->BackupMode = false;
+        return window;
+    }));
 }
 
 void WindowCatalog::add(const QString& name, FunctionOpener opener) {

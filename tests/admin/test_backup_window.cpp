@@ -1,7 +1,8 @@
 // The backup window: its captions in both modes, the buttons while idle and busy, the first prompt, a
-// run to "BackupCompleted", Abort, and no closing while a run is under way.
+// run to "BackupCompleted" or "RestoreCompleted", Abort, and no closing while a run is under way.
 #include "AdminFixture.h"
 
+#include "admin/Backup.h"
 #include "admin/TfmBackup.h"
 
 #include <QComboBox>
@@ -98,6 +99,36 @@ TEST_F(BackupWindowTest, WithoutTheArchivePasswordNothingIsWritten)
     messages.expect(QStringLiteral("NoArchivePassword"));
     window.BitBtnOk->click();
     EXPECT_EQ(targetFiles(), QStringList());
+}
+
+TEST_F(BackupWindowTest, RestoreModeAsksFirstAndReportsItsResult)
+{
+    database().disconnect();   // the installer's connection would count as another copy
+    ASSERT_TRUE(dm.dsOndrel.trySoleUser());
+    window.BackupMode = false;
+    window.FormShow();
+    window.CBDrive->setCurrentText(target.path());
+
+    messages.expect(QStringLiteral("InsertRestoreDisk"), ui::MessageAnswer::Cancel);
+    window.BitBtnOk->click();
+    EXPECT_EQ(messages.shown().back().argument, QDir::toNativeSeparators(target.path()));
+
+    messages.expect(QStringLiteral("InsertRestoreDisk"));
+    messages.expect(QStringLiteral("NoZipFile"));
+    window.BitBtnOk->click();
+
+    backupDataFolder(dm.dsOndrel, target.path(), archivePassword(programFolder()));
+    execute(QStringLiteral("insert into \"Class\" (\"ClassCode\") values ('GONE')"));
+    QStringList named;
+    QTimer::singleShot(0, &window, [&] { named << window.LabelFile->text(); });
+    messages.expect(QStringLiteral("InsertRestoreDisk"));
+    messages.expect(QStringLiteral("RestoreCompleted"));
+    window.BitBtnOk->click();
+    EXPECT_EQ(rows(QStringLiteral("select \"ClassCode\" from \"Class\" where \"ClassCode\" = 'GONE'")), QStringList());
+    EXPECT_TRUE(named.value(0).startsWith(QStringLiteral("Restoring "))) << named.value(0).toStdString();
+    EXPECT_TRUE(idle());
+    EXPECT_TRUE(window.LabelFile->text().isEmpty());
+    dm.dsOndrel.releaseSoleUser();
 }
 
 }  // namespace

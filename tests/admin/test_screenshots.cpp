@@ -3,6 +3,7 @@
 #include "UserAdminFixture.h"
 
 #include "admin/TfmACStart.h"
+#include "admin/TfmBackup.h"
 #include "admin/TfmNewUser.h"
 #include "admin/TfmUserAdmin.h"
 #include "data/UserAdministration.h"
@@ -29,6 +30,15 @@ TEST_F(Screenshot, UserSecurityAndNewUser)
     window.hide();
     TfmNewUser newUser(dm);
     reviewScreenshots(newUser, QStringLiteral("fmNewUser"));
+}
+
+TEST_F(Screenshot, BackupAndRestore)
+{
+    TfmBackup window(dm.dsOndrel, programFolder());
+    reviewScreenshots(window, QStringLiteral("fmBackup"));
+    window.hide();
+    window.BackupMode = false;
+    reviewScreenshots(window, QStringLiteral("fmBackup-restore"));
 }
 
 }  // namespace

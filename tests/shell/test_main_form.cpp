@@ -46,6 +46,22 @@ protected:
         ASSERT_TRUE(companion.open(QIODevice::WriteOnly));
     }
 
+    // Started beside a companion program on a 2.91 folder without a start date or periods: the
+    // accounting-period window opens with this year and is accepted; copying the chart is declined.
+    ProgramSetup& startWithCompanionProgram() {
+        addCompanionProgram();
+        prepareDataFolder(dataFolder(), QStringLiteral("2.91"));
+        ProgramSetup& s = makeSetup({dataFolder()});
+        form = std::make_unique<TMainForm>(s.context());
+        expectLogon(QStringLiteral("SUPERVISOR"), kTestPassword);
+        modals.expect(QStringLiteral("fmACStart"), [](QDialog& dialog) {
+            static_cast<TfmACStart&>(dialog).BitBtnOk->click();
+        });
+        messages.expect(QStringLiteral("AppendAc"), ui::MessageAnswer::No);
+        EXPECT_TRUE(form->FormShow());
+        return s;
+    }
+
     void pressCtrl(Qt::Key key) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
         QApplication::sendEvent(form.get(), &press);
@@ -239,17 +255,7 @@ TEST_F(MainFormTest, LoginAsOtherUser) {
 }
 
 TEST_F(MainFormTest, CompanionProgramSetsUpPeriodsAndOffersTheChart) {
-    addCompanionProgram();
-    prepareDataFolder(dataFolder(), QStringLiteral("2.91"));
-    ProgramSetup& s = makeSetup({dataFolder()});
-    form = std::make_unique<TMainForm>(s.context());
-    expectLogon(QStringLiteral("SUPERVISOR"), kTestPassword);
-    // No start date and no periods: the accounting-period window opens with this year.
-    modals.expect(QStringLiteral("fmACStart"), [](QDialog& dialog) {
-        static_cast<TfmACStart&>(dialog).BitBtnOk->click();
-    });
-    messages.expect(QStringLiteral("AppendAc"), ui::MessageAnswer::No);
-    ASSERT_TRUE(form->FormShow());
+    ProgramSetup& s = startWithCompanionProgram();
     EXPECT_EQ(PeriodCount, 12);
     s.dataModule.taPeriod.open();
     EXPECT_EQ(s.dataModule.taPeriod.recordCount(), 12);
@@ -261,6 +267,26 @@ TEST_F(MainFormTest, CompanionProgramSetsUpPeriodsAndOffersTheChart) {
     EXPECT_TRUE(s.dataModule.taACChart.isEmpty());
     s.dataModule.taACDef.open();
     EXPECT_TRUE(s.dataModule.taACDef.isEmpty());
+    PeriodCount = 0;
+}
+
+TEST_F(MainFormTest, AfterTheRestoreWindowOldDataIsUpgradedAndThePeriodsCountedAgain) {
+    ProgramSetup& s = startWithCompanionProgram();
+    ASSERT_EQ(PeriodCount, 12);
+
+    // What the restore window leaves behind: older data with fewer periods.
+    const FunctionOpener restore = WindowCatalog::instance().opener(QStringLiteral("Restore"));
+    WindowCatalog::instance().add(QStringLiteral("Restore"), [&s](QWidget*) {
+        EXPECT_TRUE(s.dataModule.dsOndrel.holdsSoleUser());
+        s.dataModule.dsOndrel.execute(QStringLiteral("UPDATE \"company\" SET \"Ver\" = '2.80'"));
+        s.dataModule.dsOndrel.execute(QStringLiteral("DELETE FROM \"PERIOD\" WHERE rowid > 6"));
+    });
+    form->openFunction(*findMenuCommand(u"RestoreData1"));
+    WindowCatalog::instance().add(QStringLiteral("Restore"), restore);
+    EXPECT_EQ(data::readDataVersion(s.dataModule.dsOndrel), QStringLiteral("2.91"));
+    EXPECT_EQ(PeriodCount, 6);
+    EXPECT_FALSE(s.dataModule.dsOndrel.holdsSoleUser());
+    EXPECT_TRUE(s.dataModule.taUser.active());
     PeriodCount = 0;
 }
 

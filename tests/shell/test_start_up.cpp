@@ -154,6 +154,32 @@ TEST_F(StartUpTest, EmptyCompanyTableIsUpgradedButKeepsNoVersionAndWalks) {
     EXPECT_TRUE(version(dataFolder()).isEmpty());
 }
 
+TEST_F(StartUpTest, RestoredDataIsUpgradedOnlyWhenOld) {
+    prepareDataFolder(dataFolder(), QStringLiteral("2.91"));
+    ASSERT_EQ(runStartUp({dataFolder()}), StartUp::Outcome::Ready);
+    db::Database& database = setup->dataModule.dsOndrel;
+    struct Case {
+        const char* restored;   // null: an empty company table
+        int upgrades;
+        const char* after;
+    } cases[] = {{"2.80", 1, "2.91"}, {"2.91", 0, "2.91"}, {"3.00", 0, "3.00"}, {nullptr, 1, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.restored ? c.restored : "empty");
+        if (c.restored)
+            database.execute(QStringLiteral("UPDATE \"company\" SET \"Ver\" = :Ver"), {{QStringLiteral("Ver"), QString::fromLatin1(c.restored)}});
+        else
+            database.execute(QStringLiteral("DELETE FROM \"company\""));
+        calls = {};
+        EXPECT_EQ(startUp->checkRestoredData(), c.upgrades == 1);
+        EXPECT_EQ(calls.upgrade, c.upgrades);
+        EXPECT_EQ(calls.convert, c.upgrades);
+        EXPECT_EQ(data::readDataVersion(database), QString::fromLatin1(c.after));
+        EXPECT_EQ(testsupport::firstValue(database, QStringLiteral("SELECT COUNT(*) FROM \"company\"")),
+                  QLatin1String(c.restored ? "1" : "0"));
+        EXPECT_FALSE(BulkUpdate);
+    }
+}
+
 TEST_F(StartUpTest, AFaultAfterTheLogonIsShownAndTheLaterStepsStillRun) {
     prepareDataFolder(dataFolder(), QString());
     walkFault = [] { throw std::runtime_error("the company window failed"); };
