@@ -147,14 +147,20 @@ ui::DBDateEdit *ReportDialog::addDatePicker(const QString &name, const QString &
     auto *edit = new ui::DBDateEdit(this);
     edit->setObjectName(name);
     edit->setMinimumWidth(120);
+    addFieldRow(edit, labelName, caption);
+    return edit;
+}
+
+QLabel *ReportDialog::addFieldRow(QWidget *field, const QString &labelName, const lang::Key &caption)
+{
     auto *label = new QLabel(lang::text(caption), this);
     label->setObjectName(labelName);
-    label->setBuddy(edit);
+    label->setBuddy(field);
     const int row = m_fields->rowCount();
     m_fields->addWidget(label, row, 0);
-    m_fields->addWidget(edit, row, 1);
+    m_fields->addWidget(field, row, 1);
     m_ownLabels.emplace_back(label, caption);
-    return edit;
+    return label;
 }
 
 void ReportDialog::retranslate()
@@ -264,7 +270,8 @@ void ReportDialog::FormClose()
         return;
     m_shown = false;
     if (db::DataSet *table = m_setup.lookupSource ? m_setup.lookupSource->dataSet() : nullptr)
-        if (m_setup.opening == LookupOpening::Always || m_openedHere)
+        // Also in the dialogs that open it always: a table an entry window keeps open stays open.
+        if (m_openedHere)
             table->close();
     m_openedHere = false;
     closeData();

@@ -115,6 +115,8 @@ protected:
 
     // A date picker of the dialog's own below the frame's controls, its label retranslated with the frame's.
     ui::DBDateEdit *addDatePicker(const QString &name, const QString &labelName, const lang::Key &caption);
+    // A control of the dialog's own in a row below the frame's, its label retranslated with the frame's.
+    QLabel *addFieldRow(QWidget *field, const QString &labelName, const lang::Key &caption);
 
     // A key range on a data-module table for this run only: removed when the run ends, also when it fails.
     void setRunRange(db::DataSet &table, const QVariantList &from, const QVariantList &to);
