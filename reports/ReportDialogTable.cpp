@@ -7,6 +7,7 @@
 #include "reports/TDlgClientOutStatement.h"
 #include "reports/TDlgClientStatement.h"
 #include "reports/TDlgClientUnpaid.h"
+#include "reports/TDlgClientMonthlySales.h"
 
 #include <memory>
 
@@ -86,6 +87,8 @@ ReportDialogOpener reportDialogOpener(const QString &dialog, const ReportContext
         return openerOf<TDlgClientOutStatement>(context);
     if (dialog == QLatin1String("TDlgClientStatement"))
         return openerOf<TDlgClientStatement>(context);
+    if (dialog == QLatin1String("TDlgClientMonthlySales"))
+        return openerOf<TDlgClientMonthlySales>(context);
     return {};
 }
 
