@@ -8,6 +8,7 @@
 #include "reports/TDlgClientStatement.h"
 #include "reports/TDlgClientUnpaid.h"
 #include "reports/TDlgClientMonthlySales.h"
+#include "reports/TDlgStockMonthlySales.h"
 
 #include <memory>
 
@@ -89,6 +90,8 @@ ReportDialogOpener reportDialogOpener(const QString &dialog, const ReportContext
         return openerOf<TDlgClientStatement>(context);
     if (dialog == QLatin1String("TDlgClientMonthlySales"))
         return openerOf<TDlgClientMonthlySales>(context);
+    if (dialog == QLatin1String("TDlgStockMonthlySales"))
+        return openerOf<TDlgStockMonthlySales>(context);
     return {};
 }
 

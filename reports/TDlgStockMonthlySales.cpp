@@ -1,0 +1,142 @@
+#include "reports/TDlgStockMonthlySales.h"
+
+#include "data/dmMData.h"
+#include "platform/money/Cents.h"
+#include "reports/StockQuantityText.h"
+
+using namespace reports;
+
+namespace {
+
+ReportDialogSetup stockSetup(const ReportContext &context)
+{
+    ReportDialogSetup setup{QStringLiteral("DlgStockMonthlySales"), QStringLiteral("TDlgStockMonthlySales"),
+                            LANG_KEY_IN("TDlgStockMonthlySales", "Caption")};
+    setup.lookupSource = &context.dataModule->dsStock;
+    setup.lookupField = QStringLiteral("StockCode");
+    setup.lookupColumns = LANG_KEY_IN("TwoListReport", "StockLookup.Columns");
+    setup.period = true;
+    return setup;
+}
+
+const TwoListData lists{"quStock", "taStock", "Stock.DB", "StockCode", "InventoryCode", "quDetail", "quSr", false,
+                       CloseUpRule::WhenPicked};
+
+// Every item of the range that any stock movement of the period touches; lines without a stock code
+// (labour, freight) stay out.
+const QString masterSql = QStringLiteral(
+    "select distinct \"InventoryCode\" from \"StockJnl\" where \"InventoryCode\" between :PrintFrom and :PrintTo"
+    " and \"InventoryCode\" <> '' and \"JnlDate\" between :FromDate and :ToDate order by \"InventoryCode\"");
+
+// The item's lines of the period. The gross follows the line's own amount rule: a line priced in the
+// small unit is its quantity times the price; one priced per large unit adds the small remainder at the
+// price per small unit (a quantity per large unit of 0 or less counts as 1).
+QString linesSql(const TradeSide &side, const char *header, const char *lines)
+{
+    const QString p = QStringLiteral("coalesce(l.\"UnitPrice\", 0)");
+    const QString gross =
+        QStringLiteral("(case when l.\"Qty\" = l.\"UnitQty\" then coalesce(l.\"UnitQty\", 0) * %1"
+                       " else coalesce(l.\"LargeQty\", 0) * %1 + coalesce(l.\"SmallQty\", 0) * %1"
+                       " / (case when s.\"QtyPerLargeUnit\" > 0 then s.\"QtyPerLargeUnit\" * 1.0 else 1.0 end) end)")
+            .arg(p);
+    const QString net = QStringLiteral("%1 * (1 - coalesce(l.\"ItemDiscount\", 0) / 100.0)"
+                                       " * (1 - coalesce(h.\"DiscountRate\", 0) / 100.0)"
+                                       " * (1 - coalesce(h.\"DiscountRate2\", 0) / 100.0)")
+                            .arg(gross);
+    return QStringLiteral(
+               "select h.\"InvoiceDate\", h.\"InvoiceNo\", h.\"Saleman\", h.\"DiscountRate\", h.\"DiscountRate2\","
+               " l.\"InventoryCode\", coalesce(l.\"UnitQty\", 0) as \"UnitQty\", %1 as \"UnitPrice\", l.\"LargeUnit\","
+               " l.\"SmallUnit\", coalesce(l.\"LargeQty\", 0) as \"LargeQty\", coalesce(l.\"SmallQty\", 0) as \"SmallQty\","
+               " coalesce(l.\"Qty\", 0) as \"Qty\", %2 as \"TotalCost\", %3 as \"Amt\", %4 - %3 as \"DiscountAmount\""
+               " from \"%5\" l join \"%6\" h on h.\"InvoiceNo\" = l.\"InvoiceNo\""
+               " left join \"Stock\" s on s.\"StockCode\" = l.\"InventoryCode\""
+               " where l.\"InventoryCode\" = :InventoryCode and h.\"InvoiceDate\" between :FromDate and :ToDate"
+               " order by h.\"InvoiceDate\", h.\"InvoiceNo\", l.\"ItemNo\"")
+        .arg(p, side.cost ? QStringLiteral("coalesce(l.\"TotalCost\", 0)") : QStringLiteral("0"), net, gross,
+             QLatin1String(lines), QLatin1String(header));
+}
+
+// The stored columns, so that the list can carry its calculated ones.
+void declareLineFields(db::DataSet &list, const char *gp, const char *gpRate, int unitQtySize)
+{
+    using K = db::FieldKind;
+    declareListFields(list, {{"InvoiceDate", K::Date}, {"InvoiceNo", K::String}, {"Saleman", K::String},
+                                        {"DiscountRate", K::Float}, {"DiscountRate2", K::Float},
+                                        {"InventoryCode", K::String}, {"UnitQty", K::Float}, {"UnitPrice", K::Currency},
+                                        {"LargeUnit", K::String}, {"SmallUnit", K::String}, {"LargeQty", K::Float},
+                                        {"SmallQty", K::Float}, {"Qty", K::Float}, {"TotalCost", K::Currency},
+                                        {"Amt", K::Float}, {"DiscountAmount", K::Float}});
+    list.addField(QStringLiteral("AutoUnitQty"), K::String, unitQtySize, db::FieldRole::Calculated);
+    list.addField(QString::fromLatin1(gp), K::Float, 0, db::FieldRole::Calculated);
+    list.addField(QString::fromLatin1(gpRate), K::Float, 0, db::FieldRole::Calculated);
+}
+
+} // namespace
+
+TDlgStockMonthlySales::TDlgStockMonthlySales(const ReportContext &context, QWidget *parent)
+    : TwoListReport(context, stockSetup(context), salesSide(), lists, parent)
+{
+    quMaster.setSql(masterSql);
+    quDocuments.setSql(linesSql(side, side.header, side.lines));
+    quReturns.setSql(linesSql(side, side.returnHeader, side.returnLines));
+    declareLineFields(quDocuments, "GP", "GPRate", 50);
+    declareLineFields(quReturns, "Gp", "GpRate", 80);
+
+    const QRectF number{0, 0, 26, 5}, date{27, 0, 20, 5}, person{48, 0, 16, 5}, qty{65, 0, 26, 5},
+        price{92, 0, 20, 5}, amount{113, 0, 22, 5}, gp{136, 0, 20, 5}, rate{157, 0, 14, 5}, discount{172, 0, 24, 5};
+    const QString rateFormat = QStringLiteral("0.00 %");
+    // The return list's Gp and GpRate answer to the same names.
+    auto columns = [&](const char *gpField, const char *rateField) {
+        return std::vector<ListColumn>{
+            {"InvoiceNo", LANG_KEY_IN("ReportCaptions", "Invoice No."), number},
+            {"InvoiceDate", LANG_KEY_IN("ReportCaptions", "Date"), date},
+            {"Saleman", side.personCaption, person},
+            {"AutoUnitQty", LANG_KEY_IN("ReportCaptions", "Quantity"), qty, {}, Qt::AlignRight},
+            {"UnitPrice", LANG_KEY_IN("ReportCaptions", "Unit Price"), price, amountFormat, Qt::AlignRight},
+            {"Amt", LANG_KEY_IN("ReportCaptions", "Amount"), amount, amountFormat, Qt::AlignRight},
+            {gpField, LANG_KEY_IN("ReportCaptions", "Gross Profit"), gp, amountFormat, Qt::AlignRight},
+            {rateField, LANG_KEY_IN("ReportCaptions", "GP %"), rate, rateFormat, Qt::AlignRight},
+            {"DiscountAmount", LANG_KEY_IN("ReportCaptions", "Discount"), discount, amountFormat, Qt::AlignRight}};
+    };
+    buildTwoListLayout({LANG_KEY_IN("ReportCaptions", "Stock Monthly Sales Report"),
+                         report::PageSetup::a4(),
+                         "InventoryCode",
+                         "EName",
+                         columns("GP", "GPRate"),
+                         {{"Qty", qty, SumKind::Quantity}, {"Amt", amount}, {"GP", gp}, {"DiscountAmount", discount}},
+                         "ESmallUnit",
+                         side.documentList,
+                         side.returnList,
+                         LANG_KEY_IN("ReportCaptions", "Individual Sub-Total:"),
+                         LANG_KEY_IN("ReportCaptions", "Total Sales:"),
+                         LANG_KEY_IN("ReportCaptions", "Total Return:"),
+                         LANG_KEY_IN("ReportCaptions", "Net Total:")});
+}
+
+void TDlgStockMonthlySales::setParams()
+{
+    quMaster.setParam(QStringLiteral("PrintFrom"), FPrintFrom);
+    quMaster.setParam(QStringLiteral("PrintTo"), FPrintTo);
+    for (db::Query *query : {&quMaster, &quDocuments, &quReturns}) {
+        query->setParam(QStringLiteral("FromDate"), FFromDate);
+        query->setParam(QStringLiteral("ToDate"), FToDate);
+    }
+}
+
+void TDlgStockMonthlySales::quDetailCalcFields(db::DataSet &row)
+{
+    const bool isReturn = &row == &quReturns;
+    auto number = [&](const char16_t *name) { return row.field(name).asFloat(); };
+    row.field(u"AutoUnitQty")
+        .setString(lineAutoUnitQty(number(u"Qty"), number(u"UnitQty"), number(u"LargeQty"), number(u"SmallQty"),
+                                   row.field(u"LargeUnit").asString(), row.field(u"SmallUnit").asString()));
+    const double amount = number(u"Amt");
+    const double gp = amount - number(u"TotalCost");
+    row.field(isReturn ? u"Gp" : u"GP").setFloat(gp);
+    // A residue of a cent's fraction is no amount: it would print a huge rate.
+    db::Field &rate = row.field(isReturn ? u"GpRate" : u"GPRate");
+    if (money::cents(amount) != 0)
+        rate.setFloat(gp / amount * 100);
+    else
+        rate.clear();
+}
