@@ -8,6 +8,7 @@
 #include "reports/TDlgClientStatement.h"
 #include "reports/TDlgClientUnpaid.h"
 #include "reports/TDlgClientMonthlySales.h"
+#include "reports/TDlgClientStockMSales.h"
 #include "reports/TDlgStockMonthlySales.h"
 
 #include <memory>
@@ -92,6 +93,8 @@ ReportDialogOpener reportDialogOpener(const QString &dialog, const ReportContext
         return openerOf<TDlgClientMonthlySales>(context);
     if (dialog == QLatin1String("TDlgStockMonthlySales"))
         return openerOf<TDlgStockMonthlySales>(context);
+    if (dialog == QLatin1String("TDlgClientStockMSales"))
+        return openerOf<TDlgClientStockMSales>(context);
     return {};
 }
 
