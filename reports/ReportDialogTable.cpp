@@ -9,6 +9,7 @@
 #include "reports/TDlgClientUnpaid.h"
 #include "reports/TDlgClientMonthlySales.h"
 #include "reports/TDlgClientStockMSales.h"
+#include "reports/TDlgStockClientMSales.h"
 #include "reports/TDlgStockMonthlySales.h"
 
 #include <memory>
@@ -95,6 +96,8 @@ ReportDialogOpener reportDialogOpener(const QString &dialog, const ReportContext
         return openerOf<TDlgStockMonthlySales>(context);
     if (dialog == QLatin1String("TDlgClientStockMSales"))
         return openerOf<TDlgClientStockMSales>(context);
+    if (dialog == QLatin1String("TDlgStockClientMSales"))
+        return openerOf<TDlgStockClientMSales>(context);
     return {};
 }
 
