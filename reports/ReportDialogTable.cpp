@@ -9,6 +9,7 @@
 #include "reports/TDlgClientUnpaid.h"
 #include "reports/TDlgClientMonthlySales.h"
 #include "reports/TDlgClientStockMSales.h"
+#include "reports/TDlgInvoiceJnl.h"
 #include "reports/TDlgStockClientMSales.h"
 #include "reports/TDlgStockMonthlySales.h"
 
@@ -98,6 +99,8 @@ ReportDialogOpener reportDialogOpener(const QString &dialog, const ReportContext
         return openerOf<TDlgClientStockMSales>(context);
     if (dialog == QLatin1String("TDlgStockClientMSales"))
         return openerOf<TDlgStockClientMSales>(context);
+    if (dialog == QLatin1String("TDlgInvoiceJnl"))
+        return openerOf<TDlgInvoiceJnl>(context);
     return {};
 }
 
