@@ -4,6 +4,8 @@
 
 #include "data/DataModulePorts.h"
 
+#include <QProcess>
+
 namespace reportstest {
 
 void ReportsTest::SetUp()
@@ -116,22 +118,7 @@ void ReportsTest::postInvoices(const std::vector<PostedInvoice> &invoices)
     UnexpectedMessages messages;
     ListPrices prices;
     InvoiceWindow window(dm->taInvoice);
-    struct PortsGuard
-    {
-        TdmMasterData &module;
-        MessagePort *messages = module.messages;
-        UnitPricePort *unitPrice = module.unitPrice;
-        DocumentWindowPort *documentWindow = module.documentWindow;
-        ~PortsGuard()
-        {
-            module.messages = messages;
-            module.unitPrice = unitPrice;
-            module.documentWindow = documentWindow;
-        }
-    } restore{*dm};
-    dm->messages = &messages;
-    dm->unitPrice = &prices;
-    dm->documentWindow = &window;
+    PostingPorts ports(*dm, &messages, &prices, &window);
     TdmMasterData &m = *dm;
     const std::vector<db::DataSet *> tables{&m.taInvoice, &m.taInvItem, &m.taClient,   &m.ClientSearch, &m.taTerms,
                                             &m.taStock,   &m.StockSearch, &m.taStockJnl, &m.taTax,      &m.taCompany,
@@ -203,6 +190,31 @@ void ReportsTest::seedJournal()
         execute(QStringLiteral("INSERT INTO \"ARPAID\" (\"JnlNo\", \"ItemNo\", \"InvoiceNo\", \"Pay\", \"JnlDate\")"
                                " VALUES ('AR000004', :N, :I, :P, '2026-03-10')"),
                 {{QStringLiteral("N"), item}, {QStringLiteral("I"), invoice}, {QStringLiteral("P"), pay}});
+}
+
+PostingPorts::PostingPorts(TdmMasterData &module, MessagePort *messages, UnitPricePort *unitPrice,
+                           DocumentWindowPort *window)
+    : m_module(module), m_messages(module.messages), m_unitPrice(module.unitPrice), m_window(module.documentWindow)
+{
+    module.messages = messages;
+    module.unitPrice = unitPrice;
+    module.documentWindow = window;
+}
+
+PostingPorts::~PostingPorts()
+{
+    m_module.messages = m_messages;
+    m_module.unitPrice = m_unitPrice;
+    m_module.documentWindow = m_window;
+}
+
+QString toolOutput(const QString &program, const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(30000) || tool.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(tool.readAllStandardOutput());
 }
 
 ::testing::AssertionResult matchesGolden(const report::PageModel &model, const QString &name)

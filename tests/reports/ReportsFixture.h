@@ -14,6 +14,11 @@
 #include <optional>
 #include <vector>
 
+class DocumentWindowPort;
+class MessagePort;
+class TdmMasterData;
+class UnitPricePort;
+
 namespace reportstest {
 
 class ReportsTest : public testsupport::ReportDialogTest
@@ -63,6 +68,25 @@ protected:
     };
     void postInvoices(const std::vector<PostedInvoice> &invoices);
 };
+
+// The data module's posting ports replaced while a test posts documents, put back afterwards.
+class PostingPorts
+{
+public:
+    PostingPorts(TdmMasterData &module, MessagePort *messages, UnitPricePort *unitPrice, DocumentWindowPort *window);
+    ~PostingPorts();
+    PostingPorts(const PostingPorts &) = delete;
+    PostingPorts &operator=(const PostingPorts &) = delete;
+
+private:
+    TdmMasterData &m_module;
+    MessagePort *m_messages;
+    UnitPricePort *m_unitPrice;
+    DocumentWindowPort *m_window;
+};
+
+// The standard output of a tool (pdftotext, pdfinfo); empty when it fails.
+QString toolOutput(const QString &program, const QStringList &arguments);
 
 // Compares the page text with tests/reports/golden/<name>.txt; TOLVANE_UPDATE_GOLDEN=1 rewrites it.
 ::testing::AssertionResult matchesGolden(const report::PageModel &model, const QString &name);
