@@ -7,6 +7,9 @@
 #include "reports/TDlgClientOutStatement.h"
 #include "reports/TDlgClientStatement.h"
 #include "reports/TDlgClientUnpaid.h"
+#include "reports/TDlgStockAdjustment.h"
+#include "reports/TDlgStockJnl.h"
+#include "reports/TDlgStockMove.h"
 
 #include <memory>
 
@@ -86,6 +89,12 @@ ReportDialogOpener reportDialogOpener(const QString &dialog, const ReportContext
         return openerOf<TDlgClientOutStatement>(context);
     if (dialog == QLatin1String("TDlgClientStatement"))
         return openerOf<TDlgClientStatement>(context);
+    if (dialog == QLatin1String("TDlgStockJnl"))
+        return openerOf<TDlgStockJnl>(context);
+    if (dialog == QLatin1String("TDlgStockMove"))
+        return openerOf<TDlgStockMove>(context);
+    if (dialog == QLatin1String("TDlgStockAdjustment"))
+        return openerOf<TDlgStockAdjustment>(context);
     return {};
 }
 
