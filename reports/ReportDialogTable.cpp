@@ -8,8 +8,12 @@
 #include "reports/TDlgClientStatement.h"
 #include "reports/TDlgClientUnpaid.h"
 #include "reports/TDlgStockAdjustment.h"
+#include "reports/TDlgStockBalance.h"
+#include "reports/TDlgStockInformation.h"
 #include "reports/TDlgStockJnl.h"
 #include "reports/TDlgStockMove.h"
+#include "reports/TDlgStockOutList.h"
+#include "reports/TDlgStockPrice.h"
 
 #include <memory>
 
@@ -95,6 +99,14 @@ ReportDialogOpener reportDialogOpener(const QString &dialog, const ReportContext
         return openerOf<TDlgStockMove>(context);
     if (dialog == QLatin1String("TDlgStockAdjustment"))
         return openerOf<TDlgStockAdjustment>(context);
+    if (dialog == QLatin1String("TDlgStockOutList"))
+        return openerOf<TDlgStockOutList>(context);
+    if (dialog == QLatin1String("TDlgStockBalance"))
+        return openerOf<TDlgStockBalance>(context);
+    if (dialog == QLatin1String("TDlgStockPrice"))
+        return openerOf<TDlgStockPrice>(context);
+    if (dialog == QLatin1String("TDlgStockInformation"))
+        return openerOf<TDlgStockInformation>(context);
     return {};
 }
 

@@ -247,7 +247,9 @@ TEST_F(FrameTest, DialogTableListsTheThirtyTwoReportsAndOpensOnlyTheBuiltOnes)
     }
     EXPECT_EQ(fids.size(), 32);
     EXPECT_EQ(built, QSet<QString>({"TDlgARJournal", "TDlgClientBalance", "TDlgClientUnpaid", "TDlgClientAging",
-                                    "TDlgClientStatement", "TDlgClientOutStatement"}));
+                                    "TDlgClientStatement", "TDlgClientOutStatement",
+                                    "TDlgStockJnl", "TDlgStockMove", "TDlgStockAdjustment",
+                                    "TDlgStockOutList", "TDlgStockBalance", "TDlgStockPrice", "TDlgStockInformation"}));
     EXPECT_EQ(reports::findReportDialog(u"TDlgClientAging")->fid, 43000);
     EXPECT_STREQ(reports::findReportDialog(u"TDlgClientAging")->templateBase, "ArAging");
     EXPECT_EQ(reports::findReportDialog(u"TfmInvoice"), nullptr);
