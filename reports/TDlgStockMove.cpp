@@ -4,10 +4,8 @@
 #include "platform/report/Component.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/DBDateEdit.h"
-#include "reports/ReportData.h"
 #include "reports/ReportLayout.h"
 #include "reports/StockQuantityText.h"
-#include "reports/StockReportSetup.h"
 
 using namespace report;
 using namespace reports;
@@ -22,9 +20,15 @@ ReportDialogSetup moveSetup()
     return setup;
 }
 
+// The fields the list shows, with the item's name and units: a year of rows looks up no item one by
+// one, and copies no column it does not print.
 const QString movesSql = QStringLiteral(
-    "select * from \"StockJnl\" where \"JnlDate\" between :FromDate and :ToDate"
-    " order by \"JnlDate\", \"BillNo\", \"ItemNo\"");
+    "select J.\"BillNo\", J.\"ItemNo\", J.\"Reason\", J.\"InventoryCode\", J.\"JnlDate\", J.\"Qty\","
+    " J.\"UnitQty\", J.\"LargeQty\", J.\"SmallQty\", S.\"EName\" as \"InventoryName\","
+    " S.\"ELargeUnit\" as \"LargeUnit\", S.\"ESmallUnit\" as \"SmallUnit\""
+    " from \"StockJnl\" J left join \"Stock\" S on S.\"StockCode\" = J.\"InventoryCode\""
+    " where J.\"JnlDate\" between :FromDate and :ToDate"
+    " order by J.\"JnlDate\", J.\"BillNo\", J.\"ItemNo\"");
 
 } // namespace
 
@@ -32,16 +36,15 @@ TDlgStockMove::TDlgStockMove(const ReportContext &context, QWidget *parent)
     : ReportDialog(context, moveSetup(), parent),
       ppDBPipelineCompany(QStringLiteral("ppDBPipelineCompany"), context.dataModule->taCompany)
 {
-    db::Database *database = &context.dataModule->dsOndrel;
-    taStock.setDatabase(database);
-    taStock.setTableName(QStringLiteral("stock.db"));
-    taStock.setIndexFields(QStringLiteral("StockCode"));
-
-    quMaster.setDatabase(database);
-    declareTableFields(quMaster, "stockjnl.db");
-    addUnitLookups(quMaster, taStock);
-    quMaster.addField(QStringLiteral("InventoryName"), db::FieldKind::String, 50, db::FieldRole::Lookup).lookup = {
-        &taStock, QStringLiteral("InventoryCode"), QStringLiteral("StockCode"), QStringLiteral("EName")};
+    quMaster.setDatabase(&context.dataModule->dsOndrel);
+    using K = db::FieldKind;
+    for (auto [name, kind, size] : {std::tuple{"BillNo", K::String, 20}, std::tuple{"ItemNo", K::Float, 0},
+                                    std::tuple{"Reason", K::String, 20}, std::tuple{"InventoryCode", K::String, 15},
+                                    std::tuple{"JnlDate", K::Date, 0}, std::tuple{"Qty", K::Float, 0},
+                                    std::tuple{"UnitQty", K::Float, 0}, std::tuple{"LargeQty", K::Float, 0},
+                                    std::tuple{"SmallQty", K::Float, 0}, std::tuple{"InventoryName", K::String, 50},
+                                    std::tuple{"LargeUnit", K::String, 8}, std::tuple{"SmallUnit", K::String, 8}})
+        quMaster.addField(QString::fromLatin1(name), kind, size);
     quMaster.addField(QStringLiteral("AutoUnitQty"), db::FieldKind::String, 50, db::FieldRole::Calculated);
     quMaster.setSql(movesSql);
     quMaster.onCalcFields = [this](db::DataSet &ds) { quMasterCalcFields(ds); };
@@ -89,22 +92,15 @@ void TDlgStockMove::showDefaults()
 
 void TDlgStockMove::openData()
 {
-    taStock.open();
     quMaster.close();
     quMaster.setParam(QStringLiteral("FromDate"), FFromDate);
     quMaster.setParam(QStringLiteral("ToDate"), FToDate);
     quMaster.open();
 }
 
-void TDlgStockMove::afterRun()
-{
-    taStock.close();
-}
-
 void TDlgStockMove::closeData()
 {
     quMaster.close();
-    taStock.close();
 }
 
 void TDlgStockMove::quMasterCalcFields(db::DataSet &dataSet)

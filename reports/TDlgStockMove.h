@@ -1,10 +1,10 @@
 // The stock movement list (DlgStockMove): every stock-journal row of a period, by date and bill number,
-// with the item's name and the quantity in large and small units. No code range, no totals.
+// with the item's name and the quantity in large and small units (both joined from the stock file). No
+// code range, no totals.
 #pragma once
 
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
-#include "platform/db/Table.h"
 #include "platform/report/DataSetPipeline.h"
 #include "reports/ReportDialog.h"
 
@@ -17,8 +17,6 @@ public:
 
     db::Query quMaster{QStringLiteral("quMaster")};
     db::DataSource dsMaster{&quMaster};
-    // The item names and units of the rows; open only while a report runs.
-    db::Table taStock{QStringLiteral("taStock")};
 
     report::DataSetPipeline ppDBPipelineStockMove{QStringLiteral("ppDBPipelineStockMove"), quMaster};
     report::DataSetPipeline ppDBPipelineCompany;
@@ -28,7 +26,6 @@ public:
 protected:
     void showDefaults() override;
     void openData() override;
-    void afterRun() override;
     void closeData() override;
 
 private:

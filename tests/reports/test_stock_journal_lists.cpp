@@ -77,8 +77,6 @@ TEST_F(StockListsTest, MovementListShowsTheRowsOfThePeriodByDateAndBill)
     EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextAutoUnitQty")), QStringList({"1PCS", "-3PCS", "4REAM"}));
     EXPECT_EQ(pages.texts(QStringLiteral("ppLabelPrintRange")), QStringList({"20/03/2026 - 20/03/2026"}));
     EXPECT_TRUE(matchesGolden(pages, QStringLiteral("stock-movement")));
-    // The item table is the run's own: closed again afterwards.
-    EXPECT_FALSE(dialog.taStock.active());
 
     dialog.wwDBDTFromDate->setText({});
     dialog.wwDBDTToDate->setText({});
