@@ -4,8 +4,13 @@
 // the card's per-item detail and opening statements through the dataset layer against the same
 // statements prepared through the SQLite C API on the same file. Each figure is a ratio of two sides
 // measured in turn in the same run: counters large_ms, small_ms and ratio (target at most 2), and
-// dataset_us, raw_us and ratio (target at most 3).
+// dataset_us, raw_us and ratio (target at most 3); and the movement list of the large journal's whole
+// year against the report benchmarks' receivables journal of about the same page count: ratio of the
+// times (at most 2) and memory_ratio of the heap each run holds at its end with its pages (at most 1.5;
+// the peaks, which count the mapped database file, are shown beside).
 #include "BenchDataFolder.h"
+#include "JournalReport.h"
+#include "JournalTable.h"
 
 #include "data/dmMDataGlobals.h"
 #include "platform/db/Connection.h"
@@ -14,10 +19,14 @@
 #include "platform/report/RecordingReportRunner.h"
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBLookupCombo.h"
+#include "platform/report/DataSetPipeline.h"
 #include "reports/TDlgStockJnl.h"
+#include "reports/TDlgStockMove.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -182,6 +191,102 @@ void BM_CardStatementsDatasetAgainstRaw(benchmark::State &state)
     state.counters["ratio"] = datasetUs / rawUs;
 }
 BENCHMARK(BM_CardStatementsDatasetAgainstRaw)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// A figure of this process's memory in kB: "VmHWM:" the peak resident memory since it was last cleared,
+// "RssAnon:" the resident heap (without the mapped database file, which is the system's cache).
+qint64 statusKb(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+void clearPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+struct Measured
+{
+    double ms = 0;
+    double peakKb = 0; // the peak the run added
+    double heapKb = 0; // the heap it holds at its end, its pages still kept
+};
+// One run of `generate`, which returns before it lets its pages go.
+template <class Run>
+Measured measured(Run &&generate)
+{
+    clearPeak();
+    const qint64 peakBefore = statusKb("VmHWM:"), heapBefore = statusKb("RssAnon:");
+    QElapsedTimer timer;
+    timer.start();
+    Measured m;
+    generate([&] { m.heapKb = double(statusKb("RssAnon:") - heapBefore); });
+    m.ms = double(timer.nsecsElapsed()) / 1e6;
+    m.peakKb = double(statusKb("VmHWM:") - peakBefore);
+    return m;
+}
+
+void BM_MovementListYearAgainstJournalReport(benchmark::State &state)
+{
+    report::RecordingReportRunner runner;
+    report::ScopedReportRunner scoped(runner);
+    CardFolder &big = large();
+    TDlgStockMove moves(reports::ReportContext{&big.folder.dm, nullptr, {}, {}});
+    moves.FormShow();
+    moves.wwDBDTFromDate->setText({});
+    moves.wwDBDTToDate->setText({});
+    // The journal report's rows per page, from a small run.
+    auto journalPages = [](int rows) {
+        QTemporaryDir dir;
+        db::Database database;
+        database.setPath(dir.path());
+        database.connect();
+        createJournalTable(database, rows);
+        db::Query query(QStringLiteral("quArJnl"));
+        query.setDatabase(&database);
+        query.setSql(QStringLiteral("select * from arjnl order by ClientCode, JnlNo"));
+        report::DataSetPipeline journal(QStringLiteral("ppBDEPipelineArJnl"), query);
+        report::Report report;
+        report.addPipeline(journal);
+        buildJournal(report, journal.name());
+        int pages = 0;
+        const Measured m = measured([&](auto atEnd) {
+            const auto model = report.generate();
+            pages = model->pageCount();
+            atEnd();
+        });
+        return std::pair{pages, m};
+    };
+    const int sampleRows = 20000;
+    const double rowsPerPage = double(sampleRows) / journalPages(sampleRows).first;
+    for (auto _ : state) {
+        int movePages = 0;
+        const Measured move = measured([&](auto atEnd) {
+            moves.BitBtnPreviewClick();
+            movePages = runner.runs.back().pages->pageCount();
+            atEnd();
+            runner.runs.clear();
+        });
+        const auto [pages, journal] = journalPages(int(movePages * rowsPerPage));
+        state.counters["move_pages"] = movePages;
+        state.counters["journal_pages"] = pages;
+        state.counters["move_ms"] = move.ms;
+        state.counters["journal_ms"] = journal.ms;
+        state.counters["ratio"] = move.ms / journal.ms;
+        state.counters["move_peak_MB"] = move.peakKb / 1024;
+        state.counters["journal_peak_MB"] = journal.peakKb / 1024;
+        state.counters["move_heap_MB"] = move.heapKb / 1024;
+        state.counters["journal_heap_MB"] = journal.heapKb / 1024;
+        state.counters["memory_ratio"] = journal.heapKb > 0 ? move.heapKb / journal.heapKb : 0;
+    }
+}
+BENCHMARK(BM_MovementListYearAgainstJournalReport)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
