@@ -172,8 +172,8 @@ void ReportDialog::retranslate()
         if (label)
             label->setText(lang::text(key));
     };
-    setLabel(m_fromLabel, fromKey);
-    setLabel(m_toLabel, toKey);
+    setLabel(m_fromLabel, m_setup.fromCaption.value_or(fromKey));
+    setLabel(m_toLabel, m_setup.toCaption.value_or(toKey));
     setLabel(m_fromDateLabel, fromDateKey);
     setLabel(m_toDateLabel, toDateKey);
     setLabel(m_asDateLabel, asDateKey);
@@ -334,11 +334,17 @@ void ReportDialog::RunReport(QPushButton *button)
     }
     if (m_setup.asAt)
         FAsDate = repairAsAtDate(pickerDate(*wwDBDTAsDate));
-    openData();
-    bindReport();
-    if (auto *caption = ppReport1.find<report::Label>(QStringLiteral("ppLabelPrintRange")))
-        caption->setText(printRange());
-    ppReport1.run(button == BitBtnPreview ? report::Device::Screen : report::Device::Printer);
+    try {
+        openData();
+        bindReport();
+        if (auto *caption = ppReport1.find<report::Label>(QStringLiteral("ppLabelPrintRange")))
+            caption->setText(printRange());
+        ppReport1.run(button == BitBtnPreview ? report::Device::Screen : report::Device::Printer);
+    } catch (...) {
+        afterRun();
+        throw;
+    }
+    afterRun();
 }
 
 QDate ReportDialog::pickerDate(ui::DBDateEdit &picker)

@@ -34,8 +34,8 @@ class LanguageHotKeys;
 
 namespace reports {
 
-// Whether FormShow opens the lookup table always (and FormClose closes it always), or only when it is
-// closed (and FormClose closes it only then).
+// Whether FormShow opens the lookup table always, or only when it is closed. Either way FormClose closes
+// it only when FormShow opened it: another window (an open invoice) may be working with it.
 enum class LookupOpening { Always, WhenClosed };
 
 struct ReportDialogSetup
@@ -52,6 +52,8 @@ struct ReportDialogSetup
     std::optional<lang::Key> zeroCaption = std::nullopt; // cbZero and its caption
     int emptyToLength = reports::emptyToLength;
     bool fromCloseUp = true;            // choosing a From code copies it into the To combo
+    std::optional<lang::Key> fromCaption = std::nullopt; // the combos' labels; "From:" and "To:" by default
+    std::optional<lang::Key> toCaption = std::nullopt;
 };
 
 // A setup whose combos choose a range of customers from the data module's taClient.
@@ -111,6 +113,7 @@ protected:
     virtual void bindReport() {}                       // handlers onto the current layout, by name
     virtual QString printRange() const;                // default: the code range, then the period
     virtual void closeData() {}                        // what the dialog closes beyond the lookup table
+    virtual void afterRun() {}                         // after the report ran, also when the run failed
     virtual void retranslate();
 
     // A date picker of the dialog's own below the frame's controls, its label retranslated with the frame's.

@@ -12,6 +12,13 @@
 #include "reports/TDlgInvoiceJnl.h"
 #include "reports/TDlgStockClientMSales.h"
 #include "reports/TDlgStockMonthlySales.h"
+#include "reports/TDlgStockAdjustment.h"
+#include "reports/TDlgStockBalance.h"
+#include "reports/TDlgStockInformation.h"
+#include "reports/TDlgStockJnl.h"
+#include "reports/TDlgStockMove.h"
+#include "reports/TDlgStockOutList.h"
+#include "reports/TDlgStockPrice.h"
 
 #include <memory>
 
@@ -101,6 +108,20 @@ ReportDialogOpener reportDialogOpener(const QString &dialog, const ReportContext
         return openerOf<TDlgStockClientMSales>(context);
     if (dialog == QLatin1String("TDlgInvoiceJnl"))
         return openerOf<TDlgInvoiceJnl>(context);
+    if (dialog == QLatin1String("TDlgStockJnl"))
+        return openerOf<TDlgStockJnl>(context);
+    if (dialog == QLatin1String("TDlgStockMove"))
+        return openerOf<TDlgStockMove>(context);
+    if (dialog == QLatin1String("TDlgStockAdjustment"))
+        return openerOf<TDlgStockAdjustment>(context);
+    if (dialog == QLatin1String("TDlgStockOutList"))
+        return openerOf<TDlgStockOutList>(context);
+    if (dialog == QLatin1String("TDlgStockBalance"))
+        return openerOf<TDlgStockBalance>(context);
+    if (dialog == QLatin1String("TDlgStockPrice"))
+        return openerOf<TDlgStockPrice>(context);
+    if (dialog == QLatin1String("TDlgStockInformation"))
+        return openerOf<TDlgStockInformation>(context);
     return {};
 }
 

@@ -16,13 +16,15 @@ DBImage::DBImage(QWidget *parent) : QLabel(parent), m_link(new FieldLink(this))
     connect(m_link, &FieldLink::dataChanged, this, &DBImage::reload);
 }
 
+QImage decodePicture(const QByteArray &bytes)
+{
+    return bytes.isEmpty() ? QImage() : QImage::fromData(bytes);
+}
+
 void DBImage::reload()
 {
     const db::Field *field = m_link->field();
-    QImage image;
-    if (field && !field->isNull())
-        image.loadFromData(field->asBytes());
-    m_picture = QPixmap::fromImage(image);
+    m_picture = QPixmap::fromImage(field && !field->isNull() ? decodePicture(field->asBytes()) : QImage());
     showScaled();
 }
 

@@ -4,9 +4,14 @@
 
 #include "platform/ui/FieldLink.h"
 
+#include <QImage>
 #include <QLabel>
 
 namespace ui {
+
+// A stored picture's bytes as an image, in any format Qt's image readers know (JPEG, BMP, PNG, TIFF...);
+// a null image when they are empty or no reader can decode them.
+QImage decodePicture(const QByteArray &bytes);
 
 class DBImage : public QLabel {
     Q_OBJECT
