@@ -249,9 +249,7 @@ TEST_F(FrameTest, DialogTableListsTheThirtyTwoReportsAndOpensOnlyTheBuiltOnes)
     EXPECT_EQ(built, QSet<QString>({"TDlgARJournal", "TDlgClientBalance", "TDlgClientUnpaid", "TDlgClientAging",
                                     "TDlgClientStatement", "TDlgClientOutStatement", "TDlgClientMonthlySales",
                                     "TDlgStockMonthlySales", "TDlgClientStockMSales", "TDlgStockClientMSales",
-                                    "TDlgInvoiceJnl"}));
-                                    "TDlgClientStatement", "TDlgClientOutStatement",
-                                    "TDlgStockJnl", "TDlgStockMove", "TDlgStockAdjustment",
+                                    "TDlgInvoiceJnl", "TDlgStockJnl", "TDlgStockMove", "TDlgStockAdjustment",
                                     "TDlgStockOutList", "TDlgStockBalance", "TDlgStockPrice", "TDlgStockInformation"}));
     EXPECT_EQ(reports::findReportDialog(u"TDlgClientAging")->fid, 43000);
     EXPECT_STREQ(reports::findReportDialog(u"TDlgClientAging")->templateBase, "ArAging");
