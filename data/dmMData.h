@@ -17,6 +17,7 @@
 #include "platform/money/Scaled.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -321,6 +322,8 @@ public:
     void taVrItemBeforeDelete(db::DataSet& ds);
     void taVrItemAfterDelete(db::DataSet& ds);
     void DeleteVrItems();
+    void PostVRGLJnl();
+    void DeleteVRGLJnl();
 
     // --- goods receipt (its insert is taInvoiceBeforeInsert) ---
     void taGoodsReceiptBeforeEdit(db::DataSet& ds);
@@ -410,6 +413,18 @@ public:
     void CommitOpeningBalances(Party party);   // one transaction, all or nothing
     void DiscardOpeningBalances(Party party);
 
+    // --- general ledger (dmMDataLedger.cpp) ---
+    // Every ledger line posted into the cache moves its account's balance in its period (CurrentBal and
+    // YTDBal), the YTDBal of the account's later periods and the chart's CurrentBal; a removed one takes
+    // it back. A line without a period or a balance row moves only the chart; an account the chart does
+    // not know moves nothing.
+    void taJnlAfterPost(db::DataSet& ds);
+    void taJnlBeforeDelete(db::DataSet& ds);
+    // A new account: zero balances, and its balance rows "00" to PeriodCount in the cached taACBal.
+    void taACChartNewRecord(db::DataSet& ds);
+    void taACChartBeforePost(db::DataSet& ds);
+    void taACChartBalNewRecord(db::DataSet& ds);
+
     // --- stock adjustment (dmMDataStockAdjustment.cpp) ---
     // The reasons of an adjustment in list order, as stored, with the way each moves stock (+1 in, -1 out).
     struct AdjustmentReason {
@@ -488,6 +503,7 @@ private:
     // keeps those bindings, so the failed-save repair holds for every document.
     void bindDocumentEvents();
     void bindMasterEvents();
+    void bindLedgerEvents();
 
     // Events common to the cached documents.
     void nextItemNoFromLines(Document document);    // NextItemNo from the highest ItemNo of the lines + 1
@@ -535,6 +551,23 @@ private:
     // Wraps a header's after-post or after-delete: a failure before or in the apply repairs the document.
     db::Handler repairing(Document document, db::Handler handler);
     void repairAfterFailure(Document document);   // restore the checkpoint, else discard the document
+
+    // The ledger writers below the named ones (dmMDataLedger.cpp).
+    struct LedgerLine;
+    struct LedgerVoucher;
+    struct GoodsVoucher;
+    static const GoodsVoucher& goodsVoucher(Document document);
+    QHash<QString, QString> ledgerRoles();                   // the ACDEF row, by lower-case field name
+    QString paymentMethodAccount(const QString& method);     // pmethods.db's account of the method
+    void removeVoucher(const LedgerVoucher& voucher);
+    void writeVoucher(const LedgerVoucher& voucher, const std::vector<LedgerLine>& lines);   // removes first
+    void deleteVoucher(const LedgerVoucher& voucher);
+    LedgerVoucher goodsVoucherOf(const GoodsVoucher& goods);
+    void postGoodsVoucher(const GoodsVoucher& goods);
+    void deleteGoodsVoucher(const GoodsVoucher& goods);
+    LedgerVoucher paymentVoucherOf(Document document);
+    void postPaymentVoucher(Document document);
+    void moveLedgerBalances(const db::DataSet& line, int sign);
 
     std::vector<db::DataSet*> dataSets_;
     std::vector<std::pair<QString, db::DataSource*>> dataSources_;

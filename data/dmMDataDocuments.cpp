@@ -209,6 +209,8 @@ void TdmMasterData::bindDocumentEvents()
     taStockAdjustment.beforeDelete = guarded(Doc::StockAdjustment, bind(&M::taStockAdjustmentBeforeDelete));
     taStockAdjustment.afterDelete = repairing(Doc::StockAdjustment, bind(&M::taStockAdjustmentAfterDelete));
     taStockAdjustment.afterCancel = bind(&M::taStockAdjustmentAfterCancel);
+
+    bindLedgerEvents();
 }
 
 void TdmMasterData::nextItemNoFromLines(Document document)

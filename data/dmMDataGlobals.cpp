@@ -8,3 +8,4 @@ bool BulkUpdate = false;
 bool UseBarCodeReader = false;
 bool FoundByBarCode = false;
 bool NewFormat = false;
+int PeriodCount = 0;

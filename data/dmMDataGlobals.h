@@ -10,3 +10,4 @@ extern bool BulkUpdate;         // start-up upgrade or a bulk utility is running
 extern bool UseBarCodeReader;   // stock codes may be typed as bar codes
 extern bool FoundByBarCode;     // the last stock code typed on an invoice line was a bar code
 extern bool NewFormat;          // settings entry "New Format" is Yes: the newer invoice print dialogs only
+extern int PeriodCount;         // number of accounting periods (companion program present); new accounts get rows 00..N

@@ -123,10 +123,6 @@ void TdmMasterData::ReverseInvoiceClientBal() { reverseClientBalance(invoicePoli
 void TdmMasterData::DeleteInvoiceArJnl() { deleteReceivablesJournal(invoicePolicy); }
 void TdmMasterData::DeleteInvoiceArUnpaid() { deleteReceivablesOpenItem(invoicePolicy); }
 
-// The ledger lines come with the general-ledger rules.
-void TdmMasterData::PostInvoiceGLJnl() {}
-void TdmMasterData::DeleteInvoiceGLJnl() {}
-
 void TdmMasterData::taInvoiceBeforeDelete(db::DataSet&)
 {
     if (GLLink)

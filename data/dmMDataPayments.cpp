@@ -313,10 +313,6 @@ void TdmMasterData::DeleteArPayItems()
     deletePaymentLines(paymentSide(Doc::ArPay));
 }
 
-// The ledger lines come with the general-ledger rules.
-void TdmMasterData::PostArPayGLJnl() {}
-void TdmMasterData::DeleteArPayGLJnl() {}
-
 // --- vendor payment ---
 
 void TdmMasterData::taApPayBeforeInsert(db::DataSet&)
@@ -422,10 +418,6 @@ void TdmMasterData::DeleteApPayItems()
 {
     deletePaymentLines(paymentSide(Doc::ApPay));
 }
-
-// The ledger lines come with the general-ledger rules.
-void TdmMasterData::PostApPayGLJnl() {}
-void TdmMasterData::DeleteApPayGLJnl() {}
 
 // A line's edit that ends in cancel, like a delete, leaves no saved values for the next line.
 void TdmMasterData::paymentLineAfterCancel(db::DataSet&)

@@ -187,10 +187,6 @@ void TdmMasterData::ReversePurchaseVendorBal()
     reverseVendorBalance(taPurchase, purchasePayables.sign);
 }
 
-// The ledger lines come with the general-ledger rules.
-void TdmMasterData::PostPurchaseGLJnl() {}
-void TdmMasterData::DeletePurchaseGLJnl() {}
-
 void TdmMasterData::taPurchaseBeforeDelete(db::DataSet&)
 {
     if (GLLink)

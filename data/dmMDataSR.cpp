@@ -85,10 +85,6 @@ void TdmMasterData::DeleteSRArUnpaid() { deleteReceivablesOpenItem(salesReturnPo
 void TdmMasterData::PostSRClientBal() { postClientBalance(salesReturnPolicy); }
 void TdmMasterData::ReverseSRClientBal() { reverseClientBalance(salesReturnPolicy); }
 
-// The ledger lines come with the general-ledger rules.
-void TdmMasterData::PostSRGLJnl() {}
-void TdmMasterData::DeleteSRGLJnl() {}
-
 void TdmMasterData::taSRBeforeDelete(db::DataSet&)
 {
     if (GLLink)

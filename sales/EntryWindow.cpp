@@ -437,17 +437,25 @@ bool EntryWindow::numberTakenMeanwhile()
 
 bool EntryWindow::journalNoUsed(const QString& number)
 {
+    // With the ledger link the number is also a voucher's: lines standing under it (of any series, or the
+    // companion program's own) take it as well.
+    QStringList tables{db::Database::tableNameOf(m_settings.journalTable)};
+    if (dm().GLLink)
+        tables << QStringLiteral("JNL");
     db::Query& q = dm().quMaxCode;
-    q.close();
-    q.setDatabase(&dm().dsOndrel);
-    q.setSql(QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"JnlNo\" = :Number LIMIT 1")
-                 .arg(db::Database::tableNameOf(m_settings.journalTable)));
-    q.clearParams();
-    q.setParam(QStringLiteral("Number"), number);
-    q.open();
-    const bool found = !q.isEmpty();
-    q.close();
-    return found;
+    for (const QString& table : tables) {
+        q.close();
+        q.setDatabase(&dm().dsOndrel);
+        q.setSql(QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"JnlNo\" = :Number LIMIT 1").arg(table));
+        q.clearParams();
+        q.setParam(QStringLiteral("Number"), number);
+        q.open();
+        const bool found = !q.isEmpty();
+        q.close();
+        if (found)
+            return true;
+    }
+    return false;
 }
 
 static QString numberReuseQuestion(const QString& typed, const QString& replacement)

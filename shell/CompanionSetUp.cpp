@@ -5,6 +5,11 @@
 #include "platform/ui/BusyCursor.h"
 #include "shell/Main.h"
 
+#include <QScopeGuard>
+
+#include <optional>
+#include <vector>
+
 namespace {
 
 constexpr int kDefaultPeriodCount = 12;
@@ -53,15 +58,34 @@ void CompanionSetUp::setUpPeriods() {
 }
 
 void CompanionSetUp::setUpChart() {
-    openIfClosed(dm_.taACChart);
-    if (dm_.taACChart.isEmpty() && askAppendAc && askAppendAc()) {
-        ui::CursorScope busy;
+    db::Table& chart = dm_.taACChart;
+    db::Table& balances = dm_.taACBal;
+    db::Table& roles = dm_.taACDef;
+    openIfClosed(chart);
+    std::vector<db::DataSet*> applied{&chart};
+    const bool balancesWereOpen = balances.active();
+    // The copy is all or nothing: the accounts, their balance rows and the role accounts reach the tables
+    // in one transaction, so a copy that fails half-way leaves the chart empty and the question comes again.
+    const auto restore = qScopeGuard([&] {
+        for (db::DataSet* ds : applied) ds->cancelUpdates();
+        if (roles.cachedUpdates()) {
+            roles.close();
+            roles.setCachedUpdates(false);
+        }
+        if (!balancesWereOpen) balances.close();
+        chart.close();
+    });
+    std::optional<ui::CursorScope> busy;
+    if (chart.isEmpty() && askAppendAc && askAppendAc()) {
+        busy.emplace();
+        openIfClosed(balances);
+        roles.setCachedUpdates(true);
+        applied = {&chart, &balances, &roles};
         copyDefaultChart();
         writeRoleAccounts();
     }
     // The chart's cached changes are applied whatever was answered.
-    dm_.dsOndrel.applyUpdates({&dm_.taACChart});
-    dm_.taACChart.close();
+    dm_.dsOndrel.applyUpdates(applied);
 }
 
 void CompanionSetUp::copyDefaultChart() {
@@ -72,7 +96,10 @@ void CompanionSetUp::copyDefaultChart() {
     db::Table& source = dm_.taDefACChart;
     openIfClosed(source);
     openIfClosed(dm_.taACChartBal);
-    openIfClosed(dm_.taACBal);
+    const auto close = qScopeGuard([&] {
+        dm_.taACChartBal.close();
+        source.close();
+    });
     for (source.first(); !source.eof(); source.next()) {
         dm_.taACChart.append();
         for (const char* name : {"AccountCode", "AccountName", "Type", "Bank", "Opening", "CurrentBal"})
@@ -80,11 +107,9 @@ void CompanionSetUp::copyDefaultChart() {
         dm_.taACChart.field(u"AccountCName").setValue(source.field(chineseName).value());
         dm_.taACChart.post();
     }
-    dm_.taACChartBal.close();
-    source.close();
-    dm_.taACBal.close();
 }
 
+// Into the role table's cache: it is applied with the chart.
 void CompanionSetUp::writeRoleAccounts() {
     db::Table& acdef = dm_.taACDef;
     openIfClosed(acdef);
@@ -95,5 +120,4 @@ void CompanionSetUp::writeRoleAccounts() {
     for (const RoleAccount& role : roleAccounts())
         acdef.field(QString::fromLatin1(role.field)).setString(QString::fromLatin1(role.account));
     acdef.post();
-    acdef.close();
 }

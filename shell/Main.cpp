@@ -2,4 +2,3 @@
 
 TMainForm* MainForm = nullptr;
 QString DataFolder;
-int PeriodCount = 0;

@@ -1,6 +1,7 @@
 // A cached document reaches the tables all at once or not at all. The invoice is saved by its own posting
-// rules (stock, stock journal, sales-order line, journal, open item, customer balance); the ledger lines
-// are stood in for by a small writer hooked around the header's after-post, as the ledger rules will be.
+// rules (stock, stock journal, sales-order line, journal, open item, customer balance) and, with the
+// ledger link, its voucher: the receivables line on A1 (whose balances move) and the sales line on an
+// account the chart does not have.
 #include "test_datamodule_fixture.h"
 
 using datamodule_test::DataModuleTest;
@@ -43,31 +44,13 @@ protected:
             ds->open();
     }
 
-    // The invoice's own rules write stock, journals, last prices, the open item and the balance; the
-    // ledger lines, which come with the general-ledger rules, are stood in for here.
     void hookStandInRules()
     {
         TdmMasterData& m = *dm;
+        execute(QStringLiteral("insert into \"ACDEF\" (\"AR\", \"Sale\") values ('A1', 'S')"));
         m.taInvItem.beforeDelete = [this, module = m.taInvItem.beforeDelete](db::DataSet& line) {
             ++linesDeleted;
             module(line);
-        };
-        m.taInvoice.afterPost = [&m, module = m.taInvoice.afterPost](db::DataSet& h) {
-            const double balance = h.field(u"Balance").asFloat();
-            if (m.GLLink) {
-                if (m.taJnl.isEmpty()) {
-                    m.taJnl.append();
-                    m.taJnl.field(u"ItemNo").setInteger(1);
-                    m.taJnl.field(u"AccountCode").setString(QStringLiteral("A1"));
-                    m.taJnl.field(u"Dr").setFloat(balance);
-                    m.taJnl.post();
-                }
-                if (m.taACChart.findKey({"A1"}))
-                    addTo(m.taACChart, QStringLiteral("CurrentBal"), balance);
-                if (m.taACBal.findKey({"A1", "01"}))
-                    addTo(m.taACBal, QStringLiteral("CurrentBal"), balance);
-            }
-            module(h);
         };
     }
 
@@ -78,6 +61,7 @@ protected:
         h.append();
         h.field(u"InvoiceNo").setString(QStringLiteral("I1"));
         h.field(u"ARJnlNo").setString(QStringLiteral("AR1"));
+        h.field(u"Period").setString(QStringLiteral("01"));
         h.field(u"ClientCode").setString(QStringLiteral("C1"));
         h.field(u"CurRate").setFloat(1);
         h.field(u"ForeignItemTotal").setFloat(30);
@@ -134,7 +118,7 @@ TEST_F(InvoiceApplyTest, SaveWritesTheDocumentAndEmptiesEveryLog)
     EXPECT_EQ(dm->taInvoice.state(), db::State::Browse);
     expectWrittenOnce(30);
     expectNothingPending();
-    EXPECT_EQ(value(QStringLiteral("select \"Dr\" from \"JNL\" where \"JnlNo\" = 'AR1'")).toDouble(), 30.0);
+    EXPECT_EQ(value(QStringLiteral("select \"Dr\" from \"JNL\" where \"JnlNo\" = 'AR1' and \"ItemNo\" = 1")).toDouble(), 30.0);
     EXPECT_EQ(value(QStringLiteral("select \"CurrentBal\" from \"acchart\"")).toDouble(), 30.0);
     EXPECT_EQ(value(QStringLiteral("select \"CurrentBal\" from \"ACBAL\"")).toDouble(), 30.0);
 }
@@ -172,7 +156,7 @@ TEST_F(InvoiceApplyTest, FailureAtAnyWriteLeavesTablesAndDocumentAsBefore)
         if (failing % 2) {
             dm->taInvoice.post();
             expectWrittenOnce(30);
-            EXPECT_EQ(value(QStringLiteral("select count(*) from \"JNL\"")), QStringLiteral("1"));
+            EXPECT_EQ(value(QStringLiteral("select count(*) from \"JNL\"")), QStringLiteral("2"));
             EXPECT_EQ(value(QStringLiteral("select \"CurrentBal\" from \"ACBAL\"")).toDouble(), 30.0);
         } else {
             dm->taInvoice.cancel();

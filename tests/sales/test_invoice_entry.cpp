@@ -289,3 +289,15 @@ TEST_F(InvoiceEntry, AfterTheQuantityDialogTheCursorIsOnTheUnitPrice)
     messages.expect("AbortRecord", Answer::Yes);
     window->BitBtnCancel->click();
 }
+
+TEST_F(InvoiceEntry, WithTheLedgerLinkAddSkipsAJournalNumberThatLedgerLinesStandUnder)
+{
+    linkLedger("('01', '2026-01-01', '2026-12-31', 1)");
+    execute("insert into \"JNL\" (\"JnlNo\", \"ItemNo\", \"VoucherType\", \"Source\") values ('A000001', 1, 'GL', 'Gl')");
+    open();
+    ASSERT_TRUE(dm->GLLink);
+    add();
+    EXPECT_EQ(dm->taInvoice.field(u"ARJnlNo").asString(), "A000002");
+    messages.expect("AbortRecord", Answer::Yes);
+    window->BitBtnCancel->click();
+}
