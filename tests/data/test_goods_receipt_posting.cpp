@@ -124,6 +124,17 @@ TEST_F(GoodsReceiptTest, StockComesInAtRateOneInTheCompanyCurrency)
     expectNothingPending();
 }
 
+TEST_F(GoodsReceiptTest, ANewItemAndQuantityInOneEditTakeTheOldQuantityFromTheOldItem)
+{
+    newReceipt("GR1");
+    addLine(S1, 2, 0);
+    dm->taGoodsReceipt.post();
+    editLine(1, S2, 0, 20);
+    EXPECT_EQ(onHand(S1), 20.0);   // 44 less the 24 received
+    EXPECT_EQ(onHand(S2), 70.0);
+    EXPECT_EQ(stockAgreesWithJournal(), "S1|0|\nS2|0|\n");
+}
+
 TEST_F(GoodsReceiptTest, LinesGainingAndLosingTheirItemKeepStockEqualToTheJournal)
 {
     newReceipt("GR1");
