@@ -88,8 +88,9 @@ std::optional<double> averageRemovingLine(Scaled onHand, double average, Scaled 
     return weighted;
 }
 
-StockLinePosting::StockLinePosting(db::DataSet& stock, db::DataSet& journal, StockLinePolicy policy)
-    : stock_(stock), journal_(journal), policy_(std::move(policy))
+StockLinePosting::StockLinePosting(db::DataSet& stock, db::DataSet& journal, StockLinePolicy policy,
+                                   StockLineSource source)
+    : stock_(stock), journal_(journal), policy_(std::move(policy)), source_(std::move(source))
 {
 }
 
@@ -177,7 +178,7 @@ void StockLinePosting::moveItem(const QString& code, Scaled by,
 
 void StockLinePosting::writeJournal(const db::DataSet& line, const db::DataSet& header)
 {
-    const QVariant bill = line.field(u"InvoiceNo").value(), item = line.field(u"ItemNo").value();
+    const QVariant bill = line.field(source_.billField).value(), item = line.field(u"ItemNo").value();
     if (findOwnRow(header, {bill, item, policy_.reason})) {
         journal_.edit();
     } else {
@@ -186,25 +187,34 @@ void StockLinePosting::writeJournal(const db::DataSet& line, const db::DataSet& 
         journal_.field(u"ItemNo").setValue(item);
         journal_.field(u"Reason").setString(policy_.reason);
     }
-    for (const char16_t* name : {u"CurRate", u"CurCode", u"RefNo"})
-        journal_.field(name).setValue(header.field(name).value());
-    journal_.field(u"JnlDate").setValue(header.field(u"InvoiceDate").value());
+    if (source_.localCurrency) {
+        journal_.field(u"CurRate").setFloat(1);
+        journal_.field(u"CurCode").setString(source_.localCurrency());
+    } else {
+        journal_.field(u"CurRate").setValue(header.field(u"CurRate").value());
+        journal_.field(u"CurCode").setValue(header.field(u"CurCode").value());
+    }
+    journal_.field(u"RefNo").setValue(header.field(u"RefNo").value());
+    journal_.field(u"JnlDate").setValue(header.field(source_.dateField).value());
     journal_.field(u"InventoryCode").setValue(line.field(u"InventoryCode").value());
     for (const char16_t* name : {u"LargeQty", u"SmallQty", u"Qty", u"UnitQty"})
         journal_.field(name).setFloat(policy_.sign * line.field(name).asFloat());
     journal_.field(u"CUnit").setValue(line.field(u"LargeUnit").value());
     journal_.field(u"Unit").setValue(line.field(u"SmallUnit").value());
-    for (const char16_t* name : {u"ItemDiscount", u"ItemDiscountAmount", u"UnitPrice", u"ForUnitPrice", u"CostPrice",
-                                 u"ForCostPrice"})
+    for (const char16_t* name : {u"UnitPrice", u"ForUnitPrice", u"CostPrice", u"ForCostPrice"})
         journal_.field(name).setValue(line.field(name).value());
-    journal_.field(u"TotalDisRate1").setFloat(header.field(u"DiscountRate").asFloat());
-    journal_.field(u"TotalDisRate2").setFloat(header.field(u"DiscountRate2").asFloat());
+    if (!source_.localCurrency) {
+        for (const char16_t* name : {u"ItemDiscount", u"ItemDiscountAmount"})
+            journal_.field(name).setValue(line.field(name).value());
+        journal_.field(u"TotalDisRate1").setFloat(header.field(u"DiscountRate").asFloat());
+        journal_.field(u"TotalDisRate2").setFloat(header.field(u"DiscountRate2").asFloat());
+    }
     journal_.post();
 }
 
 void StockLinePosting::removeJournal(const db::DataSet& line, const db::DataSet& header)
 {
-    if (findOwnRow(header, {line.field(u"InvoiceNo").value(), line.field(u"ItemNo").value(), policy_.reason}))
+    if (findOwnRow(header, {line.field(source_.billField).value(), line.field(u"ItemNo").value(), policy_.reason}))
         journal_.remove();
 }
 
@@ -227,7 +237,7 @@ void StockLinePosting::copyDiscountRates(db::DataSet& lines, const db::DataSet& 
     std::vector<QVariantList> keys;
     lines.readRows({}, INT_MAX, [&](const db::Bookmark&) {
         if (!lines.field(u"InventoryCode").asString().isEmpty())
-            keys.push_back({lines.field(u"InvoiceNo").value(), lines.field(u"ItemNo").value(), policy_.reason});
+            keys.push_back({lines.field(source_.billField).value(), lines.field(u"ItemNo").value(), policy_.reason});
     });
     for (const QVariantList& key : keys) {
         if (!findOwnRow(header, key))

@@ -16,9 +16,18 @@
 namespace data {
 
 struct StockLinePolicy {
-    QString reason;       // Reason of the journal rows: "Invoice", "SR", "Purchase", "VR"
+    QString reason;       // Reason of the journal rows: "Invoice", "SR", "Purchase", "VR", "GoodsReceipt"
     int sign = 1;         // +1: the line brings stock in; -1: it takes stock out
     bool costs = false;   // the line's cost moves its item's average and last costs
+};
+
+// Where a document keeps what its journal rows take from it.
+struct StockLineSource {
+    const char16_t* billField = u"InvoiceNo";     // the line's document number
+    const char16_t* dateField = u"InvoiceDate";   // the header's date
+    // A document without a currency or discounts of its own (the goods receipt): its rows are at rate 1 in
+    // the currency this gives, and keep the new row's zero discounts.
+    std::function<QString()> localCurrency;
 };
 
 // The line as its edit began; no stock code for a new line or one without an item.
@@ -39,7 +48,7 @@ struct StockLineCost {
 class StockLinePosting {
 public:
     // `stock` is keyed on StockCode, `journal` on BillNo;ItemNo;Reason.
-    StockLinePosting(db::DataSet& stock, db::DataSet& journal, StockLinePolicy policy);
+    StockLinePosting(db::DataSet& stock, db::DataSet& journal, StockLinePolicy policy, StockLineSource source = {});
 
     // After a line's post: its journal row written (or removed when it lost its item), the old item given
     // back what the line had moved when the item changed or was cleared, and its item moved by the
@@ -78,6 +87,7 @@ private:
     db::DataSet& stock_;
     db::DataSet& journal_;
     StockLinePolicy policy_;
+    StockLineSource source_;
     std::optional<std::pair<double, double>> copiedRates_;
 };
 

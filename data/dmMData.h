@@ -324,6 +324,20 @@ public:
     void DeleteVrItems();
     void PostVRGLJnl();
     void DeleteVRGLJnl();
+    void taVRVendorCodeValidate(db::Field& field, const QVariant& value);
+    void taVrSearchCalcFields(db::DataSet& ds);
+    void SumVrItems();
+    void CalcVRDiscount();
+    void CalcVRDiscount2();
+    void UpdateVRJnlDiscount();
+    void CalcVRDueDate();
+    void GetVRLastPrice();
+    void PostVRApJnl();
+    void DeleteVRApJnl();
+    void PostVRApUnpaid();
+    void DeleteVRApUnpaid();
+    void PostVRVendorBal();
+    void ReverseVRVendorBal();
 
     // --- goods receipt (its insert is taInvoiceBeforeInsert) ---
     void taGoodsReceiptBeforeEdit(db::DataSet& ds);
@@ -639,7 +653,7 @@ private:
         const char* source;
         const char* openItemType;
     };
-    static const PayablesPolicy purchasePayables;
+    static const PayablesPolicy purchasePayables, purchaseReturnPayables;
     void postPayablesJournal(db::DataSet& header, const PayablesPolicy& policy);
     void deletePayablesJournal(db::DataSet& header);
     void postPayablesOpenItem(db::DataSet& header, const PayablesPolicy& policy);
@@ -647,8 +661,23 @@ private:
     void postVendorBalance(db::DataSet& header, int sign);
     void reverseVendorBalance(db::DataSet& header, int sign);   // "NoVendor" when the vendor is missing
     void PostPurchaseVLastPrice(db::DataSet& line);
+    // The rules the vendor invoice and the purchase return share, on the document's own header and lines.
+    void purchaseVendorCodeValidate(db::Field& field, const QVariant& value, bool warnInactive);
+    void calcVendorDueDate(db::DataSet& header);
+    void postVendorLastTradeDate(db::DataSet& header);
+    void beforePurchaseLinePost(const db::DataSet& header, db::DataSet& line);
+    void sumPurchaseLines(db::DataSet& header, db::DataSet& lines);
+    bool purchaseDiscount1(db::DataSet& header);   // false while the header is not written
+    bool purchaseDiscount2(db::DataSet& header);
     // The stock side of the vendor invoice's lines: stock comes in and moves the average and last costs.
     data::StockLinePosting purchaseStock_{StockSearch, taStockJnl, {QStringLiteral("Purchase"), 1, true}};
+    // The purchase return's: stock goes back out, no cost moves.
+    data::StockLinePosting purchaseReturnStock_{StockSearch, taStockJnl, {QStringLiteral("VR"), -1, false}};
+    // The goods receipt's: stock comes in, in the company's currency at rate 1, without costs or discounts.
+    data::StockLinePosting goodsReceiptStock_{StockSearch, taStockJnl, {QStringLiteral("GoodsReceipt"), 1, false},
+                                              {u"GoodsReceiptNo", u"GRDate", [this] { return companyCurrencyOfRecord(); }}};
+    // The company's currency read from its table, whether or not a window opened taCompany.
+    QString companyCurrencyOfRecord() const;
     // The stock adjustment moves stock on hand alone; its journal row is its own.
     data::StockLinePosting adjustmentStock_{StockSearch, taStockJnl, {QStringLiteral("Adjustment"), 1, false}};
     void clearAdjustmentSavedValues();

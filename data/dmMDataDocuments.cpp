@@ -128,6 +128,8 @@ void TdmMasterData::bindDocumentEvents()
     taVrItem.afterPost = bind(&M::taVrItemAfterPost);
     taVrItem.beforeDelete = bind(&M::taVrItemBeforeDelete);
     taVrItem.afterDelete = bind(&M::taVrItemAfterDelete);
+    taVrSearch.onCalcFields = bind(&M::taVrSearchCalcFields);
+    taVR.field(u"VendorCode").onValidate = [this](db::Field& f, const QVariant& v) { taVRVendorCodeValidate(f, v); };
 
     taGoodsReceipt.beforeInsert = bind(&M::taInvoiceBeforeInsert);
     taGoodsReceipt.beforeEdit = bind(&M::taGoodsReceiptBeforeEdit);

@@ -1,8 +1,14 @@
-// Goods receipt handlers of the data module. Its header insert is the invoice's handler; the stock journal
-// and stock on hand of its lines take the places marked below.
+// Goods receipt handlers of the data module. A receipt moves stock only: each line with a stock code writes
+// its stock-journal row (in the company's currency at rate 1) and raises stock on hand; no cost, price,
+// vendor, payable or ledger changes. Its header insert is the invoice's handler. No window enters receipts,
+// so nothing here may rely on a window's open tables.
 #include "data/dmMData.h"
 
+#include "data/InvoiceCalc.h"
+#include "data/RuleHelpers.h"
+
 using Doc = TdmMasterData::Document;
+using rules::num;
 
 void TdmMasterData::taGoodsReceiptBeforeEdit(db::DataSet&)
 {
@@ -39,9 +45,11 @@ void TdmMasterData::taGRItemBeforeInsert(db::DataSet&)
     startLine();
 }
 
-void TdmMasterData::taGRItemNewRecord(db::DataSet&)
+void TdmMasterData::taGRItemNewRecord(db::DataSet& ds)
 {
-    // Place for the line's zero defaults.
+    for (const char16_t* name : {u"UnitPrice", u"ForUnitPrice", u"CostPrice", u"ForCostPrice", u"UnitQty", u"Qty",
+                                 u"LargeQty", u"SmallQty"})
+        ds.field(name).setFloat(0);
 }
 
 void TdmMasterData::taGRItemBeforeEdit(db::DataSet& ds)
@@ -49,9 +57,18 @@ void TdmMasterData::taGRItemBeforeEdit(db::DataSet& ds)
     editLine(ds);
 }
 
-void TdmMasterData::taGRItemCalcFields(db::DataSet&)
+void TdmMasterData::taGRItemCalcFields(db::DataSet& ds)
 {
-    // Place for the quantity texts.
+    data::SalesLine line;
+    line.qty = num(ds, u"Qty");
+    if (line.qty == 0)
+        return;   // no quantity texts
+    line.unitQty = num(ds, u"UnitQty");
+    line.largeQty = num(ds, u"LargeQty");
+    line.smallQty = num(ds, u"SmallQty");
+    ds.field(u"StrQty").setString(data::salesLineStrQty(line));
+    ds.field(u"AutoUnitQty").setString(
+        data::salesLineAutoUnitQty(line, ds.field(u"LargeUnit").asString(), ds.field(u"SmallUnit").asString()));
 }
 
 void TdmMasterData::taGRItemBeforePost(db::DataSet& ds)
@@ -59,16 +76,27 @@ void TdmMasterData::taGRItemBeforePost(db::DataSet& ds)
     numberNewLine(ds);
 }
 
-void TdmMasterData::taGRItemAfterPost(db::DataSet&)
+void TdmMasterData::taGRItemAfterPost(db::DataSet& ds)
 {
     ++NextItemNo;
-    // Place for the stock journal and stock on hand.
+    goodsReceiptStock_.linePosted(ds, taGoodsReceipt, {OldStockCode, OldQty, money::Scaled()});
     clearLineSavedValues();
 }
 
-void TdmMasterData::taGRItemBeforeDelete(db::DataSet&)
+void TdmMasterData::taGRItemBeforeDelete(db::DataSet& ds)
 {
-    // Place for stock on hand and the stock journal.
+    goodsReceiptStock_.lineDeleting(ds, taGoodsReceipt);
+}
+
+QString TdmMasterData::companyCurrencyOfRecord() const
+{
+    db::Query company(QStringLiteral("quCompanyCurrency"));
+    company.setDatabase(const_cast<db::Database*>(&dsOndrel));
+    company.setSql(QStringLiteral("Select \"CurCode\" from \"company\" order by \"CoCode\""));
+    company.open();
+    const QString code = company.isEmpty() ? QString() : company.field(u"CurCode").asString();
+    company.close();
+    return code;
 }
 
 void TdmMasterData::DeleteGRItems()

@@ -18,14 +18,23 @@ using namespace rules;
 
 namespace {
 
-// A purchase line's figures as the shared line amounts take them (its quantity per large unit is the
-// looked-up QtyPerLargeQty).
+// The item's quantity per large unit as the line looks it up: QtyPerLargeQty on a vendor invoice line,
+// QtyPerLargeUnit on a purchase return line.
+double perLargeUnitOf(const db::DataSet& line)
+{
+    const db::Field* f = line.findField(u"QtyPerLargeQty");
+    if (!f)
+        f = line.findField(u"QtyPerLargeUnit");
+    return f ? f->asFloat() : 0.0;
+}
+
+// A purchase line's figures as the shared line amounts take them.
 data::SalesLine purchaseLine(const db::DataSet& line)
 {
     data::SalesLine l;
     l.forUnitPrice = num(line, u"ForUnitPrice");
     l.itemDiscount = num(line, u"ItemDiscount");
-    l.qtyPerLargeUnit = num(line, u"QtyPerLargeQty");
+    l.qtyPerLargeUnit = perLargeUnitOf(line);
     l.largeQty = num(line, u"LargeQty");
     l.smallQty = num(line, u"SmallQty");
     l.qty = num(line, u"Qty");
@@ -42,7 +51,7 @@ data::StockLineCost purchaseLineCost(const db::DataSet& line)
     data::StockLineCost cost;
     cost.pricedPerLargeUnit = num(line, u"Qty") != num(line, u"UnitQty");
     if (cost.pricedPerLargeUnit) {
-        cost.perSmallUnit = Scaled(net / data::effectiveQtyPerLargeUnit(num(line, u"QtyPerLargeQty")));
+        cost.perSmallUnit = Scaled(net / data::effectiveQtyPerLargeUnit(perLargeUnitOf(line)));
         cost.perLargeUnit = Scaled(net);
     } else {
         cost.perSmallUnit = Scaled(net);
@@ -53,6 +62,7 @@ data::StockLineCost purchaseLineCost(const db::DataSet& line)
 }  // namespace
 
 const TdmMasterData::PayablesPolicy TdmMasterData::purchasePayables{1, "In", "VI", "In"};
+const TdmMasterData::PayablesPolicy TdmMasterData::purchaseReturnPayables{-1, "VR", "VR", "VR"};
 
 // --- header ---
 
@@ -81,13 +91,18 @@ void TdmMasterData::taPurchaseBeforeEdit(db::DataSet& ds)
 
 void TdmMasterData::taPurchaseVendorCodeValidate(db::Field& field, const QVariant& value)
 {
+    purchaseVendorCodeValidate(field, value, true);
+}
+
+void TdmMasterData::purchaseVendorCodeValidate(db::Field& field, const QVariant& value, bool warnInactive)
+{
     db::DataSet& header = field.dataSet();
     const QString code = value.toString().trimmed();
     if (!isEditing(header) || code.isEmpty())
         return;
     if (!taVendor.locate(QStringLiteral("VendorCode"), {code}))
         throw std::runtime_error(messageText(messages, "InvaildVendorCode").toStdString());
-    if (!taVendor.field(u"Active").asBoolean()) {
+    if (warnInactive && !taVendor.field(u"Active").asBoolean()) {
         if (messages)
             messages->show(MessagePort::Kind::Warning, QStringLiteral("NotActive"));
         if (documentWindow)
@@ -103,13 +118,18 @@ void TdmMasterData::taPurchaseVendorCodeValidate(db::Field& field, const QVarian
 
 void TdmMasterData::CalcPurchaseDueDate()
 {
-    if (!isEditing(taPurchase))
+    calcVendorDueDate(taPurchase);
+}
+
+void TdmMasterData::calcVendorDueDate(db::DataSet& header)
+{
+    if (!isEditing(header))
         return;
     QString payType;
     if (taVendor.active())
-        payType = taVendor.lookup(QStringLiteral("VendorCode"), {taPurchase.field(u"VendorCode").value()},
+        payType = taVendor.lookup(QStringLiteral("VendorCode"), {header.field(u"VendorCode").value()},
                                   QStringLiteral("PayType")).toString();
-    setInvoiceDueDate(taPurchase, payType);
+    setInvoiceDueDate(header, payType);
 }
 
 void TdmMasterData::taPurchaseCalcFields(db::DataSet& ds)
@@ -136,15 +156,20 @@ void TdmMasterData::taPurSearchCalcFields(db::DataSet& ds)
 
 void TdmMasterData::taPurchaseBeforePost(db::DataSet& ds)
 {
-    if (!ResaveMode && VendorSearch.findKey({ds.field(u"VendorCode").value()})) {
-        const QDate date = ds.field(u"InvoiceDate").asDate();
-        if (date > VendorSearch.field(u"LastTradeDate").asDate()) {
-            VendorSearch.edit();
-            VendorSearch.field(u"LastTradeDate").setDate(date);
-            VendorSearch.post();
-        }
-    }
+    postVendorLastTradeDate(ds);
     stampModified(ds);
+}
+
+void TdmMasterData::postVendorLastTradeDate(db::DataSet& header)
+{
+    if (ResaveMode || !VendorSearch.findKey({header.field(u"VendorCode").value()}))
+        return;
+    const QDate date = header.field(u"InvoiceDate").asDate();
+    if (date > VendorSearch.field(u"LastTradeDate").asDate()) {
+        VendorSearch.edit();
+        VendorSearch.field(u"LastTradeDate").setDate(date);
+        VendorSearch.post();
+    }
 }
 
 void TdmMasterData::taPurchaseAfterPost(db::DataSet&)
@@ -222,21 +247,31 @@ void TdmMasterData::taPurchaseAfterOpen(db::DataSet& ds)
 
 void TdmMasterData::CalcPurchaseDiscount()
 {
-    if (!isEditing(taPurchase))
-        return;
-    setIfChanged(taPurchase, u"DiscountAmount",
-                 data::headerDiscount1(num(taPurchase, u"ForeignItemTotal"), num(taPurchase, u"DiscountRate")));
-    UpdatePurchaseJnlDiscount();
+    if (purchaseDiscount1(taPurchase))
+        UpdatePurchaseJnlDiscount();
 }
 
 void TdmMasterData::CalcPurchaseDiscount2()
 {
-    if (!isEditing(taPurchase))
-        return;
-    setIfChanged(taPurchase, u"DiscountAmount2",
-                 data::headerDiscount2(num(taPurchase, u"ForeignItemTotal"), num(taPurchase, u"DiscountAmount"),
-                                       num(taPurchase, u"DiscountRate2")));
-    UpdatePurchaseJnlDiscount();
+    if (purchaseDiscount2(taPurchase))
+        UpdatePurchaseJnlDiscount();
+}
+
+bool TdmMasterData::purchaseDiscount1(db::DataSet& h)
+{
+    if (!isEditing(h))
+        return false;
+    setIfChanged(h, u"DiscountAmount", data::headerDiscount1(num(h, u"ForeignItemTotal"), num(h, u"DiscountRate")));
+    return true;
+}
+
+bool TdmMasterData::purchaseDiscount2(db::DataSet& h)
+{
+    if (!isEditing(h))
+        return false;
+    setIfChanged(h, u"DiscountAmount2",
+                 data::headerDiscount2(num(h, u"ForeignItemTotal"), num(h, u"DiscountAmount"), num(h, u"DiscountRate2")));
+    return true;
 }
 
 void TdmMasterData::UpdatePurchaseJnlDiscount()
@@ -246,19 +281,24 @@ void TdmMasterData::UpdatePurchaseJnlDiscount()
 
 void TdmMasterData::SumPurItems()
 {
-    if (!isEditing(taPurchase))
+    sumPurchaseLines(taPurchase, taPurItem);
+}
+
+void TdmMasterData::sumPurchaseLines(db::DataSet& header, db::DataSet& lines)
+{
+    if (!isEditing(header))
         return;
     Scaled net, amount, withoutStock;
-    taPurItem.readRows({}, INT_MAX, [&](const db::Bookmark&) {
-        const Scaled lineNet(num(taPurItem, u"NetItemAmount"));
+    lines.readRows({}, INT_MAX, [&](const db::Bookmark&) {
+        const Scaled lineNet(num(lines, u"NetItemAmount"));
         net += lineNet;
-        amount += Scaled(num(taPurItem, u"Amount"));
-        if (taPurItem.field(u"InventoryCode").isNull())
+        amount += Scaled(num(lines, u"Amount"));
+        if (lines.field(u"InventoryCode").isNull())
             withoutStock += lineNet;
     });
-    setIfChanged(taPurchase, u"ItemTotal", net.cents());
-    setIfChanged(taPurchase, u"ForeignItemTotal", amount.cents());
-    setIfChanged(taPurchase, u"LabourCost", withoutStock.toDouble());
+    setIfChanged(header, u"ItemTotal", net.cents());
+    setIfChanged(header, u"ForeignItemTotal", amount.cents());
+    setIfChanged(header, u"LabourCost", withoutStock.toDouble());
 }
 
 // --- lines ---
@@ -297,6 +337,11 @@ void TdmMasterData::taPurItemCalcFields(db::DataSet& ds)
 
 void TdmMasterData::taPurItemBeforePost(db::DataSet& ds)
 {
+    beforePurchaseLinePost(taPurchase, ds);
+}
+
+void TdmMasterData::beforePurchaseLinePost(const db::DataSet& header, db::DataSet& ds)
+{
     numberNewLine(ds);
     if (!ds.field(u"InventoryCode").isNull() && num(ds, u"Qty") == 0) {
         ds.field(u"LargeQty").setFloat(0);
@@ -304,7 +349,7 @@ void TdmMasterData::taPurItemBeforePost(db::DataSet& ds)
         ds.field(u"UnitQty").setFloat(1);
         ds.field(u"Qty").setFloat(1);
     }
-    const double rate = num(taPurchase, u"CurRate");
+    const double rate = num(header, u"CurRate");
     const double price = num(ds, u"ForUnitPrice");
     // A price taken back to 0 is no price: the local one follows it.
     ds.field(u"UnitPrice").setFloat(price != 0 ? rate * price : 0);

@@ -1,19 +1,29 @@
-// Purchase return handlers of the data module. The events common to the cached documents are done here;
-// the purchase return's own posting rules take the places marked below.
+// Purchase return handlers of the data module: the vendor invoice's rules (dmMDataPurchase.cpp) with the
+// direction reversed. Stock goes back out, the payables journal is debited, the open item is negative and
+// the vendor's balance falls. A return moves no average or last cost, writes no vendor last price and no
+// purchase-order quantity, computes no tax, and takes a vendor whether active or not.
 #include "data/dmMData.h"
 
+#include "data/InvoiceCalc.h"
+#include "data/RuleHelpers.h"
+
 using Doc = TdmMasterData::Document;
+using money::Scaled;
+using namespace rules;
+
+// --- header ---
 
 void TdmMasterData::taVRBeforeInsert(db::DataSet&)
 {
     NextItemNo = 1;
     OldVendorCode.clear();
-    OldLocalBalance = money::Scaled();
+    OldLocalBalance = OldDeposit = Scaled();
+    purchaseReturnStock_.forgetDiscountRates();
 }
 
-void TdmMasterData::taVRNewRecord(db::DataSet&)
+void TdmMasterData::taVRNewRecord(db::DataSet& ds)
 {
-    // Place for the header's zero defaults.
+    taPurchaseNewRecord(ds);   // the same zero defaults
 }
 
 void TdmMasterData::taVRBeforeEdit(db::DataSet& ds)
@@ -21,30 +31,92 @@ void TdmMasterData::taVRBeforeEdit(db::DataSet& ds)
     nextItemNoFromLines(Doc::VR);
     OldVendorCode = ds.field(u"VendorCode").asString();
     saveHeaderBalance(ds);
+    purchaseReturnStock_.forgetDiscountRates();
 }
 
-void TdmMasterData::taVRCalcFields(db::DataSet&)
+void TdmMasterData::taVRVendorCodeValidate(db::Field& field, const QVariant& value)
 {
-    // Place for the header's balance (its only calculated field).
+    purchaseVendorCodeValidate(field, value, false);
+}
+
+void TdmMasterData::CalcVRDueDate()
+{
+    calcVendorDueDate(taVR);
+}
+
+void TdmMasterData::GetVRLastPrice()
+{
+    proposePurchasePrice(taVR, taVrItem);
+}
+
+// The balance only: the return computes no tax, so the tax the window stores from it is 0.
+void TdmMasterData::taVRCalcFields(db::DataSet& ds)
+{
+    const data::SalesHeaderFigures f = data::salesHeaderFigures(
+        {num(ds, u"ForeignItemTotal"), num(ds, u"DiscountAmount"), num(ds, u"DiscountAmount2"), num(ds, u"Deposit")});
+    ds.field(u"Balance").setFloat(f.balance);
+}
+
+void TdmMasterData::taVrSearchCalcFields(db::DataSet& ds)
+{
+    taVRCalcFields(ds);
 }
 
 void TdmMasterData::taVRBeforePost(db::DataSet& ds)
 {
-    // Place for the vendor's last trade date.
+    postVendorLastTradeDate(ds);
     stampModified(ds);
 }
 
 void TdmMasterData::taVRAfterPost(db::DataSet&)
 {
-    // Place for the payables journal, the ledger lines (GLLink), the open item and the vendor balance.
+    PostVRApJnl();
+    PostVRApUnpaid();
+    PostVRVendorBal();
+    if (GLLink)
+        PostVRGLJnl();
     ApplyVRUpdates();
+}
+
+void TdmMasterData::PostVRApJnl()
+{
+    postPayablesJournal(taVR, purchaseReturnPayables);
+}
+
+void TdmMasterData::DeleteVRApJnl()
+{
+    deletePayablesJournal(taVR);
+}
+
+// Vendor payments that used the return as a credit keep their paid amounts through a re-post.
+void TdmMasterData::PostVRApUnpaid()
+{
+    postPayablesOpenItem(taVR, purchaseReturnPayables);
+}
+
+void TdmMasterData::DeleteVRApUnpaid()
+{
+    deletePayablesOpenItem(taVR);
+}
+
+void TdmMasterData::PostVRVendorBal()
+{
+    postVendorBalance(taVR, purchaseReturnPayables.sign);
+}
+
+void TdmMasterData::ReverseVRVendorBal()
+{
+    reverseVendorBalance(taVR, purchaseReturnPayables.sign);
 }
 
 void TdmMasterData::taVRBeforeDelete(db::DataSet&)
 {
-    // Place for the ledger lines' removal (GLLink).
+    if (GLLink)
+        DeleteVRGLJnl();
     DeleteVrItems();
-    // Place for the vendor balance's reversal and the journal row's and open item's removal.
+    ReverseVRVendorBal();
+    DeleteVRApJnl();
+    DeleteVRApUnpaid();
 }
 
 void TdmMasterData::taVRAfterDelete(db::DataSet&)
@@ -60,7 +132,8 @@ void TdmMasterData::taVRBeforeCancel(db::DataSet&)
 void TdmMasterData::taVRAfterCancel(db::DataSet&)
 {
     OldVendorCode.clear();
-    OldLocalBalance = money::Scaled();
+    OldLocalBalance = OldDeposit = Scaled();
+    purchaseReturnStock_.forgetDiscountRates();
     discardDocument(Doc::VR);
 }
 
@@ -69,50 +142,77 @@ void TdmMasterData::taVRAfterOpen(db::DataSet& ds)
     ds.last();
 }
 
+void TdmMasterData::CalcVRDiscount()
+{
+    if (purchaseDiscount1(taVR))
+        UpdateVRJnlDiscount();
+}
+
+void TdmMasterData::CalcVRDiscount2()
+{
+    if (purchaseDiscount2(taVR))
+        UpdateVRJnlDiscount();
+}
+
+void TdmMasterData::UpdateVRJnlDiscount()
+{
+    purchaseReturnStock_.copyDiscountRates(taVrItem, taVR);
+}
+
+void TdmMasterData::SumVrItems()
+{
+    sumPurchaseLines(taVR, taVrItem);
+}
+
+// --- lines ---
+
 void TdmMasterData::taVrItemBeforeInsert(db::DataSet&)
 {
     startLine();
-    OldNetUnitCost = money::Scaled();
+    OldNetUnitCost = Scaled();
 }
 
-void TdmMasterData::taVrItemNewRecord(db::DataSet&)
+void TdmMasterData::taVrItemNewRecord(db::DataSet& ds)
 {
-    // Place for the line's zero defaults.
+    taPurItemNewRecord(ds);   // the same zero defaults
 }
 
 void TdmMasterData::taVrItemBeforeEdit(db::DataSet& ds)
 {
-    editLine(ds);
+    editLine(ds);   // no cost is saved: a return moves none
 }
 
-void TdmMasterData::taVrItemCalcFields(db::DataSet&)
+void TdmMasterData::taVrItemCalcFields(db::DataSet& ds)
 {
-    // Place for the line amount, the quantity texts and CalcItemDiscount.
+    taPurItemCalcFields(ds);   // the same amounts and quantity texts
 }
 
 void TdmMasterData::taVrItemBeforePost(db::DataSet& ds)
 {
-    numberNewLine(ds);
-    // Place for the local price, the discount amount and the net amount.
+    beforePurchaseLinePost(taVR, ds);
 }
 
-void TdmMasterData::taVrItemAfterPost(db::DataSet&)
+void TdmMasterData::taVrItemAfterPost(db::DataSet& ds)
 {
     ++NextItemNo;
-    // Place for the header totals, the stock journal, stock on hand (no costs, no last price, no order line).
+    SumVrItems();
+    purchaseReturnStock_.linePosted(ds, taVR, {OldStockCode, OldQty, Scaled()});
     clearLineSavedValues();
-    CalcItemDiscount = OldNetUnitCost = money::Scaled();
-    // Place for the header discounts.
+    CalcItemDiscount = OldNetUnitCost = Scaled();
+    CalcVRDiscount();
+    CalcVRDiscount2();
 }
 
-void TdmMasterData::taVrItemBeforeDelete(db::DataSet&)
+void TdmMasterData::taVrItemBeforeDelete(db::DataSet& ds)
 {
-    // Place for stock on hand and the stock journal.
+    purchaseReturnStock_.lineDeleting(ds, taVR);
 }
 
 void TdmMasterData::taVrItemAfterDelete(db::DataSet&)
 {
-    // Place for the header totals.
+    SumVrItems();
+    CalcVRDiscount();
+    CalcVRDiscount2();
 }
 
 void TdmMasterData::DeleteVrItems()

@@ -4,7 +4,7 @@
 // search and the copies from a purchase order or another document of the same kind. Each document is a
 // PurchaseDocumentSettings record; the posting is the data module's, the window only edits its header
 // and line datasets. Captions and column lists are the vendor invoice window's section of the language
-// file, which both documents share.
+// file, which both documents share, but for the few texts a document names in its settings.
 #pragma once
 
 #include "sales/EntryWindow.h"
@@ -48,6 +48,9 @@ struct PurchaseDocumentSettings {
     lang::Key otherCopyCaption{};                            // the copy from another document
     bool orderCopy = true;                                   // copies from a purchase order
     bool warnInactiveVendor = true;
+    // Add assigns the period at once; a date outside the periods or in a locked one is reported and the
+    // document stays in insert.
+    bool assignPeriodAtAdd = false;
 };
 
 class PurchaseDocumentWindow : public EntryWindow {

@@ -12,11 +12,11 @@ public:
     explicit TfmVendorInvoice(QWidget* owner = nullptr);
     ~TfmVendorInvoice() override;
 
+    // The purchase return's window is told as its differences from these.
+    static PurchaseDocumentSettings vendorInvoiceSettings();
+
 protected:
     void print() override;
-
-private:
-    static PurchaseDocumentSettings vendorInvoiceSettings();
 };
 
 extern TfmVendorInvoice* fmVendorInvoice;

@@ -557,13 +557,14 @@ void EntryWindow::renumberDocument(const QString& from, const QString& to)
                 if (dm().findDocumentStockJnl(header(), {from, itemNo, m_settings.stockReason}))
                     journal.remove();   // the line's post wrote its row under the new number
         // The last prices these lines wrote name the document; others naming the number are the other copy's.
-        if (db::Table& prices = dm().*m_settings.lastPrices; prices.active())
+        // A document that writes no last prices has no table for them.
+        if (db::Table* prices = m_settings.lastPrices ? &(dm().*m_settings.lastPrices) : nullptr; prices && prices->active())
             for (const QVariant& item : itemCodes)
-                if (prices.findKey({header().field(m_settings.partnerField).value(), item}) &&
-                    prices.field(u"InvoiceNo").asString() == from) {
-                    prices.edit();
-                    prices.field(u"InvoiceNo").setString(to);
-                    prices.post();
+                if (prices->findKey({header().field(m_settings.partnerField).value(), item}) &&
+                    prices->field(u"InvoiceNo").asString() == from) {
+                    prices->edit();
+                    prices->field(u"InvoiceNo").setString(to);
+                    prices->post();
                 }
         header().field(m_settings.numberField).setString(to);
         items.setMaster(master, masterFields);

@@ -43,7 +43,7 @@ struct EntryWindowSettings {
     void (TdmMasterData::*dueDate)() = nullptr;  // the due date again when the date was left
     QString stockReason;                        // the lines' Reason in the stock journal ("Invoice")
     QString partnerField = QStringLiteral("ClientCode");   // the customer or vendor of the document
-    db::Table TdmMasterData::*lastPrices = &TdmMasterData::taLastPrice;   // the partner's last prices
+    db::Table TdmMasterData::*lastPrices = &TdmMasterData::taLastPrice;   // the partner's last prices; none: nullptr
     bool quietPriceRecalc = true;               // RecalcForeignPrices skips the line checks (ResaveMode)
     std::vector<db::Table TdmMasterData::*> tables;   // opened at create, closed at close
     QString searchDialog;                       // wwLDlgInvoice: the lookup dialog over the header table

@@ -12,6 +12,7 @@
 #include "masters/TfmVendor.h"
 #include "purchasing/TfmStockAdjustment.h"
 #include "purchasing/TfmVendorInvoice.h"
+#include "purchasing/TfmVR.h"
 #include "purchasing/TfmVendorPayment.h"
 #include "reports/TfmCheque.h"
 #include "sales/DocumentPrinting.h"
@@ -38,6 +39,7 @@ WindowCatalog::WindowCatalog() {
     add(QStringLiteral("TfmInvoice"), modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmInvoice>(owner); }));
     add(QStringLiteral("TfmSR"), modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmSR>(owner); }));
     add(QStringLiteral("TfmVendorInvoice"), modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmVendorInvoice>(owner); }));
+    add(QStringLiteral("TfmVR"), modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmVR>(owner); }));
     add(QStringLiteral("TfmStockAdjustment"),
         modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmStockAdjustment>(*dmMasterData, owner); }));
     add(QStringLiteral("TfmClientPayment"),

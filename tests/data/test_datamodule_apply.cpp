@@ -364,7 +364,8 @@ TEST_P(EveryDocumentTest, SavesOnceAfterAFailedTryAndCancelLeavesNothing)
     db::Table& lines = dm->linesOf(GetParam());
     header.open();
     lines.open();
-    if (GetParam() == Doc::Invoice || GetParam() == Doc::SR || GetParam() == Doc::Purchase || payment())   // their rules write the whole set
+    if (GetParam() == Doc::Invoice || GetParam() == Doc::SR || GetParam() == Doc::Purchase || GetParam() == Doc::VR ||
+        payment())   // their rules write the whole set
         for (db::DataSet* ds : dm->applySet(GetParam()))
             ds->open();
     // The sales- and purchase-order lines whose shipped quantities the lines move belong to the document.

@@ -12,13 +12,13 @@ namespace purchase_test {
 
 using invoice_test::ScriptedMessages;
 
-// ApplyCurrencyRate as the window does it: the rate of the purchase's currency.
+// ApplyCurrencyRate as the window does it: the rate of the currency of the purchase or return being written.
 struct ScriptedPurchaseWindow : DocumentWindowPort {
     explicit ScriptedPurchaseWindow(TdmMasterData& module) : dm(module) {}
     void ApplyCurrencyRate() override
     {
         ++ratesApplied;
-        db::Table& h = dm.taPurchase;
+        db::Table& h = dm.taVR.state() != db::State::Browse ? dm.taVR : dm.taPurchase;
         const QVariant rate = dm.taCurrency.lookup(QStringLiteral("CurCode"), {h.field(u"CurCode").value()},
                                                    QStringLiteral("CurRate"));
         h.field(u"CurRate").setFloat(rate.isNull() ? 1.0 : rate.toDouble());
@@ -94,7 +94,7 @@ protected:
     {
         return {&m.taPurchase, &m.taPurItem, &m.taVendor, &m.VendorSearch, &m.taTerms, &m.taStock, &m.StockSearch,
                 &m.taStockJnl, &m.taTax, &m.taCompany, &m.taCurrency, &m.taApJnl, &m.taVLastPrice, &m.taApUnpaid,
-                &m.taPOItem};
+                &m.taPOItem, &m.taVR, &m.taVrItem};
     }
 
     void refreshAll()
@@ -103,10 +103,13 @@ protected:
             ds->refresh();
     }
 
-    // Add: a new header with its numbers and date, then the vendor typed.
+    // Add: a new header (a vendor invoice, or a return in taVR) with its numbers and date, then the vendor typed.
     static void newPurchase(TdmMasterData& m, const QString& number, const QString& vendor)
     {
-        db::Table& h = m.taPurchase;
+        newDocument(m.taPurchase, number, vendor);
+    }
+    static void newDocument(db::Table& h, const QString& number, const QString& vendor)
+    {
         h.append();
         h.field(u"InvoiceNo").setString(number);
         h.field(u"APJnlNo").setString(QStringLiteral("AP") + number);
@@ -119,20 +122,25 @@ protected:
     {
         newPurchase(*dm, number, vendor);
     }
+    void newReturn(const QString& number, const QString& vendor = QStringLiteral("V1"))
+    {
+        newDocument(dm->taVR, number, vendor);
+    }
 
     // The quantities as the quantity dialog gives them: a large quantity prices the line per large unit.
     static void enterQuantity(db::DataSet& line, double large, double small)
     {
-        const double perLarge = line.field(u"QtyPerLargeQty").asFloat();
+        const db::Field* looked = line.findField(u"QtyPerLargeQty");   // QtyPerLargeUnit on a return line
+        const double perLarge = (looked ? looked : &line.field(u"QtyPerLargeUnit"))->asFloat();
         line.field(u"LargeQty").setFloat(large);
         line.field(u"SmallQty").setFloat(small);
         line.field(u"Qty").setFloat(large * perLarge + small);
         line.field(u"UnitQty").setFloat(large != 0 ? large : small);
     }
 
-    static void addLine(TdmMasterData& m, const Line& l)
+    static void addLine(TdmMasterData& m, const Line& l) { addLine(m, m.taPurItem, l); }
+    static void addLine(TdmMasterData& m, db::Table& line, const Line& l)
     {
-        db::Table& line = m.taPurItem;
         line.append();
         if (!l.order.isEmpty()) {
             line.field(u"PONo").setString(l.order);
@@ -149,11 +157,13 @@ protected:
         line.post();
     }
     void addLine(const Line& l) { addLine(*dm, l); }
+    void addReturnLine(const Line& l) { addLine(*dm, dm->taVrItem, l); }
 
-    // Edit the posted line `itemNo`; `change` sets what the clerk types.
-    void changeLine(int itemNo, const std::function<void(db::DataSet&)>& change)
+    // Edit the posted line `itemNo` (of the vendor invoice unless `lines` says otherwise); `change` sets
+    // what the clerk types.
+    void changeLine(int itemNo, const std::function<void(db::DataSet&)>& change, db::Table* lines = nullptr)
     {
-        db::Table& line = dm->taPurItem;
+        db::Table& line = lines ? *lines : dm->taPurItem;
         ASSERT_TRUE(line.locate(QStringLiteral("ItemNo"), {itemNo}));
         line.edit();
         change(line);
@@ -176,7 +186,8 @@ protected:
     // (last costs, last prices, trade dates, stamps).
     QStringList reversibleTables()
     {
-        return {dump(QStringLiteral("purchase")), dump(QStringLiteral("PurItem")), dump(QStringLiteral("stockjnl")),
+        return {dump(QStringLiteral("purchase")), dump(QStringLiteral("PurItem")), dump(QStringLiteral("VR")),
+                dump(QStringLiteral("VRItem")), dump(QStringLiteral("stockjnl")),
                 dump(QStringLiteral("ApJnl")), dump(QStringLiteral("ApUnpay")), dump(QStringLiteral("poitem")),
                 rows(QStringLiteral("select \"StockCode\", \"StockOnHand\" from \"stock\" order by 1")),
                 rows(QStringLiteral("select \"VendorCode\", \"CurrentBal\" from \"vendor\" order by 1"))};
@@ -189,8 +200,9 @@ protected:
     }
     void expectNothingPending()
     {
-        for (db::DataSet* ds : dm->applySet(TdmMasterData::Document::Purchase))
-            EXPECT_FALSE(ds->updatesPending()) << ds->name().toStdString();
+        for (TdmMasterData::Document d : {TdmMasterData::Document::Purchase, TdmMasterData::Document::VR})
+            for (db::DataSet* ds : dm->applySet(d))
+                EXPECT_FALSE(ds->updatesPending()) << ds->name().toStdString();
     }
 
     ScriptedMessages messages;

@@ -1,8 +1,9 @@
-// Vendor invoices over random sequences of new purchases, edits (quantity, price, item, clearing, header
-// discount, vendor, deposit), re-saves, cancels and deletes, at rate 1 and at foreign rates: after every
-// step stock on hand is opening stock plus the journal, every stock line has its one journal row, and each
-// vendor's balance is its payables journal and the sum of its open items. Deleting everything restores the
-// tables; a purchase posted then deleted puts each average back within its rounding.
+// Vendor invoices and purchase returns over random sequences of new documents, edits (quantity, price,
+// item, clearing, header discount, vendor, deposit), re-saves, cancels and deletes, at rate 1 and at
+// foreign rates: after every step stock on hand is opening stock plus the journal, every stock line has its
+// one journal row, and each vendor's balance is its payables journal and the sum of its open items.
+// Deleting everything restores the tables; a purchase posted then deleted puts each average back within
+// its rounding.
 #include "test_purchase_fixture.h"
 
 #include <map>
@@ -16,6 +17,7 @@ namespace {
 class PurchaseProperties : public PurchaseTest {
 protected:
     std::mt19937 random{20260316};
+    QString current;
 
     int pick(int n) { return int(random() % unsigned(n)); }
     bool chance(int percent) { return pick(100) < percent; }
@@ -46,16 +48,29 @@ protected:
         refreshAll();
     }
 
-    void setHeader(const char16_t* field, double v) { dm->taPurchase.field(field).setFloat(v); }
+    // A return's number starts with R; the document being written is `current`.
+    static bool isReturn(const QString& number) { return number.startsWith(QLatin1Char('R')); }
+    db::Table& headerOf(const QString& number) { return isReturn(number) ? dm->taVR : dm->taPurchase; }
+    db::Table& header() { return headerOf(current); }
+    db::Table& lines() { return isReturn(current) ? dm->taVrItem : dm->taPurItem; }
+    void addRandomLine() { addLine(*dm, lines(), randomLine()); }
+
+    void setHeader(const char16_t* field, double v) { header().field(field).setFloat(v); }
     void discountsChanged()
     {
-        dm->CalcPurchaseDiscount();
-        dm->CalcPurchaseDiscount2();
+        if (isReturn(current)) {
+            dm->CalcVRDiscount();
+            dm->CalcVRDiscount2();
+        } else {
+            dm->CalcPurchaseDiscount();
+            dm->CalcPurchaseDiscount2();
+        }
     }
 
     void newHeader(const QString& number)
     {
-        newPurchase(number, chance(50) ? QStringLiteral("V1") : QStringLiteral("V2"));
+        current = number;
+        newDocument(header(), number, chance(50) ? QStringLiteral("V1") : QStringLiteral("V2"));
         if (chance(30))
             setHeader(u"CurRate", 7.7531);
         setHeader(u"DiscountRate", double(5 * pick(3)));
@@ -66,7 +81,7 @@ protected:
     // One random change of an open purchase in edit.
     void changeSomething()
     {
-        db::Table& line = dm->taPurItem;
+        db::Table& line = lines();
         const int lines = line.recordCount();
         line.first();
         line.moveBy(pick(lines));
@@ -95,14 +110,13 @@ protected:
             discountsChanged();
             break;
         case 4:   // vendor
-            dm->taPurchase.field(u"VendorCode")
-                .setString(dm->taPurchase.field(u"VendorCode").asString() == QLatin1String("V1") ? "V2" : "V1");
+            header().field(u"VendorCode").setString(header().field(u"VendorCode").asString() == QLatin1String("V1") ? "V2" : "V1");
             break;
         case 5:   // deposit
             setHeader(u"Deposit", double(pick(5)) * 1.25);
             break;
         case 6:   // a new line
-            addLine(randomLine());
+            addRandomLine();
             break;
         default:   // a line deleted, while another stays
             if (lines > 1)
@@ -117,8 +131,11 @@ protected:
                        "ifnull((select sum(j.\"Qty\") from \"stockjnl\" j where j.\"InventoryCode\" = s.\"StockCode\"), 0), 4) "
                        "from \"stock\" s order by 1"),
                   "S1|0|\nS2|0|\nS3|0|\nS4|0|\n");
-        EXPECT_EQ(rows("select \"BillNo\", cast(\"ItemNo\" as int), \"InventoryCode\", \"Qty\" from \"stockjnl\" order by 1, 2"),
-                  rows("select \"InvoiceNo\", cast(\"ItemNo\" as int), \"InventoryCode\", \"Qty\" from \"PurItem\" "
+        EXPECT_EQ(rows("select \"BillNo\", cast(\"ItemNo\" as int), \"Reason\", \"InventoryCode\", \"Qty\" from \"stockjnl\" "
+                       "order by 1, 2"),
+                  rows("select \"InvoiceNo\", cast(\"ItemNo\" as int), 'Purchase', \"InventoryCode\", \"Qty\" from \"PurItem\" "
+                       "where ifnull(\"InventoryCode\", '') <> '' union all "
+                       "select \"InvoiceNo\", cast(\"ItemNo\" as int), 'VR', \"InventoryCode\", -\"Qty\" from \"VRItem\" "
                        "where ifnull(\"InventoryCode\", '') <> '' order by 1, 2"));
         for (const char* vendor : {"V1", "V2"}) {
             const double journal = number(QStringLiteral("select ifnull(sum(\"TotalCr\" - \"TotalDr\"), 0) from \"ApJnl\" "
@@ -133,7 +150,7 @@ protected:
 
 }  // namespace
 
-TEST_F(PurchaseProperties, RandomPurchasesKeepStockJournalAndBalancesTogether)
+TEST_F(PurchaseProperties, RandomPurchasesAndReturnsKeepStockJournalAndBalancesTogether)
 {
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(round);
@@ -142,53 +159,56 @@ TEST_F(PurchaseProperties, RandomPurchasesKeepStockJournalAndBalancesTogether)
         roomOnTheOrderLine();
         const QStringList opening = reversibleTables();
         QStringList purchases;
+        auto take = [&](const QString& number) {
+            current = number;
+            return header().findKey({number});
+        };
         for (int step = 0; step < 10; ++step) {
             SCOPED_TRACE(step);
             const int action = purchases.isEmpty() ? 0 : pick(5);
             if (action == 0) {   // new, saved or cancelled
-                const QString number = QStringLiteral("P%1").arg(step);
+                const QString number = QStringLiteral("%1%2").arg(chance(40) ? "R" : "P").arg(step);
                 const QStringList before = everyTable();
                 newHeader(number);
                 for (int l = 1 + pick(4); l > 0; --l)
-                    addLine(randomLine());
+                    addRandomLine();
                 if (chance(20)) {
-                    dm->taPurchase.cancel();
+                    header().cancel();
                     EXPECT_EQ(everyTable(), before);
                 } else {
-                    dm->taPurchase.post();
+                    header().post();
                     purchases << number;
                 }
             } else if (action <= 2) {   // edited, saved or cancelled
-                ASSERT_TRUE(dm->taPurchase.findKey({purchases[pick(int(purchases.size()))]}));
+                ASSERT_TRUE(take(purchases[pick(int(purchases.size()))]));
                 const QStringList before = everyTable();
-                dm->taPurchase.edit();
+                header().edit();
                 for (int c = 1 + pick(3); c > 0; --c)
                     changeSomething();
                 if (chance(20)) {
-                    dm->taPurchase.cancel();
+                    header().cancel();
                     EXPECT_EQ(everyTable(), before);
                 } else {
-                    dm->taPurchase.post();
+                    header().post();
                 }
             } else if (action == 3) {   // re-saved as Ctrl+F9 does
-                ASSERT_TRUE(dm->taPurchase.findKey({purchases[pick(int(purchases.size()))]}));
+                ASSERT_TRUE(take(purchases[pick(int(purchases.size()))]));
                 const QString balances = rows("select \"VendorCode\", \"CurrentBal\" from \"vendor\" order by 1");
                 ResaveMode = true;
-                dm->taPurchase.edit();
-                dm->taPurchase.post();
+                header().edit();
+                header().post();
                 ResaveMode = false;
                 EXPECT_EQ(rows("select \"VendorCode\", \"CurrentBal\" from \"vendor\" order by 1"), balances);
             } else {   // deleted
-                const QString number = purchases.takeAt(pick(int(purchases.size())));
-                ASSERT_TRUE(dm->taPurchase.findKey({number}));
-                dm->taPurchase.remove();
+                ASSERT_TRUE(take(purchases.takeAt(pick(int(purchases.size())))));
+                header().remove();
             }
             checkInvariants();
             expectNothingPending();
         }
         for (const QString& number : purchases) {
-            ASSERT_TRUE(dm->taPurchase.findKey({number}));
-            dm->taPurchase.remove();
+            ASSERT_TRUE(take(number));
+            header().remove();
         }
         EXPECT_EQ(reversibleTables(), opening);
     }

@@ -1,4 +1,5 @@
-// The vendor invoice window on an installed data folder: the data module connected to it, a company in
+// The vendor invoice window (or the purchase return window, which is its second configuration) on an
+// installed data folder: the data module connected to it, a company in
 // HKD, vendors in HKD and USD (one inactive), two stock items, English texts, the user SUPERVISOR. Lines
 // are entered through the grid as a clerk enters them: the stock code typed in its column and left, the
 // quantity column's dialog answered by the modal script, the line posted.
@@ -12,6 +13,7 @@
 #include "platform/lang/Translator.h"
 #include "platform/ui/CalcEdit.h"
 #include "platform/ui/DBGrid.h"
+#include "purchasing/TfmVR.h"
 #include "purchasing/TfmVendorInvoice.h"
 #include "tests/support/QueryText.h"
 
@@ -82,9 +84,19 @@ protected:
 
     TfmVendorInvoice& open()
     {
-        window = std::make_unique<TfmVendorInvoice>();
-        showActive(*window);
-        return *window;
+        auto form = std::make_unique<TfmVendorInvoice>();
+        TfmVendorInvoice& opened = *form;
+        window = std::move(form);
+        showActive(opened);
+        return opened;
+    }
+    TfmVR& openReturn()
+    {
+        auto form = std::make_unique<TfmVR>();
+        TfmVR& opened = *form;
+        window = std::move(form);
+        showActive(opened);
+        return opened;
     }
 
     // Add, and the vendor typed.
@@ -92,13 +104,13 @@ protected:
     {
         window->BitBtnAdd->click();
         ASSERT_TRUE(window->isEditing());
-        dm->taPurchase.field(u"VendorCode").setString(vendor);
+        window->header().field(u"VendorCode").setString(vendor);
     }
 
     // One line as the grid enters it; `large` and `small` are what the quantity dialog is given.
     void addLine(const QString& code, double large, double small)
     {
-        db::Table& line = dm->taPurItem;
+        db::Table& line = window->lines();
         line.append();
         moveTo(1);
         expectQuantity(large, small);
@@ -143,7 +155,7 @@ protected:
     }
 
     std::unique_ptr<TdmMasterData> dm;
-    std::unique_ptr<TfmVendorInvoice> window;
+    std::unique_ptr<PurchaseDocumentWindow> window;
 
 private:
     QTemporaryDir m_config;

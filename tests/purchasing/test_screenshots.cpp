@@ -1,6 +1,6 @@
 // The purchase and stock windows for the screenshot command in the three languages: the vendor invoice
-// empty and with two lines, the stock adjustment with a filed adjustment. Nothing clipped, no caption cut
-// short, Chinese glyphs present; saved when TOLVANE_SCREENSHOT_DIR is set.
+// and the purchase return empty and with two lines, the stock adjustment with a filed adjustment. Nothing
+// clipped, no caption cut short, Chinese glyphs present; saved when TOLVANE_SCREENSHOT_DIR is set.
 #include "VendorInvoiceWindowTest.h"
 
 #include "purchasing/TfmStockAdjustment.h"
@@ -17,6 +17,17 @@ TEST_F(Screenshot, VendorInvoiceEntryEmptyAndWithTwoLines)
     addLine("S1", 2, 3);
     addLine("S2", 0, 5);
     reviewScreenshots(form, QStringLiteral("fmVendorInvoice-two-lines"));
+    cancel();
+}
+
+TEST_F(Screenshot, PurchaseReturnEntryEmptyAndWithTwoLines)
+{
+    TfmVR& form = openReturn();
+    reviewScreenshots(form, QStringLiteral("fmVR-empty"));
+    add();
+    addLine("S1", 1, 2);
+    addLine("S2", 0, 4);
+    reviewScreenshots(form, QStringLiteral("fmVR-two-lines"));
     cancel();
 }
 
