@@ -131,6 +131,20 @@ QString recordText(const QVariantMap& values)
     return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(values)).toJson(QJsonDocument::Compact));
 }
 
+// The installer's status texts and pauses during a rebuild go to the rebuild line.
+class RebuildProgress final : public data::SilentInstallProgress {
+public:
+    explicit RebuildProgress(const TableCheckEvents& events) : events_(events) {}
+    void setStatus(const QString& text) override
+    {
+        if (events_.rebuildProgress)
+            events_.rebuildProgress(text, 0);
+    }
+
+private:
+    const TableCheckEvents& events_;
+};
+
 }  // namespace
 
 // The database read-only: verifying must never write into the file it checks.
@@ -422,8 +436,8 @@ void TableCheck::repair(const QString& table, const QList<TableFinding>& finding
             for (const QString& index : indexes)
                 database_.execute(QStringLiteral("DROP INDEX %1").arg(db::quoted(index)));
         }
-        data::TEZDataInstall installer;
-        installer.showProgress = false;
+        RebuildProgress progress(events);
+        data::TEZDataInstall installer(&progress);
         installer.setDatabase(&database_);
         installer.onRejectedRecord = [&keyViolations](const data::TEZDataInstall::RejectedRecord& rejected) {
             keyViolations.append(rejected);

@@ -4,6 +4,7 @@
 #include "platform/lang/Translator.h"
 
 #include <QBoxLayout>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -134,6 +135,15 @@ void TfmStatus::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TfmStatus::closeEvent(QCloseEvent* event)
+{
+    if (event->spontaneous()) {
+        event->ignore();   // hidden by the check window when its run ends
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void TfmStatus::changeEvent(QEvent* event)
