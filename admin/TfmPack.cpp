@@ -80,7 +80,7 @@ void TfmPack::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        ui::guarded(this, [this] { FormShow(); });
 }
 
 void TfmPack::FormShow()
