@@ -427,15 +427,8 @@ void TableCheck::repair(const QString& table, const QList<TableFinding>& finding
     {
         db::Transaction transaction(database_);
         // The old table is read past its indexes, which may be the damaged part.
-        if (database_.tableExists(def.name)) {
-            QStringList indexes;
-            for (const QStringList& row : reader_->rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' "
-                                                                       "AND tbl_name = ?1 COLLATE NOCASE AND sql IS NOT NULL"),
-                                                        {def.name}))
-                indexes << row[0];
-            for (const QString& index : indexes)
-                database_.execute(QStringLiteral("DROP INDEX %1").arg(db::quoted(index)));
-        }
+        if (database_.tableExists(def.name))
+            database_.dropIndexes(def.name);
         RebuildProgress progress(events);
         data::TEZDataInstall installer(&progress);
         installer.setDatabase(&database_);

@@ -276,16 +276,7 @@ void Database::renameTable(const QString& from, const QString& to)
     Transaction tx(*this);
     Connection& c = connection();
     // Indexes are named after their table; rebuild them under the new name.
-    {
-        Statement list(c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 COLLATE NOCASE AND sql IS NOT NULL"));
-        list.bind(1, def->name);
-        QStringList indexes;
-        while (list.step())
-            indexes << readColumnAsIs(list.handle(), 0).toString();
-        list.reset();
-        for (const QString& index : indexes)
-            c.exec(QStringLiteral("DROP INDEX %1").arg(quoted(index)));
-    }
+    dropIndexes(def->name);
     c.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(def->name), quoted(target)));
     {
         Statement st(c, QStringLiteral("DELETE FROM %1 WHERE name = ?1").arg(quoted(catalogueTable)));
@@ -371,18 +362,23 @@ void Database::rebuildIndexes(const QString& table)
     if (!def)
         throw DatabaseError(QStringLiteral("Table %1 does not exist").arg(tableNameOf(table)));
     Transaction tx(*this);
+    dropIndexes(def->name);
+    createIndexes(connection(), *def);
+    tx.commit();
+}
+
+void Database::dropIndexes(const QString& table)
+{
     Connection& c = connection();
     QStringList indexes;
     {
         Statement list(c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 COLLATE NOCASE AND sql IS NOT NULL"));
-        list.bind(1, def->name);
+        list.bind(1, tableNameOf(table));
         while (list.step())
             indexes << readColumnAsIs(list.handle(), 0).toString();
     }
     for (const QString& index : indexes)
         c.exec(QStringLiteral("DROP INDEX %1").arg(quoted(index)));
-    createIndexes(c, *def);
-    tx.commit();
 }
 
 void Database::setFieldKind(const QString& table, const QString& field, FieldKind kind)

@@ -69,6 +69,7 @@ public:
     std::optional<TableDef> catalogueEntry(const QString& table) const;
     // Drops the table's indexes and creates those its catalogue record declares.
     void rebuildIndexes(const QString& table);
+    void dropIndexes(const QString& table);        // the table's own indexes, the catalogue's record kept
     void setFieldKind(const QString& table, const QString& field, FieldKind kind);  // e.g. Integer -> AutoInc
     void setValidityChecks(const QString& table, const QList<ValidityCheck>& checks);
 

@@ -10,6 +10,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QRegularExpression>
 #include <sqlite3.h>
 
 namespace {
@@ -131,6 +132,26 @@ TEST_F(TableCheckTest, AnIndexDisagreeingWithItsTableIsReindexedAndThenSound)
     EXPECT_EQ(level(QStringLiteral("Class.DB")), 0);
     EXPECT_EQ(rows(QStringLiteral("select \"ClassCode\" from \"Class\" order by \"ClassCode\"")),
               (QStringList{"A", "B", "C"}));
+}
+
+TEST_F(TableCheckTest, ADroppedSecondaryIndexIsMadeAgainFromTheCatalogue)
+{
+    const QStringList secondary = rows(QStringLiteral("select name, tbl_name from sqlite_master where type = 'index' "
+                                                      "and sql not like 'CREATE UNIQUE%' order by name limit 1"));
+    ASSERT_EQ(secondary.size(), 1);
+    const QString index = secondary.front().section(QLatin1Char(' '), 0, 0);
+    const QString table = secondary.front().section(QLatin1Char(' '), 1);
+    const QString listed = check->tables().filter(QRegularExpression(QStringLiteral("^%1\\.db$").arg(table),
+                                                                     QRegularExpression::CaseInsensitiveOption)).value(0);
+    execute(QStringLiteral("drop index \"%1\"").arg(index));
+    EXPECT_EQ(level(listed), 1);
+    EXPECT_TRUE(errorRows().startsWith(listed + QStringLiteral("|Index|The index "))) << errorRows().toStdString();
+
+    int found = 0;
+    EXPECT_TRUE(rebuild(listed, found).contains(QStringLiteral("The indexes of %1 were made again.").arg(listed)));
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(level(listed), 0);
+    EXPECT_EQ(rows(QStringLiteral("select name from sqlite_master where name = '%1'").arg(index)), QStringList{index});
 }
 
 TEST_F(TableCheckTest, ADroppedUniqueIndexWithASharedKeyIsRebuiltWithTheSecondRecordInKeyviol)
