@@ -190,6 +190,15 @@ QString TEZDataInstall::freeTemporaryName(const QString& table) const
     return name;
 }
 
+void TEZDataInstall::rebuildTable(const QString& fileName, const db::TableDef& def)
+{
+    if (!database_ || !database_->connected())
+        throw db::DatabaseError(QStringLiteral("No database to rebuild %1 in").arg(fileName));
+    db_ = database_;
+    const auto endRun = qScopeGuard([this] { db_ = nullptr; });
+    rebuild(fileName, def, def.checks);
+}
+
 void TEZDataInstall::installTable(const ScriptBlock& block)
 {
     if (!alwaysOverwrite && !tableChanged(block))
@@ -243,7 +252,13 @@ void TEZDataInstall::copyRecords(const QString& fromTable, const QString& toTabl
     to.setDatabase(db_);
     from.setTableName(fromTable);
     to.setTableName(toTable);
-    declareFields(from, *db_->tableDef(fromTable));
+    // Only the columns the old table really has: a damaged table may lack one its record names.
+    {
+        db::TableDef fromDef = *db_->tableDef(fromTable);
+        const QStringList columns = db_->columnNames(fromTable);
+        fromDef.fields.removeIf([&columns](const db::FieldDef& f) { return !columns.contains(f.name, Qt::CaseInsensitive); });
+        declareFields(from, fromDef);
+    }
     declareFields(to, *db_->tableDef(toTable));
     from.open();
     to.open();
@@ -270,6 +285,18 @@ void TEZDataInstall::copyRecords(const QString& fromTable, const QString& toTabl
                 if (!source->isNull())
                     target->setValue(copyValue(*source, *target));
             to.post();
+        } catch (const db::DatabaseError& error) {
+            if (!onRejectedRecord || error.code() != db::DatabaseError::KeyViolation) {
+                progress_->showMessage(QStringLiteral("Couldnt convert record ") + QString::number(count));
+                throw;
+            }
+            to.cancel();
+            RejectedRecord rejected;
+            rejected.number = count;
+            for (db::Field* f : from.fields())
+                rejected.values.insert(f->name(), f->value());
+            rejected.message = error.message();
+            onRejectedRecord(rejected);
         } catch (...) {
             progress_->showMessage(QStringLiteral("Couldnt convert record ") + QString::number(count));
             throw;

@@ -8,6 +8,8 @@
 #include "data/TableScript.h"
 
 #include <QString>
+#include <QVariantMap>
+#include <functional>
 #include <memory>
 
 namespace db {
@@ -40,6 +42,21 @@ public:
     // False when DefinitionFile does not exist (nothing changes); true when the script was read to
     // its end. Script faults raise InstallError, engine faults db::DatabaseError.
     bool Install();
+
+    // A record a rebuild could not store in the rebuilt table because a record copied before it holds
+    // its unique key. With a handler set such a record is left out and the copy goes on; without one the
+    // rebuild fails whole, as it does on any other error.
+    struct RejectedRecord {
+        int number = 0;          // 1-based position in the copy
+        QVariantMap values;      // the old record's fields by name
+        QString message;
+    };
+    std::function<void(const RejectedRecord&)> onRejectedRecord;
+
+    // Rebuilds one table of the connection set by setDatabase() to `def` in one transaction, keeping every
+    // record it can read (a missing table is created). The old table's own columns are read, whatever
+    // its catalogue record says of them.
+    void rebuildTable(const QString& fileName, const db::TableDef& def);
 
 private:
     void installTable(const ScriptBlock& block);

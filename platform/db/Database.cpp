@@ -276,16 +276,7 @@ void Database::renameTable(const QString& from, const QString& to)
     Transaction tx(*this);
     Connection& c = connection();
     // Indexes are named after their table; rebuild them under the new name.
-    {
-        Statement list(c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 COLLATE NOCASE AND sql IS NOT NULL"));
-        list.bind(1, def->name);
-        QStringList indexes;
-        while (list.step())
-            indexes << readColumnAsIs(list.handle(), 0).toString();
-        list.reset();
-        for (const QString& index : indexes)
-            c.exec(QStringLiteral("DROP INDEX %1").arg(quoted(index)));
-    }
+    dropIndexes(def->name);
     c.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(def->name), quoted(target)));
     {
         Statement st(c, QStringLiteral("DELETE FROM %1 WHERE name = ?1").arg(quoted(catalogueTable)));
@@ -335,6 +326,59 @@ std::optional<TableDef> Database::tableDef(const QString& table) const
                                    kindOfColumnType(type) ? 0 : 255, false});
     }
     return def;
+}
+
+QStringList Database::catalogueNames() const
+{
+    Statement st(connection(), QStringLiteral("SELECT name FROM %1 ORDER BY name").arg(quoted(catalogueTable)));
+    QStringList names;
+    while (st.step())
+        names << readColumnAsIs(st.handle(), 0).toString();
+    return names;
+}
+
+QStringList Database::columnNames(const QString& table) const
+{
+    Statement st(connection(), QStringLiteral("SELECT name FROM pragma_table_info(?1)"));
+    st.bind(1, tableNameOf(table));
+    QStringList names;
+    while (st.step())
+        names << readColumnAsIs(st.handle(), 0).toString();
+    return names;
+}
+
+std::optional<TableDef> Database::catalogueEntry(const QString& table) const
+{
+    Statement st(connection(), QStringLiteral("SELECT definition FROM %1 WHERE name = ?1").arg(quoted(catalogueTable)));
+    st.bind(1, tableNameOf(table));
+    if (!st.step())
+        return std::nullopt;
+    return fromJson(readColumnAsIs(st.handle(), 0).toString());
+}
+
+void Database::rebuildIndexes(const QString& table)
+{
+    const std::optional<TableDef> def = tableDef(table);
+    if (!def)
+        throw DatabaseError(QStringLiteral("Table %1 does not exist").arg(tableNameOf(table)));
+    Transaction tx(*this);
+    dropIndexes(def->name);
+    createIndexes(connection(), *def);
+    tx.commit();
+}
+
+void Database::dropIndexes(const QString& table)
+{
+    Connection& c = connection();
+    QStringList indexes;
+    {
+        Statement list(c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 COLLATE NOCASE AND sql IS NOT NULL"));
+        list.bind(1, tableNameOf(table));
+        while (list.step())
+            indexes << readColumnAsIs(list.handle(), 0).toString();
+    }
+    for (const QString& index : indexes)
+        c.exec(QStringLiteral("DROP INDEX %1").arg(quoted(index)));
 }
 
 void Database::setFieldKind(const QString& table, const QString& field, FieldKind kind)

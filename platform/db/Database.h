@@ -63,6 +63,13 @@ public:
     void renameTable(const QString& from, const QString& to);
     void emptyTable(const QString& table);
     std::optional<TableDef> tableDef(const QString& table) const;   // the catalogue's record
+    // The catalogue as recorded, also for a table the file no longer holds (the table checker's reference).
+    QStringList catalogueNames() const;
+    QStringList columnNames(const QString& table) const;   // the table's columns in the file, in order
+    std::optional<TableDef> catalogueEntry(const QString& table) const;
+    // Drops the table's indexes and creates those its catalogue record declares.
+    void rebuildIndexes(const QString& table);
+    void dropIndexes(const QString& table);        // the table's own indexes, the catalogue's record kept
     void setFieldKind(const QString& table, const QString& field, FieldKind kind);  // e.g. Integer -> AutoInc
     void setValidityChecks(const QString& table, const QList<ValidityCheck>& checks);
 

@@ -5,8 +5,13 @@
 #include "admin/TfmACStart.h"
 #include "admin/TfmBackup.h"
 #include "admin/TfmNewUser.h"
+#include "admin/PieGauge.h"
+#include "admin/TfmPack.h"
+#include "admin/TfmStatus.h"
 #include "admin/TfmUserAdmin.h"
 #include "data/UserAdministration.h"
+
+#include <QLabel>
 
 namespace {
 
@@ -39,6 +44,30 @@ TEST_F(Screenshot, BackupAndRestore)
     window.hide();
     window.BackupMode = false;
     reviewScreenshots(window, QStringLiteral("fmBackup-restore"));
+}
+
+TEST_F(Screenshot, TableCheckAndItsStatus)
+{
+    TfmPack window(dm.dsOndrel, programFolder());
+    window.AddLog(QStringLiteral("Verifying Class.DB"));
+    window.AddLog(QStringLiteral("Error level: 0"));
+    reviewScreenshots(window, QStringLiteral("fmPack"));
+    window.hide();
+    TfmStatus status;
+    status.ValueRecords->setText(QStringLiteral("1250"));
+    status.ValueFields->setText(QStringLiteral("18"));
+    status.ValueRecordSize->setText(QStringLiteral("742"));
+    status.ValuePassword->setText(QStringLiteral("False"));
+    status.ValueAuxPasswords->setText(QStringLiteral("0"));
+    status.ValueTable->setText(QStringLiteral("12"));
+    status.ValueTableCount->setText(QStringLiteral("52"));
+    status.ValueSecondary->setText(QStringLiteral("1 / 2"));
+    status.LabelRebuild->setText(QStringLiteral("Staff.db"));
+    status.GaugeHeader->setProgress(100);
+    status.GaugeIndex->setProgress(50);
+    status.GaugeSecIndex->setProgress(100);
+    status.GaugeData->setProgress(30);
+    reviewScreenshots(status, QStringLiteral("fmStatus"));
 }
 
 }  // namespace

@@ -1,0 +1,483 @@
+#include "admin/TableCheck.h"
+
+#include "data/EZDataInstall.h"
+#include "data/TableScript.h"
+#include "platform/db/Database.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/SqlValue.h"
+#include "platform/lang/Translator.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScopeGuard>
+#include <optional>
+#include <sqlite3.h>
+
+namespace {
+
+using Rows = std::vector<QStringList>;
+
+// One raw SQLite connection, for the checks SQLite alone answers and for the result file.
+class SqliteFile {
+public:
+    SqliteFile(const QString& path, int flags)
+    {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle_, flags, nullptr) != SQLITE_OK) {
+            const QString message = handle_ ? QString::fromUtf8(sqlite3_errmsg(handle_)) : QStringLiteral("out of memory");
+            sqlite3_close(handle_);
+            handle_ = nullptr;
+            throw db::DatabaseError(QStringLiteral("Cannot open %1: %2").arg(path, message));
+        }
+        sqlite3_busy_timeout(handle_, 5000);
+    }
+    ~SqliteFile() { sqlite3_close(handle_); }
+    SqliteFile(const SqliteFile&) = delete;
+    SqliteFile& operator=(const SqliteFile&) = delete;
+
+    // Every row of a statement, each column as text (null as empty); `values` bound in order.
+    Rows rows(const QString& sql, const QVariantList& values = {}) const
+    {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(handle_, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+            fail();
+        const auto finalize = qScopeGuard([st] { sqlite3_finalize(st); });
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant& v = values.at(i);
+            if (v.isNull())
+                sqlite3_bind_null(st, i + 1);
+            else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+                sqlite3_bind_int64(st, i + 1, v.toLongLong());
+            else {
+                const QByteArray text = v.toString().toUtf8();
+                sqlite3_bind_text(st, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            }
+        }
+        Rows result;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            QStringList row;
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+            result.push_back(row);
+        }
+        if (rc != SQLITE_DONE)
+            fail();
+        return result;
+    }
+    void exec(const QString& sql, const QVariantList& values = {}) { rows(sql, values); }
+
+private:
+    [[noreturn]] void fail() const { throw db::DatabaseError(QString::fromUtf8(sqlite3_errmsg(handle_))); }
+    sqlite3* handle_ = nullptr;
+};
+
+
+QString phaseName(CheckPhase phase)
+{
+    switch (phase) {
+    case CheckPhase::Header: return QStringLiteral("Header");
+    case CheckPhase::Index: return QStringLiteral("Index");
+    case CheckPhase::Data: return QStringLiteral("Data");
+    case CheckPhase::Integrity: return QStringLiteral("Integrity");
+    }
+    return {};
+}
+
+QString indexCaption(const db::IndexDef& index) { return index.name.isEmpty() ? QStringLiteral("primary") : index.name; }
+
+QStringList indexFields(const db::IndexDef& index)
+{
+    QStringList fields;
+    for (const QString& f : index.fields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        fields << f.trimmed();
+    return fields;
+}
+
+struct ActualIndex {
+    QString name;
+    bool unique = false;
+    QStringList columns;        // lower case
+    QList<bool> descending;
+    QList<bool> noCase;
+};
+
+bool matches(const ActualIndex& actual, const db::IndexDef& index)
+{
+    const QStringList fields = indexFields(index);
+    const bool unique = index.has(db::IndexDef::Primary) || index.has(db::IndexDef::Unique);
+    if (actual.unique != unique || actual.columns.size() != fields.size())
+        return false;
+    for (int i = 0; i < fields.size(); ++i)
+        if (actual.columns[i] != fields[i].toLower() || actual.descending[i] != index.has(db::IndexDef::Descending) ||
+            actual.noCase[i] != index.has(db::IndexDef::CaseInsensitive))
+            return false;
+    return true;
+}
+
+// An integer field changed into another integer class (an autoincrement made from a long integer
+// once its records were in) keeps the column it was created with.
+bool sameColumnType(const QString& declared, db::FieldKind kind)
+{
+    if (declared.compare(db::columnTypeName(kind), Qt::CaseInsensitive) == 0)
+        return true;
+    const std::optional<db::FieldKind> columnKind = db::kindOfColumnType(declared);
+    return columnKind && db::isIntegerKind(*columnKind) && db::isIntegerKind(kind);
+}
+
+QString recordText(const QVariantMap& values)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(values)).toJson(QJsonDocument::Compact));
+}
+
+// The installer's status texts and pauses during a rebuild go to the rebuild line.
+class RebuildProgress final : public data::SilentInstallProgress {
+public:
+    explicit RebuildProgress(const TableCheckEvents& events) : events_(events) {}
+    void setStatus(const QString& text) override
+    {
+        if (events_.rebuildProgress)
+            events_.rebuildProgress(text, 0);
+    }
+
+private:
+    const TableCheckEvents& events_;
+};
+
+}  // namespace
+
+// The database read-only: verifying must never write into the file it checks.
+struct TableCheck::Reader : SqliteFile {
+    explicit Reader(const QString& file) : SqliteFile(file, SQLITE_OPEN_READONLY) {}
+};
+
+struct TableCheck::ResultFile : SqliteFile {
+    explicit ResultFile(const QString& file) : SqliteFile(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) {}
+
+    void makeErrorTable(const QString& name)
+    {
+        exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\"TableName\" TEXT, \"Phase\" TEXT, \"Message\" TEXT)")
+                 .arg(db::quoted(name)));
+    }
+    void makeRecordTable(const QString& name)
+    {
+        exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\"TableName\" TEXT, \"RecordNo\" INTEGER, \"Record\" TEXT, "
+                            "\"Message\" TEXT)")
+                 .arg(db::quoted(name)));
+    }
+};
+
+TableCheck::TableCheck(db::Database& database, const QString& definitionFile) : database_(database)
+{
+    QFile script(definitionFile);
+    if (script.open(QIODevice::ReadOnly)) {
+        data::TableScriptParser parser;
+        parser.onEndTable = [this](const data::ScriptBlock& block) { scriptNames_ << block.fileName; };
+        try {
+            for (const QString& line : data::scriptLines(script.readAll()))
+                parser.feed(line);
+        } catch (const data::InstallError&) {
+            // The names read so far still serve; the rest are listed by the catalogue's spelling.
+        }
+    }
+    reader_ = std::make_unique<Reader>(database_.filePath());
+}
+
+TableCheck::~TableCheck() = default;
+
+QString TableCheck::checkFileOf(const db::Database& database) { return database.filePath() + QStringLiteral(".check"); }
+
+QStringList TableCheck::tables() const
+{
+    QStringList names;
+    for (const QString& name : database_.catalogueNames()) {
+        QString listed = name + QStringLiteral(".db");
+        for (const QString& spelled : scriptNames_)
+            if (db::Database::tableNameOf(spelled).compare(name, Qt::CaseInsensitive) == 0)
+                listed = spelled;
+        names << listed;
+    }
+    return names;
+}
+
+QString TableCheck::tableNameOf(const QString& table) const
+{
+    const std::optional<db::TableDef> def = database_.catalogueEntry(table);
+    if (!def)
+        throw db::DatabaseError(QStringLiteral("Table %1 is not in the catalogue").arg(table));
+    return def->name;
+}
+
+TableStats TableCheck::stats(const QString& table) const
+{
+    TableStats stats;
+    const std::optional<db::TableDef> def = database_.catalogueEntry(table);
+    if (!def)
+        return stats;
+    stats.fields = int(def->fields.size());
+    for (const db::FieldDef& f : def->fields)
+        stats.recordSize += f.size;
+    try {
+        stats.records = reader_->rows(QStringLiteral("SELECT count(*) FROM %1 NOT INDEXED").arg(db::quoted(def->name))).front().front().toLongLong();
+    } catch (const db::DatabaseError&) {
+        // A missing or unreadable table shows 0 records; verifying tells why.
+    }
+    return stats;
+}
+
+QList<TableFinding> TableCheck::verify(const QString& table, const QString& errorTable, bool append,
+                                       const TableCheckEvents& events)
+{
+    const auto progress = [&events](CheckPhase phase, int percent, int index = 0, int count = 0) {
+        if (events.verifyProgress)
+            events.verifyProgress(phase, percent, index, count);
+    };
+    const std::optional<db::TableDef> def = database_.catalogueEntry(table);
+    if (!def)
+        throw db::DatabaseError(QStringLiteral("Table %1 is not in the catalogue").arg(table));
+    const QString sqlName = db::quoted(def->name);
+    QList<TableFinding> findings;
+    const auto find = [&](CheckPhase phase, const QString& message) { findings.append({table, phaseName(phase), message, false}); };
+
+    // Header: the table's columns against its record.
+    progress(CheckPhase::Header, 0);
+    QHash<QString, QString> columns;   // lower-case name -> declared type
+    for (const QStringList& row : reader_->rows(QStringLiteral("SELECT name, type FROM pragma_table_info(?1)"), {def->name}))
+        columns.insert(row[0].toLower(), row[1]);
+    const bool exists = !columns.isEmpty();
+    if (!exists) {
+        find(CheckPhase::Header, lang::text(LANG_KEY("TableMissing")));
+    } else {
+        for (const db::FieldDef& f : def->fields) {
+            const auto it = columns.constFind(f.name.toLower());
+            if (it == columns.constEnd())
+                find(CheckPhase::Header, lang::format(LANG_KEY("FieldMissing"), f.name));
+            else if (!sameColumnType(it.value(), f.kind))
+                find(CheckPhase::Header, lang::format(LANG_KEY("FieldOtherType"), f.name));
+        }
+        for (auto it = columns.constBegin(); it != columns.constEnd(); ++it)
+            if (!def->field(it.key()))
+                find(CheckPhase::Header, lang::format(LANG_KEY("FieldNotDefined"), it.key()));
+    }
+    progress(CheckPhase::Header, 100);
+
+    // Index: each declared index present with its fields.
+    QList<ActualIndex> actual;
+    if (exists) {
+        for (const QStringList& row : reader_->rows(QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?1)"), {def->name})) {
+            ActualIndex index{row[0], row[1] == QLatin1String("1"), {}, {}, {}};
+            for (const QStringList& part : reader_->rows(QStringLiteral("SELECT name, \"desc\", coll FROM pragma_index_xinfo(?1) "
+                                                                        "WHERE key = 1 ORDER BY seqno"),
+                                                         {index.name})) {
+                index.columns << part[0].toLower();
+                index.descending << (part[1] == QLatin1String("1"));
+                index.noCase << (part[2].compare(QLatin1String("NOCASE"), Qt::CaseInsensitive) == 0);
+            }
+            actual << index;
+        }
+    }
+    QList<db::IndexDef> declared;
+    for (const db::IndexDef& index : def->indexes)
+        if (!index.has(db::IndexDef::Expression))
+            declared << index;
+    progress(CheckPhase::Index, 0, 0, int(declared.size()));
+    for (int i = 0; exists && i < declared.size(); ++i) {
+        const bool present = std::any_of(actual.begin(), actual.end(), [&](const ActualIndex& a) { return matches(a, declared[i]); });
+        if (!present) {
+            find(CheckPhase::Index, lang::format(LANG_KEY("IndexDiffers"), indexCaption(declared[i])));
+            findings.back().indexDefinition = true;
+        }
+        progress(CheckPhase::Index, 100 * (i + 1) / int(declared.size()), i + 1, int(declared.size()));
+    }
+
+    // Data: SQLite's own check of the table and its indexes; what it says of an index is an index finding.
+    progress(CheckPhase::Data, 0);
+    if (exists) {
+        try {
+            for (const QStringList& row : reader_->rows(QStringLiteral("PRAGMA integrity_check(%1)").arg(sqlName))) {
+                if (row.value(0) == QLatin1String("ok"))
+                    continue;
+                const bool ofIndex = row.value(0).contains(QLatin1String(" index "));
+                find(ofIndex ? CheckPhase::Index : CheckPhase::Data, row.value(0));
+            }
+        } catch (const db::DatabaseError& error) {
+            find(CheckPhase::Data, error.message());
+        }
+    }
+    progress(CheckPhase::Data, 100);
+
+    // Integrity: no two rows share a unique key. Read past the indexes, through which a duplicate cannot show.
+    progress(CheckPhase::Integrity, 0);
+    QList<db::IndexDef> unique;
+    for (const db::IndexDef& index : declared)
+        if (index.has(db::IndexDef::Primary) || index.has(db::IndexDef::Unique))
+            unique << index;
+    for (int i = 0; exists && i < unique.size(); ++i) {
+        QStringList group, notNull;
+        bool complete = true;
+        for (const QString& field : indexFields(unique[i])) {
+            complete = complete && columns.contains(field.toLower());
+            QString column = db::quoted(field);
+            notNull << column + QStringLiteral(" IS NOT NULL");
+            if (unique[i].has(db::IndexDef::CaseInsensitive))
+                column += QStringLiteral(" COLLATE NOCASE");
+            group << column;
+        }
+        if (!complete)
+            continue;   // a header finding already; the rebuild judges the keys
+        try {
+            const Rows shared = reader_->rows(QStringLiteral("SELECT count(*) FROM %1 NOT INDEXED WHERE %2 GROUP BY %3 HAVING count(*) > 1")
+                                                  .arg(sqlName, notNull.join(QLatin1String(" AND ")), group.join(QLatin1String(", "))));
+            for (size_t k = 0; k < shared.size(); ++k)
+                find(CheckPhase::Integrity, lang::format(LANG_KEY("KeyShared"), indexCaption(unique[i])));
+        } catch (const db::DatabaseError& error) {
+            find(CheckPhase::Integrity, error.message());
+        }
+        progress(CheckPhase::Integrity, 100 * (i + 1) / int(unique.size()));
+    }
+    progress(CheckPhase::Integrity, 100);
+
+    record(errorTable, append, findings);
+    return findings;
+}
+
+QList<TableFinding> TableCheck::verifyWholeFile(const QString& errorTable, bool append)
+{
+    const QString name = QFileInfo(database_.filePath()).fileName();
+    QList<TableFinding> findings;
+    try {
+        for (const QStringList& row : reader_->rows(QStringLiteral("PRAGMA integrity_check")))
+            if (row.value(0) != QLatin1String("ok"))
+                findings.append({name, QStringLiteral("File"), row.value(0), false});
+    } catch (const db::DatabaseError& error) {
+        findings.append({name, QStringLiteral("File"), error.message(), false});
+    }
+    record(errorTable, append, findings);
+    return findings;
+}
+
+void TableCheck::record(const QString& errorTable, bool append, const QList<TableFinding>& findings)
+{
+    if (findings.isEmpty())
+        return;   // a sound table leaves the error table as it was
+    if (!results_)
+        results_ = std::make_unique<ResultFile>(checkFileOf(database_));
+    results_->makeErrorTable(errorTable);
+    results_->exec(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        if (!append)
+            results_->exec(QStringLiteral("DELETE FROM %1").arg(db::quoted(errorTable)));
+        for (const TableFinding& f : findings)
+            results_->exec(QStringLiteral("INSERT INTO %1 VALUES (?1, ?2, ?3)").arg(db::quoted(errorTable)),
+                           {f.table, f.phase, f.message});
+        results_->exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        results_->exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
+int TableCheck::verifyAndRebuild(const QString& table, bool append, const TableCheckEvents& events)
+{
+    const auto say = [&events](const QString& message, UtilityPhase phase) {
+        if (events.verReb)
+            events.verReb(message, phase);
+    };
+    say(lang::text(LANG_KEY("Verifying")) + table, UtilityPhase::Verify);
+    const QList<TableFinding> findings = verify(table, QString::fromLatin1(rebuildErrorTable), append, events);
+    say(lang::text(LANG_KEY("VerifyingStatus")) + QString::number(findings.size()), UtilityPhase::Verify);
+    if (!findings.isEmpty())
+        repair(table, findings, events);
+    return int(findings.size());
+}
+
+void TableCheck::repair(const QString& table, const QList<TableFinding>& findings, const TableCheckEvents& events)
+{
+    const auto say = [&events](const QString& message) {
+        if (events.verReb)
+            events.verReb(message, UtilityPhase::Rebuild);
+    };
+    const auto rebuildLine = [&events](const QString& text, int percent) {
+        if (events.rebuildProgress)
+            events.rebuildProgress(text, percent);
+    };
+    const db::TableDef def = *database_.catalogueEntry(table);
+    const QString sqlName = db::quoted(def.name);
+    say(lang::text(LANG_KEY("RebuildingTable")) + table);
+    rebuildLine(table, 0);
+
+    const bool indexesOnly = std::all_of(findings.begin(), findings.end(),
+                                         [](const TableFinding& f) { return f.phase == QLatin1String("Index"); });
+    if (indexesOnly) {
+        // Only the indexes are wrong: made again from the catalogue when a definition differs, else
+        // filled again from their table.
+        const bool definitionDiffers =
+            std::any_of(findings.begin(), findings.end(), [](const TableFinding& f) { return f.indexDefinition; });
+        if (definitionDiffers)
+            database_.rebuildIndexes(def.name);
+        else
+            database_.execute(QStringLiteral("REINDEX %1").arg(sqlName));
+        rebuildLine({}, 100);
+        say(lang::format(LANG_KEY("IndexesRebuilt"), table));
+        return;
+    }
+
+    QList<data::TEZDataInstall::RejectedRecord> keyViolations;
+    {
+        db::Transaction transaction(database_);
+        // The old table is read past its indexes, which may be the damaged part.
+        if (database_.tableExists(def.name))
+            database_.dropIndexes(def.name);
+        RebuildProgress progress(events);
+        data::TEZDataInstall installer(&progress);
+        installer.setDatabase(&database_);
+        installer.onRejectedRecord = [&keyViolations](const data::TEZDataInstall::RejectedRecord& rejected) {
+            keyViolations.append(rejected);
+        };
+        installer.rebuildTable(table, def);
+        // The records left out are kept before the rebuild stands, so that nothing readable is lost.
+        if (!results_)
+            results_ = std::make_unique<ResultFile>(checkFileOf(database_));
+        const QString resultTable = QString::fromLatin1(keyViolationTable);
+        results_->makeRecordTable(resultTable);
+        results_->exec(QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            results_->exec(QStringLiteral("DELETE FROM %1 WHERE \"TableName\" = ?1").arg(db::quoted(resultTable)), {table});
+            for (const data::TEZDataInstall::RejectedRecord& r : keyViolations)
+                results_->exec(QStringLiteral("INSERT INTO %1 VALUES (?1, ?2, ?3, ?4)").arg(db::quoted(resultTable)),
+                               {table, r.number, recordText(r.values), r.message});
+            results_->exec(QStringLiteral("COMMIT"));
+        } catch (...) {
+            results_->exec(QStringLiteral("ROLLBACK"));
+            throw;
+        }
+        transaction.commit();
+    }
+    rebuildLine({}, 100);
+    say(lang::format(LANG_KEY("TableRebuilt"), table));
+    if (!keyViolations.isEmpty())
+        say(lang::format(LANG_KEY("KeyViolRecords"), QString::number(keyViolations.size())));
+}
+
+void TableCheck::removeErrorTable(const QString& errorTable)
+{
+    if (!QFileInfo::exists(checkFileOf(database_)))
+        return;
+    if (!results_)
+        results_ = std::make_unique<ResultFile>(checkFileOf(database_));
+    results_->exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(db::quoted(errorTable)));
+}
+
+QStringList TableCheck::resultRows(const QString& resultTable) const
+{
+    QStringList rows;
+    if (!QFileInfo::exists(checkFileOf(database_)))
+        return rows;
+    const SqliteFile file(checkFileOf(database_), SQLITE_OPEN_READONLY);
+    if (file.rows(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ?1"), {resultTable}).empty())
+        return rows;
+    for (const QStringList& row : file.rows(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(db::quoted(resultTable))))
+        rows << row.join(QLatin1Char('|'));
+    return rows;
+}
