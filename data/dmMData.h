@@ -424,8 +424,19 @@ public:
     void PostVendorOpeningUnpaid();
     // The party's openings and their open items, in the order they are applied.
     std::vector<db::DataSet*> openingApplySet(Party party);
-    void CommitOpeningBalances(Party party);   // one transaction, all or nothing
+    // One transaction, all or nothing; `withParty` (the party row's own post or delete) runs first in it.
+    void CommitOpeningBalances(Party party, const std::function<void()>& withParty = {});
     void DiscardOpeningBalances(Party party);
+    bool openingsPending(Party party);
+    // The party's opening balance: ItemTotal - Paid summed over its openings, pending ones included.
+    money::Scaled openingBalanceOf(Party party, const QString& code);
+    // A new party's code changed: its pending openings and their open items take the new one.
+    void movePendingOpenings(Party party, const QString& from, const QString& to);
+    // A party being deleted takes its openings and their open items with it, into the logs; "NoEdit" and
+    // nothing removed when a payment has allocated to any of them.
+    void deletePartyOpenings(Party party, const QString& code);
+    // A currency chosen for the current opening: its rate, and the amount converted as it stands.
+    void openingCurrencyChosen(Party party);
 
     // --- general ledger (dmMDataLedger.cpp) ---
     // Every ledger line posted into the cache moves its account's balance in its period (CurrentBal and
@@ -554,6 +565,7 @@ private:
     void postOpeningUnpaid(const OpeningSide& side);
     void deleteOpeningUnpaid(const OpeningSide& side, db::DataSet& opening);
     void openingBalChange(const OpeningSide& side, db::Field& openingBal);
+    std::vector<db::Bookmark> openingsOf(const OpeningSide& side, const QString& code);
 
     // The failed-apply repair: what the document was before its header's post or delete.
     void takeCheckpoint(Document document);

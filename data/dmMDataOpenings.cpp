@@ -172,9 +172,9 @@ std::vector<db::DataSet*> TdmMasterData::openingApplySet(Party party)
     return {&(this->*side.openings), &(this->*side.openItems)};
 }
 
-void TdmMasterData::CommitOpeningBalances(Party party)
+void TdmMasterData::CommitOpeningBalances(Party party, const std::function<void()>& withParty)
 {
-    dsOndrel.applyUpdates(openingApplySet(party));
+    dsOndrel.applyUpdatesWith(withParty, openingApplySet(party));
 }
 
 void TdmMasterData::DiscardOpeningBalances(Party party)
@@ -182,6 +182,116 @@ void TdmMasterData::DiscardOpeningBalances(Party party)
     for (db::DataSet* ds : openingApplySet(party))
         if (ds->active())
             ds->cancelUpdates();
+}
+
+bool TdmMasterData::openingsPending(Party party)
+{
+    for (db::DataSet* ds : openingApplySet(party))
+        if (ds->active() && ds->updatesPending())
+            return true;
+    return false;
+}
+
+// The rows of one party's openings, pending ones included, read under a filter on the party's code that is
+// taken off again (the openings are never filtered otherwise but by the dialog), so the rows may then be
+// changed and moved to freely.
+std::vector<db::Bookmark> TdmMasterData::openingsOf(const OpeningSide& side, const QString& code)
+{
+    db::DataSet& openings = this->*side.openings;
+    if (!openings.active())
+        openings.open();
+    struct Unfiltered {
+        db::DataSet& ds;
+        ~Unfiltered()
+        {
+            try {
+                ds.setFiltered(false);
+                ds.clearFilter();
+            } catch (...) {
+            }
+            ds.enableControls();
+        }
+    };
+    openings.disableControls();
+    Unfiltered unfiltered{openings};
+    openings.setFilterConditions({{QString::fromUtf16(side.partyCode), db::FieldCompare::Equal, code}});
+    openings.setFiltered(true);
+    std::vector<db::Bookmark> rows;
+    for (openings.first(); !openings.eof(); openings.next())
+        rows.push_back(openings.bookmark());
+    return rows;
+}
+
+Scaled TdmMasterData::openingBalanceOf(Party party, const QString& code)
+{
+    const OpeningSide& side = openingSide(party);
+    db::DataSet& openings = this->*side.openings;
+    Scaled sum;
+    for (const db::Bookmark& row : openingsOf(side, code)) {
+        openings.gotoBookmark(row);
+        sum = sum + Scaled(num(openings, u"ItemTotal")) - Scaled(num(openings, u"Paid"));
+    }
+    return sum;
+}
+
+// Only rows still waiting in the logs move: stored ones under the old code are another party's (another copy
+// may have filed a party under the code this one had).
+void TdmMasterData::movePendingOpenings(Party party, const QString& from, const QString& to)
+{
+    if (from == to || !openingsPending(party))
+        return;
+    const OpeningSide& side = openingSide(party);
+    db::DataSet& openings = this->*side.openings;
+    for (const db::Bookmark& row : openingsOf(side, from)) {
+        if (row.id >= 0)
+            continue;
+        openings.gotoBookmark(row);
+        // Its open item first, so that the opening's post finds its own item under the new code.
+        db::DataSet& openItems = currentOpenItems(side);
+        if (openItems.findKey({openings.field(u"InvoiceNo").asString()}) && openItems.bookmark().id < 0
+            && openItems.field(u"Type").asString() == u"Opening" && openItems.field(side.partyCode).asString() == from) {
+            openItems.edit();
+            openItems.field(side.partyCode).setString(to);
+            openItems.post();
+        }
+        openings.edit();
+        openings.field(side.partyCode).setString(to);
+        openings.post();
+    }
+}
+
+void TdmMasterData::deletePartyOpenings(Party party, const QString& code)
+{
+    const OpeningSide& side = openingSide(party);
+    db::DataSet& openings = this->*side.openings;
+    const std::vector<db::Bookmark> rows = openingsOf(side, code);
+    for (const db::Bookmark& row : rows) {
+        openings.gotoBookmark(row);
+        if (hasAllocations(dsOndrel, side.allocationTable, openings.field(u"InvoiceNo").asString()))
+            refuse(messages, "NoEdit");
+    }
+    for (const db::Bookmark& row : rows) {
+        openings.gotoBookmark(row);
+        openings.remove();
+    }
+}
+
+// The amount stays what it was worth: its local value at the old rate, in the new currency.
+void TdmMasterData::openingCurrencyChosen(Party party)
+{
+    db::DataSet& opening = this->*openingSide(party).openings;
+    if (!isEditing(opening))
+        return;
+    const QVariant rate = taCurrency.lookup(QStringLiteral("CurCode"), {opening.field(u"CurCode").asString()},
+                                            QStringLiteral("CurRate"));
+    if (rate.isNull())
+        return;
+    const double before = num(opening, u"CurRate");
+    const double now = rate.toDouble();
+    opening.field(u"CurRate").setFloat(now);
+    const double foreign = num(opening, u"ForeignItemTotal");
+    if (foreign != 0 && before > 0 && now > 0)
+        opening.field(u"ForeignItemTotal").setFloat(money::cents(foreign * before) / now);
 }
 
 // --- the customer's and the vendor's events ---

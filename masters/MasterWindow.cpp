@@ -263,7 +263,19 @@ void MasterWindow::deleteRecord()
         refuse(LANG_KEY("HaveBal"), code());
     if (!ui::messages().confirm(LANG_KEY("DeleteRecord"), code()))
         return;
+    removeRecord();
+}
+
+void MasterWindow::removeRecord()
+{
     table().remove();
+}
+
+void MasterWindow::writeRecord()
+{
+    db::Transaction transaction(dm.dsOndrel);
+    table().post();
+    transaction.commit();
 }
 
 void MasterWindow::cancelRecord()
@@ -323,9 +335,7 @@ void MasterWindow::postKeepingTyping()
             typed.emplace_back(field, field->value());
     const TdmMasterDataSavedValues saved = dm;
     try {
-        db::Transaction transaction(dm.dsOndrel);
-        t.post();
-        transaction.commit();
+        writeRecord();
     } catch (...) {
         if (!inEdit(t)) {
             ui::guarded(this, [&] {
@@ -336,6 +346,8 @@ void MasterWindow::postKeepingTyping()
                     t.edit();
                 if (!inEdit(t))
                     return;
+                // The saved values first, so that a field's change rule moves nothing as the typing returns.
+                static_cast<TdmMasterDataSavedValues&>(dm) = saved;
                 for (auto& [field, value] : typed)
                     field->setValue(value);
                 static_cast<TdmMasterDataSavedValues&>(dm) = saved;

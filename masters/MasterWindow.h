@@ -102,6 +102,10 @@ protected:
     virtual void recordEditStarted() {}      // the record was put in edit
     virtual void recordSaved(bool added) {}  // after a successful post
     virtual void formClosed() {}             // the window closes: before its tables are closed
+    // The record's write at Save (posted, in one transaction) and at Delete (removed); a window whose
+    // record carries rows of other tables writes them in the same transaction.
+    virtual void writeRecord();
+    virtual void removeRecord();
 
     void addRecord() override;
     void editRecord() override;

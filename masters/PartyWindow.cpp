@@ -2,6 +2,10 @@
 
 #include "data/dmMData.h"
 #include "masters/FocusLeft.h"
+#include "masters/TfmClientOpening.h"
+#include "masters/TfmVendorOpening.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/ControlEvents.h"
 #include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBComboBox.h"
 #include "platform/ui/DBDateEdit.h"
@@ -9,14 +13,20 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBLookupCombo.h"
 #include "platform/ui/DBMemo.h"
+#include "platform/ui/ExceptionHandler.h"
+#include "platform/ui/FieldLink.h"
 #include "platform/ui/GridColumn.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/ModalRunner.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -28,6 +38,34 @@ QString openItemsSql(const char* table, const char* partyField)
                           "WHERE \"%3\" = :%3 AND (%1 > 0.005 OR %1 < -0.005) ORDER BY \"InvoiceNo\"")
         .arg(balance, QLatin1String(table), QLatin1String(partyField));
 }
+
+TdmMasterData::Party partyOf(const PartyKind& kind)
+{
+    return kind.customer ? TdmMasterData::Party::Client : TdmMasterData::Party::Vendor;
+}
+
+// The Insert key on a control, which it never reaches.
+class InsertKey final : public QObject {
+public:
+    InsertKey(QWidget* control, QObject* context, std::function<void()> run)
+        : QObject(context), run_(std::move(run))
+    {
+        control->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Insert || key->modifiers() != Qt::NoModifier)
+            return false;
+        ui::guarded(parent(), run_);
+        return true;
+    }
+
+private:
+    std::function<void()> run_;
+};
 
 }  // namespace
 
@@ -42,6 +80,20 @@ PartyWindow::PartyWindow(TdmMasterData& module, PartyKind kind, QWidget* owner)
 
     for (ui::DBEdit* name : {DBEditEName, DBEditCName})
         onFocusLeft(name, this, [this] { nameLeft(); });
+
+    // Entering the opening balance while writing saves it, for the balance to move by what the openings change.
+    ui::onEvent(DBEditOpeningBal, QEvent::FocusIn, this, [this] {
+        if (isEditing())
+            savedOpeningBal() = money::Scaled(table().field(u"OpeningBal").asFloat());
+    });
+    ui::onEvent(DBEditOpeningBal, QEvent::MouseButtonDblClick, this, [this] { editOpenings(); });
+    new InsertKey(DBEditOpeningBal, this, [this] { editOpenings(); });
+    db::DataSource::Listener code;
+    code.fieldChanged = [this](db::Field* field) {
+        if (field && field->name().compare(QLatin1String(settings().keyField), Qt::CaseInsensitive) == 0)
+            codeChanged();
+    };
+    codeListener_ = settings().source->addListener(std::move(code));
 
     quTransaction.setName(QStringLiteral("quTransaction"));
     quTransaction.setDatabase(&dm.dsOndrel);
@@ -71,6 +123,7 @@ PartyWindow::PartyWindow(TdmMasterData& module, PartyKind kind, QWidget* owner)
 
 PartyWindow::~PartyWindow()
 {
+    settings().source->removeListener(codeListener_);
     // The pages' controls go first: they show this window's own query and data sources.
     delete PageControl1;
     if (dm.masterWindow == this)
@@ -217,13 +270,99 @@ void PartyWindow::setNewRecordDefaults()
     const QString local = dm.taCompany.active() ? dm.taCompany.field(u"CurCode").asString() : QString();
     if (!local.isEmpty() && !dm.taCurrency.lookup(QStringLiteral("CurCode"), {local}, QStringLiteral("CurCode")).isNull())
         t.field(u"CurCode").setString(local);
+    openingsCode_ = code();
 }
 
 void PartyWindow::recordCancelled()
 {
-    for (db::Table* cached : {kind_.openingItems, kind_.openItems})
-        if (cached->active())
-            cached->cancelUpdates();
+    dm.DiscardOpeningBalances(partyOf(kind_));
+}
+
+// The party row and its openings are written together or not at all.
+void PartyWindow::writeRecord()
+{
+    dm.CommitOpeningBalances(partyOf(kind_), [this] { table().post(); });
+}
+
+// The openings saved are open items now.
+void PartyWindow::recordSaved(bool)
+{
+    quTransaction.close();
+    quTransaction.open();
+}
+
+void PartyWindow::removeRecord()
+{
+    const QString key = code();
+    try {
+        dm.deletePartyOpenings(partyOf(kind_), key);
+        dm.CommitOpeningBalances(partyOf(kind_), [this] { table().remove(); });
+    } catch (...) {
+        // Nothing was deleted: the openings' removals are dropped and the party shown again.
+        ui::guarded(this, [&] {
+            dm.DiscardOpeningBalances(partyOf(kind_));
+            table().refresh();
+            table().findKey({key});
+        });
+        throw;
+    }
+}
+
+money::Scaled& PartyWindow::savedOpeningBal() const
+{
+    return kind_.customer ? dm.OldClientOpeningBal : dm.OldVendorOpeningBal;
+}
+
+// Typed over or raised because another copy took it: a new party's openings go with its code at once.
+void PartyWindow::codeChanged()
+{
+    if (table().state() != db::State::Insert)
+        return;
+    const QString now = code();
+    if (now.isEmpty() || now == openingsCode_)
+        return;
+    const QString before = std::exchange(openingsCode_, now);
+    if (!before.isEmpty())
+        dm.movePendingOpenings(partyOf(kind_), before, now);
+}
+
+void PartyWindow::editOpenings()
+{
+    if (!isEditing() || !ui::FieldLink::commitAll())
+        return;
+    db::Table& openings = kind_.customer ? dm.taClientOpening : dm.taVendorOpening;
+    const QString key = code();
+    struct Unfiltered {
+        db::Table& rows;
+        ~Unfiltered()
+        {
+            try {
+                rows.setFiltered(false);
+                rows.clearFilter();
+            } catch (...) {
+            }
+        }
+    };
+    if (!openings.active())
+        openings.open();
+    {
+        Unfiltered unfiltered{openings};
+        openings.setFilterConditions({{QString::fromLatin1(settings().keyField), db::FieldCompare::Equal, key}});
+        openings.setFiltered(true);
+        ui::runModalWindow(
+            [this]() -> std::unique_ptr<OpeningDialog> {
+                if (kind_.customer)
+                    return std::make_unique<TfmClientOpening>(dm);
+                return std::make_unique<TfmVendorOpening>(dm);
+            },
+            ui::crHourGlass);
+    }
+    ui::CursorScope busy(ui::crHourGlass);
+    const money::Scaled sum = dm.openingBalanceOf(partyOf(kind_), key);
+    table().field(u"OpeningBal").setFloat(sum.toDouble());
+    savedOpeningBal() = sum;
+    quTransaction.close();
+    quTransaction.open();
 }
 
 void PartyWindow::formClosed()

@@ -3,13 +3,17 @@
 // e-mail, bank account, web site, active, create date, currency and class), financial information
 // (closing-date rule, payment term and method, for customers also salesman, ship-to and default
 // discount, credit limit, the read-only opening and current balances and the party's open items), and
-// the remark. While open it is the data module's master window, whose code the opening items take.
+// the remark. While open it is the data module's master window, whose code the opening items take. In
+// edit state a double click or Insert on the opening balance opens the party's opening invoices; Save
+// writes the party and its openings in one transaction, Cancel discards both, Delete takes the openings
+// with the party.
 #pragma once
 
 #include "data/DataModulePorts.h"
 #include "masters/MasterWindow.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/money/Scaled.h"
 
 class QTabWidget;
 
@@ -25,9 +29,7 @@ class DBMemo;
 struct PartyKind {
     MasterWindowSettings master;
     const char* openItemTable;            // ArUnPay: the open items shown on the financial page
-    db::Table* openingItems;              // taClientOpening: discarded with the record on Cancel
-    db::Table* openItems;                 // taArUnpaid
-    bool customer;                        // salesman, ship-to and default discount
+    bool customer;                        // salesman, ship-to and default discount; the customers' openings
 };
 
 class PartyWindow : public MasterWindow, public MasterWindowPort {
@@ -63,6 +65,9 @@ protected:
     void recordCancelled() override;
     void retranslate() override;
     void formClosed() override;
+    void writeRecord() override;
+    void removeRecord() override;
+    void recordSaved(bool added) override;
 
 private:
     QWidget* buildContactPage();
@@ -70,7 +75,13 @@ private:
     ui::DBLookupCombo* lookup(QWidget* page, const char* name, const char* field, db::DataSource* list,
                               const char* listField);
     void nameLeft();
+    // The opening invoices: the dialog over the party's rows, then the opening balance their sum.
+    void editOpenings();
+    void codeChanged();
+    money::Scaled& savedOpeningBal() const;
 
     PartyKind kind_;
     QList<ui::DBLookupCombo*> lookups_;
+    QString openingsCode_;    // the code a new party's pending openings carry
+    int codeListener_ = 0;
 };

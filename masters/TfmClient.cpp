@@ -29,8 +29,6 @@ PartyKind customer(TdmMasterData& m)
                       "PaymentTerm", "BankCode", "IsIssueStatment", "URL",     "Salesman", "Class",
                       "ShipTo"};
     kind.openItemTable = "ArUnPay";
-    kind.openingItems = &m.taClientOpening;
-    kind.openItems = &m.taArUnpaid;
     kind.customer = true;
     return kind;
 }

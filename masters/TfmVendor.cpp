@@ -27,8 +27,6 @@ PartyKind vendor(TdmMasterData& m)
                       "EMail",     "CreditLtd",   "PriceCode", "DiscountRate", "PayType",     "CurCode",
                       "PaymentTerm", "BankCode",  "IsIssueStatment", "URL",    "Class"};
     kind.openItemTable = "ApUnPay";
-    kind.openingItems = &m.taVendorOpening;
-    kind.openItems = &m.taApUnpaid;
     kind.customer = false;
     return kind;
 }

@@ -231,6 +231,56 @@ TEST_P(OpeningTest, OpeningBalanceMovesTheBalanceByItsChangeDuringAnEditOnly)
               300);
 }
 
+// Choosing a currency keeps what the amount was worth: its local value at the old rate, in the new one.
+TEST_P(OpeningTest, AChosenCurrencyTakesItsRateAndConvertsTheAmountAsItStands)
+{
+    execute(QStringLiteral("insert or replace into \"currency\" (\"CurCode\", \"CurRate\") values ('HKD', 1), ('USD', 7.8), "
+                           "('ZZZ', 0)"));
+    dm->taCurrency.open();
+    struct Case {
+        double amount, rate;
+        const char* chosen;
+        double newRate, converted;
+    } cases[] = {
+        {390, 1, "USD", 7.8, 50},       // typed in the local currency, then USD
+        {50, 7.8, "HKD", 1, 390},       // and back
+        {12.345, 2, "USD", 7.8, 24.69 / 7.8},   // the local value in cents first
+        {0, 1, "USD", 7.8, 0},
+        {100, 1, "ZZZ", 0, 100},        // no rate: the amount stays, the post refuses the rate
+        {100, 1, "NONE", 1, 100},       // a code the currency file does not know changes nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        openings().append();
+        openings().field(u"ForeignItemTotal").setFloat(c.amount);
+        openings().field(u"CurRate").setFloat(c.rate);
+        openings().field(u"CurCode").setString(QString::fromLatin1(c.chosen));
+        dm->openingCurrencyChosen(side().party);
+        EXPECT_DOUBLE_EQ(openings().field(u"CurRate").asFloat(), c.newRate);
+        EXPECT_DOUBLE_EQ(openings().field(u"ForeignItemTotal").asFloat(), c.converted);
+        openings().cancel();
+    }
+}
+
+// A new party's code raised at Save: its pending openings and their items move; stored rows under the old code
+// (another copy's party) stay where they are.
+TEST_P(OpeningTest, PendingOpeningsMoveWithTheirPartysNewCode)
+{
+    execute(QStringLiteral("insert into \"%1\" (\"InvoiceNo\", \"%2\", \"ForeignItemTotal\") values ('T1', 'NEW1', 5)")
+                .arg(side().party == Party::Client ? QStringLiteral("aropen") : QStringLiteral("ApOpen"), field()));
+    partyWindow.code = QStringLiteral("NEW1");
+    addOpening(QStringLiteral("O1"), 100);
+    addOpening(QStringLiteral("O2"), 20);
+    dm->movePendingOpenings(side().party, QStringLiteral("NEW1"), QStringLiteral("NEW2"));
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u',').toStdString();
+    EXPECT_EQ(dm->openingBalanceOf(side().party, QStringLiteral("NEW2")).toDouble(), 120);
+    EXPECT_EQ(dm->openingBalanceOf(side().party, QStringLiteral("NEW1")).toDouble(), 0) << "a stored opening of 5, no item";
+    saveOpenings();
+    EXPECT_EQ(storedOpenings(), QStringLiteral("O1|NEW2|100|100|\nO2|NEW2|20|20|\nT1|NEW1||5|\n"));
+    EXPECT_EQ(openItems(), invoiceItem.arg(code()) + QStringLiteral("O1|NEW2|100|100|0|HKD|1|Opening|\n"
+                                                                   "O2|NEW2|20|20|0|HKD|1|Opening|\n"));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSides, OpeningTest, ::testing::Values(&customer, &vendor),
                          [](const auto& info) { return std::string(info.param->name); });
 

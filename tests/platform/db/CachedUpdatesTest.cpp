@@ -294,3 +294,38 @@ TEST_F(CachedUpdatesTest, ApplyInsideAnOpenTransactionIsRefusedAndKeepsTheLog)
     database.applyUpdates({&search});
     EXPECT_EQ(storedStock(), QStringList({"A001=10", "B002=20", "C003=30", "D004=4"}));
 }
+
+// A record posted straight to its table and the logs that go with it: written together or not at all.
+TEST_F(CachedUpdatesTest, TheCallersOwnWriteAndTheLogsApplyInOneTransaction)
+{
+    db::Table header, search;
+    openTable(header, "invoice");
+    search.setCachedUpdates(true);
+    openTable(search, "stock");
+    addStock(search, "D004", 4);
+    auto write = [&] {
+        header.append();
+        header.field(u"InvoiceNo").setString("I001");
+        header.post();
+    };
+    for (int failing : {1, 2}) {
+        SCOPED_TRACE(failing);   // the caller's write, then the log's
+        database.failWriteStatement(failing);
+        EXPECT_THROW(database.applyUpdatesWith(write, {&search}), DatabaseError);
+        database.failWriteStatement(0);
+        EXPECT_EQ(rowCount("invoice"), 0);
+        EXPECT_EQ(storedStock(), QStringList({"A001=10", "B002=20", "C003=30"}));
+        EXPECT_TRUE(search.updatesPending());
+        header.cancel();
+        header.refresh();
+    }
+    database.startTransaction();
+    EXPECT_THROW(database.applyUpdatesWith(write, {&search}), DatabaseError);
+    database.rollback();
+    EXPECT_EQ(header.state(), db::State::Browse) << "refused before the write ran";
+
+    database.applyUpdatesWith(write, {&search});
+    EXPECT_EQ(rowCount("invoice"), 1);
+    EXPECT_EQ(storedStock(), QStringList({"A001=10", "B002=20", "C003=30", "D004=4"}));
+    EXPECT_FALSE(search.updatesPending());
+}
