@@ -40,8 +40,7 @@ PartyWindow::PartyWindow(TdmMasterData& module, PartyKind kind, QWidget* owner)
     tsRemark = remarkPage("Memo", DBMemoMemo);
     PageControl1 = addPages({tsContact, tsFinancial, tsRemark});
 
-    for (ui::DBEdit* name : {DBEditEName, DBEditCName})
-        onFocusLeft(name, this, [this] { nameLeft(); });
+    questionFiledName(DBEditEName, {DBEditEName, DBEditCName});
 
     quTransaction.setName(QStringLiteral("quTransaction"));
     quTransaction.setDatabase(&dm.dsOndrel);
@@ -229,21 +228,4 @@ void PartyWindow::recordCancelled()
 void PartyWindow::formClosed()
 {
     quTransaction.close();
-}
-
-// A new party named like one already filed may be a second copy of it: the user is asked first.
-void PartyWindow::nameLeft()
-{
-    if (!table().active() || table().state() != db::State::Insert)
-        return;
-    const QString name = DBEditEName->text();
-    if (name.isEmpty())
-        return;
-    db::DataSet& others = *settings().searchSource->dataSet();
-    others.refresh();
-    if (!others.locate(QStringLiteral("EName"), {name}))
-        return;
-    const QString owner = others.field(QString::fromLatin1(settings().keyField)).asString();
-    if (ui::messages().ask(ui::MessageKind::Information, LANG_KEY("OldName"), owner))
-        QMetaObject::invokeMethod(DBEditEName, [edit = DBEditEName] { edit->setFocus(); }, Qt::QueuedConnection);
 }

@@ -69,7 +69,6 @@ private:
     QWidget* buildFinancialPage();
     ui::DBLookupCombo* lookup(QWidget* page, const char* name, const char* field, db::DataSource* list,
                               const char* listField);
-    void nameLeft();
 
     PartyKind kind_;
     QList<ui::DBLookupCombo*> lookups_;
