@@ -1,6 +1,7 @@
 // The stock item file on an installed data folder with customers' last prices seeded: the next code and
 // defaults, the price limits and the quantity per large unit on leaving their fields, the opening stock,
-// the delete guard, the search while adding, and the last prices that follow a changed list price.
+// the delete guard, the search while adding, the last prices that follow a changed list price, the
+// picture and its full-screen view, and the question about a name already filed.
 #include "CodeTableFixture.h"
 
 #include "masters/TFullSlide.h"
@@ -20,6 +21,8 @@
 #include <QToolButton>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 using Answer = ui::MessageAnswer;
 
@@ -295,6 +298,53 @@ TEST_F(StockWindowTest, ANameAlreadyFiledIsQuestionedWhileAdding)
     type(window->DBEditEName, QStringLiteral("Pens"));
     leave(window->DBEditCName);
     cancel();
+}
+
+// Which last prices an edit rewrites: a list price is carried into every last-price row of the item only
+// when it was saved different from what it was when the edit began, however often its field was entered,
+// a change to zero included; a price left alone (zero or not) rewrites nothing, and no other item's row is
+// touched. The item's code may hold a quote.
+TEST_F(StockWindowTest, LastPricesRewrittenByAnEditTable)
+{
+    execute("insert into \"stock\" (\"StockCode\", \"EName\", \"SellPrice\", \"LargeSellPrice\", \"StockOnHand\") "
+            "values ('Q''1', 'Quoted', 0, 0, 0)");
+    execute("insert into \"lastpric\" (\"ClientCode\", \"InventoryCode\", \"UnitPrice\", \"LargeUnitPrice\") "
+            "values ('C1', 'Q''1', 9, 99)");
+    const struct {
+        const char* item;
+        std::vector<const char*> small, large;   // what is typed into the field each time it is entered
+        const char* expected;                    // every last-price row, by item and customer
+    } cases[] = {
+        {"S1", {}, {}, "Q'1:9.0/99.0|S1:9.0/99.0|S1:9.0/99.0|S2:9.0/99.0"},
+        {"S1", {"10"}, {"110"}, "Q'1:9.0/99.0|S1:9.0/99.0|S1:9.0/99.0|S2:9.0/99.0"},
+        {"S1", {"12"}, {}, "Q'1:9.0/99.0|S1:12.0/99.0|S1:12.0/99.0|S2:9.0/99.0"},
+        {"S1", {"12", "10"}, {}, "Q'1:9.0/99.0|S1:9.0/99.0|S1:9.0/99.0|S2:9.0/99.0"},
+        {"S1", {"10", "11"}, {"120"}, "Q'1:9.0/99.0|S1:11.0/120.0|S1:11.0/120.0|S2:9.0/99.0"},
+        {"S1", {}, {"0"}, "Q'1:9.0/99.0|S1:9.0/0.0|S1:9.0/0.0|S2:9.0/99.0"},
+        {"Q'1", {"0"}, {}, "Q'1:9.0/99.0|S1:9.0/99.0|S1:9.0/99.0|S2:9.0/99.0"},
+        {"Q'1", {"3"}, {"30"}, "Q'1:3.0/30.0|S1:9.0/99.0|S1:9.0/99.0|S2:9.0/99.0"},
+    };
+    open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " small " + std::to_string(c.small.size()) + " large " +
+                     std::to_string(c.large.size()));
+        execute("update \"lastpric\" set \"UnitPrice\" = 9, \"LargeUnitPrice\" = 99");
+        execute("update \"stock\" set \"SellPrice\" = case when \"StockCode\" = 'S1' then 10 else 0 end, "
+                "\"LargeSellPrice\" = case when \"StockCode\" = 'S1' then 110 else 0 end where \"StockCode\" <> 'S2'");
+        dm.taStock.refresh();
+        edit(c.item);
+        for (const char* typed : c.small) {
+            type(window->DBEditSellPrice, QLatin1String(typed));
+            leave(window->DBEditEName);
+        }
+        for (const char* typed : c.large) {
+            type(window->DBEditLargeSellPrice, QLatin1String(typed));
+            leave(window->DBEditEName);
+        }
+        window->BitBtnSave->click();
+        ASSERT_FALSE(window->isEditing());
+        EXPECT_EQ(lastPrices(), QString::fromUtf8(c.expected));
+    }
 }
 
 }  // namespace
