@@ -189,8 +189,10 @@ QWidget* TfmStock::buildAdditionalPage()
     BitBtnDeleteImage = new QPushButton(page);
     BitBtnDeleteImage->setObjectName(QStringLiteral("BitBtnDeleteImage"));
     connect(BitBtnDeleteImage, &QPushButton::clicked, this, [this] { runCommand([this] { deleteImage(); }); });
-    for (QPushButton* button : {BitBtnLoadImage, BitBtnDeleteImage})
+    for (QPushButton* button : {BitBtnLoadImage, BitBtnDeleteImage}) {
+        button->setAutoDefault(false);   // Enter in a field never loads or deletes the picture
         captioned(button);
+    }
     DBEditEColor = boundEdit(page, "EColor");
     DBEditESize = boundEdit(page, "ESize");
     DBEditEPacking = boundEdit(page, "EPacking");
