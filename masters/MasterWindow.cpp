@@ -434,3 +434,25 @@ void MasterWindow::search(bool fromShownCode)
     for (const QString& name : std::as_const(settings_.copiedFields))
         t.field(name).setValue(found.field(name).value());
 }
+
+void MasterWindow::questionFiledName(ui::DBEdit* english, std::initializer_list<ui::DBEdit*> edits)
+{
+    for (ui::DBEdit* name : edits)
+        onFocusLeft(name, this, [this, english] { nameLeft(english); });
+}
+
+void MasterWindow::nameLeft(ui::DBEdit* english)
+{
+    if (!table().active() || table().state() != db::State::Insert || !settings_.searchSource)
+        return;
+    const QString name = english->text();
+    if (name.isEmpty())
+        return;
+    db::DataSet& others = *settings_.searchSource->dataSet();
+    others.refresh();
+    if (!others.locate(QStringLiteral("EName"), {name}))
+        return;
+    const QString owner = others.field(QString::fromLatin1(settings_.keyField)).asString();
+    if (ui::messages().ask(ui::MessageKind::Information, LANG_KEY("OldName"), owner))
+        QMetaObject::invokeMethod(english, [english] { english->setFocus(); }, Qt::QueuedConnection);
+}

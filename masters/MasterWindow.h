@@ -142,6 +142,10 @@ protected:
     void addPairs(QGridLayout* grid, int& row, std::initializer_list<std::pair<Labelled, Labelled>> pairs);
     QString code() const;
     db::Table& table() const { return *settings_.table; }
+    // A new record named like one already filed may be a second copy of it: leaving any of `edits`
+    // while adding asks "OldName" with the code of the record whose English name `english` holds
+    // (looked up in the search rows); Yes goes back to the name.
+    void questionFiledName(ui::DBEdit* english, std::initializer_list<ui::DBEdit*> edits);
 
     TdmMasterData& dm;
 
@@ -151,6 +155,7 @@ private:
     void postKeepingTyping();
     void setCodeEditable(bool editable);
     void codeLeft();
+    void nameLeft(ui::DBEdit* english);
     void browseAfter();
 
     MasterWindowSettings settings_;

@@ -78,8 +78,7 @@ PartyWindow::PartyWindow(TdmMasterData& module, PartyKind kind, QWidget* owner)
     tsRemark = remarkPage("Memo", DBMemoMemo);
     PageControl1 = addPages({tsContact, tsFinancial, tsRemark});
 
-    for (ui::DBEdit* name : {DBEditEName, DBEditCName})
-        onFocusLeft(name, this, [this] { nameLeft(); });
+    questionFiledName(DBEditEName, {DBEditEName, DBEditCName});
 
     // Entering the opening balance while writing saves it, for the balance to move by what the openings change.
     ui::onEvent(DBEditOpeningBal, QEvent::FocusIn, this, [this] {
@@ -368,21 +367,4 @@ void PartyWindow::editOpenings()
 void PartyWindow::formClosed()
 {
     quTransaction.close();
-}
-
-// A new party named like one already filed may be a second copy of it: the user is asked first.
-void PartyWindow::nameLeft()
-{
-    if (!table().active() || table().state() != db::State::Insert)
-        return;
-    const QString name = DBEditEName->text();
-    if (name.isEmpty())
-        return;
-    db::DataSet& others = *settings().searchSource->dataSet();
-    others.refresh();
-    if (!others.locate(QStringLiteral("EName"), {name}))
-        return;
-    const QString owner = others.field(QString::fromLatin1(settings().keyField)).asString();
-    if (ui::messages().ask(ui::MessageKind::Information, LANG_KEY("OldName"), owner))
-        QMetaObject::invokeMethod(DBEditEName, [edit = DBEditEName] { edit->setFocus(); }, Qt::QueuedConnection);
 }

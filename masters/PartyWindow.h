@@ -74,7 +74,6 @@ private:
     QWidget* buildFinancialPage();
     ui::DBLookupCombo* lookup(QWidget* page, const char* name, const char* field, db::DataSource* list,
                               const char* listField);
-    void nameLeft();
     // The opening invoices: the dialog over the party's rows, then the opening balance their sum.
     void editOpenings();
     void codeChanged();

@@ -4,6 +4,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
 #include "masters/FocusLeft.h"
+#include "masters/TFullSlide.h"
 #include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBComboBox.h"
 #include "platform/ui/DBDateEdit.h"
@@ -13,8 +14,13 @@
 #include "platform/ui/DBMemo.h"
 #include "platform/ui/GridColumn.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/ModalRunner.h"
 
+#include <QFileDialog>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -68,6 +74,7 @@ TfmStock::TfmStock(TdmMasterData& module, std::unique_ptr<db::DataSource> search
     tsRemark = remarkPage("EDescription", DBMemoEDescription);
     PageControl1 = addPages({tsBasic, tsAdditional, tsRemark});
 
+    questionFiledName(DBEditEName, {DBEditEName, DBEditCName});
     onFocusLeft(DBEditMaxPrice, this, [this] { maxPriceLeft(); });
     onFocusLeft(DBEditMinPrice, this, [this] { minPriceLeft(); });
     onFocusLeft(DBEditQtyPerLargeUnit, this, [this] { qtyPerLargeUnitLeft(); });
@@ -79,6 +86,9 @@ TfmStock::TfmStock(TdmMasterData& module, std::unique_ptr<db::DataSource> search
             allowQtyPerLargeUnit();
     });
 
+    fullSlide_ = std::make_unique<TFullSlide>();
+    FullSlide = fullSlide_.get();
+
     codeEdit->setMinimumWidth(fontMetrics().averageCharWidth() * 17);
     fmStock = this;
     retranslate();
@@ -89,6 +99,8 @@ TfmStock::TfmStock(TdmMasterData& module, std::unique_ptr<db::DataSource> search
 TfmStock::~TfmStock()
 {
     delete PageControl1;   // its controls show this window's search rows
+    if (FullSlide == fullSlide_.get())
+        FullSlide = nullptr;
     if (fmStock == this)
         fmStock = nullptr;
 }
@@ -168,6 +180,19 @@ QWidget* TfmStock::buildAdditionalPage()
     DBImageStockPhoto->bind(settings().source, QStringLiteral("StockPhoto"));
     DBImageStockPhoto->setMinimumSize(160, 120);
     DBImageStockPhoto->setFrameShape(QFrame::StyledPanel);
+    DBImageStockPhoto->setFocusPolicy(Qt::StrongFocus);   // F5 is pressed in the picture
+    DBImageStockPhoto->installEventFilter(this);
+    connect(DBImageStockPhoto, &ui::DBImage::doubleClicked, this, [this] { showFullSlide(); });
+    BitBtnLoadImage = new QPushButton(page);
+    BitBtnLoadImage->setObjectName(QStringLiteral("BitBtnLoadImage"));
+    connect(BitBtnLoadImage, &QPushButton::clicked, this, [this] { runCommand([this] { loadImage(); }); });
+    BitBtnDeleteImage = new QPushButton(page);
+    BitBtnDeleteImage->setObjectName(QStringLiteral("BitBtnDeleteImage"));
+    connect(BitBtnDeleteImage, &QPushButton::clicked, this, [this] { runCommand([this] { deleteImage(); }); });
+    for (QPushButton* button : {BitBtnLoadImage, BitBtnDeleteImage}) {
+        button->setAutoDefault(false);   // Enter in a field never loads or deletes the picture
+        captioned(button);
+    }
     DBEditEColor = boundEdit(page, "EColor");
     DBEditESize = boundEdit(page, "ESize");
     DBEditEPacking = boundEdit(page, "EPacking");
@@ -188,6 +213,11 @@ QWidget* TfmStock::buildAdditionalPage()
     addPairs(grid, row, {{{"LabelType", DBComboBoxType}, {"LabelStockBarCode", DBEditStockBarCode}}});
     grid->addWidget(label("LabelStockPhoto", DBImageStockPhoto), row, 0);
     grid->addWidget(DBImageStockPhoto, row++, 1, 1, 3);
+    auto* pictureButtons = new QHBoxLayout;
+    pictureButtons->addWidget(BitBtnLoadImage);
+    pictureButtons->addWidget(BitBtnDeleteImage);
+    pictureButtons->addStretch(1);
+    grid->addLayout(pictureButtons, row++, 1, 1, 3);
     addPairs(grid, row,
              {{{"LabelEColor", DBEditEColor}, {"LabelESize", DBEditESize}},
               {{"LabelEPacking", DBEditEPacking}, {"LabelClass", wwDBLCClass}},
@@ -304,4 +334,47 @@ void TfmStock::allowQtyPerLargeUnit()
 {
     if (table().active() && !table().field(u"ELargeUnit").asString().isEmpty())
         DBEditQtyPerLargeUnit->setAlwaysReadOnly(false);
+}
+
+std::function<QString(QWidget*)>& TfmStock::chooseImageFile()
+{
+    // Picture types only: the file is decoded and stored as a picture.
+    static std::function<QString(QWidget*)> chooser = [](QWidget* parent) {
+        return QFileDialog::getOpenFileName(
+            parent, QStringLiteral("Open File"), QString(),
+            QStringLiteral("All Pictures (*.bmp *.gif *.jpg *.jpeg *.pcx *.png *.tif *.tiff);;Bitmaps (*.bmp);;"
+                           "GIF (*.gif);;JPEG (*.jpg *.jpeg);;PNG (*.png);;TIFF (*.tif *.tiff)"));
+    };
+    return chooser;
+}
+
+void TfmStock::loadImage(const char* format)
+{
+    if (!inEdit(table()))
+        return;
+    const QString path = chooseImageFile()(this);
+    if (!path.isEmpty())
+        DBImageStockPhoto->loadFromFile(path, format);
+}
+
+void TfmStock::deleteImage()
+{
+    if (inEdit(table()))
+        DBImageStockPhoto->clearPicture();
+}
+
+void TfmStock::showFullSlide()
+{
+    fullSlide_->setPicture(DBImageStockPhoto->image());
+    ui::showModal(*fullSlide_);
+}
+
+bool TfmStock::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DBImageStockPhoto && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5) {
+        runCommand([this] { loadImage("BMP"); });
+        return true;
+    }
+    return MasterWindow::eventFilter(watched, event);
 }

@@ -7,7 +7,11 @@
 #include "platform/db/DataSource.h"
 #include "platform/money/Scaled.h"
 
+#include <functional>
 #include <memory>
+
+class QPushButton;
+class TFullSlide;
 
 namespace ui {
 class DBCheckBox;
@@ -44,7 +48,17 @@ public:
     ui::DBComboBox* DBComboBoxType;
     ui::DBLookupCombo* wwDBLCClass;
     ui::DBImage* DBImageStockPhoto;
+    QPushButton *BitBtnLoadImage, *BitBtnDeleteImage;
     ui::DBMemo* DBMemoEDescription;
+
+    // The picture file the user picks for "Load Stock Image" (a file dialog of picture types); empty:
+    // none. Tests put their own chooser here.
+    static std::function<QString(QWidget* parent)>& chooseImageFile();
+    // In edit only: the picked file stored as JPEG (F5 in the picture: as BMP); empties the picture.
+    void loadImage(const char* format = "JPEG");
+    void deleteImage();
+    // In any state: the picture full screen.
+    void showFullSlide();
 
 protected:
     void setNewRecordDefaults() override;
@@ -64,7 +78,10 @@ private:
     void allowQtyPerLargeUnit();
     void refocus(QWidget* control);
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     std::unique_ptr<db::DataSource> searchRows_;   // StockSearch, for the copy while adding
+    std::unique_ptr<TFullSlide> fullSlide_;        // released with the window
     money::Scaled keptLargePrice_, keptSmallPrice_;   // the list prices when the edit began
 };
 

@@ -108,7 +108,7 @@ void TDlgStockInformation::ppDBPipelineStockDataChange()
         image->picture = QImage();
         return;
     }
-    const QImage picture = ui::decodePicture(photo.asBytes());
+    const QImage picture = ui::DBImage::decode(photo.asBytes());
     if (picture.isNull())
         throw std::runtime_error(QStringLiteral("The photo of stock item %1 cannot be read.")
                                      .arg(context().dataModule->taStock.field(u"StockCode").asString())

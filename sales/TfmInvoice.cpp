@@ -808,8 +808,10 @@ bool isTextLine(const db::DataSet& line)
 double outstanding(const db::DataSet& orderLine)
 {
     // The data module's view of the order line counts what the lines of this invoice, not yet saved,
-    // have shipped already: an order copied twice is not invoiced twice.
-    const QVariant shipped = dmMasterData->taSoItem.lookup(
+    // have shipped already: an order copied twice is not invoiced twice. A sales return ships nothing
+    // and does not open the order lines: the order line's own figure holds then.
+    db::Table& orders = dmMasterData->taSoItem;
+    const QVariant shipped = !orders.active() ? QVariant() : orders.lookup(
         QStringLiteral("OrderNo;ItemNo"), {orderLine.field(u"OrderNo").value(), orderLine.field(u"ItemNo").value()},
         QStringLiteral("ShipedQty"));
     return orderLine.field(u"Qty").asFloat() - (shipped.isNull() ? orderLine.field(u"ShipedQty").asFloat() : shipped.toDouble());

@@ -19,8 +19,10 @@
 
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTest>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 
 using masterstest::CodeTableTest;
@@ -165,6 +167,109 @@ TEST_F(CodeTableWindowTest, TwoRowsTypedInARowBySheerKeysAreSavedWithoutAnError)
         EXPECT_EQ(rows(w.table, w.key, w.nameField), prefix + QStringLiteral("K1=Name K1|K2=Name K2"));
         window->close();
         errors.errors.clear();
+    }
+}
+
+// A clerk's keys, each sent to whatever has the focus at that moment, as the keyboard does.
+static void clerkTypes(const QString& text)
+{
+    for (QChar c : text)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QApplication::processEvents();
+}
+static void clerkPresses(Qt::Key key)
+{
+    QTest::keyClick(QApplication::focusWidget(), key);
+    QApplication::processEvents();
+}
+
+TEST_F(CodeTableWindowTest, TwoRowsAddedByAClerksKeysInEveryWindowSaveBothWithoutAnError)
+{
+    execute(QStringLiteral("insert into \"acchart\" (\"AccountCode\", \"AccountName\") values ('1001', 'Cash'), "
+                           "('1002', 'Bank')"));
+    // The cell after the name in each window, and what the clerk types there for each row (the payment
+    // method's account code also chosen from its list).
+    const std::map<std::string, std::pair<const char*, std::array<const char*, 2>>> thirdCells = {
+        {"fmCurrency", {"CurRate", {"7.8", "0.5"}}}, {"fmMethod", {"AccountCode", {"1001", "1002"}}},
+        {"fmTerms", {"PaymentDays", {"30", "60"}}},  {"fmTax", {"TaxRate", {"5", "17"}}},
+        {"fmClass", {nullptr, {}}},
+    };
+    enum class NewRow { TabPastTheLastCell, Down, Insert };
+    enum class Close { Exit, EscapeThenTitleBar };
+    // The second row is left by Enter past its last cell (a new row the close drops), or by Up, back to
+    // the row the first one became: that move posts the second row, which reads the rows again.
+    enum class Leave { Enter, Up };
+    const struct {
+        NewRow newRow;
+        Leave leave;
+        Close close;
+    } ways[] = {{NewRow::TabPastTheLastCell, Leave::Enter, Close::Exit},
+                {NewRow::Down, Leave::Up, Close::Exit},
+                {NewRow::Insert, Leave::Enter, Close::EscapeThenTitleBar},
+                {NewRow::TabPastTheLastCell, Leave::Up, Close::EscapeThenTitleBar}};
+    for (const auto& way : ways) {
+        for (const GridWindow& w : gridWindows) {
+            SCOPED_TRACE(std::string(w.name) + " way " + std::to_string(&way - ways));
+            const auto& [third, thirdValues] = thirdCells.at(w.name);
+            std::unique_ptr<CodeTableWindow> window = w.make(dm);
+            showActive(*window);
+            ui::DBGrid* grid = window->wwDBGrid1;
+            const int base = grid->model()->rowCount();
+            grid->setFocus();
+            QApplication::processEvents();
+            if (base)
+                grid->setCurrentIndex(grid->model()->index(base - 1, 0));
+            clerkPresses(Qt::Key_Down);   // the first new row: after the last, or the first of none
+            int i = 0;
+            for (const char* code : {"K2", "K1"}) {   // the second sorts before the first
+                clerkTypes(QLatin1String(code));
+                clerkPresses(Qt::Key_Tab);
+                clerkTypes(QStringLiteral("Name ") + QLatin1String(code));
+                if (third) {
+                    clerkPresses(Qt::Key_Tab);
+                    if (QLatin1String(w.name) == QLatin1String("fmMethod") && (&way - ways) % 2 == 1) {
+                        // The account chosen from the list: typed into, opened with F4, stepped and taken.
+                        clerkTypes(QStringLiteral("1"));
+                        clerkPresses(Qt::Key_F4);
+                        if (i == 1)
+                            clerkPresses(Qt::Key_Down);
+                        clerkPresses(Qt::Key_Return);
+                    } else {
+                        clerkTypes(QLatin1String(thirdValues[size_t(i)]));
+                    }
+                }
+                if (i++ == 0) {
+                    switch (way.newRow) {
+                    case NewRow::TabPastTheLastCell: clerkPresses(Qt::Key_Tab); break;
+                    case NewRow::Down: clerkPresses(Qt::Key_Down); break;
+                    case NewRow::Insert: clerkPresses(Qt::Key_Insert); break;
+                    }
+                    if (way.newRow != NewRow::TabPastTheLastCell)
+                        clerkPresses(Qt::Key_Home);   // the new row keeps the column: back to its first cell
+                } else {
+                    clerkPresses(way.leave == Leave::Enter ? Qt::Key_Return : Qt::Key_Up);
+                }
+                window->grab();   // painting reads every row shown
+            }
+            if (way.close == Close::Exit) {
+                QTest::mouseClick(window->BitBtnClose, Qt::LeftButton);
+            } else {
+                clerkPresses(Qt::Key_Escape);   // drops a new row the last Enter began
+                window->close();
+            }
+            QApplication::processEvents();
+            EXPECT_FALSE(window->isVisible());
+            EXPECT_TRUE(errors.errors.empty()) << errors.errors.front();
+            errors.errors.clear();
+            const QString prefix = base ? QStringLiteral("HKD=Hong Kong Dollars|") : QString();
+            EXPECT_EQ(rows(w.table, w.key, w.nameField), prefix + QStringLiteral("K1=Name K1|K2=Name K2"));
+            if (third) {
+                EXPECT_EQ(column(QStringLiteral("select \"%1\" from \"%2\" where \"%3\" like 'K%' order by \"%3\" desc")
+                                     .arg(QLatin1String(third), QLatin1String(w.table), QLatin1String(w.key))),
+                          QLatin1String(thirdValues[0]) + QLatin1Char('|') + QLatin1String(thirdValues[1]));
+            }
+            execute(QStringLiteral("delete from \"%1\" where \"%2\" like 'K%'").arg(QLatin1String(w.table), QLatin1String(w.key)));
+        }
     }
 }
 

@@ -1,18 +1,28 @@
 // The stock item file on an installed data folder with customers' last prices seeded: the next code and
 // defaults, the price limits and the quantity per large unit on leaving their fields, the opening stock,
-// the delete guard, the search while adding, and the last prices that follow a changed list price.
+// the delete guard, the search while adding, the last prices that follow a changed list price, the
+// picture and its full-screen view, and the question about a name already filed.
 #include "CodeTableFixture.h"
 
+#include "masters/TFullSlide.h"
 #include "masters/TfmStock.h"
 #include "platform/ui/DBEdit.h"
+#include "platform/ui/DBImage.h"
 #include "platform/ui/LookupDialog.h"
 
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 using Answer = ui::MessageAnswer;
 
@@ -184,6 +194,157 @@ TEST_F(StockWindowTest, SearchWhileAddingCopiesPricesNotQuantities)
     EXPECT_EQ(t.field(u"OpeningStock").asFloat(), 0);
     EXPECT_EQ(t.field(u"CreateDate").asDate(), sys::today());
     cancel();
+}
+
+// A picture file is decoded and stored as JPEG (F5 in the picture: BMP); a file that is no picture is
+// refused and the stored one stays; a stored value that does not decode shows empty; nothing is loaded
+// or deleted outside edit; a double click shows the picture full screen, in any state, and a key closes it.
+TEST_F(StockWindowTest, PicturesAreDecodedStoredShownFullScreenAndDeleted)
+{
+    QTemporaryDir folder;
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    const QString png = folder.filePath(QStringLiteral("pens.png"));
+    ASSERT_TRUE(image.save(png));
+    const QString text = folder.filePath(QStringLiteral("notes.png"));
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a picture at all");
+    }
+    QString chosen;
+    const auto keep = TfmStock::chooseImageFile();
+    TfmStock::chooseImageFile() = [&](QWidget*) { return chosen; };
+    auto photo = [this] { return dm.taStock.field(u"StockPhoto").asBytes(); };
+
+    TfmStock& form = open();
+    ASSERT_TRUE(dm.taStock.locate(QStringLiteral("StockCode"), {QStringLiteral("S1")}));
+    chosen = png;
+    form.BitBtnLoadImage->click();   // browse: nothing is loaded
+    EXPECT_TRUE(photo().isEmpty());
+
+    edit("S1");
+    form.BitBtnLoadImage->click();
+    EXPECT_TRUE(photo().startsWith("\xFF\xD8")) << "stored as JPEG";
+    EXPECT_EQ(ui::DBImage::decode(photo()).size(), QSize(8, 6));
+    EXPECT_TRUE(form.DBImageStockPhoto->hasPicture());
+
+    const QByteArray jpeg = photo();
+    chosen = text;
+    form.BitBtnLoadImage->click();
+    ASSERT_EQ(errors.errors.size(), 1u) << "a file that is no picture is refused with a message";
+    EXPECT_NE(errors.errors.front().find("notes.png"), std::string::npos) << errors.errors.front();
+    errors.errors.clear();
+    EXPECT_EQ(photo(), jpeg);
+
+    chosen = png;
+    form.DBImageStockPhoto->setFocus();
+    QTest::keyClick(form.DBImageStockPhoto, Qt::Key_F5);
+    EXPECT_TRUE(photo().startsWith("BM")) << "F5 stores a bitmap";
+    window->BitBtnSave->click();
+    ASSERT_FALSE(window->isEditing());
+    EXPECT_EQ(ui::DBImage::decode(dm.taStock.field(u"StockPhoto").asBytes()).size(), QSize(8, 6));
+
+    // Shown full screen from browse: the whole screen, black, a key closes it.
+    bool shown = false;
+    modals.expect(QStringLiteral("FullSlide"), [&](QDialog& dialog) {
+        auto& slide = static_cast<TFullSlide&>(dialog);
+        slide.show();
+        EXPECT_EQ(slide.geometry(), QRect(QPoint(0, 0), QGuiApplication::primaryScreen()->size()));
+        EXPECT_TRUE(slide.windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_TRUE(slide.windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_FALSE(slide.Image1->pixmap().isNull());
+        QTest::keyClick(&slide, Qt::Key_Space);
+        EXPECT_EQ(slide.result(), QDialog::Accepted);
+        EXPECT_FALSE(slide.isVisible());
+        shown = true;
+    });
+    QTest::mouseDClick(form.DBImageStockPhoto, Qt::LeftButton);
+    EXPECT_TRUE(shown);
+
+    form.BitBtnDeleteImage->click();   // browse: nothing is deleted
+    EXPECT_FALSE(photo().isEmpty());
+    edit("S1");
+    form.BitBtnDeleteImage->click();
+    EXPECT_TRUE(photo().isEmpty());
+    EXPECT_FALSE(form.DBImageStockPhoto->hasPicture());
+    window->BitBtnSave->click();
+    EXPECT_EQ(column("select count(*) from \"stock\" where \"StockPhoto\" is not null"), "0");
+
+    // A stored value that does not decode shows no picture, and nothing fails.
+    dm.taStock.edit();
+    dm.taStock.field(u"StockPhoto").setBytes("\xFF\xD8 damaged");
+    dm.taStock.post();
+    EXPECT_FALSE(form.DBImageStockPhoto->hasPicture());
+    EXPECT_TRUE(errors.errors.empty());
+    TfmStock::chooseImageFile() = keep;
+}
+
+// As the customer file asks: an item added under the name of one already filed.
+TEST_F(StockWindowTest, ANameAlreadyFiledIsQuestionedWhileAdding)
+{
+    open();
+    window->BitBtnAdd->click();
+    type(window->DBEditEName, QStringLiteral("Pens"));
+    messages.expect("OldName", Answer::Yes);
+    leave(window->DBEditCName);
+    EXPECT_EQ(messages.shown().last().argument, "S1");
+    EXPECT_EQ(QApplication::focusWidget(), window->DBEditEName);
+    type(window->DBEditEName, QStringLiteral("Rulers"));   // a new name asks nothing
+    leave(window->DBEditCName);
+    cancel();
+
+    edit("S2");   // an edit asks nothing, even under another item's name
+    type(window->DBEditEName, QStringLiteral("Pens"));
+    leave(window->DBEditCName);
+    cancel();
+}
+
+// Which last prices an edit rewrites: a list price is carried into every last-price row of the item only
+// when it was saved different from what it was when the edit began, however often its field was entered,
+// a change to zero included; a price left alone (zero or not) rewrites nothing, and no other item's row is
+// touched. The item's code may hold a quote.
+TEST_F(StockWindowTest, LastPricesRewrittenByAnEditTable)
+{
+    execute("insert into \"stock\" (\"StockCode\", \"EName\", \"SellPrice\", \"LargeSellPrice\", \"StockOnHand\") "
+            "values ('Q''1', 'Quoted', 0, 0, 0)");
+    execute("insert into \"lastpric\" (\"ClientCode\", \"InventoryCode\", \"UnitPrice\", \"LargeUnitPrice\") "
+            "values ('C1', 'Q''1', 9, 99)");
+    const struct {
+        const char* item;
+        std::vector<const char*> small, large;   // what is typed into the field each time it is entered
+        const char* expected;                    // every last-price row, by item and customer
+    } cases[] = {
+        {"S1", {}, {}, "Q'1:9.0/99.0|S1:9.0/99.0|S1:9.0/99.0|S2:9.0/99.0"},
+        {"S1", {"10"}, {"110"}, "Q'1:9.0/99.0|S1:9.0/99.0|S1:9.0/99.0|S2:9.0/99.0"},
+        {"S1", {"12"}, {}, "Q'1:9.0/99.0|S1:12.0/99.0|S1:12.0/99.0|S2:9.0/99.0"},
+        {"S1", {"12", "10"}, {}, "Q'1:9.0/99.0|S1:9.0/99.0|S1:9.0/99.0|S2:9.0/99.0"},
+        {"S1", {"10", "11"}, {"120"}, "Q'1:9.0/99.0|S1:11.0/120.0|S1:11.0/120.0|S2:9.0/99.0"},
+        {"S1", {}, {"0"}, "Q'1:9.0/99.0|S1:9.0/0.0|S1:9.0/0.0|S2:9.0/99.0"},
+        {"Q'1", {"0"}, {}, "Q'1:9.0/99.0|S1:9.0/99.0|S1:9.0/99.0|S2:9.0/99.0"},
+        {"Q'1", {"3"}, {"30"}, "Q'1:3.0/30.0|S1:9.0/99.0|S1:9.0/99.0|S2:9.0/99.0"},
+    };
+    open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " small " + std::to_string(c.small.size()) + " large " +
+                     std::to_string(c.large.size()));
+        execute("update \"lastpric\" set \"UnitPrice\" = 9, \"LargeUnitPrice\" = 99");
+        execute("update \"stock\" set \"SellPrice\" = case when \"StockCode\" = 'S1' then 10 else 0 end, "
+                "\"LargeSellPrice\" = case when \"StockCode\" = 'S1' then 110 else 0 end where \"StockCode\" <> 'S2'");
+        dm.taStock.refresh();
+        edit(c.item);
+        for (const char* typed : c.small) {
+            type(window->DBEditSellPrice, QLatin1String(typed));
+            leave(window->DBEditEName);
+        }
+        for (const char* typed : c.large) {
+            type(window->DBEditLargeSellPrice, QLatin1String(typed));
+            leave(window->DBEditEName);
+        }
+        window->BitBtnSave->click();
+        ASSERT_FALSE(window->isEditing());
+        EXPECT_EQ(lastPrices(), QString::fromUtf8(c.expected));
+    }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QTest>
 
 #include <memory>
 
@@ -114,6 +115,22 @@ protected:
         QCoreApplication::processEvents();
         if (window->wwDBGrid1->currentIndex().column() == 1)
             moveTo(2);
+    }
+    // A new line's stock code typed into its cell as a scanner types it, and Enter; a code taken goes
+    // on to the quantity dialog, given `small` units. Leaves the errors of this line only.
+    void typeIntoNewStockCell(const QString& typed, bool taken, double small = 1)
+    {
+        window->lines().append();
+        moveTo(1);
+        ui::DBGrid& grid = *window->wwDBGrid1;
+        grid.setFocus();
+        grid.edit(grid.currentIndex());
+        errors.errors.clear();
+        if (taken)
+            expectQuantity(0, small);
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
     }
     void expectQuantity(double large, double small)
     {

@@ -2,6 +2,7 @@
 // scanned, saved, renumbered, edited, deleted and cancelled; copies from invoices; its keys and F6; its
 // print. A note moves no stock and never touches the data module's invoice tables.
 #include "DNWindowTest.h"
+#include "PdfText.h"
 
 #include "platform/report/PagePainter.h"
 #include "platform/ui/DBEdit.h"
@@ -336,7 +337,7 @@ TEST_F(DNEntry, F6OpensTheMastersAndTakesTheirRows)
 
 TEST_F(DNEntry, TheSavedNotePrintsToAPdf)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (!salestest::havePdfText())
         GTEST_SKIP() << "poppler-utils is not installed";
     testsupport::CapturingReportRunner runner;
     openNote();
@@ -355,14 +356,7 @@ TEST_F(DNEntry, TheSavedNotePrintsToAPdf)
     ASSERT_EQ(firstError(), QString());
     ASSERT_FALSE(runner.runs.empty());
 
-    QTemporaryDir out;
-    const QString path = out.filePath(QStringLiteral("note.pdf"));
-    QString error;
-    ASSERT_TRUE(report::writePdf(*runner.runs.back().pages, path, &error)) << error.toStdString();
-    QProcess tool;
-    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    ASSERT_TRUE(tool.waitForFinished(30000));
-    const QString text = QString::fromUtf8(tool.readAllStandardOutput());
+    const QString text = salestest::pdfText(*runner.runs.back().pages);
     for (const char* want : {"DN0001", "C1", "First Customer", "8 Dock Street", "Pens", "Paper"})
         EXPECT_TRUE(text.contains(QLatin1String(want))) << want << " not in:\n" << text.toStdString();
 }

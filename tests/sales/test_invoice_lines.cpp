@@ -95,17 +95,7 @@ TEST_F(InvoiceLines, CodesTypedIntoTheStockCellReachTheLineRules)
         UseBarCodeReader = c.reader;
         open();
         add();
-        dm->taInvItem.append();
-        moveTo(1);
-        ui::DBGrid& grid = *window->wwDBGrid1;
-        grid.setFocus();
-        grid.edit(grid.currentIndex());
-        errors.errors.clear();
-        if (c.error.isEmpty())
-            expectQuantity(0, 1);
-        QTest::keyClicks(QApplication::focusWidget(), c.typed);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCoreApplication::processEvents();
+        typeIntoNewStockCell(c.typed, c.error.isEmpty());
         EXPECT_EQ(dm->taInvItem.field(u"InventoryCode").asString(), c.code);
         EXPECT_EQ(errors.errors.empty() ? QString() : QString::fromStdString(errors.errors.front()), c.error);
         dm->taInvItem.cancel();

@@ -1,10 +1,16 @@
 // The sales return window: the invoice window configured for SR.db, end to end on an installer folder.
 #include "InvoiceWindowTest.h"
+#include "PdfText.h"
 
 #include "sales/TfmSR.h"
 
+#include "data/CodeIncrement.h"
+#include "platform/ui/DBLookupCombo.h"
 #include "platform/ui/DBLookupDialogCombo.h"
 #include "platform/ui/LayoutReview.h"
+#include "platform/ui/LookupDialog.h"
+#include "sales/TDlgSalesReturn.h"
+#include "tests/support/CapturingReportRunner.h"
 
 #include <QAction>
 #include <QMenu>
@@ -164,6 +170,177 @@ TEST_F(SalesReturnWindow, CtrlBDoesNothingWhileThePopupsLanguageSubmenuSwitches)
     EXPECT_EQ(lang::translator().language(), lang::allLanguages[1]);
     EXPECT_NE(form.windowTitle(), "Sales Return Entry");
     EXPECT_TRUE(ui::hasChinese(form.windowTitle()));
+}
+
+TEST_F(SalesReturnWindow, TheSavedReturnPrintsToAPdfWithItsNumberCustomerAndLines)
+{
+    if (!salestest::havePdfText())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    testsupport::CapturingReportRunner runner;
+    openReturn();
+    add("C2");
+    const QString number = dm->taSR.field(u"InvoiceNo").asString();
+    addLine("S1", 1, 0);
+    addLine("S2", 0, 4);
+    messages.expect("PrintInvoice", Answer::Yes);
+    modals.expect("DlgSalesReturn", [&](QDialog& d) {
+        auto& dialog = static_cast<TDlgSalesReturn&>(d);
+        dialog.wwDBLCFrom->setText(number);
+        dialog.wwDBLCTo->setText(number);
+        dialog.BitBtnPrintClick();
+        dialog.reject();
+    });
+    window->BitBtnSave->click();
+    ASSERT_FALSE(window->isEditing());
+    ASSERT_TRUE(errors.errors.empty()) << errors.errors.front();
+    ASSERT_FALSE(runner.runs.empty());
+
+    const QString text = salestest::pdfText(*runner.runs.back().pages);
+    for (const QString& want : {number, QStringLiteral("C2"), QStringLiteral("Second Customer"),
+                                QStringLiteral("2 Quay Street"), QStringLiteral("Pens"), QStringLiteral("Paper")})
+        EXPECT_TRUE(text.contains(want)) << want.toStdString() << " not in:\n" << text.toStdString();
+}
+
+// The copy shortcuts work on the return with the copy submenu hidden: a quotation without the lines'
+// marks and discounts, a sales order's outstanding lines without its text lines, another return without
+// the lines' remarks.
+TEST_F(SalesReturnWindow, CtrlQOAndICopyAQuotationAnOrderAndAnotherReturnByTheirKeys)
+{
+    execute("insert into \"quot\" (\"QuotNo\", \"ClientCode\", \"CurCode\", \"CurRate\", \"DiscountRate\") "
+            "values ('Q1', 'C1', 'HKD', 1, 5)");
+    execute("insert into \"quotitem\" (\"QuotNo\", \"ItemNo\", \"InventoryCode\", \"InventoryName\", \"ItemRemark\", "
+            "\"Qty\", \"UnitQty\", \"LargeQty\", \"SmallQty\", \"SmallUnit\", \"LargeUnit\", \"UnitPrice\", "
+            "\"ForUnitPrice\", \"ItemDiscount\", \"ItemDiscountAmount\") values "
+            "('Q1', 1, 'S1', 'Pens', 'Blue', 24, 2, 2, 0, 'PCS', 'BOX', 110, 110, 10, 22), "
+            "('Q1', 2, 'S2', 'Paper', '', 5, 5, 0, 5, 'REAM', '', 5, 5, 0, 0)");
+    execute("insert into \"SO\" (\"OrderNo\", \"ClientCode\", \"CurCode\", \"CurRate\") values ('SO1', 'C1', 'HKD', 1)");
+    execute("insert into \"soitem\" (\"OrderNo\", \"ItemNo\", \"InventoryCode\", \"InventoryName\", \"Qty\", \"UnitQty\", "
+            "\"ShipedQty\", \"UnitPrice\", \"ForUnitPrice\") values "
+            "('SO1', 1, 'S1', 'Pens', 30, 30, 10, 10, 10), ('SO1', 2, 'S2', 'Paper', 10, 10, 10, 5, 5), "
+            "('SO1', 3, '', 'Deliver before noon', 0, 0, 0, 0, 0)");
+    TfmInvoice& form = openReturn();
+    db::Table& lines = dm->taSRItem;
+    auto codes = [&] {
+        QStringList found;
+        for (lines.first(); !lines.eof(); lines.next())
+            found << lines.field(u"InventoryCode").asString() + QLatin1Char('/') + lines.field(u"Qty").asString();
+        return found.join(QLatin1Char(' '));
+    };
+    auto okInDialog = [](QDialog& dialog) { static_cast<ui::LookupDialog&>(dialog).BitBtnOK->click(); };
+
+    add();
+    modals.expect("wwLpDlgQuot", okInDialog);
+    messages.expect("CopyQuot", Answer::Yes);
+    QTest::keyClick(&form, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(errors.errors.empty()) << errors.errors.front();
+    EXPECT_EQ(dm->taSR.field(u"QuotationCode").asString(), "Q1");
+    EXPECT_EQ(codes(), "S1/24 S2/5");
+    lines.first();
+    EXPECT_EQ(lines.field(u"Marks").asString(), "") << "the quotation line's remark is the invoice's mark only";
+    EXPECT_EQ(lines.field(u"ItemDiscount").asFloat(), 0);
+    EXPECT_EQ(lines.field(u"ItemDiscountAmount").asFloat(), 0);
+    messages.expect("AbortRecord", Answer::Yes);
+    form.BitBtnCancel->click();
+    EXPECT_EQ(count("SR"), 0);
+
+    add();
+    modals.expect("wwLpDlgSO", okInDialog);
+    messages.expect("CopyOrder", Answer::Yes);
+    QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_TRUE(errors.errors.empty()) << errors.errors.front();
+    EXPECT_EQ(codes(), "S1/20") << "only the outstanding line; no text line";
+    save();
+    ASSERT_FALSE(form.isEditing());
+    const QString first = dm->taSR.field(u"InvoiceNo").asString();
+    EXPECT_EQ(number("select \"StockOnHand\" from \"stock\" where \"StockCode\" = 'S1'"), 120);
+    execute("update \"SRItem\" set \"ItemRemark\" = 'Torn box'");
+
+    add();
+    modals.expect("wwLpDlgInv", okInDialog);
+    messages.expect("CopyInvoice", Answer::Yes);
+    QTest::keyClick(&form, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_TRUE(errors.errors.empty()) << errors.errors.front();
+    EXPECT_EQ(codes(), "S1/20");
+    lines.first();
+    EXPECT_EQ(lines.field(u"ItemRemark").asString(), "");
+    save();
+    ASSERT_FALSE(form.isEditing());
+    const QString second = dm->taSR.field(u"InvoiceNo").asString();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(count("SRItem", "\"InvoiceNo\" = '" + second + "' and \"InventoryCode\" = 'S1' and \"Qty\" = 20"), 1);
+    EXPECT_EQ(number("select \"StockOnHand\" from \"stock\" where \"StockCode\" = 'S1'"), 140);
+}
+
+// The return's number taken by another copy meanwhile: saved under the next one, its lines and its
+// stock-journal rows with it, nothing left under the number taken.
+TEST_F(SalesReturnWindow, ARenumberedReturnCarriesItsLinesAndJournalRows)
+{
+    openReturn();
+    add("C1");
+    const QString taken = dm->taSR.field(u"InvoiceNo").asString();
+    const QString next = IncrementCode(taken, 20);
+    addLine("S1", 1, 0);
+    addLine("S2", 0, 4);
+    anotherUser()->execute("insert into \"SR\" (\"InvoiceNo\") values (:n)", {{"n", taken}});
+    messages.expect("Number " + taken + " was used by other, system will use " + next + " to replace " + taken +
+                        ", do you want to save record?",
+                    Answer::Yes);
+    save();
+    ASSERT_FALSE(window->isEditing());
+    ASSERT_TRUE(errors.errors.empty()) << errors.errors.front();
+    EXPECT_EQ(testsupport::rowsText(database(), "select \"InvoiceNo\", \"ItemNo\", \"InventoryCode\" from \"SRItem\" "
+                                                "order by \"ItemNo\"")
+                  .toStdString(),
+              (next + "|1|S1|\n" + next + "|2|S2|\n").toStdString());
+    EXPECT_EQ(testsupport::rowsText(database(), "select \"BillNo\", \"Reason\", \"InventoryCode\", \"Qty\" from \"stockjnl\" "
+                                                "order by \"InventoryCode\"")
+                  .toStdString(),
+              (next + "|SR|S1|12|\n" + next + "|SR|S2|4|\n").toStdString());
+    EXPECT_EQ(count("arunpay", "\"InvoiceNo\" = '" + next + "'"), 1);
+    EXPECT_EQ(count("arunpay", "\"InvoiceNo\" = '" + taken + "'"), 0);
+    EXPECT_EQ(number("select \"StockOnHand\" from \"stock\" where \"StockCode\" = 'S1'"), 112);
+}
+
+// Typed into the return's stock cell as a scanner types, with the reader on: a bar code takes its item's
+// code, name and units; a stock code is still a code; anything else is refused.
+TEST_F(SalesReturnWindow, ACodeScannedIntoTheStockCellTakesTheRightItem)
+{
+    execute("update \"stock\" set \"StockBarCode\" = '4890001' where \"StockCode\" = 'S1'");
+    const QString invalid = lang::text(LANG_KEY("InvaildStockCode"));
+    const struct {
+        QString typed, code, name, unit, error;
+    } cases[] = {
+        {"4890001", "S1", "Pens", "PCS", {}},
+        {"S2", "S2", "Paper", "REAM", {}},
+        {"0000000", "", "", "", invalid},
+    };
+    UseBarCodeReader = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        openReturn();
+        add();
+        typeIntoNewStockCell(c.typed, c.error.isEmpty(), 4);
+        db::Table& line = dm->taSRItem;
+        EXPECT_EQ(line.field(u"InventoryCode").asString(), c.code);
+        EXPECT_EQ(line.field(u"InventoryName").asString(), c.name);
+        EXPECT_EQ(line.field(u"SmallUnit").asString(), c.unit);
+        EXPECT_EQ(errors.errors.empty() ? QString() : QString::fromStdString(errors.errors.front()), c.error);
+        if (c.error.isEmpty()) {
+            line.post();
+            save();
+            EXPECT_EQ(value("select \"InventoryCode\" from \"SRItem\" where \"InvoiceNo\" = '" +
+                            dm->taSR.field(u"InvoiceNo").asString() + "'"),
+                      c.code);
+        } else {
+            line.cancel();
+            messages.expect("AbortRecord", Answer::Yes);
+            window->BitBtnCancel->click();
+        }
+        window.reset();
+    }
+    UseBarCodeReader = false;
+    EXPECT_EQ(number("select \"StockOnHand\" from \"stock\" where \"StockCode\" = 'S1'"), 104);
+    EXPECT_EQ(number("select \"StockOnHand\" from \"stock\" where \"StockCode\" = 'S2'"), 54);
 }
 
 }  // namespace
