@@ -10,7 +10,6 @@
 #include "data/RuleHelpers.h"
 #include "platform/money/Cents.h"
 
-#include <climits>
 
 using Doc = TdmMasterData::Document;
 using money::Scaled;
@@ -252,14 +251,15 @@ void TdmMasterData::SumPurItems()
 {
     if (!isEditing(taPurchase))
         return;
-    Scaled net, amount, withoutStock;
-    taPurItem.readRows({}, INT_MAX, [&](const db::Bookmark&) {
-        const Scaled lineNet(num(taPurItem, u"NetItemAmount"));
-        net += lineNet;
-        amount += Scaled(num(taPurItem, u"Amount"));
-        if (taPurItem.field(u"InventoryCode").isNull())
-            withoutStock += lineNet;
+    const db::Field &netItemAmount = taPurItem.field(u"NetItemAmount"), &lineAmount = taPurItem.field(u"Amount"),
+                    &inventoryCode = taPurItem.field(u"InventoryCode");
+    const std::vector<Scaled>& sums = lineTotals_[Doc::Purchase].over(taPurItem, 3, [&](std::vector<Scaled>& line) {
+        line[0] = Scaled(netItemAmount.asFloat());
+        line[1] = Scaled(lineAmount.asFloat());
+        if (inventoryCode.isNull())
+            line[2] = line[0];
     });
+    const Scaled net = sums[0], amount = sums[1], withoutStock = sums[2];
     setIfChanged(taPurchase, u"ItemTotal", net.cents());
     setIfChanged(taPurchase, u"ForeignItemTotal", amount.cents());
     setIfChanged(taPurchase, u"LabourCost", withoutStock.toDouble());
