@@ -13,6 +13,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/RunningTotals.h"
 #include "platform/db/Table.h"
 #include "platform/money/Scaled.h"
 
@@ -20,6 +21,7 @@
 #include <QHash>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -600,6 +602,7 @@ private:
     std::unique_ptr<Checkpoint> checkpoint_;
     bool recalcLinesAfterClientChange_ = false;   // the new customer brought another rate
     std::shared_ptr<const struct SalesLineFields> invItemFields_, srItemFields_;   // found on first use
+    std::map<Document, db::RunningTotals> lineTotals_;   // each document's line sums, kept by difference
 
     // The sales invoice (sign +1) and the sales return (sign -1) post on one set of rules over their own
     // datasets: the sign says which way stock and the customer's money move; what only the invoice does

@@ -10,7 +10,6 @@
 
 #include <QScopeGuard>
 
-#include <climits>
 
 using Doc = TdmMasterData::Document;
 using money::Scaled;
@@ -201,8 +200,9 @@ void TdmMasterData::sumPaymentLines(const PaymentSide& side)
         return;
     db::DataSet& lines = this->*side.lines;
     const db::Field& pay = lines.field(u"Pay");
-    Scaled sum;
-    lines.readRows({}, INT_MAX, [&](const db::Bookmark&) { sum += Scaled(pay.asFloat()); });
+    const Scaled sum = lineTotals_[side.document].over(lines, 1, [&](std::vector<Scaled>& line) {
+        line[0] = Scaled(pay.asFloat());
+    })[0];
     setIfChanged(header, side.total, sum.toDouble());
     setIfChanged(header, side.forTotal, sum.toDouble());
 }

@@ -10,7 +10,6 @@
 #include "data/RuleHelpers.h"
 #include "platform/money/Cents.h"
 
-#include <climits>
 
 using Doc = TdmMasterData::Document;
 using money::Scaled;
@@ -288,14 +287,16 @@ void TdmMasterData::sumPurchaseLines(db::DataSet& header, db::DataSet& lines)
 {
     if (!isEditing(header))
         return;
-    Scaled net, amount, withoutStock;
-    lines.readRows({}, INT_MAX, [&](const db::Bookmark&) {
-        const Scaled lineNet(num(lines, u"NetItemAmount"));
-        net += lineNet;
-        amount += Scaled(num(lines, u"Amount"));
-        if (lines.field(u"InventoryCode").isNull())
-            withoutStock += lineNet;
+    const db::Field &netItemAmount = lines.field(u"NetItemAmount"), &lineAmount = lines.field(u"Amount"),
+                    &inventoryCode = lines.field(u"InventoryCode");
+    const Doc document = &header == &taPurchase ? Doc::Purchase : Doc::VR;
+    const std::vector<Scaled>& sums = lineTotals_[document].over(lines, 3, [&](std::vector<Scaled>& line) {
+        line[0] = Scaled(netItemAmount.asFloat());
+        line[1] = Scaled(lineAmount.asFloat());
+        if (inventoryCode.isNull())
+            line[2] = line[0];
     });
+    const Scaled net = sums[0], amount = sums[1], withoutStock = sums[2];
     setIfChanged(header, u"ItemTotal", net.cents());
     setIfChanged(header, u"ForeignItemTotal", amount.cents());
     setIfChanged(header, u"LabourCost", withoutStock.toDouble());

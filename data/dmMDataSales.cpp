@@ -9,7 +9,6 @@
 #include "data/RuleHelpers.h"
 #include "platform/money/Cents.h"
 
-#include <climits>
 
 using Doc = TdmMasterData::Document;
 using M = TdmMasterData;
@@ -300,16 +299,15 @@ void TdmMasterData::sumSalesLines(const SalesDocumentPolicy& p)
     db::Table& header = salesHeader(p);
     if (!isEditing(header))
         return;
-    Scaled net, amount, cost, netWithoutStock;
     const SalesLineFields& f = salesLineFields(p);
-    salesLines(p).readRows({}, INT_MAX, [&](const db::Bookmark&) {
-        const Scaled lineNet(f.netItemAmount.asFloat());
-        net += lineNet;
-        amount += Scaled(f.amount.asFloat());
-        cost += Scaled(f.totalCost.asFloat());
+    const std::vector<Scaled>& sums = lineTotals_[p.document].over(salesLines(p), 4, [&](std::vector<Scaled>& line) {
+        line[0] = Scaled(f.netItemAmount.asFloat());
+        line[1] = Scaled(f.amount.asFloat());
+        line[2] = Scaled(f.totalCost.asFloat());
         if (f.inventoryCode.isNull())
-            netWithoutStock += lineNet;
+            line[3] = line[0];
     });
+    const Scaled net = sums[0], amount = sums[1], cost = sums[2], netWithoutStock = sums[3];
     setIfChanged(header, u"ItemTotal", net.cents());
     setIfChanged(header, u"ForeignItemTotal", amount.toDouble());
     setIfChanged(header, u"TotalCost", cost.cents());

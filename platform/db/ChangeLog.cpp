@@ -51,6 +51,8 @@ void ChangeLog::clear() noexcept
 {
     entries_.clear();
     byId_.clear();
+    order.clear();
+    ordered = true;
 }
 
 }  // namespace db

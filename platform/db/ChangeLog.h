@@ -28,6 +28,11 @@ public:
     const std::vector<Entry>& entries() const { return entries_; }
     void clear() noexcept;
 
+    // The entries present in the view (inserted or changed) in the view's key order, kept by the table
+    // as it logs; `ordered` false when the order changed and it is to be sorted again.
+    std::vector<size_t> order;
+    bool ordered = true;
+
 private:
     std::vector<Entry> entries_;
     std::unordered_map<qint64, size_t> byId_;

@@ -3,9 +3,11 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/RunningTotals.h"
 
 #include <QDateTime>
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace db {
@@ -40,6 +42,27 @@ QString textOf(const QVariant& v)
     }
 }
 
+// A name's hash as case-insensitive comparison sees it, built without a folded copy.
+size_t foldedHash(QStringView name)
+{
+    size_t h = 0;
+    for (const QChar c : name)
+        h = h * 31 + c.toCaseFolded().unicode();
+    return h;
+}
+
+// The source rows one computation of a record's fields has looked up: several lookup fields on one row
+// (a vendor's name, address and telephone) read it once.
+struct LookedUp {
+    const DataSet* source;
+    const QString* sourceKeyFields;
+    QVariantList keys;
+    bool found;
+    qint64 id;
+    std::vector<QVariant> values;
+};
+thread_local std::vector<LookedUp>* lookupPass = nullptr;
+
 // A caller's exception from a handler must leave the dataset's own bookkeeping consistent.
 struct StateGuard {
     State& state;
@@ -58,6 +81,8 @@ DataSet::~DataSet()
         master_->removeListener(masterListener_);
     for (DataSource* source : sources_)
         source->dataSet_ = nullptr;
+    for (RunningTotals* totals : totals_)
+        totals->dataSetGone();
     if (database_)
         database_->unregisterDataSet(this);
     // Subclasses close their storage in their own destructors; no events run from here.
@@ -82,7 +107,7 @@ Field* DataSet::makeField(const QString& name, FieldKind kind, int size, FieldRo
         throw DatabaseError(QStringLiteral("%1: Duplicate field name '%2'").arg(name_, name));
     ownedFields_.push_back(std::make_unique<Field>(this, int(ownedFields_.size()), name, kind, size, role));
     fieldList_.push_back(ownedFields_.back().get());
-    fieldsByName_.insert(name.toCaseFolded(), fieldList_.back());
+    fieldsByName_.emplace(foldedHash(name), fieldList_.back());
     if (role != FieldRole::Data)
         ++computedFields_;
     return fieldList_.back();
@@ -99,7 +124,11 @@ Field& DataSet::addField(const QString& name, FieldKind kind, int size, FieldRol
 
 Field* DataSet::findField(QStringView name) const
 {
-    return fieldsByName_.value(name.toString().toCaseFolded());
+    const auto [from, to] = fieldsByName_.equal_range(foldedHash(name));
+    for (auto it = from; it != to; ++it)
+        if (QStringView(it->second->name()).compare(name, Qt::CaseInsensitive) == 0)
+            return it->second;
+    return nullptr;
 }
 
 Field& DataSet::field(QStringView name) const
@@ -227,6 +256,7 @@ void DataSet::close()
     fire(beforeClose);
     if (state_ == State::Edit)
         endRowEdit(original_);
+    contentChanged();
     closeStorage();
     state_ = State::Inactive;
     hasCurrent_ = false;
@@ -328,6 +358,11 @@ void DataSet::computeFields(Row& row)
         current_ = std::move(row);
         saved = &swapped;
     }
+    std::vector<LookedUp> looked;
+    struct Pass {
+        std::vector<LookedUp>* outer;
+        ~Pass() { lookupPass = outer; }
+    } pass{std::exchange(lookupPass, &looked)};
     try {
         for (Field* f : fieldList_) {
             if (f->role() == FieldRole::Lookup)
@@ -368,8 +403,22 @@ QVariant DataSet::lookupValue(const LookupDef& def)
     } unfiltered{def.source->filtered_, def.source->filtered_};
     def.source->filtered_ = false;
     Row row;
-    if (!def.source->findRow(def.sourceKeyFields, keys, Match::Exact, false, row))
-        return QVariant();
+    const LookedUp* seen = nullptr;
+    if (lookupPass)
+        for (const LookedUp& l : *lookupPass)
+            if (l.source == def.source && *l.sourceKeyFields == def.sourceKeyFields && l.keys == keys)
+                seen = &l;
+    if (seen) {
+        if (!seen->found)
+            return QVariant();
+        row = Row{seen->id, seen->values};
+    } else {
+        const bool found = def.source->findRow(def.sourceKeyFields, keys, Match::Exact, false, row);
+        if (lookupPass)
+            lookupPass->push_back({def.source, &def.sourceKeyFields, keys, found, row.id, row.values});
+        if (!found)
+            return QVariant();
+    }
     return def.source->resultOf(row, def.resultField);
 }
 
@@ -581,6 +630,7 @@ void DataSet::gotoBookmark(const Bookmark& bookmark)
 void DataSet::refresh()
 {
     checkBrowseMode();
+    contentChanged();   // shows what other copies wrote
     resync();
 }
 
@@ -598,27 +648,38 @@ int DataSet::readRows(const Bookmark& from, int count, const std::function<void(
     Row row;
     while (visited < count && fetch(seek, rowFilter(), row)) {
         seek.anchor = sortKeyOf(row);
-        Row saved = std::move(current_);
-        const bool savedHas = hasCurrent_;
-        const PendingFields savedPending = takePendingFields(State::Browse);
-        current_ = row;
-        current_.values.resize(fieldList_.size());
-        hasCurrent_ = true;
-        try {
-            StateGuard guard(state_, State::Browse);
-            visit(Bookmark{row.id});
-        } catch (...) {
-            current_ = std::move(saved);
-            hasCurrent_ = savedHas;
-            restorePendingFields(savedPending);
-            throw;
-        }
-        current_ = std::move(saved);
-        hasCurrent_ = savedHas;
-        restorePendingFields(savedPending);
+        visitRow(row, visit);
         ++visited;
     }
     return visited;
+}
+
+void DataSet::visitRow(const Row& row, const std::function<void(const Bookmark&)>& visit)
+{
+    Row saved = std::move(current_);
+    const bool savedHas = hasCurrent_;
+    const PendingFields savedPending = takePendingFields(State::Browse);
+    current_ = row;
+    current_.values.resize(fieldList_.size());
+    hasCurrent_ = true;
+    try {
+        StateGuard guard(state_, State::Browse);
+        visit(Bookmark{row.id});
+    } catch (...) {
+        current_ = std::move(saved);
+        hasCurrent_ = savedHas;
+        restorePendingFields(savedPending);
+        throw;
+    }
+    current_ = std::move(saved);
+    hasCurrent_ = savedHas;
+    restorePendingFields(savedPending);
+}
+
+void DataSet::touchRow(qint64 id)
+{
+    for (RunningTotals* totals : totals_)
+        totals->rowTouched(id);
 }
 
 // ---------------------------------------------------------------- editing
@@ -730,6 +791,7 @@ void DataSet::post()
         storeInsert(current_);
     else
         storeUpdate(original_, current_);
+    touchRow(current_.id);
     if (!inserting)
         endRowEdit(original_);
     modified_ = false;
@@ -796,6 +858,7 @@ void DataSet::remove()
     const bool editing = state_ == State::Edit;
     const Row gone = editing ? original_ : current_;
     storeDelete(gone);
+    touchRow(gone.id);
     if (editing)
         endRowEdit(original_);
     modified_ = false;
@@ -1036,6 +1099,7 @@ void DataSet::cancelRange()
 void DataSet::setFilter(FilterPredicate predicate)
 {
     filter_ = std::move(predicate);
+    contentChanged();
     if (active() && filtered_)
         first();
 }
@@ -1234,12 +1298,17 @@ std::vector<QVariant> DataSet::sortKeyOf(const Row& row) const
 
 int DataSet::compareToAnchor(const Row& row, const std::vector<QVariant>& anchor) const
 {
+    return compareToAnchor(row.values, row.id, anchor);
+}
+
+int DataSet::compareToAnchor(const std::vector<QVariant>& values, qint64 id, const std::vector<QVariant>& anchor) const
+{
     for (size_t i = 0; i < anchor.size(); ++i) {
         int c;
         if (i < sortFields_.size())
-            c = compareValues(row.values[size_t(sortFields_[i])], anchor[i], sortNoCase_);
+            c = compareValues(values[size_t(sortFields_[i])], anchor[i], sortNoCase_);
         else
-            c = row.id < anchor[i].toLongLong() ? -1 : (row.id > anchor[i].toLongLong() ? 1 : 0);
+            c = id < anchor[i].toLongLong() ? -1 : (id > anchor[i].toLongLong() ? 1 : 0);
         if (c != 0)
             return c;
     }

@@ -34,6 +34,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace db {
@@ -41,6 +42,7 @@ namespace db {
 class DataSet;
 class DataSource;
 class Database;
+class RunningTotals;
 
 using Handler = std::function<void(DataSet&)>;
 using FilterPredicate = std::function<bool(DataSet&)>;   // true: the current record is visible
@@ -225,6 +227,7 @@ protected:
     bool rowMatches(const Row& row, const Seek& seek) const;
     int compareRows(const Row& a, const Row& b) const;                   // view order, id last
     int compareToAnchor(const Row& row, const std::vector<QVariant>& anchor) const;
+    int compareToAnchor(const std::vector<QVariant>& values, qint64 id, const std::vector<QVariant>& anchor) const;
     std::vector<QVariant> sortKeyOf(const Row& row) const;               // with the id last
     static int compareValues(const QVariant& a, const QVariant& b, bool caseInsensitive);
 
@@ -233,6 +236,7 @@ protected:
     void resync();                                                       // re-read after the storage changed
     void renumberRow(qint64 from, qint64 to) noexcept;                   // a logged row got its stored id
     void closeWithoutEvents() noexcept;                                  // destructors: no handler may run
+    void contentChanged() { ++contentStamp_; }                           // rows may have changed unseen
     int fieldIndexOf(const QString& name) const;
     std::vector<int> fieldIndices(const QString& list) const;            // "A;B" -> indices, throws if absent
     Field* makeField(const QString& name, FieldKind kind, int size, FieldRole role);
@@ -241,6 +245,7 @@ private:
     friend class Field;
     friend class DataSource;
     friend class Database;
+    friend class RunningTotals;
 
     // Field access to the buffer of the present state.
     const QVariant& bufferValue(int index) const;
@@ -286,6 +291,9 @@ private:
     void notifyCheckBrowseMode();
     void afterScrollEvents();
     void fire(const Handler& handler);
+    // Shows `row` for a moment in place of the current one, as readRows does.
+    void visitRow(const Row& row, const std::function<void(const Bookmark&)>& visit);
+    void touchRow(qint64 id);             // posted or deleted: running totals visit it again
 
     QString name_;
     Database* database_ = nullptr;
@@ -330,8 +338,11 @@ private:
     // The view's conditions as of viewVersion_ and the filter flag: every row is tested against them.
     mutable std::vector<Condition> viewConditions_;
     mutable quint64 viewConditionsVersion_ = ~quint64(0);
-    // Fields by case-folded name: rules look fields up by name on every assignment.
-    QHash<QString, Field*> fieldsByName_;
+    // Fields by the hash of their case-folded name: rules look fields up by name on every assignment,
+    // and a lookup must not build a folded copy of the name each time.
+    std::unordered_multimap<size_t, Field*> fieldsByName_;
+    std::vector<RunningTotals*> totals_;
+    quint64 contentStamp_ = 0;
 };
 
 }  // namespace db

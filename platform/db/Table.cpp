@@ -7,6 +7,7 @@
 #include "platform/db/SqlValue.h"
 #include "platform/db/TableDef.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -21,6 +22,8 @@ struct Table::Sql {
     std::vector<QString> sortColumns;    // per sort field, with the index's collation; then "rowid"
     std::vector<bool> sortNeverNull;     // text columns (stored as '') and the rowid
     QString select;                      // SELECT rowid, ... FROM table
+    QString selectById;                  // ... WHERE rowid = ?
+    QString insert[2];                   // INSERT INTO table ...: [1] with the auto-increment field numbered
     QString orderUp, orderDown;          // " ORDER BY" the sort columns, either way
     int autoIncField = -1;
     QStringList required;
@@ -215,6 +218,7 @@ void Table::openStorage()
     sql->def = *def;
     resolveOrder(*sql);
     sql->select = QStringLiteral("SELECT rowid, %1 FROM %2").arg(sql->columns.join(QLatin1String(", ")), sql->table);
+    sql->selectById = sql->select + QStringLiteral(" WHERE rowid = ?");
 
     if (exclusive_ && !holdsExclusive_) {
         if (!database()->trySoleUser())
@@ -278,6 +282,8 @@ void Table::resolveOrder(Sql& sql)
 void Table::orderChanged()
 {
     page_.reset();
+    if (log_)
+        log_->ordered = false;
     if (sql_)
         resolveOrder(*sql_);
 }
@@ -454,26 +460,125 @@ bool Table::fetchBase(const Seek& seek, const RowFilter& accept, const Row* limi
     return found;
 }
 
+namespace {
+
+bool presentInLog(const ChangeLog::Entry& e) { return e.kind == ChangeLog::Inserted || e.kind == ChangeLog::Modified; }
+
+// Where in the log row `id` stands while the log is kept in order and the row is present in it.
+bool orderedEntry(const ChangeLog& log, qint64 id, size_t& index)
+{
+    const ChangeLog::Entry* e = log.ordered ? log.find(id) : nullptr;
+    if (!e || !presentInLog(*e))
+        return false;
+    index = size_t(e - log.entries().data());
+    return true;
+}
+
+}  // namespace
+
+int Table::compareEntries(size_t a, size_t b) const
+{
+    const ChangeLog::Entry& x = log_->entries()[a];
+    const ChangeLog::Entry& y = log_->entries()[b];
+    static const QVariant none;
+    for (const int f : sortFields()) {
+        const QVariant& u = size_t(f) < x.current.size() ? x.current[size_t(f)] : none;
+        const QVariant& v = size_t(f) < y.current.size() ? y.current[size_t(f)] : none;
+        if (const int c = compareValues(u, v, sortCaseInsensitive()))
+            return c;
+    }
+    return x.id < y.id ? -1 : (x.id > y.id ? 1 : 0);
+}
+
+void Table::orderLog() const
+{
+    if (log_->ordered)
+        return;
+    std::vector<size_t>& order = log_->order;
+    order.clear();
+    const auto& entries = log_->entries();
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (presentInLog(entries[i]))
+            order.push_back(i);
+    std::sort(order.begin(), order.end(), [this](size_t a, size_t b) { return compareEntries(a, b) < 0; });
+    log_->ordered = true;
+}
+
+// Takes the entry of row `id` out of the order before its values change or it leaves the log's view.
+void Table::unorderEntry(qint64 id)
+{
+    size_t index;
+    if (!orderedEntry(*log_, id, index))
+        return;
+    std::vector<size_t>& order = log_->order;
+    const auto at = std::lower_bound(order.begin(), order.end(), index,
+                                     [this](size_t a, size_t b) { return compareEntries(a, b) < 0; });
+    if (at != order.end() && *at == index)
+        order.erase(at);
+    else
+        log_->ordered = false;   // not where it should be: sort again when next needed
+}
+
+void Table::orderEntry(qint64 id)
+{
+    size_t index;
+    if (!orderedEntry(*log_, id, index))
+        return;
+    std::vector<size_t>& order = log_->order;
+    order.insert(std::upper_bound(order.begin(), order.end(), index,
+                                  [this](size_t a, size_t b) { return compareEntries(a, b) < 0; }),
+                 index);
+}
+
 bool Table::fetchLogged(const Seek& seek, const RowFilter& accept, Row& out) const
 {
-    bool found = false;
-    std::vector<QVariant> outKey;
-    // Each entry is tested in place (its values lent to `probe`), so a search copies only the rows it
-    // takes, not every row of the log.
-    Row probe;
     viewConditions();   // may raise: before any values are lent
-    for (ChangeLog::Entry& e : log_->entries()) {
-        if (e.kind != ChangeLog::Inserted && e.kind != ChangeLog::Modified)
-            continue;
+    orderLog();
+    auto& entries = log_->entries();
+    const std::vector<size_t>& order = log_->order;
+    // The stretch of the order that can hold the row: the leading key fields that the view or the search
+    // fix to one value, the range, and the anchor. Every entry in it is still tested in full.
+    auto firstWhere = [&](const std::vector<QVariant>& key, bool past) {
+        return size_t(std::partition_point(order.begin(), order.end(), [&](size_t i) {
+                          const int c = compareToAnchor(entries[i].current, entries[i].id, key);
+                          return past ? c <= 0 : c < 0;
+                      }) - order.begin());
+    };
+    size_t lo = 0, hi = order.size();
+    auto narrow = [&](const std::vector<QVariant>& from, bool fromInclusive, const std::vector<QVariant>& to,
+                      bool toInclusive) {
+        if (!from.empty())
+            lo = std::max(lo, firstWhere(from, !fromInclusive));
+        if (!to.empty())
+            hi = std::min(hi, firstWhere(to, toInclusive));
+    };
+    std::vector<QVariant> fixed;
+    for (const int f : sortFields()) {
+        const Condition* equal = nullptr;
+        for (const auto* list : {&viewConditions(), &seek.conditions})
+            for (const Condition& c : *list)
+                if (c.field == f && (c.match == Match::Exact || (c.match == Match::CaseInsensitive && sortCaseInsensitive())))
+                    equal = &c;
+        if (!equal)
+            break;
+        fixed.push_back(equal->value);
+    }
+    narrow(fixed, true, fixed, true);
+    narrow(rangeFrom(), true, rangeTo(), true);
+    if (seek.forward)
+        narrow(seek.anchor, seek.inclusive, {}, false);
+    else
+        narrow({}, false, seek.anchor, seek.inclusive);
+
+    // Each entry is tested in place (its values lent to `probe`), so a search copies only the row it takes.
+    Row probe;
+    for (size_t n = lo; n < hi; ++n) {
+        ChangeLog::Entry& e = entries[seek.forward ? order[n] : order[hi - 1 - (n - lo)]];
         if (e.current.size() < fields().size())
             e.current.resize(fields().size());
         probe.id = e.id;
         probe.values.swap(e.current);
-        bool candidate = rowInView(probe) && rowMatches(probe, seek);
-        if (candidate && found) {
-            const int c = compareToAnchor(probe, outKey);
-            candidate = seek.forward ? c < 0 : c > 0;
-        }
+        const bool candidate = rowInView(probe) && rowMatches(probe, seek);
         probe.values.swap(e.current);
         if (!candidate)
             continue;
@@ -481,10 +586,9 @@ bool Table::fetchLogged(const Seek& seek, const RowFilter& accept, Row& out) con
         if (accept && !accept(row))
             continue;
         out = std::move(row);
-        outKey = sortKeyOf(out);
-        found = true;
+        return true;
     }
-    return found;
+    return false;
 }
 
 bool Table::fetch(const Seek& seek, const RowFilter& accept, Row& out)
@@ -517,7 +621,7 @@ bool Table::fetchById(qint64 id, Row& out)
     }
     if (id < 0)
         return false;
-    Statement st(database()->connection(), sql_->select + QStringLiteral(" WHERE rowid = ?"));
+    Statement st(database()->connection(), sql_->selectById);
     st.bind(1, id);
     if (!st.step())
         return false;
@@ -569,17 +673,22 @@ qint64 Table::countRows(const RowFilter& accept, const Row* before)
 
 void Table::writeInsert(Row& row)
 {
-    QStringList values;
-    for (size_t i = 0; i < sql_->dataFields.size(); ++i) {
-        const int f = sql_->dataFields[i];
-        if (f == sql_->autoIncField && row.values[size_t(f)].isNull())
-            values << QStringLiteral("(SELECT COALESCE(MAX(%1), 0) + 1 FROM %2)").arg(sql_->columns[int(i)], sql_->table);
-        else
-            values << QStringLiteral("?%1").arg(i + 1);
+    const bool numbered = sql_->autoIncField >= 0 && row.values[size_t(sql_->autoIncField)].isNull();
+    QString& text = sql_->insert[numbered ? 1 : 0];
+    if (text.isEmpty()) {
+        QStringList values;
+        for (size_t i = 0; i < sql_->dataFields.size(); ++i) {
+            const int f = sql_->dataFields[i];
+            if (f == sql_->autoIncField && numbered)
+                values << QStringLiteral("(SELECT COALESCE(MAX(%1), 0) + 1 FROM %2)").arg(sql_->columns[int(i)], sql_->table);
+            else
+                values << QStringLiteral("?%1").arg(i + 1);
+        }
+        text = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                   .arg(sql_->table, sql_->columns.join(QLatin1String(", ")), values.join(QLatin1String(", ")));
     }
     Connection& c = database()->connection();
-    Statement st(c, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(sql_->table, sql_->columns.join(QLatin1String(", ")), values.join(QLatin1String(", "))));
+    Statement st(c, text);
     for (size_t i = 0; i < sql_->dataFields.size(); ++i) {
         const int f = sql_->dataFields[i];
         if (f == sql_->autoIncField && row.values[size_t(f)].isNull())
@@ -597,7 +706,7 @@ void Table::writeInsert(Row& row)
 // compared), null for a delete (all of them are).
 void Table::checkUnchanged(const Row& original, const Row* wanted) const
 {
-    Statement st(database()->connection(), sql_->select + QStringLiteral(" WHERE rowid = ?"));
+    Statement st(database()->connection(), sql_->selectById);
     st.bind(1, QVariant(original.id));
     if (!st.step())
         throw DatabaseError(QStringLiteral("%1: Record/Key deleted.").arg(tableName_));
@@ -714,6 +823,7 @@ void Table::storeInsert(Row& row)
     checkLimits(row);
     if (log_) {
         row.id = log_->insert(row.values);
+        orderEntry(row.id);
         return;
     }
     writeInsert(row);
@@ -723,7 +833,9 @@ void Table::storeUpdate(const Row& original, Row& row)
 {
     checkLimits(row);
     if (log_) {
+        unorderEntry(original.id);
         log_->update(original.id, original.values, row.values);
+        orderEntry(original.id);
         return;
     }
     writeUpdate(original, row);
@@ -732,6 +844,7 @@ void Table::storeUpdate(const Row& original, Row& row)
 void Table::storeDelete(const Row& row)
 {
     if (log_) {
+        unorderEntry(row.id);
         log_->remove(row.id, row.values);
         return;
     }
@@ -848,6 +961,7 @@ bool Table::forgetUpdates() noexcept
 {
     if (!log_ || log_->empty())
         return false;
+    contentChanged();   // logged rows took their stored ids
     for (const ChangeLog::Entry& e : log_->entries())
         if (e.kind == ChangeLog::Inserted && e.storedId)
             renumberRow(e.id, e.storedId);
@@ -868,6 +982,7 @@ void Table::cancelUpdates()
     if (state() == State::Edit || state() == State::Insert)
         cancel();
     log_->clear();
+    contentChanged();
     resync();
 }
 
@@ -883,6 +998,7 @@ void Table::emptyTable()
     if (active() && (state() == State::Edit || state() == State::Insert))
         cancel();
     database()->emptyTable(tableName_);
+    contentChanged();
     if (active()) {
         if (log_)
             log_->clear();

@@ -72,6 +72,11 @@ private:
     void resolveOrder(Sql& sql);
     bool fetchBase(const Seek& seek, const RowFilter& accept, const Row* limit, Row& out);
     bool fetchLogged(const Seek& seek, const RowFilter& accept, Row& out) const;
+    // The log's present entries in key order (ChangeLog::order), kept as entries are logged.
+    int compareEntries(size_t a, size_t b) const;
+    void orderLog() const;
+    void unorderEntry(qint64 id);
+    void orderEntry(qint64 id);
     void readRow(void* stmt, Row& row) const;
     void writeInsert(Row& row);
     void writeUpdate(const Row& original, const Row& row);

@@ -3,6 +3,10 @@
 
 #include "platform/db/DataSource.h"
 
+#include <algorithm>
+#include <map>
+#include <random>
+
 using namespace dbtest;
 using db::DatabaseError;
 using db::FieldKind;
@@ -293,6 +297,93 @@ TEST_F(CachedUpdatesTest, ApplyInsideAnOpenTransactionIsRefusedAndKeepsTheLog)
     EXPECT_TRUE(search.updatesPending());
     database.applyUpdates({&search});
     EXPECT_EQ(storedStock(), QStringList({"A001=10", "B002=20", "C003=30", "D004=4"}));
+    database.rollback();
+    EXPECT_TRUE(search.updatesPending());
+    database.applyUpdates({&search});
+    EXPECT_EQ(storedStock(), QStringList({"A001=10", "B002=20", "C003=30", "D004=4"}));
+}
+
+// A long log is searched through its key order: whatever the inserts, key changes and deletes on stored
+// and logged rows, stepping either way, key searches, nearest keys, ranges and another order show what
+// the table holds once the log is applied.
+TEST_F(CachedUpdatesTest, LongLogSearchesAndStepsAsTheTableWill)
+{
+    db::Table search;
+    search.setCachedUpdates(true);
+    openTable(search, "stock");
+    std::map<QString, double> model{{"A001", 10}, {"B002", 20}, {"C003", 30}};
+    std::mt19937 random(7);
+    auto anyCode = [&] {
+        const int n = int(random() % 63);
+        return n < 3 ? QStringList{"A001", "B002", "C003"}[n] : QStringLiteral("K%1").arg(n, 2, 10, QLatin1Char('0'));
+    };
+    auto expected = [&](auto from, auto to) {
+        QStringList rows;
+        for (auto it = from; it != to; ++it)
+            rows << QStringLiteral("%1=%2").arg(it->first).arg(it->second);
+        return rows;
+    };
+    auto check = [&](int step) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(contents(search), expected(model.begin(), model.end()));
+        QStringList backward;
+        for (search.last(); !search.bof(); search.prior())
+            backward.prepend(QStringLiteral("%1=%2").arg(search.fields()[0]->asString()).arg(search.field(u"StockOnHand").asFloat()));
+        EXPECT_EQ(backward, expected(model.begin(), model.end()));
+        for (int n = 0; n < 63; n += 7) {
+            const QString code = n < 3 ? "B002" : QStringLiteral("K%1").arg(n, 2, 10, QLatin1Char('0'));
+            EXPECT_EQ(search.findKey({code}), model.count(code) == 1) << code.toStdString();
+            search.findNearest({code});
+            const auto at = model.lower_bound(code);
+            EXPECT_EQ(search.eof() ? QString() : search.field(u"StockCode").asString(),
+                      at == model.end() ? QString() : at->first) << code.toStdString();
+        }
+        search.setRange({"K20"}, {"K40"});
+        EXPECT_EQ(contents(search), expected(model.lower_bound("K20"), model.upper_bound("K40")));
+        search.cancelRange();
+        search.setIndexFields("StockOnHand");
+        std::vector<double> values, shown;
+        for (const auto& [code, value] : model)
+            values.push_back(value);
+        std::sort(values.begin(), values.end());
+        for (search.first(); !search.eof(); search.next())
+            shown.push_back(search.field(u"StockOnHand").asFloat());
+        EXPECT_EQ(shown, values);
+        search.setIndexFields({});
+    };
+    for (int step = 1; step <= 400; ++step) {
+        const QString code = anyCode();
+        const int what = int(random() % 4);
+        const double value = 1000 + step;   // no two rows alike in the other order
+        if (!model.count(code)) {
+            addStock(search, code, value);
+            model[code] = value;
+            continue;
+        }
+        ASSERT_TRUE(search.findKey({code}));
+        if (what == 0) {
+            search.remove();
+            model.erase(code);
+        } else if (what == 1) {
+            QString moved = anyCode();
+            while (model.count(moved))
+                moved = anyCode();
+            search.edit();
+            search.field(u"StockCode").setString(moved);
+            search.post();
+            model[moved] = model[code];
+            model.erase(code);
+        } else {
+            search.edit();
+            search.field(u"StockOnHand").setFloat(value);
+            search.post();
+            model[code] = value;
+        }
+        if (step % 50 == 0)
+            check(step);
+    }
+    database.applyUpdates({&search});
+    EXPECT_EQ(storedStock(), expected(model.begin(), model.end()));
 }
 
 // A record posted straight to its table and the logs that go with it: written together or not at all.

@@ -3,6 +3,9 @@
 
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/db/RunningTotals.h"
+
+#include <climits>
 
 using namespace dbtest;
 using db::DatabaseError;
@@ -328,4 +331,91 @@ TEST_F(LinksTest, DetailPostsItsLineBeforeTheMasterMovesOrPosts)
     header.post();
     EXPECT_EQ(lineStateInHeaderBeforePost, db::State::Browse);
     EXPECT_EQ(headerSeenByLine, "I002");
+}
+
+// A header's line sums kept by difference: after each change through the lines, through another
+// dataset or of the view, they are what a walk over the lines gives, and a line's post or delete visits
+// that line alone.
+TEST_F(LinksTest, RunningTotalsStayWhatAWalkOverTheLinesGives)
+{
+    db::RunningTotals totals;
+    int visits = 0;
+    auto sums = [&] {
+        const auto& t = totals.over(lines, 2, [&](std::vector<money::Scaled>& line) {
+            ++visits;
+            line[0] = money::Scaled(lines.field(u"Qty").asFloat());
+            line[1] = money::Scaled(1);
+        });
+        return std::pair{t[0].toDouble(), t[1].toDouble()};
+    };
+    auto walked = [&] {
+        std::pair<double, double> qtyAndCount;
+        lines.readRows({}, INT_MAX, [&](const db::Bookmark&) {
+            qtyAndCount.first += lines.field(u"Qty").asFloat();
+            qtyAndCount.second += 1;
+        });
+        return qtyAndCount;
+    };
+    auto setQty = [&](double qty) {
+        lines.edit();
+        lines.field(u"Qty").setFloat(qty);
+        lines.post();
+    };
+    auto check = [&](const char* step, int visited) {
+        SCOPED_TRACE(step);
+        visits = 0;
+        EXPECT_EQ(sums(), walked());
+        if (visited >= 0) {
+            EXPECT_EQ(visits, visited);
+        }
+    };
+
+    header.first();   // I001: lines 1 and 2
+    check("first walk", 2);
+    lines.first();
+    setQty(2.5);
+    check("a line edited", 1);
+    addLine("I001", 3);
+    setQty(4);
+    check("a line added", 1);
+    lines.edit();
+    lines.field(u"ItemNo").setInteger(7);   // its place in the order changes
+    lines.post();
+    check("a line renumbered", 1);
+    ASSERT_TRUE(lines.locate("ItemNo", {2}));
+    lines.remove();
+    check("a line deleted", 0);
+    lines.first();
+    lines.edit();
+    lines.field(u"Qty").setFloat(99);
+    lines.cancel();
+    check("an edit cancelled", 0);
+    lines.edit();
+    lines.field(u"InvoiceNo").setString("I002");   // leaves this document
+    lines.post();
+    check("a line moved to another document", -1);
+    header.next();
+    check("the next document", -1);
+    header.first();
+    check("back on the first", -1);
+
+    db::Table direct;   // another dataset writes a line of the document at once
+    openTable(direct, "invitem");
+    direct.append();
+    direct.field(u"InvoiceNo").setString("I001");
+    direct.field(u"ItemNo").setInteger(9);
+    direct.field(u"Qty").setFloat(10);
+    direct.post();
+    check("a line written by another dataset", -1);
+    lines.cancelUpdates();
+    check("the log discarded", -1);
+    addLine("I001", 4);
+    setQty(6);
+    database.applyUpdates({&lines});
+    check("the log applied", -1);
+    lines.refresh();
+    check("refreshed", -1);
+    lines.close();
+    lines.open();
+    check("reopened", -1);
 }
