@@ -439,11 +439,18 @@ void Database::closeDataSets()
 
 void Database::applyUpdates(const std::vector<DataSet*>& dataSets)
 {
+    applyUpdatesWith({}, dataSets);
+}
+
+void Database::applyUpdatesWith(const std::function<void()>& write, const std::vector<DataSet*>& dataSets)
+{
     Connection& c = connection();
     if (c.depth() > 0)
         throw DatabaseError(QStringLiteral("%1: Cannot apply cached updates inside an open transaction").arg(name_));
     c.begin();
     try {
+        if (write)
+            write();
         for (DataSet* ds : dataSets)
             ds->applyUpdates();
         c.commit();
@@ -466,39 +473,6 @@ void Database::applyUpdates(const std::vector<DataSet*>& dataSets)
             ds->resync();
         } catch (const std::exception& e) {
             qWarning("%s: re-reading after a save failed: %s", qPrintable(ds->name()), e.what());
-        } catch (...) {
-            qWarning("%s: re-reading after a save failed", qPrintable(ds->name()));
-        }
-    }
-}
-
-void Database::applyUpdatesWith(const std::function<void()>& write, const std::vector<DataSet*>& dataSets)
-{
-    Connection& c = connection();
-    if (c.depth() > 0)
-        throw DatabaseError(QStringLiteral("%1: Cannot apply cached updates inside an open transaction").arg(name_));
-    c.begin();
-    try {
-        if (write)
-            write();
-        for (DataSet* ds : dataSets)
-            ds->applyUpdates();
-        c.commit();
-    } catch (...) {
-        try {
-            c.rollback();
-        } catch (...) {
-        }
-        throw;
-    }
-    // Every log is forgotten before any re-read runs a handler; a failed re-read does not undo the save.
-    std::vector<DataSet*> changed;
-    for (DataSet* ds : dataSets)
-        if (ds->forgetUpdates())
-            changed.push_back(ds);
-    for (DataSet* ds : changed) {
-        try {
-            ds->resync();
         } catch (...) {
             qWarning("%s: re-reading after a save failed", qPrintable(ds->name()));
         }

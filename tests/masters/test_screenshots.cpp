@@ -8,6 +8,8 @@
 #include "masters/TfmStaff.h"
 #include "masters/TfmStock.h"
 #include "masters/TfmVendor.h"
+#include "platform/ui/DBImage.h"
+#include <QPainter>
 
 #include <QTabWidget>
 
@@ -78,6 +80,13 @@ TEST_F(Screenshot, StockFileEachPage)
             "\"QtyPerLargeUnit\", \"SellPrice\", \"LargeSellPrice\", \"StockOnHand\", \"Active\", \"StockType\", "
             "\"Type\", \"CreateDate\") values ('A0001', 'Ball pens', '原子筆', 'BOX', 'PCS', 12, 10, 110, 40, 1, 'P', "
             "'EAN_13', '2026-03-10')");
+    // A stored picture, so the page that shows it is reviewed with one.
+    QImage picture(160, 120, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter(&picture).fillRect(40, 30, 80, 60, Qt::darkBlue);
+    const QByteArray jpeg = ui::DBImage::encode(picture, "JPEG");
+    ASSERT_FALSE(jpeg.isEmpty());
+    execute("update \"stock\" set \"StockPhoto\" = :photo where \"StockCode\" = 'A0001'", {{"photo", jpeg}});
     TfmStock window(dm);
     review(window, QStringLiteral("fmStock"), window.PageControl1);
 }

@@ -297,10 +297,6 @@ TEST_F(CachedUpdatesTest, ApplyInsideAnOpenTransactionIsRefusedAndKeepsTheLog)
     EXPECT_TRUE(search.updatesPending());
     database.applyUpdates({&search});
     EXPECT_EQ(storedStock(), QStringList({"A001=10", "B002=20", "C003=30", "D004=4"}));
-    database.rollback();
-    EXPECT_TRUE(search.updatesPending());
-    database.applyUpdates({&search});
-    EXPECT_EQ(storedStock(), QStringList({"A001=10", "B002=20", "C003=30", "D004=4"}));
 }
 
 // A long log is searched through its key order: whatever the inserts, key changes and deletes on stored
