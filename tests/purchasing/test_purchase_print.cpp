@@ -12,9 +12,18 @@
 #include "purchasing/PurchaseDocumentPrintDialog.h"
 #include "purchasing/TDlgPurchase.h"
 
+#include "platform/report/PagePainter.h"
+#include "platform/report/designer/ReportDesigner.h"
+#include "platform/ui/LayoutReview.h"
+#include "platform/ui/ScriptedModalRunner.h"
+
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace {
 
@@ -264,6 +273,110 @@ TEST_F(PurchasePrint, PrintingLeavesTheEntryWindowsTablesOpenAndOnItsInvoice)
     EXPECT_TRUE(dm->taPurItem.active());
     EXPECT_EQ(dm->taPurchase.field(u"InvoiceNo").asString(), QStringLiteral("P000002"));
     EXPECT_EQ(dm->taPurchase.recordCount(), 2);
+}
+
+QString pdfText(const QString &path)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!tool.waitForFinished(30000) || tool.exitCode() != 0)
+        return {};
+    // pdftotext gives some ideographs as the Kangxi radicals of the same shape; NFKC maps them back.
+    return QString::fromUtf8(tool.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+}
+
+TEST_F(PurchasePrint, PdfsOfVendorInvoicesInEnglishAndChineseAReturnAndTheOlderDialog)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    QTemporaryDir out;
+    auto pdf = [&](const QString &name) {
+        const QString path = out.filePath(name + QStringLiteral(".pdf"));
+        QString error;
+        EXPECT_TRUE(report::writePdf(lastPages(), path, &error)) << error.toStdString();
+        return pdfText(path);
+    };
+    auto expectAll = [](const QString &text, const QStringList &wanted) {
+        for (const QString &want : wanted)
+            EXPECT_TRUE(text.contains(want.normalized(QString::NormalizationForm_KC)))
+                << want.toStdString() << " not in:\n" << text.toStdString();
+    };
+    const QStringList figures{"Birch Paper Mills", "P000001", "2BOX6PCS", "60.00", "47.25", "107.25", "10.73", "4.83",
+                              "71.69"};
+    TDlgNewPurchase dialog(context());
+    run(dialog, QStringLiteral("P000001"), QStringLiteral("P000001"));
+    expectAll(pdf(QStringLiteral("en")), figures + QStringList{"Vendor Invoice No.:", "Total Disc. 2:", "Balance:"});
+    lang::translator().setLanguage(lang::Language::TraditionalChinese);
+    dialog.BitBtnPrintClick();
+    expectAll(pdf(QStringLiteral("big5")), figures + QStringList{"供應商發票編號：", "總折扣 2：", "結餘："});
+    lang::translator().setLanguage(lang::Language::English);
+
+    TDlgPurchaseReturn returns(context());
+    run(returns, QStringLiteral("VR000001"), QStringLiteral("VR000001"));
+    expectAll(pdf(QStringLiteral("return")), {"VR000001", "2BOX6PCS", "60.00", "(40.00)"});
+
+    // The older dialog prints the data module's own tables, as the vendor invoice window has them.
+    dm->taStock.open();
+    dm->taPurchase.open();
+    TDlgPurchase older(context());
+    run(older, QStringLiteral("P000001"), QStringLiteral("P000001"));
+    EXPECT_EQ(older.templateFileName(), QStringLiteral("EPur_P.Qr2"));
+    EXPECT_FALSE(dm->taPurchase.hasRange());
+    expectAll(pdf(QStringLiteral("older")), {"Vendor Invoice No.:", "P000001", "Birch Paper Mills", "60.00"});
+}
+
+// The engine's designer behind F8: a caption changed and saved into the data folder's Templates is what
+// the next print of that format shows.
+TEST_F(PurchasePrint, LayoutSavedInTheDesignerIsUsedByTheNextPrint)
+{
+    reports::setReportDesigner({});
+    CurrentUserID = QStringLiteral("SUPERVISOR");
+    ui::ScriptedModalRunner modal;
+    modal.onUnexpected = [](const QString &problem) { ADD_FAILURE() << problem.toStdString(); };
+    modal.expect(QStringLiteral("ppDesigner1"), [](QDialog &window) {
+        report::DesignerDocument &document = static_cast<report::ReportDesigner &>(window).document();
+        const report::ComponentRef from = document.find(QStringLiteral("ppLabelFrom"));
+        ASSERT_TRUE(from.isValid());
+        EXPECT_FALSE(document.setComponentProperty(from, QStringLiteral("caption"), QStringLiteral("Supplier:")));
+        EXPECT_FALSE(document.save());
+    });
+    {
+        TDlgNewPurchase dialog(context());
+        dialog.FormShow();
+        dialog.ModifyVoucherFormat1->trigger();
+        EXPECT_TRUE(modal.allShown());
+    }
+    EXPECT_TRUE(QFileInfo::exists(QDir(folder->path()).filePath(QStringLiteral("Templates/EPur_P.RTM"))));
+    TDlgNewPurchase next(context());
+    run(next, QStringLiteral("P000001"), QStringLiteral("P000001"));
+    EXPECT_EQ(texts(QStringLiteral("ppLabelFrom")), QStringList({"Supplier:"}));
+}
+
+// Not the suite "Screenshot": the entry windows' screenshot test holds that name with its own fixture.
+using PurchasePrintScreenshot = PurchasePrint;
+
+TEST_F(PurchasePrintScreenshot, VendorInvoicePrintDialog)
+{
+    const QByteArray folder = qgetenv("TOLVANE_SCREENSHOT_DIR");
+    for (lang::Language language : lang::allLanguages) {
+        lang::translator().setLanguage(language);
+        const QString tag = lang::languageTag(language);
+        SCOPED_TRACE(tag.toStdString());
+        TDlgNewPurchase dialog(context());
+        dialog.FormShow();
+        dialog.wwDBLCFrom->setText(QStringLiteral("P000001"));
+        dialog.wwDBLCTo->setText(QStringLiteral("P000001"));
+        dialog.show();
+        dialog.activateWindow();
+        QApplication::processEvents();
+        EXPECT_EQ(ui::checkLayout(dialog), QStringList());
+        if (language != lang::Language::English)
+            EXPECT_TRUE(ui::hasChinese(ui::captionsOf(dialog).join(QString())));
+        if (!folder.isEmpty())
+            EXPECT_TRUE(ui::saveScreenshot(dialog, QString::fromLocal8Bit(folder), QStringLiteral("DlgNewPurchase-") + tag));
+        dialog.hide();
+    }
+    lang::translator().setLanguage(lang::Language::English);
 }
 
 } // namespace
