@@ -1,6 +1,7 @@
 #include "purchasing/TfmVR.h"
 
-#include "platform/ui/MessageService.h"
+#include "purchasing/PurchaseDocumentPrintDialog.h"
+#include "sales/DocumentPrinting.h"
 #include "purchasing/TfmVendorInvoice.h"
 
 #include <algorithm>
@@ -62,7 +63,5 @@ TfmVR::~TfmVR()
 
 void TfmVR::print()
 {
-    // The purchase return's print dialog comes with the purchase printing.
-    ui::messages().showFixed(ui::MessageKind::Information,
-                             QStringLiteral("Print Purchase Return is not available in this version yet."));
+    purchasing::PrintPurchaseReturn(this, sales::documentPrintContext(dm()));
 }

@@ -1,6 +1,7 @@
 #include "purchasing/TfmVendorInvoice.h"
 
-#include "platform/ui/MessageService.h"
+#include "purchasing/PurchaseDocumentPrintDialog.h"
+#include "sales/DocumentPrinting.h"
 
 TfmVendorInvoice* fmVendorInvoice = nullptr;
 
@@ -69,7 +70,5 @@ TfmVendorInvoice::~TfmVendorInvoice()
 
 void TfmVendorInvoice::print()
 {
-    // The vendor invoice print dialogs come with the purchase printing.
-    ui::messages().showFixed(ui::MessageKind::Information,
-                             QStringLiteral("Print Vendor Invoice is not available in this version yet."));
+    purchasing::PrintVendorInvoice(this, sales::documentPrintContext(dm()));
 }

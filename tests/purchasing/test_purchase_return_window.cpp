@@ -231,12 +231,12 @@ TEST_F(PurchaseReturnWindow, ResavingAllReturnsAtAForeignRateChangesNoBalanceOrO
     EXPECT_EQ(count("VR"), 6);
 }
 
-TEST_F(PurchaseReturnWindow, PrintingSaysItIsNotThereYet)
+TEST_F(PurchaseReturnWindow, F10OpensThePurchaseReturnDialog)
 {
     openReturn();
     saveReturnOfTenReams();
     EXPECT_EQ(window->PrintInvoice1->shortcut(), QKeySequence(Qt::Key_F10));
-    messages.expect(QStringLiteral("Print Purchase Return is not available in this version yet."));
+    modals.expect("DlgPurchaseReturn", [](QDialog& dialog) { dialog.reject(); });
     window->PrintInvoice1->trigger();
 }
 

@@ -3,6 +3,10 @@
 // window is open and the print command.
 #include "VendorInvoiceWindowTest.h"
 
+#include "platform/ui/DBLookupCombo.h"
+#include "data/dmMDataGlobals.h"
+#include "purchasing/PurchaseDocumentPrintDialog.h"
+
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupDialogCombo.h"
 #include "platform/ui/TfmProStatus.h"
@@ -217,19 +221,30 @@ TEST_F(VendorInvoiceRules, TheLedgerLinesFollowThePurchaseOnlyWhileTheWindowIsOp
     EXPECT_EQ(dm->taJnl.masterFields(), beforeFields);
 }
 
-TEST_F(VendorInvoiceRules, PrintingWorksInBrowseModeOnlyAndSaysItIsNotThereYet)
+TEST_F(VendorInvoiceRules, F10AndYesToThePrintQuestionOpenThePrintDialogByNewFormat)
 {
-    const QString notYet = QStringLiteral("Print Vendor Invoice is not available in this version yet.");
     open();
     add();
     addLine("S2", 0, 1);
     window->PrintInvoice1->trigger();   // nothing while writing
+    NewFormat = true;
+    QString shownFrom;
     messages.expect("PrintInvoice", Answer::Yes);
-    messages.expect(notYet);
+    modals.expect("DlgNewPurchase", [&](QDialog& dialog) {
+        shownFrom = static_cast<TDlgNewPurchase&>(dialog).wwDBLCFrom->text();
+        dialog.reject();
+    });
     window->BitBtnSave->click();
     EXPECT_FALSE(window->isEditing());
-    messages.expect(notYet);
+    // The dialog starts on the invoice just saved.
+    EXPECT_EQ(shownFrom, dm->taPurchase.field(u"InvoiceNo").asString());
+    EXPECT_FALSE(shownFrom.isEmpty());
+    NewFormat = false;
+    modals.expect("DlgPurchase", [](QDialog& dialog) { dialog.reject(); });
     window->PrintInvoice1->trigger();
+    // The older dialog leaves the window's tables open.
+    EXPECT_TRUE(dm->taPurchase.active());
+    EXPECT_TRUE(dm->taCompany.active());
 }
 
 }  // namespace

@@ -1,0 +1,357 @@
+#include "purchasing/PurchaseDocumentPrintDialog.h"
+
+#include "data/AmountInWords.h"
+#include "data/InvoiceCalc.h"
+#include "data/dmMData.h"
+#include "data/dmMDataGlobals.h"
+#include "platform/lang/Translator.h"
+#include "platform/report/Component.h"
+#include "platform/report/TemplateLocator.h"
+#include "platform/ui/ModalRunner.h"
+#include "purchasing/TDlgPurchase.h"
+#include "reports/ReportData.h"
+#include "reports/ReportLayout.h"
+#include "sales/DocumentPrintData.h"
+#include "sales/DocumentPrintLayout.h"
+
+#include <memory>
+
+namespace purchasing {
+
+using namespace report;
+
+namespace {
+
+constexpr const char *captionSection = "PurchaseDocumentPrint";
+constexpr double row = 4.5;
+
+double num(const db::DataSet &dataSet, const char *field)
+{
+    return dataSet.field(QString::fromLatin1(field)).asFloat();
+}
+
+QString tableOf(const char *fileName)
+{
+    return QString::fromLatin1(fileName).section(QLatin1Char('.'), 0, 0);
+}
+
+// A negative balance has no words: the line stays blank rather than printing nonsense.
+QString balanceWords(double balance, QString (*words)(double))
+{
+    return balance < 0 ? QString() : words(balance);
+}
+
+lang::Key caption(const char *text)
+{
+    return lang::Key{lang::Catalog::Main, captionSection, text};
+}
+
+const QString amountFormat = reports::amountFormat;
+const QString rateFormat = QStringLiteral("0.00 %");
+
+sales::DocumentPrintSetup setupOf(const char *formName, const char *section, db::DataSource *source, double fid)
+{
+    return {QLatin1String(formName),
+            lang::Key{lang::Catalog::Main, section, "Caption"},
+            LANG_KEY_IN("TDlgNewPurchase", "LabelFrom.Caption"),
+            LANG_KEY_IN("TDlgNewPurchase", "LabelTo.Caption"),
+            LANG_KEY_IN("TDlgNewPurchase", "LabelFormat.Caption"),
+            LANG_KEY_IN("TDlgNewPurchase", "ModifyVoucherFormat1.Caption"),
+            source,
+            QStringLiteral("InvoiceNo"),
+            LANG_KEY_IN("TDlgNewPurchase", "Lookup.Columns"),
+            fid};
+}
+
+template <class Dialog>
+void showPrintDialog(QWidget *owner, const reports::ReportContext &context)
+{
+    ui::runModalWindow([&] { return std::make_unique<Dialog>(context, owner); }, [](Dialog &, int) {},
+                       ui::crHourGlass);
+}
+
+} // namespace
+
+QString purchasePrintCaption(const QString &text)
+{
+    const lang::Translator &translator = lang::translator();
+    const QString translated = translator.store(lang::Catalog::Main)
+                                   .text(QString::fromLatin1(captionSection), text, translator.language());
+    return translated == text ? sales::printCaption(text) : translated;
+}
+
+PurchaseDocumentPrintDialog::PurchaseDocumentPrintDialog(const reports::ReportContext &context,
+                                                         PurchaseDocumentKind kind, QWidget *parent)
+    : DocumentPrintDialog(context, kind.setup, parent),
+      ppBDEPipelineCompany(QStringLiteral("ppBDEPipelineCompany"), context.dataModule->taCompany),
+      m_kind(std::move(kind))
+{
+    db::Database *database = &context.dataModule->dsOndrel;
+
+    quInvoice.setDatabase(database);
+    reports::declareTableFields(quInvoice, m_kind.headerFile);
+    for (const char *name : {"Balance", "LocalBalance", "LocalDeposit", "LocalDiscountAmount", "LocalDiscountAmount2",
+                             "AmountAfterDiscount", "LocalAmountAfterDiscount"})
+        quInvoice.addField(QLatin1String(name), db::FieldKind::Currency, 0, db::FieldRole::Calculated).currency = true;
+    quInvoice.addField(QStringLiteral("InvoiceBalanceWord"), db::FieldKind::String, 255, db::FieldRole::Calculated);
+    quInvoice.addField(QStringLiteral("CInvoiceBalanceWord"), db::FieldKind::String, 255, db::FieldRole::Calculated);
+    quInvoice.setSql(QStringLiteral("select * from \"%1\" where \"InvoiceNo\" between :PrintFrom and :PrintTo"
+                                    " order by \"InvoiceNo\"")
+                         .arg(tableOf(m_kind.headerFile)));
+    quInvoice.onCalcFields = [this](db::DataSet &ds) { quInvoiceCalcFields(ds); };
+
+    taStockMaster.setDatabase(database);
+    taStockMaster.setTableName(QStringLiteral("Stock.DB"));
+    taStockMaster.setIndexFields(QStringLiteral("StockCode"));
+
+    taInvItem.setDatabase(database);
+    taInvItem.setTableName(QString::fromLatin1(m_kind.lineFile));
+    reports::declareTableFields(taInvItem, m_kind.lineFile);
+    taInvItem.addField(QStringLiteral("StrQty"), db::FieldKind::String, 50, db::FieldRole::Calculated);
+    taInvItem.addField(QStringLiteral("Amount"), db::FieldKind::Currency, 0, db::FieldRole::Calculated).currency = true;
+    taInvItem.addField(QStringLiteral("AutoUnitQty"), db::FieldKind::String, 50, db::FieldRole::Calculated);
+    taInvItem.addField(QStringLiteral("QtyPerLargeUnit"), db::FieldKind::Float, 0, db::FieldRole::Lookup).lookup = {
+        &taStockMaster, QStringLiteral("InventoryCode"), QStringLiteral("StockCode"), QStringLiteral("QtyPerLargeUnit")};
+    taInvItem.setIndexFields(QStringLiteral("InvoiceNo;ItemNo"));
+    taInvItem.setMaster(&dsInvoice, QStringLiteral("InvoiceNo"));
+    taInvItem.onCalcFields = [this](db::DataSet &ds) { taInvItemCalcFields(ds); };
+
+    sales::linkTables(database, {{&taVendor, "VENDOR.DB", "VendorCode", &dsInvoice, "VendorCode"},
+                                 {&taStaff, "STAFF.DB", "StaffCode", &dsInvoice, "Saleman"},
+                                 {&taMethods, "PMETHODS.DB", "PaymentMethodCode", &dsInvoice, "PaymentMethod"},
+                                 {&taTerms, "TERMS.DB", "TermsCode", &dsInvoice, "PaymentTerm"},
+                                 {&taCurrency, "CURRENCY.DB", "CurCode", &dsInvoice, "CurCode"},
+                                 {&taStock, "STOCK.DB", "StockCode", &dsInvItem, "InventoryCode"}});
+
+    ppBDEPipelineInvItem.master = &ppBDEPipelineInvoice;
+    ppBDEPipelineInvItem.skipWhenNoRecords = false; // a document without lines still prints
+    for (Pipeline *p : std::initializer_list<Pipeline *>{&ppBDEPipelineInvoice, &ppBDEPipelineInvItem,
+                                                         &ppBDEPipelineVendor, &ppBDEPipelineStaff,
+                                                         &ppBDEPipelineMethods, &ppBDEPipelineTerms,
+                                                         &ppBDEPipelineCurrency, &ppBDEPipelineStock,
+                                                         &ppBDEPipelineCompany})
+        ppReport1.addPipeline(*p);
+    buildReport();
+}
+
+PurchaseDocumentPrintDialog::~PurchaseDocumentPrintDialog()
+{
+    closeData();
+}
+
+QString PurchaseDocumentPrintDialog::templateName(const QString &languageText) const
+{
+    return report::templateFileName(languageText, QLatin1String(m_kind.bases[int(format())]));
+}
+
+void PurchaseDocumentPrintDialog::openData()
+{
+    // Details first: closing the master would re-read them without their document.
+    closeData();
+    taStockMaster.open();
+    quInvoice.setParam(QStringLiteral("PrintFrom"), FPrintFrom);
+    quInvoice.setParam(QStringLiteral("PrintTo"), FPrintTo);
+    quInvoice.open();
+    for (db::Table *table : {&taInvItem, &taVendor, &taStaff, &taMethods, &taTerms, &taCurrency, &taStock})
+        table->open();
+}
+
+void PurchaseDocumentPrintDialog::closeData()
+{
+    // Only the dialog's own tables: the data module's (the company above all) serve the open entry windows.
+    for (db::DataSet *ds : std::initializer_list<db::DataSet *>{&taStock, &taCurrency, &taTerms, &taMethods, &taStaff,
+                                                                &taVendor, &taInvItem, &quInvoice, &taStockMaster})
+        ds->close();
+}
+
+void PurchaseDocumentPrintDialog::quInvoiceCalcFields(db::DataSet &ds)
+{
+    const data::SalesHeaderFigures f = data::salesHeaderFigures(
+        {num(ds, "ForeignItemTotal"), num(ds, "DiscountAmount"), num(ds, "DiscountAmount2"), num(ds, "Deposit"),
+         num(ds, "CurRate"), num(ds, "ItemTotal")});
+    ds.field(u"Balance").setFloat(f.balance);
+    ds.field(u"LocalBalance").setFloat(f.localBalance);
+    ds.field(u"LocalDeposit").setFloat(f.localDeposit);
+    ds.field(u"LocalDiscountAmount").setFloat(f.localDiscountAmount);
+    ds.field(u"LocalDiscountAmount2").setFloat(f.localDiscountAmount2);
+    ds.field(u"AmountAfterDiscount").setFloat(f.amountAfterDiscount);
+    ds.field(u"LocalAmountAfterDiscount").setFloat(f.localAmountAfterDiscount);
+    ds.field(u"InvoiceBalanceWord").setString(balanceWords(f.balance, AmountInEnglishWords));
+    ds.field(u"CInvoiceBalanceWord").setString(balanceWords(f.balance, AmountInChineseWords));
+}
+
+void PurchaseDocumentPrintDialog::taInvItemCalcFields(db::DataSet &ds)
+{
+    // The posting's own line figures, so a printed amount is the posted one; the data module's line
+    // discount of the moment is its entry window's and is kept.
+    TdmMasterData &dm = *context().dataModule;
+    const money::Scaled kept = dm.CalcItemDiscount;
+    for (const char *field : {"StrQty", "AutoUnitQty"})
+        ds.field(QString::fromLatin1(field)).setString(QString());
+    dm.taPurItemCalcFields(ds);
+    dm.CalcItemDiscount = kept;
+}
+
+void PurchaseDocumentPrintDialog::buildReport()
+{
+    sales::setDocumentPage(ppReport1, PageSetup::a4(), QStringLiteral("Invoice"));
+    ppReport1.translate = purchasePrintCaption;
+    ppReport1.page.marginsMm = QMarginsF(1, 5, 1, 0);
+    const double width = ppReport1.page.printableSizeMm().width();
+    const QString header = ppBDEPipelineInvoice.name();
+    const QString lines = ppBDEPipelineInvItem.name();
+    const QString vendor = ppBDEPipelineVendor.name();
+
+    Section &main = ppReport1.main;
+    main = Section();
+    main.pipeline = lines;
+    // Each document on a new page with its own page numbers.
+    Group document(QStringLiteral("ppGroup1"), header, QStringLiteral("InvoiceNo"));
+    document.newPage = true;
+    document.resetPageNumber = true;
+
+    Band &head = document.header = Band(QStringLiteral("ppGroupHeaderBand1"), 0);
+    double y = sales::addLetterhead(head, ppBDEPipelineCompany.name(), width);
+    const double top = y;
+    reports::addCaption(head, QStringLiteral("ppLabelFrom"), {0, y, 14, row}, caption("From:"));
+    head.addDBText(QStringLiteral("ppDBTextVendorName"), {14, y, 96, row}, vendor, QStringLiteral("EName"));
+    head.addDBText(QStringLiteral("ppDBTextVendorCode"), {14, y += row, 40, row}, header, QStringLiteral("VendorCode"));
+    for (const char *field : {"EAdd1", "EAdd2", "EAdd3"})
+        head.addDBText(QStringLiteral("ppDBTextVendor") + QLatin1String(field), {14, y += row, 96, row}, vendor,
+                       QLatin1String(field));
+    y += row;
+    sales::addCaptionedField(head, QStringLiteral("Tel"), 0, y, 14, 40, caption("Tel.:"), vendor,
+                             QStringLiteral("Tel1"));
+    sales::addCaptionedField(head, QStringLiteral("Fax"), 56, y, 12, 40, caption("Fax:"), vendor,
+                             QStringLiteral("Fax1"));
+    sales::addCaptionedField(head, QStringLiteral("Attn"), 0, y += row, 14, 96, caption("Attn.:"), header,
+                             QStringLiteral("Contact"));
+
+    const double right = sales::addCaptionedColumn(
+        head, 118, top, 38, width - 156, header,
+        {{"InvoiceNo", caption("Vendor Invoice No.:"), "InvoiceNo"}, {"InvoiceDate", caption("Date:"), "InvoiceDate"}});
+    sales::addCaptionedField(head, QStringLiteral("Currency"), 118, right, 38, width - 156, caption("Currency:"),
+                             ppBDEPipelineCurrency.name(), QStringLiteral("EName"));
+    y = std::max(y, right + row) + 3;
+
+    // The row of boxes: P.O., shipping, who prepared it, payment method and terms.
+    const struct
+    {
+        const char *name;
+        const char *caption;
+        const char *field;
+    } boxes[] = {{"PONo", "P.O. No.", "PONo"},
+                 {"ShipVia", "Ship Via", "ShipVia"},
+                 {"Saleman", "Prepared by", "Saleman"},
+                 {"PaymentMethod", "Payment Method", "PaymentMethod"},
+                 {"PaymentTerm", "Payment Terms", "PaymentTerm"}};
+    const double boxWidth = width / 5;
+    double x = 0;
+    for (const auto &b : boxes) {
+        auto &box = head.add<Shape>(QStringLiteral("ppShape") + QLatin1String(b.name), {x, y, boxWidth, 2 * row + 1});
+        box.form = Shape::Form::Rectangle;
+        reports::addCaption(head, QStringLiteral("ppLabelBox") + QLatin1String(b.name), {x + 1, y + 0.5, boxWidth - 2, row},
+                            caption(b.caption), Qt::AlignHCenter);
+        head.addDBText(QStringLiteral("ppDBTextBox") + QLatin1String(b.name), {x + 1, y + row + 0.5, boxWidth - 2, row},
+                       header, QLatin1String(b.field))
+            .alignment = Qt::AlignHCenter;
+        x += boxWidth;
+    }
+    y += 2 * row + 4;
+
+    const struct
+    {
+        const char *caption;
+        double x, w;
+        const char *field;
+        const QString *format;
+    } columns[] = {{"Item", 0, 28, "Marks", nullptr},
+                   {"Stock Name/Description", 29, 80, "InventoryName", nullptr},
+                   {"Quantity", 110, 26, "AutoUnitQty", nullptr},
+                   {"Unit Price", 137, 22, "ForUnitPrice", &amountFormat},
+                   {"Discount", 160, 18, "ItemDiscountAmount", &amountFormat},
+                   {"Amount", 179, width - 179, "Amount", &amountFormat}};
+    main.detail = Band(QStringLiteral("ppDetailBand1"), row);
+    int n = 0;
+    for (const auto &c : columns) {
+        const Qt::Alignment align = c.x >= 110 ? Qt::AlignRight : Qt::AlignLeft;
+        reports::addCaption(head, QStringLiteral("ppLabelColumn%1").arg(++n), {c.x, y, c.w, row}, caption(c.caption),
+                            align)
+            .font.bold = true;
+        main.detail
+            .addDBText(QStringLiteral("ppDBText") + QLatin1String(c.field), {c.x, 0, c.w, row}, lines,
+                       QLatin1String(c.field), c.format ? *c.format : QString())
+            .alignment = align;
+    }
+    head.add<Shape>(QStringLiteral("ppLineColumns"), {0, y + 5, width, 0}).form = Shape::Form::HorizontalLine;
+    head.height = y + 6;
+
+    // Total, both discounts with their own rates, deposit and balance.
+    Band &foot = document.footer = Band(QStringLiteral("ppGroupFooterBand1"), 0);
+    foot.add<Shape>(QStringLiteral("ppLineTotal"), {118, 0.5, width - 118, 0}).form = Shape::Form::HorizontalLine;
+    const struct
+    {
+        const char *name;
+        const char *caption;
+        const char *rateField;   // else the currency
+        const char *amountField;
+    } totals[] = {{"Total", "Total Amount:", nullptr, "ForeignItemTotal"},
+                  {"Discount1", "Total Disc. 1:", "DiscountRate", "DiscountAmount"},
+                  {"Discount2", "Total Disc. 2:", "DiscountRate2", "DiscountAmount2"},
+                  {"Deposit", "Deposit:", nullptr, "Deposit"},
+                  {"Balance", "Balance:", nullptr, "Balance"}};
+    double fy = 1.5;
+    for (const auto &t : totals) {
+        reports::addCaption(foot, QStringLiteral("ppLabel") + QLatin1String(t.name), {118, fy, 32, row},
+                            caption(t.caption));
+        foot.addDBText(QStringLiteral("ppDBText%1%2").arg(QLatin1String(t.name), t.rateField ? u"Rate" : u"CurCode"),
+                       {150, fy, 22, row}, header, QLatin1String(t.rateField ? t.rateField : "CurCode"),
+                       t.rateField ? rateFormat : QString())
+            .alignment = Qt::AlignRight;
+        foot.addDBText(QStringLiteral("ppDBText") + QLatin1String(t.amountField), {173, fy, width - 173, row}, header,
+                       QLatin1String(t.amountField), amountFormat)
+            .alignment = Qt::AlignRight;
+        fy += row;
+    }
+    auto &memo = foot.add<DBMemo>(QStringLiteral("ppDBMemoInvoiceMemo"), {0, 1.5, 112, row});
+    memo.pipeline = header;
+    memo.field = QStringLiteral("InvoiceMemo");
+    foot.height = fy + 2;
+    main.groups.push_back(std::move(document));
+
+    sales::addPageNumberFooter(ppReport1);
+    ppReport1.keepAsBuiltIn();
+}
+
+void PrintVendorInvoice(QWidget *owner, const reports::ReportContext &context)
+{
+    if (NewFormat)
+        showPrintDialog<TDlgNewPurchase>(owner, context);
+    else
+        showPrintDialog<TDlgPurchase>(owner, context);
+}
+
+void PrintPurchaseReturn(QWidget *owner, const reports::ReportContext &context)
+{
+    showPrintDialog<TDlgPurchaseReturn>(owner, context);
+}
+
+} // namespace purchasing
+
+TDlgNewPurchase::TDlgNewPurchase(const reports::ReportContext &context, QWidget *parent)
+    : PurchaseDocumentPrintDialog(context,
+                                  {purchasing::setupOf("DlgNewPurchase", "TDlgNewPurchase",
+                                                       &context.dataModule->dsPurchase, ownerFunction),
+                                   "purchase.db", "PurItem.db", {"Pur_P", "Pur_L", "UserPur"}},
+                                  parent)
+{
+}
+
+TDlgPurchaseReturn::TDlgPurchaseReturn(const reports::ReportContext &context, QWidget *parent)
+    : PurchaseDocumentPrintDialog(context,
+                                  {purchasing::setupOf("DlgPurchaseReturn", "TDlgPurchaseReturn",
+                                                       &context.dataModule->dsVR, ownerFunction),
+                                   "VR.db", "VRItem.db", {"Vr_P", "Vr_L", "UserVr"}},
+                                  parent)
+{
+}
