@@ -19,6 +19,10 @@
 #include "reports/TDlgStockMove.h"
 #include "reports/TDlgStockOutList.h"
 #include "reports/TDlgStockPrice.h"
+#include "reports/TDlgApJournal.h"
+#include "reports/TDlgVendorBalance.h"
+#include "reports/TDlgVendorInfo.h"
+#include "reports/TDlgVendorUnpaid.h"
 
 #include <memory>
 
@@ -122,6 +126,14 @@ ReportDialogOpener reportDialogOpener(const QString &dialog, const ReportContext
         return openerOf<TDlgStockPrice>(context);
     if (dialog == QLatin1String("TDlgStockInformation"))
         return openerOf<TDlgStockInformation>(context);
+    if (dialog == QLatin1String("TDlgApJournal"))
+        return openerOf<TDlgApJournal>(context);
+    if (dialog == QLatin1String("TDlgVendorBalance"))
+        return openerOf<TDlgVendorBalance>(context);
+    if (dialog == QLatin1String("TDlgVendorUnpaid"))
+        return openerOf<TDlgVendorUnpaid>(context);
+    if (dialog == QLatin1String("TDlgVendorInfo"))
+        return openerOf<TDlgVendorInfo>(context);
     return {};
 }
 

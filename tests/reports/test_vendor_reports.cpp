@@ -1,0 +1,175 @@
+// The payables reports on seeded vendor rows: the journal (the receivables journal over the vendors,
+// an owed opening balance bracketed), the balance list, the outstanding invoices and the information list.
+#include "ReportsFixture.h"
+
+#include "data/dmMData.h"
+#include "platform/report/PageModel.h"
+#include "platform/ui/DBDateEdit.h"
+#include "platform/ui/DBLookupCombo.h"
+#include "reports/TDlgApJournal.h"
+#include "reports/TDlgVendorBalance.h"
+#include "reports/TDlgVendorInfo.h"
+#include "reports/TDlgVendorUnpaid.h"
+
+#include <QCheckBox>
+
+using namespace reportstest;
+
+namespace {
+
+class VendorReportsTest : public ReportsTest
+{
+protected:
+    void SetUp() override
+    {
+        ReportsTest::SetUp();
+        addVendor(QStringLiteral("V001"), QStringLiteral("Alder Supplies"), 1000, 700);
+        addVendor(QStringLiteral("V002"), QStringLiteral("Beech Trading"), 0, 0);
+        addVendor(QStringLiteral("V003"), QStringLiteral("Cedar Works"), 50, 310.5);
+        // Alder: a purchase, then a payment in March; an April purchase lies after the period.
+        addApJournal(QStringLiteral("AP000001"), QStringLiteral("P000001"), QDate(2026, 3, 5), QStringLiteral("V001"),
+                     QStringLiteral("In"), 0, 200);
+        addApJournal(QStringLiteral("AP000002"), QStringLiteral("PM000001"), QDate(2026, 3, 20),
+                     QStringLiteral("V001"), QStringLiteral("PM"), 500, 0);
+        addApJournal(QStringLiteral("AP000003"), QStringLiteral("P000002"), QDate(2026, 4, 2), QStringLiteral("V001"),
+                     QStringLiteral("In"), 0, 99);
+        // Cedar: a purchase before the period moves his opening.
+        addApJournal(QStringLiteral("AP000004"), QStringLiteral("P000003"), QDate(2026, 2, 10), QStringLiteral("V003"),
+                     QStringLiteral("In"), 0, 260.5);
+    }
+
+    void addVendor(const QString &code, const QString &name, double openingBal, double currentBal)
+    {
+        execute(QStringLiteral("INSERT INTO \"vendor\" (\"VendorCode\", \"EName\", \"OpeningBal\", \"CurrentBal\","
+                               " \"EAdd1\", \"Tel1\", \"Contact1\", \"EMail\", \"Active\")"
+                               " VALUES (:C, :N, :O, :B, :A, '2555 0101', 'Mr Lau', :M, :Act)"),
+                {{QStringLiteral("C"), code}, {QStringLiteral("N"), name}, {QStringLiteral("O"), openingBal},
+                 {QStringLiteral("B"), currentBal}, {QStringLiteral("A"), QStringLiteral("1 Wharf Road ") + code},
+                 {QStringLiteral("M"), code.toLower() + QStringLiteral("@example.com")},
+                 {QStringLiteral("Act"), code != QLatin1String("V002")}});
+    }
+    void addApJournal(const QString &jnlNo, const QString &billNo, const QDate &date, const QString &vendor,
+                      const QString &type, double dr, double cr)
+    {
+        execute(QStringLiteral("INSERT INTO \"ApJnl\" (\"JnlNo\", \"BillNo\", \"JnlDate\", \"VendorCode\", \"VoucherType\","
+                               " \"TotalDr\", \"TotalCr\", \"ForTotalDr\", \"ForTotalCr\", \"CurCode\", \"CurRate\")"
+                               " VALUES (:J, :B, :D, :C, :T, :Dr, :Cr, :Dr, :Cr, 'HKD', 1)"),
+                {{QStringLiteral("J"), jnlNo}, {QStringLiteral("B"), billNo}, {QStringLiteral("D"), date},
+                 {QStringLiteral("C"), vendor}, {QStringLiteral("T"), type}, {QStringLiteral("Dr"), dr},
+                 {QStringLiteral("Cr"), cr}});
+    }
+    void addVendorItem(const QString &invoiceNo, const QString &vendor, double itemTotal, double paid,
+                       double foreignTotal, double forPaid)
+    {
+        execute(QStringLiteral("INSERT INTO \"ApUnpay\" (\"InvoiceNo\", \"VendorCode\", \"InvoiceDate\", \"DueDate\","
+                               " \"ItemTotal\", \"ForeignItemTotal\", \"Paid\", \"ForPaid\", \"DiscountAmount\","
+                               " \"DiscountAmount2\", \"CurCode\", \"CurRate\", \"Type\")"
+                               " VALUES (:I, :C, :D, :D, :T, :FT, :P, :FP, 0, 0, 'USD', 7.8, 'In')"),
+                {{QStringLiteral("I"), invoiceNo}, {QStringLiteral("C"), vendor},
+                 {QStringLiteral("D"), QDate(2026, 3, 1)}, {QStringLiteral("T"), itemTotal},
+                 {QStringLiteral("FT"), foreignTotal}, {QStringLiteral("P"), paid}, {QStringLiteral("FP"), forPaid}});
+    }
+
+    template <class Dialog>
+    std::unique_ptr<Dialog> open()
+    {
+        auto dialog = std::make_unique<Dialog>(context());
+        dialog->FormShow();
+        dialog->ppReport1.printDateTime = printTime;
+        if (dialog->wwDBDTFromDate) {
+            dialog->wwDBDTFromDate->setDate(QDate(2026, 3, 1));
+            dialog->wwDBDTToDate->setDate(QDate(2026, 3, 31));
+        }
+        return dialog;
+    }
+
+    const report::PageModel &preview(reports::ReportDialog &dialog)
+    {
+        dialog.BitBtnPreviewClick();
+        EXPECT_FALSE(runner.runs.empty());
+        return lastPages();
+    }
+};
+
+} // namespace
+
+TEST_F(VendorReportsTest, JournalOpensAnOwedBalanceInBracketsAndRunsItByPurchasesAndPayments)
+{
+    auto dialog = open<TDlgApJournal>();
+    EXPECT_EQ(dialog->cbZero->text(), QStringLiteral("Skip no transaction Vendor"));
+    const report::PageModel &pages = preview(*dialog);
+    // Only vendors with rows in March.
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextVendorCode")), QStringList({"V001"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextNetOpening")), QStringList({"(1,000.00)"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppBalance")), QStringList({"(1,200.00)", "(700.00)"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBCalcGroupTotalDr")), QStringList({"500.00"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBCalcGroupTotalCr")), QStringList({"200.00"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppLabelTitle")), QStringList({"Account Payable Journal Report"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppLabelPrintedAt")).value(0), QStringLiteral("Print at:"));
+    EXPECT_TRUE(matchesGolden(pages, QStringLiteral("ap-journal")));
+    EXPECT_EQ(dialog->quApJnl.name(), QStringLiteral("quApJnl"));
+    EXPECT_EQ(dialog->ppBDEPipelineVendor.name(), QStringLiteral("ppBDEPipelineVendor"));
+}
+
+TEST_F(VendorReportsTest, JournalWithTheBoxClearedPrintsEveryVendorAndTheFromCodeLeavesTheToCode)
+{
+    dm->taVendor.open();
+    auto dialog = open<TDlgApJournal>();
+    dialog->wwDBLCTo->setText(QStringLiteral("V003"));
+    dialog->wwDBLCFrom->setText(QStringLiteral("V002"));
+    Q_EMIT dialog->wwDBLCFrom->closeUp(true);
+    EXPECT_EQ(dialog->wwDBLCTo->text(), QStringLiteral("V003"));
+    dialog->wwDBLCFrom->setText(QStringLiteral("V001"));
+    dialog->cbZero->setChecked(false);
+    const report::PageModel &pages = preview(*dialog);
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextVendorCode")), QStringList({"V001", "V002", "V003"}));
+    // Beech: no rows, his opening line and zero sums; Cedar: 50.00 owed plus a February purchase.
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextNetOpening")), QStringList({"(1,000.00)", "0.00", "(310.50)"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBCalcGroupTotalDr")), QStringList({"500.00", "0.00", "0.00"}));
+    // The data module's vendor table was open before: it stays open.
+    dialog->done(0);
+    EXPECT_TRUE(dm->taVendor.active());
+}
+
+TEST_F(VendorReportsTest, BalanceListPrintsTheCurrentBalancesOnceInTheTwoPassRun)
+{
+    auto dialog = open<TDlgVendorBalance>();
+    EXPECT_TRUE(dialog->ppReport1.twoPass);
+    preview(*dialog);
+    execute(QStringLiteral("UPDATE \"vendor\" SET \"CurrentBal\" = 123.45 WHERE \"VendorCode\" = 'V002'"));
+    const report::PageModel &pages = preview(*dialog);
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextVendorCode")), QStringList({"V001", "V002", "V003"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextCurrentBal")), QStringList({"700.00", "123.45", "310.50"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBCalcCurrentBal")), QStringList({"1,133.95"}));
+    EXPECT_TRUE(matchesGolden(pages, QStringLiteral("vendor-balance")));
+    dialog->done(0);
+    EXPECT_FALSE(dm->taVendor.active());
+}
+
+TEST_F(VendorReportsTest, OutstandingInvoicesFollowTheForeignFigureAndLeaveOutVendorsWithoutItems)
+{
+    addVendorItem(QStringLiteral("PI-1"), QStringLiteral("V001"), 780, 100, 100, 12.82);
+    // Local Paid rounds to the total, the foreign figure is still open: listed with Balance 0.00.
+    addVendorItem(QStringLiteral("PI-2"), QStringLiteral("V001"), 780, 780, 100, 99.9);
+    // Settled in foreign currency with a local residue of 0.01: not listed.
+    addVendorItem(QStringLiteral("PI-3"), QStringLiteral("V003"), 780, 779.99, 100, 100);
+    auto dialog = open<TDlgVendorUnpaid>();
+    const report::PageModel &pages = preview(*dialog);
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextCode")), QStringList({"V001"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextInvoiceNo")), QStringList({"PI-1", "PI-2"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextBalance")), QStringList({"680.00", "0.00"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppLabelTitle")), QStringList({"Outstanding Vendor Invoice Report"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppLabelPrintedAt")).value(0), QStringLiteral("Print at:"));
+    EXPECT_TRUE(matchesGolden(pages, QStringLiteral("vendor-unpaid")));
+}
+
+TEST_F(VendorReportsTest, InformationListCoversEveryVendorOfTheRangeActiveOrNot)
+{
+    auto dialog = open<TDlgVendorInfo>();
+    dialog->wwDBLCFrom->setText(QStringLiteral("V002"));
+    dialog->wwDBLCTo->setText(QStringLiteral("V003"));
+    const report::PageModel &pages = preview(*dialog);
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextVendorCode")), QStringList({"V002", "V003"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextEMail")), QStringList({"v002@example.com", "v003@example.com"}));
+    EXPECT_TRUE(matchesGolden(pages, QStringLiteral("vendor-info")));
+}
