@@ -23,6 +23,8 @@
 #include "reports/TDlgVendorBalance.h"
 #include "reports/TDlgVendorInfo.h"
 #include "reports/TDlgVendorUnpaid.h"
+#include "reports/TDlgClientInformation.h"
+#include "reports/TDlgClientLabel.h"
 
 #include <memory>
 
@@ -134,6 +136,10 @@ ReportDialogOpener reportDialogOpener(const QString &dialog, const ReportContext
         return openerOf<TDlgVendorUnpaid>(context);
     if (dialog == QLatin1String("TDlgVendorInfo"))
         return openerOf<TDlgVendorInfo>(context);
+    if (dialog == QLatin1String("TDlgClientInformation"))
+        return openerOf<TDlgClientInformation>(context);
+    if (dialog == QLatin1String("TDlgClientLabel"))
+        return openerOf<TDlgClientLabel>(context);
     return {};
 }
 

@@ -251,7 +251,8 @@ TEST_F(FrameTest, DialogTableListsTheThirtyTwoReportsAndOpensOnlyTheBuiltOnes)
                                     "TDlgStockMonthlySales", "TDlgClientStockMSales", "TDlgStockClientMSales",
                                     "TDlgInvoiceJnl", "TDlgStockJnl", "TDlgStockMove", "TDlgStockAdjustment",
                                     "TDlgStockOutList", "TDlgStockBalance", "TDlgStockPrice", "TDlgStockInformation",
-                                    "TDlgApJournal", "TDlgVendorBalance", "TDlgVendorUnpaid", "TDlgVendorInfo"}));
+                                    "TDlgApJournal", "TDlgVendorBalance", "TDlgVendorUnpaid", "TDlgVendorInfo",
+                                    "TDlgClientInformation", "TDlgClientLabel"}));
     EXPECT_EQ(reports::findReportDialog(u"TDlgClientAging")->fid, 43000);
     EXPECT_STREQ(reports::findReportDialog(u"TDlgClientAging")->templateBase, "ArAging");
     EXPECT_EQ(reports::findReportDialog(u"TfmInvoice"), nullptr);
