@@ -7,11 +7,18 @@
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBLookupCombo.h"
 #include "reports/TDlgApJournal.h"
+#include "reports/TDlgClientInformation.h"
+#include "reports/TDlgClientLabel.h"
 #include "reports/TDlgVendorBalance.h"
 #include "reports/TDlgVendorInfo.h"
 #include "reports/TDlgVendorUnpaid.h"
 
+#include "tests/support/QueryText.h"
+
 #include <QCheckBox>
+#include <QRegularExpression>
+
+#include <functional>
 
 using namespace reportstest;
 
@@ -172,4 +179,62 @@ TEST_F(VendorReportsTest, InformationListCoversEveryVendorOfTheRangeActiveOrNot)
     EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextVendorCode")), QStringList({"V002", "V003"}));
     EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextEMail")), QStringList({"v002@example.com", "v003@example.com"}));
     EXPECT_TRUE(matchesGolden(pages, QStringLiteral("vendor-info")));
+}
+
+TEST_F(VendorReportsTest, EachDialogHasItsNumberTemplateCaptionPaperAndFooter)
+{
+    const reports::ReportContext c = context();
+    struct Case
+    {
+        std::function<std::unique_ptr<reports::ReportDialog>()> make;
+        double fid;
+        const char *templateBase;
+        const char *caption;
+        QSizeF paperMm;
+        const char *footer; // empty: no footer
+    };
+    const QSizeF letter{215.9, 279.4}, label{88.9, 38};
+    const Case cases[] = {
+        {[&] { return std::make_unique<TDlgApJournal>(c); }, 50000, "ApJnl", "Print Account Payable Journal Report",
+         letter, "Print at:"},
+        {[&] { return std::make_unique<TDlgVendorBalance>(c); }, 51000, "VBal", "Print Vendor Balance Report", letter,
+         "Printed at:"},
+        {[&] { return std::make_unique<TDlgVendorUnpaid>(c); }, 52000, "VUnpaid",
+         "Print Outstanding Vendor Invoice Report", letter, "Print at:"},
+        {[&] { return std::make_unique<TDlgVendorInfo>(c); }, 53000, "VendorInfo", "Print Vendor Information Report",
+         letter, "Printed at:"},
+        {[&] { return std::make_unique<TDlgClientInformation>(c); }, 46000, "CInfo",
+         "Print Customer Information Report", letter, "Printed at:"},
+        {[&] { return std::make_unique<TDlgClientLabel>(c); }, 47000, "CLabel", "Print Customer Mailing Label", label,
+         ""},
+    };
+    for (const Case &test : cases) {
+        auto dialog = test.make();
+        SCOPED_TRACE(dialog->objectName().toStdString());
+        dialog->FormShow();
+        EXPECT_EQ(dialog->info().fid, test.fid);
+        EXPECT_STREQ(dialog->info().templateBase, test.templateBase);
+        EXPECT_EQ(dialog->templateFileName(), QStringLiteral("E") + QLatin1String(test.templateBase) + QStringLiteral(".RTM"));
+        EXPECT_EQ(dialog->windowTitle(), QLatin1String(test.caption));
+        EXPECT_EQ(dialog->ppReport1.page.paperMm, test.paperMm);
+        const report::PageModel &pages = preview(*dialog);
+        EXPECT_EQ(pages.texts(QStringLiteral("ppLabelPrintedAt")).value(0), QLatin1String(test.footer));
+        dialog->done(0);
+    }
+}
+
+TEST_F(VendorReportsTest, NoPerVendorQueryScansAWholeTable)
+{
+    const reports::ReportContext c = context();
+    TDlgApJournal journal(c);
+    TDlgVendorUnpaid unpaid(c);
+    for (db::Query *query : {&journal.quApJnl, &journal.quOpening, &unpaid.quUnpay}) {
+        const QString sql = query->sql().join(QLatin1Char(' ')).replace(QRegularExpression(QStringLiteral(":\\w+")),
+                                                                        QStringLiteral("'V001'"));
+        const QString plan = testsupport::rowsText(dm->dsOndrel, QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+        SCOPED_TRACE(sql.toStdString() + "\n" + plan.toStdString());
+        EXPECT_TRUE(plan.contains(QLatin1String("USING INDEX")) || plan.contains(QLatin1String("USING COVERING INDEX")));
+        for (const QString &line : plan.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            EXPECT_FALSE(line.contains(QLatin1String("SCAN ")) && !line.contains(QLatin1String("INDEX")));
+    }
 }
