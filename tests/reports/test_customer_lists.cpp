@@ -4,11 +4,15 @@
 
 #include "data/dmMData.h"
 #include "platform/report/PageModel.h"
+#include "platform/report/PagePainter.h"
 #include "platform/ui/DBLookupCombo.h"
 #include "reports/TDlgClientInformation.h"
 #include "reports/TDlgClientLabel.h"
 
 #include <QAction>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 using namespace reportstest;
 
@@ -92,4 +96,33 @@ TEST_F(CustomerListsTest, AFromCodeWithTheToCodeFollowingPrintsOneLabelAndEveryR
     exceptions.errors.clear();
     EXPECT_FALSE(dm->taClient.hasRange());
     EXPECT_EQ(dm->taClient.recordCount(), 4);
+}
+
+TEST_F(CustomerListsTest, LabelsPdfHasOneLabelSizedPagePerCustomerWithHisAddress)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    auto dialog = open<TDlgClientLabel>();
+    preview(*dialog);
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("labels.pdf"));
+    QString error;
+    ASSERT_TRUE(report::writePdf(lastPages(), pdf, &error)) << error.toStdString();
+    const QString info = toolOutput(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+4\\b")))) << info.toStdString();
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
+    ASSERT_TRUE(size.hasMatch()) << info.toStdString();
+    EXPECT_NEAR(size.captured(1).toDouble(), 88.9 / 25.4 * 72, 1);
+    EXPECT_NEAR(size.captured(2).toDouble(), 38 / 25.4 * 72, 1);
+    const QStringList pages = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+                                  .split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 4);
+    for (auto [page, name, address] : {std::tuple{0, "Alder Trading Ltd", "Unit A001"}, std::tuple{2, "Cedar Inc", "Unit B001"}}) {
+        EXPECT_TRUE(pages.at(page).contains(QLatin1String(name))) << pages.at(page).toStdString();
+        EXPECT_TRUE(pages.at(page).contains(QLatin1String(address)));
+        EXPECT_TRUE(pages.at(page).contains(QLatin1String("Wan Chai")));
+        EXPECT_TRUE(pages.at(page).contains(QLatin1String("Attn:")));
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "data/dmMData.h"
 #include "platform/report/PageModel.h"
+#include "platform/report/PagePainter.h"
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBLookupCombo.h"
 #include "reports/TDlgApJournal.h"
@@ -17,6 +18,8 @@
 
 #include <QCheckBox>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -237,4 +240,19 @@ TEST_F(VendorReportsTest, NoPerVendorQueryScansAWholeTable)
         for (const QString &line : plan.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             EXPECT_FALSE(line.contains(QLatin1String("SCAN ")) && !line.contains(QLatin1String("INDEX")));
     }
+}
+
+TEST_F(VendorReportsTest, JournalPdfHoldsTheBracketedBalancesAndPrintAt)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    auto dialog = open<TDlgApJournal>();
+    preview(*dialog);
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("apjournal.pdf"));
+    QString error;
+    ASSERT_TRUE(report::writePdf(lastPages(), pdf, &error)) << error.toStdString();
+    const QString text = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    for (const char *want : {"(1,000.00)", "(1,200.00)", "(700.00)", "Print at:", "Account Payable Journal Report"})
+        EXPECT_TRUE(text.contains(QLatin1String(want))) << want << " not in:\n" << text.toStdString();
 }
