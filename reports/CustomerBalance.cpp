@@ -13,9 +13,12 @@ namespace reports {
 
 namespace {
 
-const QString openingSql = QStringLiteral(
-    "select sum(\"TotalDr\" - \"TotalCr\") as \"Opening\" from \"ArJnl\""
-    " where (\"JnlDate\" < :FromDate) and \"ClientCode\" = :ClientCode");
+QString openingSql(const QString &journalTable, const QString &codeField)
+{
+    return QStringLiteral("select sum(\"TotalDr\" - \"TotalCr\") as \"Opening\" from \"%1\""
+                          " where (\"JnlDate\" < :FromDate) and \"%2\" = :%2")
+        .arg(journalTable, codeField);
+}
 
 double amountOf(const db::DataSet &dataSet, const char *field)
 {
@@ -29,27 +32,29 @@ bool onRecord(const db::DataSet &dataSet)
 
 } // namespace
 
-QString customerJournalSql(const QString &orderBy)
+QString customerJournalSql(const QString &orderBy, const QString &journalTable, const QString &codeField)
 {
-    return QStringLiteral(
-               "select * from \"ArJnl\" where (\"ClientCode\" = :ClientCode) and (\"TotalDr\" <> 0 or \"TotalCr\" <> 0)"
-               " and (\"JnlDate\" between :FromDate and :ToDate) order by ")
+    return QStringLiteral("select * from \"%1\" where (\"%2\" = :%2) and (\"TotalDr\" <> 0 or \"TotalCr\" <> 0)"
+                          " and (\"JnlDate\" between :FromDate and :ToDate) order by ")
+               .arg(journalTable, codeField)
            + orderBy;
 }
 
-void setUpOpeningQuery(db::Query &quOpening, db::Database *database, db::DataSource *customer)
+void setUpOpeningQuery(db::Query &quOpening, db::Database *database, db::DataSource *customer,
+                       const QString &journalTable, const QString &codeField)
 {
     quOpening.setDatabase(database);
     quOpening.addField(QStringLiteral("Opening"), db::FieldKind::Currency).currency = true;
     quOpening.addField(QStringLiteral("NetOpening"), db::FieldKind::Currency, 0, db::FieldRole::Calculated).currency =
         true;
-    quOpening.setSql(openingSql);
+    quOpening.setSql(openingSql(journalTable, codeField));
     quOpening.setDataSource(customer);
 }
 
-void calcNetOpening(db::DataSet &quOpening, const db::DataSet &customer)
+void calcNetOpening(db::DataSet &quOpening, const db::DataSet &customer, int openingSign)
 {
-    const money::Scaled opening = money::Scaled(onRecord(customer) ? amountOf(customer, "OpeningBal") : 0)
+    const money::Scaled openingBal(onRecord(customer) ? amountOf(customer, "OpeningBal") : 0);
+    const money::Scaled opening = (openingSign < 0 ? -openingBal : openingBal)
                                   + money::Scaled(amountOf(quOpening, "Opening"));
     quOpening.field(u"NetOpening").setFloat(opening.toDouble());
 }

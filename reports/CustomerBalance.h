@@ -22,12 +22,17 @@ struct Variable;
 namespace reports {
 
 // The customer's journal rows of the period that carry an amount, ordered as given ("JnlDate", "JnlNo").
-QString customerJournalSql(const QString &orderBy);
+// The vendors' journal is the same over ("ApJnl", "VendorCode").
+QString customerJournalSql(const QString &orderBy, const QString &journalTable = QStringLiteral("ArJnl"),
+                           const QString &codeField = QStringLiteral("ClientCode"));
 
-// Fields, SQL and master of quOpening; `customer` is the data source its :ClientCode follows.
-void setUpOpeningQuery(db::Query &quOpening, db::Database *database, db::DataSource *customer);
-// NetOpening := the customer record's OpeningBal + Opening (an empty sum or no customer counts as zero).
-void calcNetOpening(db::DataSet &quOpening, const db::DataSet &customer);
+// Fields, SQL and master of quOpening; `customer` is the data source its :ClientCode (:codeField) follows.
+void setUpOpeningQuery(db::Query &quOpening, db::Database *database, db::DataSource *customer,
+                       const QString &journalTable = QStringLiteral("ArJnl"),
+                       const QString &codeField = QStringLiteral("ClientCode"));
+// NetOpening := Opening + the customer record's OpeningBal (an empty sum or no customer counts as zero).
+// A vendor's opening balance is what the firm owed him: his journal subtracts it (openingSign -1).
+void calcNetOpening(db::DataSet &quOpening, const db::DataSet &customer, int openingSign = 1);
 
 // The running balance ppBalance on a detail band: calculated per journal row, reset per customer.
 report::Variable &addRunningBalance(report::Band &detail, const QRectF &rect, const QString &journalPipeline,

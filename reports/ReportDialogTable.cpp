@@ -19,6 +19,12 @@
 #include "reports/TDlgStockMove.h"
 #include "reports/TDlgStockOutList.h"
 #include "reports/TDlgStockPrice.h"
+#include "reports/TDlgApJournal.h"
+#include "reports/TDlgVendorBalance.h"
+#include "reports/TDlgVendorInfo.h"
+#include "reports/TDlgVendorUnpaid.h"
+#include "reports/TDlgClientInformation.h"
+#include "reports/TDlgClientLabel.h"
 
 #include <memory>
 
@@ -122,6 +128,18 @@ ReportDialogOpener reportDialogOpener(const QString &dialog, const ReportContext
         return openerOf<TDlgStockPrice>(context);
     if (dialog == QLatin1String("TDlgStockInformation"))
         return openerOf<TDlgStockInformation>(context);
+    if (dialog == QLatin1String("TDlgApJournal"))
+        return openerOf<TDlgApJournal>(context);
+    if (dialog == QLatin1String("TDlgVendorBalance"))
+        return openerOf<TDlgVendorBalance>(context);
+    if (dialog == QLatin1String("TDlgVendorUnpaid"))
+        return openerOf<TDlgVendorUnpaid>(context);
+    if (dialog == QLatin1String("TDlgVendorInfo"))
+        return openerOf<TDlgVendorInfo>(context);
+    if (dialog == QLatin1String("TDlgClientInformation"))
+        return openerOf<TDlgClientInformation>(context);
+    if (dialog == QLatin1String("TDlgClientLabel"))
+        return openerOf<TDlgClientLabel>(context);
     return {};
 }
 

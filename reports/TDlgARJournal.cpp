@@ -12,51 +12,80 @@
 using namespace report;
 using namespace reports;
 
-namespace {
+namespace reports {
 
-ReportDialogSetup journalSetup(const ReportContext &context)
+JournalParty customerJournal(const ReportContext &context)
 {
     ReportDialogSetup setup = customerRangeSetup(context, QStringLiteral("DlgARJournal"),
                                                  QStringLiteral("TDlgARJournal"),
                                                  LANG_KEY_IN("TDlgARJournal", "Caption"));
     setup.period = true;
     setup.zeroCaption = LANG_KEY_IN("TDlgARJournal", "cbZero.Caption");
-    return setup;
+    return {std::move(setup),
+            QStringLiteral("Client"),
+            QStringLiteral("client.DB"),
+            QStringLiteral("ClientCode"),
+            QStringLiteral("ArJnl"),
+            "ARJNL.DB",
+            QStringLiteral("quClient"),
+            QStringLiteral("taClient"),
+            QStringLiteral("quArJnl"),
+            QStringLiteral("ppBDEPipelineCustomer"),
+            QStringLiteral("ppBDEPipelineArJnl"),
+            LANG_KEY_IN("ReportCaptions", "Account Receivable Journal Report"),
+            LANG_KEY_IN("ReportCaptions", "Customer Code"),
+            LANG_KEY_IN("ReportCaptions", "Customer Name")};
 }
 
-// Customers with a journal row in the period, or every customer of the range.
-const QString activeCustomersSql = QStringLiteral(
-    "select distinct \"ClientCode\" from \"ArJnl\""
-    " where \"ClientCode\" between :PrintFrom and :PrintTo and \"JnlDate\" between :FromDate and :ToDate"
-    " order by \"ClientCode\"");
-const QString allCustomersSql = QStringLiteral(
-    "select * from \"Client\" where \"ClientCode\" between :PrintFrom and :PrintTo order by \"ClientCode\"");
+} // namespace reports
+
+namespace {
+
+// Parties with a journal row in the period, or every party of the range.
+QString activePartiesSql(const JournalParty &party)
+{
+    return QStringLiteral("select distinct \"%2\" from \"%1\""
+                          " where \"%2\" between :PrintFrom and :PrintTo and \"JnlDate\" between :FromDate and :ToDate"
+                          " order by \"%2\"")
+        .arg(party.journalTable, party.codeField);
+}
+QString allPartiesSql(const JournalParty &party)
+{
+    return QStringLiteral("select * from \"%1\" where \"%2\" between :PrintFrom and :PrintTo order by \"%2\"")
+        .arg(party.masterTable, party.codeField);
+}
 
 } // namespace
 
 TDlgARJournal::TDlgARJournal(const ReportContext &context, QWidget *parent)
-    : ReportDialog(context, journalSetup(context), parent),
+    : TDlgARJournal(context, customerJournal(context), parent)
+{
+}
+
+TDlgARJournal::TDlgARJournal(const ReportContext &context, JournalParty party, QWidget *parent)
+    : ReportDialog(context, party.setup, parent),
+      m_party(std::move(party)),
       ppBDEPipelineCompany(QStringLiteral("ppBDEPipelineCompany"), context.dataModule->taCompany)
 {
     db::Database *database = &context.dataModule->dsOndrel;
     quClient.setDatabase(database);
 
     taClient.setDatabase(database);
-    taClient.setTableName(QStringLiteral("client.DB"));
-    taClient.setIndexFields(QStringLiteral("ClientCode"));
-    taClient.setMaster(&quMaster, QStringLiteral("ClientCode"));
+    taClient.setTableName(m_party.masterLayout);
+    taClient.setIndexFields(m_party.codeField);
+    taClient.setMaster(&quMaster, m_party.codeField);
 
     quArJnl.setDatabase(database);
-    declareTableFields(quArJnl, "ARJNL.DB");
+    declareTableFields(quArJnl, m_party.journalLayout);
     quArJnl.addField(QStringLiteral("CReason"), db::FieldKind::String, 30, db::FieldRole::Calculated);
-    quArJnl.setSql(customerJournalSql(QStringLiteral("\"JnlDate\", \"JnlNo\"")));
+    quArJnl.setSql(customerJournalSql(QStringLiteral("\"JnlDate\", \"JnlNo\""), m_party.journalTable, m_party.codeField));
     quArJnl.setDataSource(&quMaster);
     quArJnl.onCalcFields = [this](db::DataSet &ds) { quArJnlCalcFields(ds); };
 
-    setUpOpeningQuery(quOpening, database, &dsClient);
+    setUpOpeningQuery(quOpening, database, &dsClient, m_party.journalTable, m_party.codeField);
     quOpening.onCalcFields = [this](db::DataSet &ds) { quOpeningCalcFields(ds); };
 
-    // Every customer of the master query prints, with or without a customer record or journal rows.
+    // Every party of the master query prints, with or without a party record or journal rows.
     ppBDEPipelineCustomer.master = &ppBDEPipelineMaster;
     ppBDEPipelineCustomer.skipWhenNoRecords = false;
     ppBDEPipelineArJnl.master = &ppBDEPipelineCustomer;
@@ -78,28 +107,29 @@ void TDlgARJournal::buildReport()
     const double w = 203.2;
     const QRectF date{0, 0, 22, 5}, bill{24, 0, 34, 5}, jnl{60, 0, 34, 5};
     const QRectF debit{96, 0, 34, 5}, credit{132, 0, 34, 5}, balance{w - 35, 0, 35, 5};
-    buildCommonLayout(ppReport1,
-                      {ppBDEPipelineCompany.name(),
-                       LANG_KEY_IN("ReportCaptions", "Account Receivable Journal Report"),
+    CommonLayout layout{ppBDEPipelineCompany.name(),
+                       m_party.title,
                        true,
-                       {{LANG_KEY_IN("ReportCaptions", "Customer Code"), {0, 0, 30, 5}},
-                        {LANG_KEY_IN("ReportCaptions", "Customer Name"), {32, 0, 100, 5}},
+                       {{m_party.codeCaption, {0, 0, 30, 5}},
+                        {m_party.nameCaption, {32, 0, 100, 5}},
                         {LANG_KEY_IN("ReportCaptions", "Date"), date.translated(0, 5.5)},
                         {LANG_KEY_IN("ReportCaptions", "Bill No."), bill.translated(0, 5.5)},
                         {LANG_KEY_IN("ReportCaptions", "Jnl No."), jnl.translated(0, 5.5)},
                         {LANG_KEY_IN("ReportCaptions", "Debit"), debit.translated(0, 5.5), Qt::AlignRight},
                         {LANG_KEY_IN("ReportCaptions", "Credit"), credit.translated(0, 5.5), Qt::AlignRight},
                         {LANG_KEY_IN("ReportCaptions", "Balance"), balance.translated(0, 5.5), Qt::AlignRight}},
-                       2});
+                       2};
+    layout.footerCaption = m_party.footerCaption;
+    buildCommonLayout(ppReport1, layout);
     const QString master = ppBDEPipelineMaster.name();
     const QString journal = ppBDEPipelineArJnl.name();
 
     Section &main = ppReport1.main;
     main = Section();
     main.pipeline = journal;
-    Group group(QStringLiteral("ppGroup1"), master, QStringLiteral("ClientCode"));
+    Group group(QStringLiteral("ppGroup1"), master, m_party.codeField);
     group.header = Band(QStringLiteral("ppGroupHeaderBand1"), 7);
-    group.header.addDBText(QStringLiteral("ppDBTextClientCode"), {0, 1, 30, 5}, master, QStringLiteral("ClientCode"))
+    group.header.addDBText(QStringLiteral("ppDBText") + m_party.codeField, {0, 1, 30, 5}, master, m_party.codeField)
         .font.bold = true;
     group.header.addDBText(QStringLiteral("ppDBTextEName"), {32, 1, 100, 5}, ppBDEPipelineCustomer.name(),
                            QStringLiteral("EName"));
@@ -150,7 +180,7 @@ void TDlgARJournal::openData()
     quClient.close();
     quClient.clearParams();
     const bool activeOnly = cbZero->isChecked();
-    quClient.setSql(activeOnly ? activeCustomersSql : allCustomersSql);
+    quClient.setSql(activeOnly ? activePartiesSql(m_party) : allPartiesSql(m_party));
     quClient.setParam(QStringLiteral("PrintFrom"), FPrintFrom);
     quClient.setParam(QStringLiteral("PrintTo"), FPrintTo);
     if (activeOnly) {
@@ -189,7 +219,7 @@ void TDlgARJournal::quArJnlCalcFields(db::DataSet &dataSet)
 
 void TDlgARJournal::quOpeningCalcFields(db::DataSet &dataSet)
 {
-    calcNetOpening(dataSet, taClient);
+    calcNetOpening(dataSet, taClient, m_party.openingSign);
 }
 
 void TDlgARJournal::ppBalanceReset(Variable &balance)

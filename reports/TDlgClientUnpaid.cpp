@@ -51,8 +51,8 @@ TDlgClientUnpaid::TDlgClientUnpaid(const ReportContext &context, QWidget *parent
 
 TDlgClientUnpaid::TDlgClientUnpaid(const ReportContext &context, OpenItemParty party, QWidget *parent)
     : ReportDialog(context, party.setup, parent),
-      ppBDEPipelineCompany(QStringLiteral("ppBDEPipelineCompany"), context.dataModule->taCompany),
-      m_party(std::move(party))
+      m_party(std::move(party)),
+      ppBDEPipelineCompany(QStringLiteral("ppBDEPipelineCompany"), context.dataModule->taCompany)
 {
     db::Database *database = &context.dataModule->dsOndrel;
     taClient.setDatabase(database);
@@ -83,7 +83,7 @@ void TDlgClientUnpaid::buildReport()
 {
     const QRectF number{0, 0, 34, 5}, dated{36, 0, 24, 5}, due{62, 0, 24, 5};
     const QRectF total{92, 0, 34, 5}, paid{130, 0, 34, 5}, balance{168, 0, 35, 5};
-    buildCommonLayout(ppReport1, {ppBDEPipelineCompany.name(),
+    CommonLayout layout{ppBDEPipelineCompany.name(),
                                   m_party.title,
                                   true,
                                   {{LANG_KEY_IN("ReportCaptions", "Invoice No."), number},
@@ -91,7 +91,9 @@ void TDlgClientUnpaid::buildReport()
                                    {LANG_KEY_IN("ReportCaptions", "Due Date"), due},
                                    {LANG_KEY_IN("ReportCaptions", "Invoice Total"), total, Qt::AlignRight},
                                    {LANG_KEY_IN("ReportCaptions", "Paid"), paid, Qt::AlignRight},
-                                   {LANG_KEY_IN("ReportCaptions", "Balance"), balance, Qt::AlignRight}}});
+                                   {LANG_KEY_IN("ReportCaptions", "Balance"), balance, Qt::AlignRight}}};
+    layout.footerCaption = m_party.pageFooterCaption;
+    buildCommonLayout(ppReport1, layout);
     const QString party = ppBDEPipelineCustomer.name();
     const QString items = ppBDEPipelineOutstandingInvoice.name();
 

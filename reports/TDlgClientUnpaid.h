@@ -21,6 +21,9 @@ struct OpenItemParty
     const char *openItemLayout; // its record layout, "Arunpay.DB"
     lang::Key title;
     lang::Key footerCaption;    // before the party's sums
+    std::optional<lang::Key> pageFooterCaption = std::nullopt; // before the print time
+    QString tableName = QStringLiteral("taClient");          // object names of the party table
+    QString partyPipelineName = QStringLiteral("ppBDEPipelineCustomer"); // and of its pipeline
 };
 
 OpenItemParty customerOpenItems(const ReportContext &context);
@@ -34,13 +37,17 @@ public:
     explicit TDlgClientUnpaid(const reports::ReportContext &context, QWidget *parent = nullptr);
     ~TDlgClientUnpaid() override;
 
+private:
+    reports::OpenItemParty m_party; // first: the members below take their names from it
+
+public:
     // The party table (customers here) and its open items.
-    db::Table taClient{QStringLiteral("taClient")};
+    db::Table taClient{m_party.tableName};
     db::DataSource dsClient{&taClient};
     db::Query quUnpay{QStringLiteral("quUnpay")};
     db::DataSource dsUnpaid{&quUnpay};
 
-    report::DataSetPipeline ppBDEPipelineCustomer{QStringLiteral("ppBDEPipelineCustomer"), taClient};
+    report::DataSetPipeline ppBDEPipelineCustomer{m_party.partyPipelineName, taClient};
     report::DataSetPipeline ppBDEPipelineOutstandingInvoice{QStringLiteral("ppBDEPipelineOutstandingInvoice"), quUnpay};
     report::DataSetPipeline ppBDEPipelineCompany;
 
@@ -54,6 +61,4 @@ protected:
 
 private:
     void buildReport();
-
-    reports::OpenItemParty m_party;
 };

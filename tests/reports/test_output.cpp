@@ -14,6 +14,7 @@
 #include "reports/TDlgClientAging.h"
 #include "reports/TDlgClientBalance.h"
 #include "reports/TDlgClientStatement.h"
+#include "reports/TDlgApJournal.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -220,4 +221,23 @@ TEST_F(Screenshot, ReportDesignerOnTheCustomerJournal)
     }
     designer.hide();
     lang::translator().setLanguage(lang::Language::English);
+}
+
+TEST_F(Screenshot, VendorJournalDialog)
+{
+    const QByteArray folder = qgetenv("TOLVANE_SCREENSHOT_DIR");
+    for (lang::Language language : lang::allLanguages) {
+        lang::translator().setLanguage(language);
+        const QString tag = lang::languageTag(language);
+        SCOPED_TRACE(tag.toStdString());
+        TDlgApJournal journal(context());
+        journal.FormShow();
+        showActive(journal);
+        EXPECT_EQ(ui::checkLayout(journal), QStringList());
+        if (language != lang::Language::English)
+            EXPECT_TRUE(ui::hasChinese(ui::captionsOf(journal).join(QString())));
+        if (!folder.isEmpty())
+            EXPECT_TRUE(ui::saveScreenshot(journal, QString::fromLocal8Bit(folder), QStringLiteral("DlgApJournal-") + tag));
+        journal.hide();
+    }
 }

@@ -1,0 +1,258 @@
+// The payables reports on seeded vendor rows: the journal (the receivables journal over the vendors,
+// an owed opening balance bracketed), the balance list, the outstanding invoices and the information list.
+#include "ReportsFixture.h"
+
+#include "data/dmMData.h"
+#include "platform/report/PageModel.h"
+#include "platform/report/PagePainter.h"
+#include "platform/ui/DBDateEdit.h"
+#include "platform/ui/DBLookupCombo.h"
+#include "reports/TDlgApJournal.h"
+#include "reports/TDlgClientInformation.h"
+#include "reports/TDlgClientLabel.h"
+#include "reports/TDlgVendorBalance.h"
+#include "reports/TDlgVendorInfo.h"
+#include "reports/TDlgVendorUnpaid.h"
+
+#include "tests/support/QueryText.h"
+
+#include <QCheckBox>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <functional>
+
+using namespace reportstest;
+
+namespace {
+
+class VendorReportsTest : public ReportsTest
+{
+protected:
+    void SetUp() override
+    {
+        ReportsTest::SetUp();
+        addVendor(QStringLiteral("V001"), QStringLiteral("Alder Supplies"), 1000, 700);
+        addVendor(QStringLiteral("V002"), QStringLiteral("Beech Trading"), 0, 0);
+        addVendor(QStringLiteral("V003"), QStringLiteral("Cedar Works"), 50, 310.5);
+        // Alder: a purchase, then a payment in March; an April purchase lies after the period.
+        addApJournal(QStringLiteral("AP000001"), QStringLiteral("P000001"), QDate(2026, 3, 5), QStringLiteral("V001"),
+                     QStringLiteral("In"), 0, 200);
+        addApJournal(QStringLiteral("AP000002"), QStringLiteral("PM000001"), QDate(2026, 3, 20),
+                     QStringLiteral("V001"), QStringLiteral("PM"), 500, 0);
+        addApJournal(QStringLiteral("AP000003"), QStringLiteral("P000002"), QDate(2026, 4, 2), QStringLiteral("V001"),
+                     QStringLiteral("In"), 0, 99);
+        // Cedar: a purchase before the period moves his opening.
+        addApJournal(QStringLiteral("AP000004"), QStringLiteral("P000003"), QDate(2026, 2, 10), QStringLiteral("V003"),
+                     QStringLiteral("In"), 0, 260.5);
+    }
+
+    void addVendor(const QString &code, const QString &name, double openingBal, double currentBal)
+    {
+        execute(QStringLiteral("INSERT INTO \"vendor\" (\"VendorCode\", \"EName\", \"OpeningBal\", \"CurrentBal\","
+                               " \"EAdd1\", \"Tel1\", \"Contact1\", \"EMail\", \"Active\")"
+                               " VALUES (:C, :N, :O, :B, :A, '2555 0101', 'Mr Lau', :M, :Act)"),
+                {{QStringLiteral("C"), code}, {QStringLiteral("N"), name}, {QStringLiteral("O"), openingBal},
+                 {QStringLiteral("B"), currentBal}, {QStringLiteral("A"), QStringLiteral("1 Wharf Road ") + code},
+                 {QStringLiteral("M"), code.toLower() + QStringLiteral("@example.com")},
+                 {QStringLiteral("Act"), code != QLatin1String("V002")}});
+    }
+    void addApJournal(const QString &jnlNo, const QString &billNo, const QDate &date, const QString &vendor,
+                      const QString &type, double dr, double cr)
+    {
+        execute(QStringLiteral("INSERT INTO \"ApJnl\" (\"JnlNo\", \"BillNo\", \"JnlDate\", \"VendorCode\", \"VoucherType\","
+                               " \"TotalDr\", \"TotalCr\", \"ForTotalDr\", \"ForTotalCr\", \"CurCode\", \"CurRate\")"
+                               " VALUES (:J, :B, :D, :C, :T, :Dr, :Cr, :Dr, :Cr, 'HKD', 1)"),
+                {{QStringLiteral("J"), jnlNo}, {QStringLiteral("B"), billNo}, {QStringLiteral("D"), date},
+                 {QStringLiteral("C"), vendor}, {QStringLiteral("T"), type}, {QStringLiteral("Dr"), dr},
+                 {QStringLiteral("Cr"), cr}});
+    }
+    void addVendorItem(const QString &invoiceNo, const QString &vendor, double itemTotal, double paid,
+                       double foreignTotal, double forPaid)
+    {
+        execute(QStringLiteral("INSERT INTO \"ApUnpay\" (\"InvoiceNo\", \"VendorCode\", \"InvoiceDate\", \"DueDate\","
+                               " \"ItemTotal\", \"ForeignItemTotal\", \"Paid\", \"ForPaid\", \"DiscountAmount\","
+                               " \"DiscountAmount2\", \"CurCode\", \"CurRate\", \"Type\")"
+                               " VALUES (:I, :C, :D, :D, :T, :FT, :P, :FP, 0, 0, 'USD', 7.8, 'In')"),
+                {{QStringLiteral("I"), invoiceNo}, {QStringLiteral("C"), vendor},
+                 {QStringLiteral("D"), QDate(2026, 3, 1)}, {QStringLiteral("T"), itemTotal},
+                 {QStringLiteral("FT"), foreignTotal}, {QStringLiteral("P"), paid}, {QStringLiteral("FP"), forPaid}});
+    }
+
+    template <class Dialog>
+    std::unique_ptr<Dialog> open()
+    {
+        auto dialog = std::make_unique<Dialog>(context());
+        dialog->FormShow();
+        dialog->ppReport1.printDateTime = printTime;
+        if (dialog->wwDBDTFromDate) {
+            dialog->wwDBDTFromDate->setDate(QDate(2026, 3, 1));
+            dialog->wwDBDTToDate->setDate(QDate(2026, 3, 31));
+        }
+        return dialog;
+    }
+
+    const report::PageModel &preview(reports::ReportDialog &dialog)
+    {
+        dialog.BitBtnPreviewClick();
+        EXPECT_FALSE(runner.runs.empty());
+        return lastPages();
+    }
+};
+
+} // namespace
+
+TEST_F(VendorReportsTest, JournalOpensAnOwedBalanceInBracketsAndRunsItByPurchasesAndPayments)
+{
+    auto dialog = open<TDlgApJournal>();
+    EXPECT_EQ(dialog->cbZero->text(), QStringLiteral("Skip no transaction Vendor"));
+    const report::PageModel &pages = preview(*dialog);
+    // Only vendors with rows in March.
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextVendorCode")), QStringList({"V001"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextNetOpening")), QStringList({"(1,000.00)"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppBalance")), QStringList({"(1,200.00)", "(700.00)"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBCalcGroupTotalDr")), QStringList({"500.00"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBCalcGroupTotalCr")), QStringList({"200.00"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppLabelTitle")), QStringList({"Account Payable Journal Report"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppLabelPrintedAt")).value(0), QStringLiteral("Print at:"));
+    EXPECT_TRUE(matchesGolden(pages, QStringLiteral("ap-journal")));
+    EXPECT_EQ(dialog->quApJnl.name(), QStringLiteral("quApJnl"));
+    EXPECT_EQ(dialog->ppBDEPipelineVendor.name(), QStringLiteral("ppBDEPipelineVendor"));
+}
+
+TEST_F(VendorReportsTest, JournalWithTheBoxClearedPrintsEveryVendorAndTheFromCodeLeavesTheToCode)
+{
+    dm->taVendor.open();
+    auto dialog = open<TDlgApJournal>();
+    dialog->wwDBLCTo->setText(QStringLiteral("V003"));
+    dialog->wwDBLCFrom->setText(QStringLiteral("V002"));
+    Q_EMIT dialog->wwDBLCFrom->closeUp(true);
+    EXPECT_EQ(dialog->wwDBLCTo->text(), QStringLiteral("V003"));
+    dialog->wwDBLCFrom->setText(QStringLiteral("V001"));
+    dialog->cbZero->setChecked(false);
+    const report::PageModel &pages = preview(*dialog);
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextVendorCode")), QStringList({"V001", "V002", "V003"}));
+    // Beech: no rows, his opening line and zero sums; Cedar: 50.00 owed plus a February purchase.
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextNetOpening")), QStringList({"(1,000.00)", "0.00", "(310.50)"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBCalcGroupTotalDr")), QStringList({"500.00", "0.00", "0.00"}));
+    // The data module's vendor table was open before: it stays open.
+    dialog->done(0);
+    EXPECT_TRUE(dm->taVendor.active());
+}
+
+TEST_F(VendorReportsTest, BalanceListPrintsTheCurrentBalancesOnceInTheTwoPassRun)
+{
+    auto dialog = open<TDlgVendorBalance>();
+    EXPECT_TRUE(dialog->ppReport1.twoPass);
+    preview(*dialog);
+    execute(QStringLiteral("UPDATE \"vendor\" SET \"CurrentBal\" = 123.45 WHERE \"VendorCode\" = 'V002'"));
+    const report::PageModel &pages = preview(*dialog);
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextVendorCode")), QStringList({"V001", "V002", "V003"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextCurrentBal")), QStringList({"700.00", "123.45", "310.50"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBCalcCurrentBal")), QStringList({"1,133.95"}));
+    EXPECT_TRUE(matchesGolden(pages, QStringLiteral("vendor-balance")));
+    dialog->done(0);
+    EXPECT_FALSE(dm->taVendor.active());
+}
+
+TEST_F(VendorReportsTest, OutstandingInvoicesFollowTheForeignFigureAndLeaveOutVendorsWithoutItems)
+{
+    addVendorItem(QStringLiteral("PI-1"), QStringLiteral("V001"), 780, 100, 100, 12.82);
+    // Local Paid rounds to the total, the foreign figure is still open: listed with Balance 0.00.
+    addVendorItem(QStringLiteral("PI-2"), QStringLiteral("V001"), 780, 780, 100, 99.9);
+    // Settled in foreign currency with a local residue of 0.01: not listed.
+    addVendorItem(QStringLiteral("PI-3"), QStringLiteral("V003"), 780, 779.99, 100, 100);
+    auto dialog = open<TDlgVendorUnpaid>();
+    const report::PageModel &pages = preview(*dialog);
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextCode")), QStringList({"V001"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextInvoiceNo")), QStringList({"PI-1", "PI-2"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextBalance")), QStringList({"680.00", "0.00"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppLabelTitle")), QStringList({"Outstanding Vendor Invoice Report"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppLabelPrintedAt")).value(0), QStringLiteral("Print at:"));
+    EXPECT_TRUE(matchesGolden(pages, QStringLiteral("vendor-unpaid")));
+}
+
+TEST_F(VendorReportsTest, InformationListCoversEveryVendorOfTheRangeActiveOrNot)
+{
+    auto dialog = open<TDlgVendorInfo>();
+    dialog->wwDBLCFrom->setText(QStringLiteral("V002"));
+    dialog->wwDBLCTo->setText(QStringLiteral("V003"));
+    const report::PageModel &pages = preview(*dialog);
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextVendorCode")), QStringList({"V002", "V003"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextEMail")), QStringList({"v002@example.com", "v003@example.com"}));
+    EXPECT_TRUE(matchesGolden(pages, QStringLiteral("vendor-info")));
+}
+
+TEST_F(VendorReportsTest, EachDialogHasItsNumberTemplateCaptionPaperAndFooter)
+{
+    const reports::ReportContext c = context();
+    struct Case
+    {
+        std::function<std::unique_ptr<reports::ReportDialog>()> make;
+        double fid;
+        const char *templateBase;
+        const char *caption;
+        QSizeF paperMm;
+        const char *footer; // empty: no footer
+    };
+    const QSizeF letter{215.9, 279.4}, label{88.9, 38};
+    const Case cases[] = {
+        {[&] { return std::make_unique<TDlgApJournal>(c); }, 50000, "ApJnl", "Print Account Payable Journal Report",
+         letter, "Print at:"},
+        {[&] { return std::make_unique<TDlgVendorBalance>(c); }, 51000, "VBal", "Print Vendor Balance Report", letter,
+         "Printed at:"},
+        {[&] { return std::make_unique<TDlgVendorUnpaid>(c); }, 52000, "VUnpaid",
+         "Print Outstanding Vendor Invoice Report", letter, "Print at:"},
+        {[&] { return std::make_unique<TDlgVendorInfo>(c); }, 53000, "VendorInfo", "Print Vendor Information Report",
+         letter, "Printed at:"},
+        {[&] { return std::make_unique<TDlgClientInformation>(c); }, 46000, "CInfo",
+         "Print Customer Information Report", letter, "Printed at:"},
+        {[&] { return std::make_unique<TDlgClientLabel>(c); }, 47000, "CLabel", "Print Customer Mailing Label", label,
+         ""},
+    };
+    for (const Case &test : cases) {
+        auto dialog = test.make();
+        SCOPED_TRACE(dialog->objectName().toStdString());
+        dialog->FormShow();
+        EXPECT_EQ(dialog->info().fid, test.fid);
+        EXPECT_STREQ(dialog->info().templateBase, test.templateBase);
+        EXPECT_EQ(dialog->templateFileName(), QStringLiteral("E") + QLatin1String(test.templateBase) + QStringLiteral(".RTM"));
+        EXPECT_EQ(dialog->windowTitle(), QLatin1String(test.caption));
+        EXPECT_EQ(dialog->ppReport1.page.paperMm, test.paperMm);
+        const report::PageModel &pages = preview(*dialog);
+        EXPECT_EQ(pages.texts(QStringLiteral("ppLabelPrintedAt")).value(0), QLatin1String(test.footer));
+        dialog->done(0);
+    }
+}
+
+TEST_F(VendorReportsTest, NoPerVendorQueryScansAWholeTable)
+{
+    const reports::ReportContext c = context();
+    TDlgApJournal journal(c);
+    TDlgVendorUnpaid unpaid(c);
+    for (db::Query *query : {&journal.quApJnl, &journal.quOpening, &unpaid.quUnpay}) {
+        const QString sql = query->sql().join(QLatin1Char(' ')).replace(QRegularExpression(QStringLiteral(":\\w+")),
+                                                                        QStringLiteral("'V001'"));
+        const QString plan = testsupport::rowsText(dm->dsOndrel, QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+        SCOPED_TRACE(sql.toStdString() + "\n" + plan.toStdString());
+        EXPECT_TRUE(plan.contains(QLatin1String("USING INDEX")) || plan.contains(QLatin1String("USING COVERING INDEX")));
+        for (const QString &line : plan.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            EXPECT_FALSE(line.contains(QLatin1String("SCAN ")) && !line.contains(QLatin1String("INDEX")));
+    }
+}
+
+TEST_F(VendorReportsTest, JournalPdfHoldsTheBracketedBalancesAndPrintAt)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    auto dialog = open<TDlgApJournal>();
+    preview(*dialog);
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("apjournal.pdf"));
+    QString error;
+    ASSERT_TRUE(report::writePdf(lastPages(), pdf, &error)) << error.toStdString();
+    const QString text = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    for (const char *want : {"(1,000.00)", "(1,200.00)", "(700.00)", "Print at:", "Account Payable Journal Report"})
+        EXPECT_TRUE(text.contains(QLatin1String(want))) << want << " not in:\n" << text.toStdString();
+}
