@@ -3,6 +3,7 @@
 #include "admin/TfmACStart.h"
 #include "admin/TfmUserAdmin.h"
 #include "admin/TfmBackup.h"
+#include "admin/TfmToQarv.h"
 #include "data/dmMData.h"
 #include "masters/CodeTableWindows.h"
 #include "masters/TfmClient.h"
@@ -64,6 +65,9 @@ WindowCatalog::WindowCatalog() {
         auto window = std::make_unique<TfmBackup>(dmMasterData->dsOndrel, QCoreApplication::applicationDirPath(), owner);
         window->BackupMode = false;
         return window;
+    }));
+    add(QStringLiteral("TfmToQarv"), modalWindowOpener([](QWidget* owner) {
+        return std::make_unique<TfmToQarv>(dmMasterData->dsOndrel, QCoreApplication::applicationDirPath(), owner);
     }));
 }
 

@@ -5,6 +5,7 @@
 #include "admin/TfmACStart.h"
 #include "admin/TfmBackup.h"
 #include "admin/TfmNewUser.h"
+#include "admin/TfmToQarv.h"
 #include "admin/TfmUserAdmin.h"
 #include "data/UserAdministration.h"
 
@@ -39,6 +40,12 @@ TEST_F(Screenshot, BackupAndRestore)
     window.hide();
     window.BackupMode = false;
     reviewScreenshots(window, QStringLiteral("fmBackup-restore"));
+}
+
+TEST_F(Screenshot, VoucherExport)
+{
+    TfmToQarv window(dm.dsOndrel, programFolder());
+    reviewScreenshots(window, QStringLiteral("fmToQarv"));
 }
 
 }  // namespace
