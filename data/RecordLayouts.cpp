@@ -1468,6 +1468,44 @@ constexpr FieldLayout rightFields[] = {
     {"FID", K::Integer, 0},
 };
 
+constexpr FieldLayout qarvFields[] = {
+    {"Co", K::Integer, 0},
+    {"SalesMain", K::String, 4},
+    {"SalesDept", K::String, 2},
+    {"SalesSub", K::String, 4},
+    {"ARMain", K::String, 4},
+    {"ArDept", K::String, 2},
+    {"ArSub", K::String, 4},
+    {"DepositMain", K::String, 4},
+    {"DepositDept", K::String, 2},
+    {"DepositSub", K::String, 4},
+    {"DiscountMain", K::String, 4},
+    {"DiscountDept", K::String, 2},
+    {"DiscountSub", K::String, 4},
+    {"PurMain", K::String, 4},
+    {"PurDept", K::String, 2},
+    {"PurSub", K::String, 4},
+    {"ApMain", K::String, 4},
+    {"ApDept", K::String, 2},
+    {"ApSub", K::String, 4},
+    {"PurDiscMain", K::String, 4},
+    {"PurDiscDept", K::String, 2},
+    {"PurDiscSub", K::String, 4},
+    {"PaymentMain", K::String, 4},
+    {"PaymentDept", K::String, 2},
+    {"PaymentSub", K::String, 4},
+};
+
+constexpr FieldLayout toacjnlFields[] = {
+    {"VoucherNo", K::String, 20},
+    {"VoucherDate", K::Date, 0},
+    {"MainAc", K::String, 5},
+    {"DeptCode", K::String, 3},
+    {"SubAc", K::String, 5},
+    {"Description", K::String, 27},
+    {"Amount", K::Currency, 0},
+};
+
 constexpr const char* stockDataSets[] = {"taStock", "StockSearch"};
 constexpr const char* clientDataSets[] = {"ClientSearch", "taClient", "InvClient", "taCShipTo"};
 constexpr const char* vendorDataSets[] = {"taVendor", "VendorSearch"};
@@ -1580,6 +1618,8 @@ constexpr TableLayout layouts[] = {
     {"IVItem.db", TableFolder::Data, ivitemFields, {}},
     {"User.db", TableFolder::Data, userFields, {}},
     {"Right.db", TableFolder::Data, rightFields, {}},
+    {"Qarv.DB", TableFolder::Data, qarvFields, {}},
+    {"toacjnl.DB", TableFolder::Data, toacjnlFields, {}},
 };
 
 QString baseName(QString fileName)

@@ -4,6 +4,7 @@
 #include "admin/TfmUserAdmin.h"
 #include "admin/TfmBackup.h"
 #include "admin/TfmPack.h"
+#include "admin/TfmToQarv.h"
 #include "data/dmMData.h"
 #include "masters/CodeTableWindows.h"
 #include "masters/TfmClient.h"
@@ -68,6 +69,9 @@ WindowCatalog::WindowCatalog() {
     }));
     add(QStringLiteral("TableRepair"), modalWindowOpener([](QWidget* owner) {
         return std::make_unique<TfmPack>(dmMasterData->dsOndrel, QCoreApplication::applicationDirPath(), owner);
+    }));
+    add(QStringLiteral("TfmToQarv"), modalWindowOpener([](QWidget* owner) {
+        return std::make_unique<TfmToQarv>(dmMasterData->dsOndrel, QCoreApplication::applicationDirPath(), owner);
     }));
 }
 

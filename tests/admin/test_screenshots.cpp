@@ -8,6 +8,7 @@
 #include "admin/PieGauge.h"
 #include "admin/TfmPack.h"
 #include "admin/TfmStatus.h"
+#include "admin/TfmToQarv.h"
 #include "admin/TfmUserAdmin.h"
 #include "data/UserAdministration.h"
 
@@ -68,6 +69,12 @@ TEST_F(Screenshot, TableCheckAndItsStatus)
     status.GaugeSecIndex->setProgress(100);
     status.GaugeData->setProgress(30);
     reviewScreenshots(status, QStringLiteral("fmStatus"));
+}
+
+TEST_F(Screenshot, VoucherExport)
+{
+    TfmToQarv window(dm.dsOndrel, programFolder());
+    reviewScreenshots(window, QStringLiteral("fmToQarv"));
 }
 
 }  // namespace
