@@ -250,7 +250,9 @@ TEST_F(FrameTest, DialogTableListsTheThirtyTwoReportsAndOpensOnlyTheBuiltOnes)
                                     "TDlgClientStatement", "TDlgClientOutStatement", "TDlgClientMonthlySales",
                                     "TDlgStockMonthlySales", "TDlgClientStockMSales", "TDlgStockClientMSales",
                                     "TDlgInvoiceJnl", "TDlgStockJnl", "TDlgStockMove", "TDlgStockAdjustment",
-                                    "TDlgStockOutList", "TDlgStockBalance", "TDlgStockPrice", "TDlgStockInformation"}));
+                                    "TDlgStockOutList", "TDlgStockBalance", "TDlgStockPrice", "TDlgStockInformation",
+                                    "TDlgStockPurchase", "TDlgVendorMonthlyPurchase", "TDlgVendorStockMPurchase",
+                                    "TDlgStockVendorMPurchase"}));
     EXPECT_EQ(reports::findReportDialog(u"TDlgClientAging")->fid, 43000);
     EXPECT_STREQ(reports::findReportDialog(u"TDlgClientAging")->templateBase, "ArAging");
     EXPECT_EQ(reports::findReportDialog(u"TfmInvoice"), nullptr);
