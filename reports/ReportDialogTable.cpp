@@ -14,6 +14,7 @@
 #include "reports/TDlgStockMonthlySales.h"
 #include "reports/TDlgStockPurchase.h"
 #include "reports/TDlgStockVendorMPurchase.h"
+#include "reports/TDlgVendorInvoiceDetail.h"
 #include "reports/TDlgVendorMonthlyPurchase.h"
 #include "reports/TDlgVendorStockMPurchase.h"
 #include "reports/TDlgStockAdjustment.h"
@@ -112,6 +113,8 @@ ReportDialogOpener reportDialogOpener(const QString &dialog, const ReportContext
         return openerOf<TDlgStockClientMSales>(context);
     if (dialog == QLatin1String("TDlgInvoiceJnl"))
         return openerOf<TDlgInvoiceJnl>(context);
+    if (dialog == QLatin1String("TDlgVendorInvoiceDetail"))
+        return openerOf<TDlgVendorInvoiceDetail>(context);
     if (dialog == QLatin1String("TDlgStockPurchase"))
         return openerOf<TDlgStockPurchase>(context);
     if (dialog == QLatin1String("TDlgVendorMonthlyPurchase"))

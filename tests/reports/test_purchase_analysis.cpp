@@ -9,6 +9,7 @@
 #include "platform/ui/DBLookupCombo.h"
 #include "reports/TDlgStockPurchase.h"
 #include "reports/TDlgStockVendorMPurchase.h"
+#include "reports/TDlgVendorInvoiceDetail.h"
 #include "reports/TDlgVendorMonthlyPurchase.h"
 #include "reports/TDlgVendorStockMPurchase.h"
 #include "tests/support/QueryText.h"
@@ -177,6 +178,16 @@ TEST_F(PurchaseAnalysisTest, TableEntriesCaptionsTitlesPaperAndCloseUps)
          "Print Stock/Vendor Purchase Report", "Stock/Vendor Purchase Report", "Stock/Vendor Purchase Report", false,
          true},
     };
+    {
+        TDlgVendorInvoiceDetail detail(c);
+        detail.FormShow();
+        EXPECT_EQ(detail.info().fid, 80000);
+        EXPECT_EQ(detail.templateFileName(), QStringLiteral("EVInvJnl.RTM"));
+        EXPECT_EQ(detail.windowTitle(), QStringLiteral("Print Vendor Invoice Detail List"));
+        EXPECT_EQ(detail.ppReport1.page.documentName, QStringLiteral("Vendor Invoice Detail List"));
+        EXPECT_EQ(detail.ppReport1.page.paperMm, report::PageSetup::letter().paperMm);
+        detail.done(0);
+    }
     for (const Case &expected : cases) {
         auto dialog = expected.make();
         dialog->FormShow();
@@ -216,4 +227,65 @@ TEST_F(PurchaseAnalysisTest, NoPerGroupStatementScansAWholeLineOrHeaderTable)
         for (const QString &line : plan.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             EXPECT_FALSE(line.contains(QLatin1String("SCAN ")) && !line.contains(QLatin1String("INDEX")));
     }
+}
+
+TEST_F(PurchaseAnalysisTest, VendorInvoiceDetailListsTheRangeWithThreeLocalSums)
+{
+    seedPurchases();
+    // A vendor invoice numbered twenty 'z' and one above it, both without lines.
+    for (const char *number : {"zzzzzzzzzzzzzzzzzzzz", "{001"})
+        execute(QStringLiteral("INSERT INTO \"purchase\" (\"InvoiceNo\", \"VendorCode\", \"InvoiceDate\", \"CurCode\","
+                               " \"CurRate\", \"ItemTotal\", \"ForeignItemTotal\") VALUES (:n, 'X001', '2026-03-12', 'HKD', 1, 0, 0)"),
+                {{"n", QString::fromLatin1(number)}});
+    TDlgVendorInvoiceDetail dialog(context());
+    dialog.FormShow();
+    dialog.ppReport1.printDateTime = printTime;
+    EXPECT_EQ(dialog.wwDBLCFrom->text(), QStringLiteral("P001"));
+    dialog.wwDBLCTo->setText({});
+    const report::PageModel &pages = preview(dialog);
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextInvoiceNo")),
+              QStringList({"P001", "P002", "P004", "zzzzzzzzzzzzzzzzzzzz"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextVendorName")).value(0), QStringLiteral("Vale Supplies"));
+    EXPECT_TRUE(pages.texts(QStringLiteral("ppLabelGrossProfit")).isEmpty());
+    EXPECT_EQ(pages.texts(QStringLiteral("ppLabelSalesman")).value(0), QStringLiteral("Prepared by:"));
+    QStringList sums;
+    for (int i = 0; i < pages.pageCount(); ++i)
+        for (const report::PageItem &item : pages.page(i).items)
+            if (pages.name(item.component).startsWith(QLatin1String("ppDBCalc")))
+                sums << pages.name(item.component) + QLatin1Char('=') + item.text;
+    EXPECT_EQ(sums, QStringList({"ppDBCalcLocalAmountAfterDiscount=$152.34", "ppDBCalcLocalDeposit=$0.00",
+                                 "ppDBCalcLocalBalance=$152.34"}));
+    EXPECT_TRUE(matchesGolden(pages, QStringLiteral("vendor-invoice-detail")));
+    EXPECT_FALSE(dm->taPurchase.hasRange());
+    dialog.done(0);
+    EXPECT_FALSE(dm->taPurchase.active());
+}
+
+TEST_F(PurchaseAnalysisTest, VendorInvoiceDetailLeavesAnOpenWindowsTablesOpenAlsoAfterAFailedRun)
+{
+    seedPurchases();
+    TdmMasterData &m = *dm;
+    const std::initializer_list<db::DataSet *> window{&m.taPurchase, &m.taPurItem, &m.taVendor, &m.taCompany, &m.taTax};
+    for (db::DataSet *table : window)
+        table->open();
+    ASSERT_TRUE(m.taPurchase.locate(QStringLiteral("InvoiceNo"), {QStringLiteral("P002")}));
+    const QString tax = m.taPurchase.field(u"TempTaxAmount").asString();
+    {
+        TDlgVendorInvoiceDetail dialog(context());
+        dialog.FormShow();
+        dialog.wwDBLCFrom->setText(QStringLiteral("P002"));
+        dialog.wwDBLCTo->setText(QStringLiteral("P002"));
+        runner.failNext = true;
+        dialog.BitBtnPreviewClick();
+        ASSERT_EQ(exceptions.errors, QStringList({"printer on fire"}));
+        exceptions.errors.clear();
+        // The combos offer every purchase again.
+        EXPECT_FALSE(m.taPurchase.hasRange());
+        EXPECT_EQ(m.taPurchase.recordCount(), 3);
+        dialog.done(0);
+    }
+    for (db::DataSet *table : window)
+        EXPECT_TRUE(table->active()) << table->name().toStdString();
+    ASSERT_TRUE(m.taPurchase.locate(QStringLiteral("InvoiceNo"), {QStringLiteral("P002")}));
+    EXPECT_EQ(m.taPurchase.field(u"TempTaxAmount").asString(), tax);
 }
