@@ -11,6 +11,7 @@
 #include "reports/TDlgClientStockMSales.h"
 #include "reports/TDlgInvoiceJnl.h"
 #include "reports/TDlgStockClientMSales.h"
+#include "reports/TDlgSalesmanSales.h"
 #include "reports/TDlgStockMonthlySales.h"
 #include "reports/TDlgStockPurchase.h"
 #include "reports/TDlgStockVendorMPurchase.h"
@@ -113,6 +114,8 @@ ReportDialogOpener reportDialogOpener(const QString &dialog, const ReportContext
         return openerOf<TDlgStockClientMSales>(context);
     if (dialog == QLatin1String("TDlgInvoiceJnl"))
         return openerOf<TDlgInvoiceJnl>(context);
+    if (dialog == QLatin1String("TDlgSalesmanSales"))
+        return openerOf<TDlgSalesmanSales>(context);
     if (dialog == QLatin1String("TDlgVendorInvoiceDetail"))
         return openerOf<TDlgVendorInvoiceDetail>(context);
     if (dialog == QLatin1String("TDlgStockPurchase"))

@@ -1,0 +1,18 @@
+// The salesman performance analysis report (DlgSalesmanSales): each salesman of the range, also one
+// without documents, with his sales invoices and sales returns of the period: total amount, total
+// discount, net amount, gross profit and the amount paid on each; his net and the report's.
+#pragma once
+
+#include "reports/TwoListReport.h"
+
+class TDlgSalesmanSales : public reports::TwoListReport
+{
+    Q_OBJECT
+public:
+    explicit TDlgSalesmanSales(const reports::ReportContext &context, QWidget *parent = nullptr);
+
+protected:
+    void setParams() override;
+    // The salesman range only: the period is not in the caption.
+    QString printRange() const override;
+};
