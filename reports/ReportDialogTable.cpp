@@ -11,6 +11,7 @@
 #include "reports/TDlgClientStockMSales.h"
 #include "reports/TDlgInvoiceJnl.h"
 #include "reports/TDlgStockClientMSales.h"
+#include "reports/TDlgSalesmanCommission.h"
 #include "reports/TDlgSalesmanSales.h"
 #include "reports/TDlgStockMonthlySales.h"
 #include "reports/TDlgStockPurchase.h"
@@ -116,6 +117,8 @@ ReportDialogOpener reportDialogOpener(const QString &dialog, const ReportContext
         return openerOf<TDlgInvoiceJnl>(context);
     if (dialog == QLatin1String("TDlgSalesmanSales"))
         return openerOf<TDlgSalesmanSales>(context);
+    if (dialog == QLatin1String("TDlgSalesmanCommission"))
+        return openerOf<TDlgSalesmanCommission>(context);
     if (dialog == QLatin1String("TDlgVendorInvoiceDetail"))
         return openerOf<TDlgVendorInvoiceDetail>(context);
     if (dialog == QLatin1String("TDlgStockPurchase"))

@@ -5,12 +5,10 @@
 
 using namespace reports;
 
-namespace {
-
-ReportDialogSetup salesmanSetup(const ReportContext &context)
+ReportDialogSetup reports::salesmanSetup(const ReportContext &context, const QString &formName, const QString &dialog,
+                                         const lang::Key &caption)
 {
-    ReportDialogSetup setup{QStringLiteral("DlgSalesmanSales"), QStringLiteral("TDlgSalesmanSales"),
-                            LANG_KEY_IN("TDlgSalesmanSales", "Caption")};
+    ReportDialogSetup setup{formName, dialog, caption};
     setup.lookupSource = &context.dataModule->dsStaff;
     setup.lookupField = QStringLiteral("StaffCode");
     setup.lookupColumns = LANG_KEY_IN("TwoListReport", "StaffLookup.Columns");
@@ -18,21 +16,25 @@ ReportDialogSetup salesmanSetup(const ReportContext &context)
     return setup;
 }
 
+namespace {
+
 const TwoListData lists{"quStaff", "taStaff", "STAFF.DB", "StaffCode", "StaffCode", "quDetail", "quSr", false};
 
 // Every salesman of the range, also one without documents.
 const QString masterSql = QStringLiteral("select \"StaffCode\" from \"Staff\" where \"StaffCode\" between :PrintFrom"
                                          " and :PrintTo order by \"StaffCode\"");
 
-// The salesman's documents of the period with their local figures. Paid comes from the document's open
-// item; without one it stays empty and adds nothing. A return's paid amount shows negated.
-QString documentsSql(const TradeSide &side, const char *table, bool isReturn)
+} // namespace
+
+// Paid comes from the document's open item; without one it stays empty and adds nothing.
+QString reports::salesmanDocumentsSql(const TradeSide &side, const char *table, bool isReturn)
 {
     const QString discount =
         QStringLiteral("(coalesce(h.\"DiscountAmount\", 0) + coalesce(h.\"DiscountAmount2\", 0)) * coalesce(h.\"CurRate\", 0)");
     return QStringLiteral(
                "select h.\"InvoiceDate\", h.\"InvoiceNo\", h.\"%1\", coalesce(h.\"ItemTotal\", 0) as \"ItemTotal\","
                " h.\"Saleman\", %2 as \"TotalDiscountAmount\", coalesce(h.\"ItemTotal\", 0) - %2 as \"NetAmount\","
+               " coalesce(h.\"TotalCost\", 0) as \"TotalCost\","
                " coalesce(h.\"ItemTotal\", 0) - %2 - coalesce(h.\"TotalCost\", 0) as \"NetProfit\","
                " %3a.\"Paid\" as \"Paid\""
                " from \"%4\" h left join \"%5\" a on a.\"InvoiceNo\" = h.\"InvoiceNo\""
@@ -42,14 +44,15 @@ QString documentsSql(const TradeSide &side, const char *table, bool isReturn)
              QLatin1String(side.openItems));
 }
 
-} // namespace
-
 TDlgSalesmanSales::TDlgSalesmanSales(const ReportContext &context, QWidget *parent)
-    : TwoListReport(context, salesmanSetup(context), salesSide(), lists, parent)
+    : TwoListReport(context,
+                    salesmanSetup(context, QStringLiteral("DlgSalesmanSales"), QStringLiteral("TDlgSalesmanSales"),
+                                  LANG_KEY_IN("TDlgSalesmanSales", "Caption")),
+                    salesSide(), lists, parent)
 {
     quMaster.setSql(masterSql);
-    quDocuments.setSql(documentsSql(side, side.header, false));
-    quReturns.setSql(documentsSql(side, side.returnHeader, true));
+    quDocuments.setSql(salesmanDocumentsSql(side, side.header, false));
+    quReturns.setSql(salesmanDocumentsSql(side, side.returnHeader, true));
 
     const QRectF date{0, 0, 20, 5}, number{21, 0, 26, 5}, total{48, 0, 28, 5}, discount{77, 0, 28, 5},
         net{106, 0, 28, 5}, profit{135, 0, 28, 5}, paid{164, 0, 32, 5};

@@ -5,6 +5,15 @@
 
 #include "reports/TwoListReport.h"
 
+namespace reports {
+// The combos on the data module's taStaff, with a period.
+ReportDialogSetup salesmanSetup(const ReportContext &context, const QString &formName, const QString &dialog,
+                                const lang::Key &caption);
+// A salesman's (:StaffCode) documents of `table` in the period with their local figures and the paid
+// amount of their open items (negated on returns).
+QString salesmanDocumentsSql(const TradeSide &side, const char *table, bool isReturn);
+} // namespace reports
+
 class TDlgSalesmanSales : public reports::TwoListReport
 {
     Q_OBJECT

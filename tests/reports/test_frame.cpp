@@ -252,7 +252,8 @@ TEST_F(FrameTest, DialogTableListsTheThirtyTwoReportsAndOpensOnlyTheBuiltOnes)
                                     "TDlgInvoiceJnl", "TDlgStockJnl", "TDlgStockMove", "TDlgStockAdjustment",
                                     "TDlgStockOutList", "TDlgStockBalance", "TDlgStockPrice", "TDlgStockInformation",
                                     "TDlgStockPurchase", "TDlgVendorMonthlyPurchase", "TDlgVendorStockMPurchase",
-                                    "TDlgStockVendorMPurchase", "TDlgVendorInvoiceDetail", "TDlgSalesmanSales"}));
+                                    "TDlgStockVendorMPurchase", "TDlgVendorInvoiceDetail", "TDlgSalesmanSales",
+                                    "TDlgSalesmanCommission"}));
     EXPECT_EQ(reports::findReportDialog(u"TDlgClientAging")->fid, 43000);
     EXPECT_STREQ(reports::findReportDialog(u"TDlgClientAging")->templateBase, "ArAging");
     EXPECT_EQ(reports::findReportDialog(u"TfmInvoice"), nullptr);

@@ -5,7 +5,13 @@
 #include "platform/report/PageModel.h"
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBLookupCombo.h"
+#include "reports/TDlgSalesmanCommission.h"
 #include "reports/TDlgSalesmanSales.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
 
 using namespace reportstest;
 
@@ -75,5 +81,77 @@ TEST_F(SalesmanReportsTest, PerformanceListsEverySalesmanOfTheRangeWithPaidAmoun
     dialog.wwDBLCFrom->setText(QStringLiteral("S02"));
     dialog.wwDBLCFrom->closeUp(false);
     EXPECT_EQ(dialog.wwDBLCTo->text(), QStringLiteral("S02"));
+    dialog.done(0);
+}
+
+TEST_F(SalesmanReportsTest, CommissionAtTheTypedRateOnEachBase)
+{
+    post({{QStringLiteral("I100"), QStringLiteral("A001"), QDate(2026, 3, 5), {{"S2", 0, 1, 5}}},
+          {QStringLiteral("R100"), QStringLiteral("A001"), QDate(2026, 3, 6), {{"S2", 0, 1, 5}}, true}});
+    execute(QStringLiteral("INSERT INTO \"staff\" (\"StaffCode\", \"Name\") VALUES ('S01', 'Sam')"));
+    for (const char *table : {"invoice", "sr"})
+        execute(QStringLiteral("UPDATE \"%1\" SET \"ItemTotal\" = 1000, \"DiscountAmount\" = 0, \"DiscountAmount2\" = 0,"
+                               " \"TotalCost\" = 800").arg(QLatin1String(table)));
+    TDlgSalesmanCommission dialog(context());
+    dialog.FormShow();
+    dialog.ppReport1.printDateTime = printTime;
+    dialog.wwDBDTFromDate->setDate(QDate(2026, 3, 1));
+    dialog.wwDBDTToDate->setDate(QDate(2026, 3, 31));
+    EXPECT_EQ(dialog.EditRate->text(), QStringLiteral("0"));
+    EXPECT_EQ(dialog.cbComBase->currentText(), QStringLiteral("base on Invoice Amount"));
+    auto run = [&]() -> const report::PageModel & {
+        dialog.BitBtnPreviewClick();
+        return lastPages();
+    };
+    EXPECT_EQ(run().texts(QStringLiteral("ppVariableInvoiceCommission")), QStringList({"0.00"}));
+
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const struct
+    {
+        const char *rate;
+        int base;
+        const char *commission;
+    } cases[] = {{"5", 0, "50.00"}, {"5", 1, "10.00"}, {"5", 2, "40.00"}, {"5.", 1, "10.00"}, {"5.5", 0, "55.00"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rate);
+        dialog.EditRate->setText(QLatin1String(c.rate));
+        dialog.cbComBase->setCurrentIndex(c.base);
+        const report::PageModel &pages = run();
+        EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextCommission")), QStringList({c.commission}));
+        // The return shows its own commission; it is subtracted in the totals.
+        EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextSrCommission")), QStringList({c.commission}));
+        EXPECT_EQ(pages.texts(QStringLiteral("ppVariableGroupCommission")), QStringList({"0.00"}));
+        EXPECT_EQ(pages.texts(QStringLiteral("ppVariableNetCommission")), QStringList({"0.00"}));
+    }
+    QLocale::setDefault(before);
+    dialog.EditRate->setText(QStringLiteral("5"));
+    dialog.cbComBase->setCurrentIndex(1);
+    const report::PageModel &pages = run();
+    EXPECT_EQ(pages.texts(QStringLiteral("ppLabelCommissionRate")), QStringList({"5% base on Gross Profit"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppLabelRateCaption")), QStringList({"Commission Rate:"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppLabelListReturn")).value(0), QStringLiteral("Sales Return Invoice"));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppLabelPrintRange")), QStringList({"S01 - S01; 01/03/2026 - 31/03/2026"}));
+    EXPECT_TRUE(matchesGolden(pages, QStringLiteral("salesman-commission")));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Print Salesman Commission  Report"));
+    EXPECT_EQ(dialog.info().fid, 76000);
+    EXPECT_EQ(dialog.templateFileName(), QStringLiteral("EStCOM.RTM"));
+    EXPECT_EQ(dialog.ppReport1.page.documentName, QStringLiteral("Salesman Commission Report"));
+
+    // An emptied rate is refused before any query opens; the buttons are enabled again.
+    for (db::DataSet *ds : std::initializer_list<db::DataSet *>{&dialog.quReturns, &dialog.quDocuments, &dialog.taName,
+                                                                 &dialog.quMaster})
+        ds->close();
+    const size_t runs = runner.runs.size();
+    dialog.EditRate->setText({});
+    dialog.BitBtnPreviewClick();
+    ASSERT_EQ(exceptions.errors.size(), 1);
+    EXPECT_TRUE(exceptions.errors[0].contains(QLatin1String("Commission Rate:")));
+    exceptions.errors.clear();
+    EXPECT_EQ(runner.runs.size(), runs);
+    EXPECT_FALSE(dialog.quMaster.active());
+    EXPECT_FALSE(dialog.quDocuments.active());
+    for (QPushButton *button : {dialog.BitBtnPreview, dialog.BitBtnPrint, dialog.BitBtnCancel})
+        EXPECT_TRUE(button->isEnabled());
     dialog.done(0);
 }
