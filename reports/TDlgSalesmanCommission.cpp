@@ -17,9 +17,6 @@ namespace {
 
 const TwoListData lists{"quStaff", "taStaff", "STAFF.DB", "StaffCode", "StaffCode", "quInvoice", "quSR", false};
 
-const QString masterSql = QStringLiteral("select \"StaffCode\" from \"Staff\" where \"StaffCode\" between :PrintFrom"
-                                         " and :PrintTo order by \"StaffCode\"");
-
 const lang::Key rateKey = LANG_KEY_IN("TDlgSalesmanCommission", "LabelRate.Caption");
 const lang::Key baseKeys[] = {LANG_KEY_IN("TDlgSalesmanCommission", "cbComBase.Amount"),
                               LANG_KEY_IN("TDlgSalesmanCommission", "cbComBase.GrossProfit"),
@@ -47,7 +44,7 @@ TDlgSalesmanCommission::TDlgSalesmanCommission(const ReportContext &context, QWi
         cbComBase->addItem(QString());
     addFieldRow(cbComBase, QStringLiteral("LabelBase"), LANG_KEY_IN("TDlgSalesmanCommission", "LabelBase.Caption"));
 
-    quMaster.setSql(masterSql);
+    quMaster.setSql(salesmanMasterSql());
     quDocuments.setSql(salesmanDocumentsSql(side, side.header, false));
     quReturns.setSql(salesmanDocumentsSql(side, side.returnHeader, true));
     using K = db::FieldKind;

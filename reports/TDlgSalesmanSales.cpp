@@ -20,11 +20,13 @@ namespace {
 
 const TwoListData lists{"quStaff", "taStaff", "STAFF.DB", "StaffCode", "StaffCode", "quDetail", "quSr", false};
 
-// Every salesman of the range, also one without documents.
-const QString masterSql = QStringLiteral("select \"StaffCode\" from \"Staff\" where \"StaffCode\" between :PrintFrom"
-                                         " and :PrintTo order by \"StaffCode\"");
-
 } // namespace
+
+QString reports::salesmanMasterSql()
+{
+    return QStringLiteral("select \"StaffCode\" from \"Staff\" where \"StaffCode\" between :PrintFrom and :PrintTo"
+                          " order by \"StaffCode\"");
+}
 
 // Paid comes from the document's open item; without one it stays empty and adds nothing.
 QString reports::salesmanDocumentsSql(const TradeSide &side, const char *table, bool isReturn)
@@ -50,7 +52,7 @@ TDlgSalesmanSales::TDlgSalesmanSales(const ReportContext &context, QWidget *pare
                                   LANG_KEY_IN("TDlgSalesmanSales", "Caption")),
                     salesSide(), lists, parent)
 {
-    quMaster.setSql(masterSql);
+    quMaster.setSql(salesmanMasterSql());
     quDocuments.setSql(salesmanDocumentsSql(side, side.header, false));
     quReturns.setSql(salesmanDocumentsSql(side, side.returnHeader, true));
 

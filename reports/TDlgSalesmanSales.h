@@ -9,6 +9,8 @@ namespace reports {
 // The combos on the data module's taStaff, with a period.
 ReportDialogSetup salesmanSetup(const ReportContext &context, const QString &formName, const QString &dialog,
                                 const lang::Key &caption);
+// Every salesman of the range (:PrintFrom/:PrintTo), also one without documents.
+QString salesmanMasterSql();
 // A salesman's (:StaffCode) documents of `table` in the period with their local figures and the paid
 // amount of their open items (negated on returns).
 QString salesmanDocumentsSql(const TradeSide &side, const char *table, bool isReturn);
