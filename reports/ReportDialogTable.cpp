@@ -11,7 +11,14 @@
 #include "reports/TDlgClientStockMSales.h"
 #include "reports/TDlgInvoiceJnl.h"
 #include "reports/TDlgStockClientMSales.h"
+#include "reports/TDlgSalesmanCommission.h"
+#include "reports/TDlgSalesmanSales.h"
 #include "reports/TDlgStockMonthlySales.h"
+#include "reports/TDlgStockPurchase.h"
+#include "reports/TDlgStockVendorMPurchase.h"
+#include "reports/TDlgVendorInvoiceDetail.h"
+#include "reports/TDlgVendorMonthlyPurchase.h"
+#include "reports/TDlgVendorStockMPurchase.h"
 #include "reports/TDlgStockAdjustment.h"
 #include "reports/TDlgStockBalance.h"
 #include "reports/TDlgStockInformation.h"
@@ -114,6 +121,20 @@ ReportDialogOpener reportDialogOpener(const QString &dialog, const ReportContext
         return openerOf<TDlgStockClientMSales>(context);
     if (dialog == QLatin1String("TDlgInvoiceJnl"))
         return openerOf<TDlgInvoiceJnl>(context);
+    if (dialog == QLatin1String("TDlgSalesmanSales"))
+        return openerOf<TDlgSalesmanSales>(context);
+    if (dialog == QLatin1String("TDlgSalesmanCommission"))
+        return openerOf<TDlgSalesmanCommission>(context);
+    if (dialog == QLatin1String("TDlgVendorInvoiceDetail"))
+        return openerOf<TDlgVendorInvoiceDetail>(context);
+    if (dialog == QLatin1String("TDlgStockPurchase"))
+        return openerOf<TDlgStockPurchase>(context);
+    if (dialog == QLatin1String("TDlgVendorMonthlyPurchase"))
+        return openerOf<TDlgVendorMonthlyPurchase>(context);
+    if (dialog == QLatin1String("TDlgVendorStockMPurchase"))
+        return openerOf<TDlgVendorStockMPurchase>(context);
+    if (dialog == QLatin1String("TDlgStockVendorMPurchase"))
+        return openerOf<TDlgStockVendorMPurchase>(context);
     if (dialog == QLatin1String("TDlgStockJnl"))
         return openerOf<TDlgStockJnl>(context);
     if (dialog == QLatin1String("TDlgStockMove"))

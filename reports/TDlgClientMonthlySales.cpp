@@ -19,37 +19,14 @@ ReportDialogSetup monthlySetup(const ReportContext &context)
 
 const TwoListData lists{"quClient", "taClient", "CLIENT.DB", "ClientCode", "ClientCode", "quInvoice", "quSr", false};
 
-// Every customer with a journal row of the period (a receipt alone will do), in code order.
-QString masterSql(const TradeSide &side)
-{
-    return QStringLiteral("select distinct \"%1\" from \"%2\" where \"JnlDate\" between :FromDate and :ToDate"
-                          " and \"%1\" between :PrintFrom and :PrintTo order by \"%1\"")
-        .arg(QLatin1String(side.partyCode), QLatin1String(side.journal));
-}
-
-// The party's documents of the period; the header discounts are in the document's currency.
-QString documentsSql(const TradeSide &side, const char *table)
-{
-    return QStringLiteral(
-               "select \"InvoiceDate\", \"InvoiceNo\", coalesce(\"ItemTotal\", 0) as \"ItemTotal\", \"ForeignItemTotal\","
-               " \"Saleman\", \"%1\","
-               " (coalesce(\"DiscountAmount\", 0) + coalesce(\"DiscountAmount2\", 0)) * coalesce(\"CurRate\", 0)"
-               " as \"TotalDiscountAmount\","
-               " coalesce(\"ItemTotal\", 0) - (coalesce(\"DiscountAmount\", 0) + coalesce(\"DiscountAmount2\", 0))"
-               " * coalesce(\"CurRate\", 0) as \"NetAmount\""
-               " from \"%2\" where \"%1\" = :%1 and \"InvoiceDate\" between :FromDate and :ToDate"
-               " order by \"InvoiceDate\", \"InvoiceNo\"")
-        .arg(QLatin1String(side.partyCode), QLatin1String(table));
-}
-
 } // namespace
 
 TDlgClientMonthlySales::TDlgClientMonthlySales(const ReportContext &context, QWidget *parent)
     : TwoListReport(context, monthlySetup(context), salesSide(), lists, parent)
 {
-    quMaster.setSql(masterSql(side));
-    quDocuments.setSql(documentsSql(side, side.header));
-    quReturns.setSql(documentsSql(side, side.returnHeader));
+    quMaster.setSql(journalPartiesSql(side));
+    quDocuments.setSql(documentTotalsSql(side, side.header));
+    quReturns.setSql(documentTotalsSql(side, side.returnHeader));
 
     const QRectF date{0, 0, 22, 5}, number{24, 0, 30, 5}, total{56, 0, 32, 5}, discount{90, 0, 32, 5},
         net{124, 0, 32, 5}, person{160, 0, 36, 5};

@@ -27,16 +27,44 @@ ReportDialogSetup journalSetup(const ReportContext &context)
 
 const QString totalFormat = QStringLiteral("$#,0.00;($#,0.00)");
 
+InvoiceJnlSetup salesJournal(const ReportContext &context)
+{
+    TdmMasterData &m = *context.dataModule;
+    // The invoice's calculated tax reads the tax table, a line's amount its item's units per large unit.
+    return {journalSetup(context),
+            &m.taInvoice,
+            &m.taInvItem,
+            {&m.taTax, &m.taInvItem, &m.taStock, &m.taCompany},
+            LANG_KEY_IN("ReportCaptions", "Sales Invoice Detail List"),
+            "ClientCode",
+            "ClientEName",
+            true,
+            LANG_KEY_IN("ReportCaptions", "Salesman:"),
+            {{LANG_KEY_IN("ReportCaptions", "Total Sales:"), "ItemTotal"},
+             {LANG_KEY_IN("ReportCaptions", "Total Discount 1:"), "LocalDiscountAmount"},
+             {LANG_KEY_IN("ReportCaptions", "Total Discount 2:"), "LocalDiscountAmount2"},
+             {LANG_KEY_IN("ReportCaptions", "Net Amount:"), "LocalAmountAfterDiscount"},
+             {LANG_KEY_IN("ReportCaptions", "Total Payment:"), "LocalDeposit"},
+             {LANG_KEY_IN("ReportCaptions", "Total Account Receivable:"), "LocalBalance"},
+             {LANG_KEY_IN("ReportCaptions", "Total Gross Profit:"), "NetProfit"}}};
+}
+
 } // namespace
 
 TDlgInvoiceJnl::TDlgInvoiceJnl(const ReportContext &context, QWidget *parent)
-    : ReportDialog(context, journalSetup(context), parent),
-      ppBDEPipelineInvoice(QStringLiteral("ppBDEPipelineInvoice"), context.dataModule->taInvoice),
-      ppBDEPipelineInvItem(QStringLiteral("ppBDEPipelineInvItem"), context.dataModule->taInvItem),
-      ppBDEPipelineCompany(QStringLiteral("ppBDEPipelineCompany"), context.dataModule->taCompany)
+    : TDlgInvoiceJnl(context, salesJournal(context), parent)
+{
+}
+
+TDlgInvoiceJnl::TDlgInvoiceJnl(const ReportContext &context, InvoiceJnlSetup setup, QWidget *parent)
+    : ReportDialog(context, setup.dialog, parent),
+      ppBDEPipelineInvoice(QStringLiteral("ppBDEPipelineInvoice"), *setup.header),
+      ppBDEPipelineInvItem(QStringLiteral("ppBDEPipelineInvItem"), *setup.lines),
+      ppBDEPipelineCompany(QStringLiteral("ppBDEPipelineCompany"), context.dataModule->taCompany),
+      m_jnl(std::move(setup))
 {
     db::Database *database = &context.dataModule->dsOndrel;
-    db::DataSource *invoice = &context.dataModule->dsInvoice;
+    db::DataSource *invoice = m_jnl.dialog.lookupSource;
     const std::tuple<db::Table *, const char *, const char *, const char *> own[] = {
         {&taCurrency, "CURRENCY.DB", "CurCode", "CurCode"},
         {&taTerms, "TERMS.DB", "TermsCode", "PaymentTerm"},
@@ -83,7 +111,7 @@ void TDlgInvoiceJnl::buildReport()
         discount{148, 0, 18, 5}, amount{168, 0, 35, 5};
     buildCommonLayout(ppReport1,
                       {ppBDEPipelineCompany.name(),
-                       LANG_KEY_IN("ReportCaptions", "Sales Invoice Detail List"),
+                       m_jnl.title,
                        true,
                        {{LANG_KEY_IN("ReportCaptions", "Stock Code"), code},
                         {LANG_KEY_IN("ReportCaptions", "Stock Name/Description"), name},
@@ -99,10 +127,9 @@ void TDlgInvoiceJnl::buildReport()
     Group group(QStringLiteral("ppGroup1"), invoice, QStringLiteral("InvoiceNo"));
     group.keepTogether = true;
     group.header = Band(QStringLiteral("ppGroupHeaderBand1"), 7);
-    group.header.addDBText(QStringLiteral("ppDBTextClientCode"), {0, 1, 30, 5}, invoice, QStringLiteral("ClientCode"))
-        .font.bold = true;
-    group.header.addDBText(QStringLiteral("ppDBTextClientEName"), {32, 1, 90, 5}, invoice,
-                           QStringLiteral("ClientEName"));
+    const QString partyCode = QString::fromLatin1(m_jnl.partyCode), partyName = QString::fromLatin1(m_jnl.partyName);
+    group.header.addDBText(QStringLiteral("ppDBText") + partyCode, {0, 1, 30, 5}, invoice, partyCode).font.bold = true;
+    group.header.addDBText(QStringLiteral("ppDBText") + partyName, {32, 1, 90, 5}, invoice, partyName);
     group.header.addDBText(QStringLiteral("ppDBTextInvoiceNo"), {124, 1, 40, 5}, invoice, QStringLiteral("InvoiceNo"))
         .font.bold = true;
     group.header.addDBText(QStringLiteral("ppDBTextInvoiceDate"), {166, 1, 37, 5}, invoice,
@@ -134,20 +161,21 @@ void TDlgInvoiceJnl::buildReport()
         const char *field;
         QString format;
     };
-    const FooterField left[] = {
+    std::vector<FooterField> left = {
         {"TotalAmount", LANG_KEY_IN("ReportCaptions", "Total Amount:"), invoice, "ForeignItemTotal", amountFormat},
         {"Discount1", LANG_KEY_IN("ReportCaptions", "Total Discount Amount 1:"), invoice, "DiscountAmount", amountFormat},
         {"Discount2", LANG_KEY_IN("ReportCaptions", "Total Discount Amount 2:"), invoice, "DiscountAmount2", amountFormat},
         {"Deposit", LANG_KEY_IN("ReportCaptions", "Deposit:"), invoice, "Deposit", amountFormat},
-        {"Balance", LANG_KEY_IN("ReportCaptions", "Balance:"), invoice, "Balance", amountFormat},
-        {"GrossProfit", LANG_KEY_IN("ReportCaptions", "Gross Profit:"), invoice, "NetProfit", amountFormat}};
+        {"Balance", LANG_KEY_IN("ReportCaptions", "Balance:"), invoice, "Balance", amountFormat}};
+    if (m_jnl.grossProfit)
+        left.push_back({"GrossProfit", LANG_KEY_IN("ReportCaptions", "Gross Profit:"), invoice, "NetProfit", amountFormat});
     const FooterField right[] = {
         {"Currency", LANG_KEY_IN("ReportCaptions", "Currency:"), ppBDEPipelineCurrency.name(), "EName", {}},
         {"Rate", LANG_KEY_IN("ReportCaptions", "Rate:"), invoice, "CurRate", QStringLiteral("#,0.0000")},
         {"PaymentTerms", LANG_KEY_IN("ReportCaptions", "Payment Terms:"), ppBDEPipelineTerms.name(), "PaymentTerms", {}},
         {"PaymentMethods", LANG_KEY_IN("ReportCaptions", "Payment Methods:"), ppBDEPipelineMethods.name(),
          "PaymentMethod", {}},
-        {"Salesman", LANG_KEY_IN("ReportCaptions", "Salesman:"), ppBDEPipelineStaff.name(), "StaffCode", {}},
+        {"Salesman", m_jnl.staffCaption, ppBDEPipelineStaff.name(), "StaffCode", {}},
         {"ShipVia", LANG_KEY_IN("ReportCaptions", "Ship Via:"), invoice, "ShipVia", {}}};
     double top = 1.5;
     for (const FooterField &f : left) {
@@ -172,16 +200,8 @@ void TDlgInvoiceJnl::buildReport()
     main.summary = Band(QStringLiteral("ppSummaryBand1"), 44);
     main.summary.add<Shape>(QStringLiteral("ppLineSummary"), {0, 0.5, printableWidth(ppReport1), 0}).form =
         Shape::Form::HorizontalLine;
-    const std::pair<lang::Key, const char *> sums[] = {
-        {LANG_KEY_IN("ReportCaptions", "Total Sales:"), "ItemTotal"},
-        {LANG_KEY_IN("ReportCaptions", "Total Discount 1:"), "LocalDiscountAmount"},
-        {LANG_KEY_IN("ReportCaptions", "Total Discount 2:"), "LocalDiscountAmount2"},
-        {LANG_KEY_IN("ReportCaptions", "Net Amount:"), "LocalAmountAfterDiscount"},
-        {LANG_KEY_IN("ReportCaptions", "Total Payment:"), "LocalDeposit"},
-        {LANG_KEY_IN("ReportCaptions", "Total Account Receivable:"), "LocalBalance"},
-        {LANG_KEY_IN("ReportCaptions", "Total Gross Profit:"), "NetProfit"}};
     top = 1.5;
-    for (const auto &[key, field] : sums) {
+    for (const auto &[key, field] : m_jnl.sums) {
         addCaption(main.summary, QStringLiteral("ppLabelSum") + QLatin1String(field), {0, top, 48, 5}, key).font.bold =
             true;
         auto &sum = main.summary.add<DBCalc>(QStringLiteral("ppDBCalc") + QLatin1String(field), {50, top, 40, 5});
@@ -196,18 +216,17 @@ void TDlgInvoiceJnl::buildReport()
 
 void TDlgInvoiceJnl::openData()
 {
-    TdmMasterData &module = *context().dataModule;
-    if (!module.taInvoice.active())
-        module.taInvoice.open();
-    // The invoice's calculated tax reads the tax table, a line's amount its item's units per large unit.
-    for (db::DataSet *table : std::initializer_list<db::DataSet *>{&module.taTax, &module.taInvItem, &module.taStock})
+    db::Table &header = *m_jnl.header;
+    if (!header.active())
+        header.open();
+    for (db::DataSet *table : m_jnl.runTables)
         if (!table->active()) {
             table->open();
             m_openedHere.push_back(table);
         }
     // Only for this run: the combos and an open invoice window read the same table.
-    setRunRange(module.taInvoice, {FPrintFrom}, {FPrintTo});
-    module.taInvoice.first();
+    setRunRange(header, {FPrintFrom}, {FPrintTo});
+    header.first();
     for (db::Table *table : {&taCurrency, &taTerms, &taMethods, &taStaff})
         if (!table->active())
             table->open();

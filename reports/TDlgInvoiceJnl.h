@@ -1,5 +1,6 @@
 // The sales invoice detail list (DlgInvoiceJnl): every invoice of an invoice-number range with its lines
-// and header figures, and local-currency totals over the range, on the data module's invoice tables.
+// and header figures, and local-currency totals over the range, on the data module's invoice tables. An
+// InvoiceJnlSetup turns it into the vendor invoice detail list.
 #pragma once
 
 #include "platform/db/DataSource.h"
@@ -9,11 +10,26 @@
 
 #include <vector>
 
+// The documents a detail list reads and how it prints them.
+struct InvoiceJnlSetup
+{
+    reports::ReportDialogSetup dialog;
+    db::Table *header;                    // the data module's header table, under a run range
+    db::Table *lines;
+    std::vector<db::DataSet *> runTables; // data-module tables a run needs, opened when closed
+    lang::Key title;
+    const char *partyCode, *partyName;    // header fields of the group header
+    bool grossProfit;                     // the footer's "Gross Profit:" and its total
+    lang::Key staffCaption;               // "Salesman:"
+    std::vector<std::pair<lang::Key, const char *>> sums; // the summary's captions and local header fields
+};
+
 class TDlgInvoiceJnl : public reports::ReportDialog
 {
     Q_OBJECT
 public:
     explicit TDlgInvoiceJnl(const reports::ReportContext &context, QWidget *parent = nullptr);
+    TDlgInvoiceJnl(const reports::ReportContext &context, InvoiceJnlSetup setup, QWidget *parent);
     ~TDlgInvoiceJnl() override;
 
     db::Table taCurrency{QStringLiteral("taCurrency")};
@@ -37,5 +53,6 @@ protected:
 private:
     void buildReport();
 
+    InvoiceJnlSetup m_jnl;
     std::vector<db::DataSet *> m_openedHere; // data-module tables a run opened, closed with the dialog
 };

@@ -20,27 +20,13 @@ ReportDialogSetup stockClientSetup(const ReportContext &context)
 const TwoListData lists{"quStock", "taStockMaster", "Stock.DB", "StockCode", "InventoryCode", "quDetail", "quSrDetail",
                        true};
 
-// Items on a document or a return line of the period for a party of the range: an item only returned
-// still counts in the return totals. Lines without a stock code stay out.
-QString masterSql(const TradeSide &side)
-{
-    const QString one = QStringLiteral(
-        "select l.\"InventoryCode\" from \"%1\" l join \"%2\" h on h.\"InvoiceNo\" = l.\"InvoiceNo\""
-        " where l.\"InventoryCode\" between :FromStock and :ToStock and l.\"InventoryCode\" <> ''"
-        " and h.\"InvoiceDate\" between :FromDate and :ToDate and h.\"%3\" between :PrintFrom and :PrintTo");
-    const QString code = QLatin1String(side.partyCode);
-    return one.arg(QLatin1String(side.lines), QLatin1String(side.header), code) + QStringLiteral(" union ") +
-           one.arg(QLatin1String(side.returnLines), QLatin1String(side.returnHeader), code) +
-           QStringLiteral(" order by \"InventoryCode\"");
-}
-
 } // namespace
 
 TDlgStockClientMSales::TDlgStockClientMSales(const ReportContext &context, QWidget *parent)
     : TwoListReport(context, stockClientSetup(context), salesSide(), lists, parent)
 {
     addStockRange(true);
-    quMaster.setSql(masterSql(side));
+    quMaster.setSql(tradedItemsSql(side));
     quDocuments.setSql(lineSumsSql(side, side.header, side.lines, true));
     quReturns.setSql(lineSumsSql(side, side.returnHeader, side.returnLines, true));
     declareLineSumFields(quDocuments, side, true);

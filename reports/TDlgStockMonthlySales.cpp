@@ -28,47 +28,12 @@ const QString masterSql = QStringLiteral(
     "select distinct \"InventoryCode\" from \"StockJnl\" where \"InventoryCode\" between :PrintFrom and :PrintTo"
     " and \"InventoryCode\" <> '' and \"JnlDate\" between :FromDate and :ToDate order by \"InventoryCode\"");
 
-// The item's lines of the period. The gross follows the line's own amount rule: a line priced in the
-// small unit is its quantity times the price; one priced per large unit adds the small remainder at the
-// price per small unit (a quantity per large unit of 0 or less counts as 1).
-QString linesSql(const TradeSide &side, const char *header, const char *lines)
+// The stored columns and the gross-profit ones, calculated.
+void declareLineFields(db::DataSet &list, const TradeSide &side, const char *gp, const char *gpRate, int unitQtySize)
 {
-    const QString p = QStringLiteral("coalesce(l.\"UnitPrice\", 0)");
-    const QString gross =
-        QStringLiteral("(case when l.\"Qty\" = l.\"UnitQty\" then coalesce(l.\"UnitQty\", 0) * %1"
-                       " else coalesce(l.\"LargeQty\", 0) * %1 + coalesce(l.\"SmallQty\", 0) * %1"
-                       " / (case when s.\"QtyPerLargeUnit\" > 0 then s.\"QtyPerLargeUnit\" * 1.0 else 1.0 end) end)")
-            .arg(p);
-    const QString net = QStringLiteral("%1 * (1 - coalesce(l.\"ItemDiscount\", 0) / 100.0)"
-                                       " * (1 - coalesce(h.\"DiscountRate\", 0) / 100.0)"
-                                       " * (1 - coalesce(h.\"DiscountRate2\", 0) / 100.0)")
-                            .arg(gross);
-    return QStringLiteral(
-               "select h.\"InvoiceDate\", h.\"InvoiceNo\", h.\"Saleman\", h.\"DiscountRate\", h.\"DiscountRate2\","
-               " l.\"InventoryCode\", coalesce(l.\"UnitQty\", 0) as \"UnitQty\", %1 as \"UnitPrice\", l.\"LargeUnit\","
-               " l.\"SmallUnit\", coalesce(l.\"LargeQty\", 0) as \"LargeQty\", coalesce(l.\"SmallQty\", 0) as \"SmallQty\","
-               " coalesce(l.\"Qty\", 0) as \"Qty\", %2 as \"TotalCost\", %3 as \"Amt\", %4 - %3 as \"DiscountAmount\""
-               " from \"%5\" l join \"%6\" h on h.\"InvoiceNo\" = l.\"InvoiceNo\""
-               " left join \"Stock\" s on s.\"StockCode\" = l.\"InventoryCode\""
-               " where l.\"InventoryCode\" = :InventoryCode and h.\"InvoiceDate\" between :FromDate and :ToDate"
-               " order by h.\"InvoiceDate\", h.\"InvoiceNo\", l.\"ItemNo\"")
-        .arg(p, side.cost ? QStringLiteral("coalesce(l.\"TotalCost\", 0)") : QStringLiteral("0"), net, gross,
-             QLatin1String(lines), QLatin1String(header));
-}
-
-// The stored columns, so that the list can carry its calculated ones.
-void declareLineFields(db::DataSet &list, const char *gp, const char *gpRate, int unitQtySize)
-{
-    using K = db::FieldKind;
-    declareListFields(list, {{"InvoiceDate", K::Date}, {"InvoiceNo", K::String}, {"Saleman", K::String},
-                                        {"DiscountRate", K::Float}, {"DiscountRate2", K::Float},
-                                        {"InventoryCode", K::String}, {"UnitQty", K::Float}, {"UnitPrice", K::Currency},
-                                        {"LargeUnit", K::String}, {"SmallUnit", K::String}, {"LargeQty", K::Float},
-                                        {"SmallQty", K::Float}, {"Qty", K::Float}, {"TotalCost", K::Currency},
-                                        {"Amt", K::Float}, {"DiscountAmount", K::Float}});
-    list.addField(QStringLiteral("AutoUnitQty"), K::String, unitQtySize, db::FieldRole::Calculated);
-    list.addField(QString::fromLatin1(gp), K::Float, 0, db::FieldRole::Calculated);
-    list.addField(QString::fromLatin1(gpRate), K::Float, 0, db::FieldRole::Calculated);
+    declareStockLineFields(list, side, unitQtySize);
+    list.addField(QString::fromLatin1(gp), db::FieldKind::Float, 0, db::FieldRole::Calculated);
+    list.addField(QString::fromLatin1(gpRate), db::FieldKind::Float, 0, db::FieldRole::Calculated);
 }
 
 } // namespace
@@ -77,10 +42,10 @@ TDlgStockMonthlySales::TDlgStockMonthlySales(const ReportContext &context, QWidg
     : TwoListReport(context, stockSetup(context), salesSide(), lists, parent)
 {
     quMaster.setSql(masterSql);
-    quDocuments.setSql(linesSql(side, side.header, side.lines));
-    quReturns.setSql(linesSql(side, side.returnHeader, side.returnLines));
-    declareLineFields(quDocuments, "GP", "GPRate", 50);
-    declareLineFields(quReturns, "Gp", "GpRate", 80);
+    quDocuments.setSql(stockLinesSql(side, side.header, side.lines));
+    quReturns.setSql(stockLinesSql(side, side.returnHeader, side.returnLines));
+    declareLineFields(quDocuments, side, "GP", "GPRate", 50);
+    declareLineFields(quReturns, side, "Gp", "GpRate", 80);
 
     const QRectF number{0, 0, 26, 5}, date{27, 0, 20, 5}, person{48, 0, 16, 5}, qty{65, 0, 26, 5},
         price{92, 0, 20, 5}, amount{113, 0, 22, 5}, gp{136, 0, 20, 5}, rate{157, 0, 14, 5}, discount{172, 0, 24, 5};

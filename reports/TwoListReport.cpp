@@ -34,6 +34,29 @@ const TradeSide sales{"Invoice",
                       LANG_KEY_IN("ReportCaptions", "Sales Invoice"),
                       LANG_KEY_IN("ReportCaptions", "Sales Return")};
 
+db::DataSource &vendorSource(TdmMasterData &module)
+{
+    return module.dsVendor;
+}
+
+const TradeSide purchases{"Purchase",
+                          "PurItem",
+                          "VR",
+                          "VRItem",
+                          "Vendor",
+                          "VendorCode",
+                          "Vendor.DB",
+                          "ApJnl",
+                          "ApUnpay",
+                          false,
+                          vendorSource,
+                          LANG_KEY_IN("TwoListReport", "VendorLookup.Columns"),
+                          LANG_KEY_IN("ReportCaptions", "Prepared by"),
+                          LANG_KEY_IN("ReportCaptions", "Vendor Invoice"),
+                          LANG_KEY_IN("ReportCaptions", "Purchase Return"),
+                          LANG_KEY_IN("TwoListReport", "LabelVFrom.Caption"),
+                          LANG_KEY_IN("TwoListReport", "LabelVTo.Caption")};
+
 const lang::Key stockFromKey = LANG_KEY_IN("TwoListReport", "LabelSFrom.Caption");
 const lang::Key stockToKey = LANG_KEY_IN("TwoListReport", "LabelSTo.Caption");
 const lang::Key stockColumnsKey = LANG_KEY_IN("TwoListReport", "StockLookup.Columns");
@@ -51,6 +74,103 @@ QString sumFormat(SumKind kind)
 const TradeSide &salesSide()
 {
     return sales;
+}
+
+const TradeSide &purchaseSide()
+{
+    return purchases;
+}
+
+ReportDialogSetup partyRangeSetup(const ReportContext &context, const TradeSide &side, const QString &formName,
+                                  const QString &dialog, const lang::Key &caption)
+{
+    ReportDialogSetup setup{formName, dialog, caption};
+    setup.lookupSource = &side.partySource(*context.dataModule);
+    setup.lookupField = QString::fromLatin1(side.partyCode);
+    setup.lookupColumns = side.partyColumns;
+    setup.period = true;
+    setup.fromCaption = side.fromCaption;
+    setup.toCaption = side.toCaption;
+    return setup;
+}
+
+// The gross follows the line's own amount rule: a line priced in the small unit is its quantity times the
+// price; one priced per large unit adds the small remainder at the price per small unit (a quantity per
+// large unit of 0 or less counts as 1).
+QString stockLinesSql(const TradeSide &side, const char *header, const char *lines)
+{
+    const QString p = QStringLiteral("coalesce(l.\"UnitPrice\", 0)");
+    const QString gross =
+        QStringLiteral("(case when l.\"Qty\" = l.\"UnitQty\" then coalesce(l.\"UnitQty\", 0) * %1"
+                       " else coalesce(l.\"LargeQty\", 0) * %1 + coalesce(l.\"SmallQty\", 0) * %1"
+                       " / (case when s.\"QtyPerLargeUnit\" > 0 then s.\"QtyPerLargeUnit\" * 1.0 else 1.0 end) end)")
+            .arg(p);
+    const QString net = QStringLiteral("%1 * (1 - coalesce(l.\"ItemDiscount\", 0) / 100.0)"
+                                       " * (1 - coalesce(h.\"DiscountRate\", 0) / 100.0)"
+                                       " * (1 - coalesce(h.\"DiscountRate2\", 0) / 100.0)")
+                            .arg(gross);
+    return QStringLiteral(
+               "select h.\"InvoiceDate\", h.\"InvoiceNo\", h.\"Saleman\", h.\"DiscountRate\", h.\"DiscountRate2\","
+               " l.\"InventoryCode\", coalesce(l.\"UnitQty\", 0) as \"UnitQty\", %1 as \"UnitPrice\", l.\"LargeUnit\","
+               " l.\"SmallUnit\", coalesce(l.\"LargeQty\", 0) as \"LargeQty\", coalesce(l.\"SmallQty\", 0) as \"SmallQty\","
+               " coalesce(l.\"Qty\", 0) as \"Qty\",%2 %3 as \"Amt\", %4 - %3 as \"DiscountAmount\""
+               " from \"%5\" l join \"%6\" h on h.\"InvoiceNo\" = l.\"InvoiceNo\""
+               " left join \"Stock\" s on s.\"StockCode\" = l.\"InventoryCode\""
+               " where l.\"InventoryCode\" = :InventoryCode and h.\"InvoiceDate\" between :FromDate and :ToDate"
+               " order by h.\"InvoiceDate\", h.\"InvoiceNo\", l.\"ItemNo\"")
+        .arg(p, side.cost ? QStringLiteral(" coalesce(l.\"TotalCost\", 0) as \"TotalCost\",") : QString(), net, gross,
+             QLatin1String(lines), QLatin1String(header));
+}
+
+// Every party with a journal row of the period (a receipt alone will do), in code order.
+QString journalPartiesSql(const TradeSide &side)
+{
+    return QStringLiteral("select distinct \"%1\" from \"%2\" where \"JnlDate\" between :FromDate and :ToDate"
+                          " and \"%1\" between :PrintFrom and :PrintTo order by \"%1\"")
+        .arg(QLatin1String(side.partyCode), QLatin1String(side.journal));
+}
+
+// The party's documents of the period; the header discounts are in the document's currency.
+QString documentTotalsSql(const TradeSide &side, const char *table)
+{
+    return QStringLiteral(
+               "select \"InvoiceDate\", \"InvoiceNo\", coalesce(\"ItemTotal\", 0) as \"ItemTotal\", \"ForeignItemTotal\","
+               " \"Saleman\", \"%1\","
+               " (coalesce(\"DiscountAmount\", 0) + coalesce(\"DiscountAmount2\", 0)) * coalesce(\"CurRate\", 0)"
+               " as \"TotalDiscountAmount\","
+               " coalesce(\"ItemTotal\", 0) - (coalesce(\"DiscountAmount\", 0) + coalesce(\"DiscountAmount2\", 0))"
+               " * coalesce(\"CurRate\", 0) as \"NetAmount\""
+               " from \"%2\" where \"%1\" = :%1 and \"InvoiceDate\" between :FromDate and :ToDate"
+               " order by \"InvoiceDate\", \"InvoiceNo\"")
+        .arg(QLatin1String(side.partyCode), QLatin1String(table));
+}
+
+// Items on a document or a return line of the period for a party of the range: an item only returned
+// still counts in the return totals. Lines without a stock code stay out.
+QString tradedItemsSql(const TradeSide &side)
+{
+    const QString one = QStringLiteral(
+        "select l.\"InventoryCode\" from \"%1\" l join \"%2\" h on h.\"InvoiceNo\" = l.\"InvoiceNo\""
+        " where l.\"InventoryCode\" between :FromStock and :ToStock and l.\"InventoryCode\" <> ''"
+        " and h.\"InvoiceDate\" between :FromDate and :ToDate and h.\"%3\" between :PrintFrom and :PrintTo");
+    const QString code = QLatin1String(side.partyCode);
+    return one.arg(QLatin1String(side.lines), QLatin1String(side.header), code) + QStringLiteral(" union ") +
+           one.arg(QLatin1String(side.returnLines), QLatin1String(side.returnHeader), code) +
+           QStringLiteral(" order by \"InventoryCode\"");
+}
+
+void declareStockLineFields(db::DataSet &list, const TradeSide &side, int unitQtySize)
+{
+    using K = db::FieldKind;
+    declareListFields(list, {{"InvoiceDate", K::Date}, {"InvoiceNo", K::String}, {"Saleman", K::String},
+                             {"DiscountRate", K::Float}, {"DiscountRate2", K::Float}, {"InventoryCode", K::String},
+                             {"UnitQty", K::Float}, {"UnitPrice", K::Currency}, {"LargeUnit", K::String},
+                             {"SmallUnit", K::String}, {"LargeQty", K::Float}, {"SmallQty", K::Float},
+                             {"Qty", K::Float}});
+    if (side.cost)
+        declareListFields(list, {{"TotalCost", K::Currency}});
+    declareListFields(list, {{"Amt", K::Float}, {"DiscountAmount", K::Float}});
+    list.addField(QStringLiteral("AutoUnitQty"), K::String, unitQtySize, db::FieldRole::Calculated);
 }
 
 TwoListReport::TwoListReport(const ReportContext &context, ReportDialogSetup setup, const TradeSide &tradeSide,
@@ -145,6 +265,16 @@ void calcAutoQty(db::DataSet &row)
 {
     row.field(u"AutoQty").setString(summedAutoQty(row.field(u"TotalQty").asFloat(), row.field(u"QtyPerLargeUnit").asFloat(),
                                                   row.field(u"LargeUnit").asString(), row.field(u"SmallUnit").asString()));
+}
+
+void TwoListReport::setRangeAndPeriod()
+{
+    quMaster.setParam(QStringLiteral("PrintFrom"), FPrintFrom);
+    quMaster.setParam(QStringLiteral("PrintTo"), FPrintTo);
+    for (db::Query *query : {&quMaster, &quDocuments, &quReturns}) {
+        query->setParam(QStringLiteral("FromDate"), FFromDate);
+        query->setParam(QStringLiteral("ToDate"), FToDate);
+    }
 }
 
 void TwoListReport::addStockRange(bool first)

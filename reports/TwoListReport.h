@@ -12,6 +12,7 @@
 #include "reports/ReportDialog.h"
 #include "reports/ReportLayout.h"
 
+#include <optional>
 #include <vector>
 
 class TdmMasterData;
@@ -36,8 +37,16 @@ struct TradeSide
     lang::Key personCaption;  // the header field Saleman: "Salesman"
     lang::Key documentList;   // "Sales Invoice"
     lang::Key returnList;     // "Sales Return"
+    std::optional<lang::Key> fromCaption = std::nullopt; // the party combos' labels; "From:"/"To:" when unset
+    std::optional<lang::Key> toCaption = std::nullopt;
 };
 const TradeSide &salesSide();
+// Vendor invoices and purchase returns: no cost on the lines, so no gross profit.
+const TradeSide &purchaseSide();
+
+// A dialog's setup whose combos choose a range of the side's parties, with a period.
+ReportDialogSetup partyRangeSetup(const ReportContext &context, const TradeSide &side, const QString &formName,
+                                  const QString &dialog, const lang::Key &caption);
 
 // A column of both lists' rows; its caption heads it in the page header.
 struct ListColumn
@@ -62,6 +71,22 @@ QString lineSumsSql(const TradeSide &side, const char *header, const char *lines
 void declareLineSumFields(db::DataSet &dataSet, const TradeSide &side, bool byParty);
 // AutoQty of a row of such a query.
 void calcAutoQty(db::DataSet &row);
+
+// An item's document lines (or return lines) of the period, for :InventoryCode: date, number, Saleman,
+// the header's discount rates, quantities and units, UnitPrice, Amt (after every discount) and
+// DiscountAmount, and TotalCost where the side has costs.
+QString stockLinesSql(const TradeSide &side, const char *header, const char *lines);
+// Declares those columns and the calculated AutoUnitQty of `unitQtySize` characters.
+void declareStockLineFields(db::DataSet &list, const TradeSide &side, int unitQtySize);
+
+// The parties with a journal row of the period and the range (:PrintFrom/:PrintTo), in code order.
+QString journalPartiesSql(const TradeSide &side);
+// A party's (:<partyCode>) documents of `table` in the period: InvoiceDate, InvoiceNo, ItemTotal,
+// ForeignItemTotal, Saleman, TotalDiscountAmount and NetAmount in local money.
+QString documentTotalsSql(const TradeSide &side, const char *table);
+
+// The items (:FromStock/:ToStock) on a document or a return line of the period for a party of the range.
+QString tradedItemsSql(const TradeSide &side);
 
 enum class SumKind { Quantity, Money };
 
@@ -147,6 +172,8 @@ protected:
 
     // The master query's SQL and parameters, and the lists' parameters; the frame has repaired the ranges.
     virtual void setParams() = 0;
+    // The party range on the master, the period on the master and both lists.
+    void setRangeAndPeriod();
     // Calculated fields of a row of either list.
     virtual void calcRow(db::DataSet &) {}
 

@@ -63,50 +63,60 @@ void SalesReportsTest::SetUp()
     execute(stock, {{"c", "S3"}, {"n", "Ink"}, {"q", 1}, {"cost", 2}, {"lu", "BTL"}, {"su", "BTL"}});
 }
 
-void SalesReportsTest::post(const std::vector<Document> &documents)
+namespace {
+
+// One side's tables and fields, for posting its documents as its windows post them.
+struct PostingSide
+{
+    std::vector<db::DataSet *> tables;
+    db::Table &header, &returnHeader, &lines, &returnLines, &stock;
+    const char16_t *partyField, *journalField;
+    QString journalPrefix;
+};
+
+void postDocuments(TdmMasterData &module, const PostingSide &side, const std::vector<SalesReportsTest::Document> &documents)
 {
     UnexpectedMessages messages;
     ListPrices prices;
     EntryWindow window;
-    PostingPorts ports(*dm, &messages, &prices, &window);
-    TdmMasterData &m = *dm;
-    const std::vector<db::DataSet *> tables{&m.taInvoice, &m.taInvItem, &m.taSR,        &m.taSRItem, &m.taClient,
-                                            &m.ClientSearch, &m.taTerms, &m.taStock,   &m.StockSearch, &m.taStockJnl,
-                                            &m.taTax,     &m.taCompany, &m.taCurrency, &m.taArJnl,  &m.taLastPrice,
-                                            &m.taArUnpaid, &m.taSoItem};
+    PostingPorts ports(module, &messages, &prices, &window);
     std::vector<db::DataSet *> opened;
-    for (db::DataSet *table : tables)
+    for (db::DataSet *table : side.tables)
         if (!table->active()) {
             table->open();
             opened.push_back(table);
         }
-    for (const Document &document : documents) {
-        db::Table &header = document.isReturn ? dm->taSR : dm->taInvoice;
-        db::Table &line = document.isReturn ? dm->taSRItem : dm->taInvItem;
+    for (const SalesReportsTest::Document &document : documents) {
+        db::Table &header = document.isReturn ? side.returnHeader : side.header;
+        db::Table &line = document.isReturn ? side.returnLines : side.lines;
         window.header = &header;
         window.rate = document.curRate;
         header.append();
         header.field(u"InvoiceNo").setString(document.number);
-        header.field(u"ARJnlNo").setString(QStringLiteral("AR") + document.number);
+        header.field(side.journalField).setString(side.journalPrefix + document.number);
         header.field(u"InvoiceDate").setDate(document.date);
         header.field(u"CurCode").setString(document.curRate == 1 ? QStringLiteral("HKD") : QStringLiteral("USD"));
         header.field(u"CurRate").setFloat(document.curRate);
-        header.field(u"ClientCode").setString(document.client);
+        header.field(side.partyField).setString(document.client);
         header.field(u"Saleman").setString(QStringLiteral("S01"));
         header.field(u"DiscountRate").setFloat(document.discountRate);
         header.field(u"DiscountRate2").setFloat(document.discountRate2);
-        for (const Line &l : document.lines) {
+        for (const SalesReportsTest::Line &l : document.lines) {
             line.append();
             line.field(u"InventoryCode").setString(l.code);
-            line.field(u"InventoryName").setValue(dm->taStock.lookup("StockCode", {l.code}, "EName"));
-            line.field(u"LargeUnit").setValue(dm->taStock.lookup("StockCode", {l.code}, "ELargeUnit"));
-            line.field(u"SmallUnit").setValue(dm->taStock.lookup("StockCode", {l.code}, "ESmallUnit"));
-            const double perLarge = line.field(u"QtyPerLargeUnit").asFloat();
+            if (db::Field *name = line.findField(u"InventoryName"))
+                name->setValue(side.stock.lookup("StockCode", {l.code}, "EName"));
+            line.field(u"LargeUnit").setValue(side.stock.lookup("StockCode", {l.code}, "ELargeUnit"));
+            line.field(u"SmallUnit").setValue(side.stock.lookup("StockCode", {l.code}, "ESmallUnit"));
+            // QtyPerLargeQty on a vendor invoice line, QtyPerLargeUnit elsewhere.
+            const db::Field *looked = line.findField(u"QtyPerLargeQty");
+            const double perLarge = (looked ? looked : &line.field(u"QtyPerLargeUnit"))->asFloat();
             line.field(u"LargeQty").setFloat(l.large);
             line.field(u"SmallQty").setFloat(l.small);
             line.field(u"Qty").setFloat(l.large * perLarge + l.small);
             line.field(u"UnitQty").setFloat(l.large != 0 ? l.large : l.small);
-            line.field(u"Unit").setValue(line.field(l.large != 0 ? u"LargeUnit" : u"SmallUnit").value());
+            if (db::Field *unit = line.findField(u"Unit"))
+                unit->setValue(line.field(l.large != 0 ? u"LargeUnit" : u"SmallUnit").value());
             line.field(u"ForUnitPrice").setFloat(l.price);
             line.field(u"ItemDiscount").setFloat(l.itemDiscount);
             line.post();
@@ -119,6 +129,40 @@ void SalesReportsTest::post(const std::vector<Document> &documents)
     }
     for (db::DataSet *table : opened)
         table->close();
+}
+
+} // namespace
+
+void SalesReportsTest::post(const std::vector<Document> &documents)
+{
+    TdmMasterData &m = *dm;
+    postDocuments(m,
+                  {{&m.taInvoice, &m.taInvItem, &m.taSR, &m.taSRItem, &m.taClient, &m.ClientSearch, &m.taTerms,
+                    &m.taStock, &m.StockSearch, &m.taStockJnl, &m.taTax, &m.taCompany, &m.taCurrency, &m.taArJnl,
+                    &m.taLastPrice, &m.taArUnpaid, &m.taSoItem},
+                   m.taInvoice, m.taSR, m.taInvItem, m.taSRItem, m.taStock, u"ClientCode", u"ARJnlNo",
+                   QStringLiteral("AR")},
+                  documents);
+}
+
+void SalesReportsTest::postPurchases(const std::vector<Document> &documents)
+{
+    if (value(QStringLiteral("SELECT count(*) FROM \"vendor\"")) == QLatin1String("0")) {
+        const QString vendor = QStringLiteral(
+            "INSERT INTO \"vendor\" (\"VendorCode\", \"EName\", \"CurCode\", \"PaymentTerm\", \"PaymentMethod\","
+            " \"PayType\", \"Active\", \"CurrentBal\") VALUES (:c, :n, 'HKD', '30 DAYS', 'CASH', '1', 1, 0)");
+        execute(vendor, {{"c", "V001"}, {"n", "Vale Supplies"}});
+        execute(vendor, {{"c", "W001"}, {"n", "Willow Paper"}});
+        execute(vendor, {{"c", "X001"}, {"n", "Yew Imports"}});
+    }
+    TdmMasterData &m = *dm;
+    postDocuments(m,
+                  {{&m.taPurchase, &m.taPurItem, &m.taVendor, &m.VendorSearch, &m.taTerms, &m.taStock, &m.StockSearch,
+                    &m.taStockJnl, &m.taTax, &m.taCompany, &m.taCurrency, &m.taApJnl, &m.taVLastPrice, &m.taApUnpaid,
+                    &m.taPOItem, &m.taVR, &m.taVrItem},
+                   m.taPurchase, m.taVR, m.taPurItem, m.taVrItem, m.taStock, u"VendorCode", u"APJnlNo",
+                   QStringLiteral("AP")},
+                  documents);
 }
 
 void SalesReportsTest::addStockMovement(const QString &billNo, const QString &reason, const QString &code,

@@ -13,6 +13,7 @@ class SalesReportsTest : public ReportsTest
 protected:
     void SetUp() override;
 
+public:
     struct Line
     {
         QString code;
@@ -24,7 +25,7 @@ protected:
     struct Document
     {
         QString number;
-        QString client;
+        QString client;            // the vendor on a purchase
         QDate date;
         std::vector<Line> lines;
         bool isReturn = false;
@@ -33,7 +34,12 @@ protected:
         double curRate = 1;        // a rate other than 1 bills in USD
         std::optional<std::pair<double, double>> discountAmounts = std::nullopt; // typed over the rates' amounts
     };
+
+protected:
     void post(const std::vector<Document> &documents);
+    // Vendor invoices (isReturn: purchase returns) as the vendor invoice and purchase return windows post
+    // them; the vendors V001 Vale Supplies, W001 Willow Paper, X001 Yew Imports are added on first use.
+    void postPurchases(const std::vector<Document> &documents);
     // A stock movement that is no sale: a purchase, for the item lists.
     void addStockMovement(const QString &billNo, const QString &reason, const QString &code, const QDate &date,
                           double qty);

@@ -252,7 +252,10 @@ TEST_F(FrameTest, DialogTableListsTheThirtyTwoReportsAndOpensOnlyTheBuiltOnes)
                                     "TDlgInvoiceJnl", "TDlgStockJnl", "TDlgStockMove", "TDlgStockAdjustment",
                                     "TDlgStockOutList", "TDlgStockBalance", "TDlgStockPrice", "TDlgStockInformation",
                                     "TDlgApJournal", "TDlgVendorBalance", "TDlgVendorUnpaid", "TDlgVendorInfo",
-                                    "TDlgClientInformation", "TDlgClientLabel"}));
+                                    "TDlgClientInformation", "TDlgClientLabel",
+                                    "TDlgStockPurchase", "TDlgVendorMonthlyPurchase", "TDlgVendorStockMPurchase",
+                                    "TDlgStockVendorMPurchase", "TDlgVendorInvoiceDetail", "TDlgSalesmanSales",
+                                    "TDlgSalesmanCommission"}));
     EXPECT_EQ(reports::findReportDialog(u"TDlgClientAging")->fid, 43000);
     EXPECT_STREQ(reports::findReportDialog(u"TDlgClientAging")->templateBase, "ArAging");
     EXPECT_EQ(reports::findReportDialog(u"TfmInvoice"), nullptr);

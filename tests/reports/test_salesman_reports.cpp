@@ -1,0 +1,157 @@
+// The salesman performance report on invoices and returns posted through the data module: which salesmen
+// and documents it lists, the paid amounts from the open items, and the nets.
+#include "SalesFixture.h"
+
+#include "platform/report/PageModel.h"
+#include "platform/ui/DBDateEdit.h"
+#include "platform/ui/DBLookupCombo.h"
+#include "reports/TDlgSalesmanCommission.h"
+#include "reports/TDlgSalesmanSales.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+
+using namespace reportstest;
+
+namespace {
+
+class SalesmanReportsTest : public SalesReportsTest
+{
+protected:
+    // Sam sells I001 (net 230.85, cost 200, 100 paid) and I004 (no open item) and takes R001 back (5 paid
+    // back); Sue has nothing. I002 has no salesman, I003 one outside the range.
+    void seedSalesmen()
+    {
+        post({{QStringLiteral("I001"), QStringLiteral("A001"), QDate(2026, 3, 5), {{"S1", 2, 3, 120, 10}}, false, 5},
+              {QStringLiteral("I002"), QStringLiteral("B001"), QDate(2026, 3, 10), {{"S1", 0, 5, 10}}},
+              {QStringLiteral("R001"), QStringLiteral("A001"), QDate(2026, 3, 12), {{"S1", 0, 2, 10}}, true},
+              {QStringLiteral("I003"), QStringLiteral("C001"), QDate(2026, 3, 15), {{"S2", 0, 1, 5}}},
+              {QStringLiteral("I004"), QStringLiteral("A001"), QDate(2026, 3, 20), {{"S2", 0, 2, 5}}}});
+        execute(QStringLiteral("INSERT INTO \"staff\" (\"StaffCode\", \"Name\", \"CName\") VALUES ('S01', 'Sam', 'S'),"
+                               " ('S02', 'Sue', 'U')"));
+        execute(QStringLiteral("UPDATE \"invoice\" SET \"Saleman\" = '' WHERE \"InvoiceNo\" = 'I002'"));
+        execute(QStringLiteral("UPDATE \"invoice\" SET \"Saleman\" = 'X99' WHERE \"InvoiceNo\" = 'I003'"));
+        execute(QStringLiteral("UPDATE \"invoice\" SET \"TotalCost\" = 200 WHERE \"InvoiceNo\" = 'I001'"));
+        execute(QStringLiteral("UPDATE \"arunpay\" SET \"Paid\" = 100 WHERE \"InvoiceNo\" = 'I001'"));
+        execute(QStringLiteral("UPDATE \"arunpay\" SET \"Paid\" = 5 WHERE \"InvoiceNo\" = 'R001'"));
+        execute(QStringLiteral("DELETE FROM \"arunpay\" WHERE \"InvoiceNo\" = 'I004'"));
+    }
+};
+
+} // namespace
+
+TEST_F(SalesmanReportsTest, PerformanceListsEverySalesmanOfTheRangeWithPaidAmountsFromTheOpenItems)
+{
+    seedSalesmen();
+    TDlgSalesmanSales dialog(context());
+    dialog.FormShow();
+    dialog.ppReport1.printDateTime = printTime;
+    dialog.wwDBDTFromDate->setDate(QDate(2026, 3, 1));
+    dialog.wwDBDTToDate->setDate(QDate(2026, 3, 31));
+    dialog.BitBtnPreviewClick();
+    ASSERT_FALSE(runner.runs.empty());
+    const report::PageModel &pages = lastPages();
+    // Sue has no documents: she prints with empty lists and zero sub-totals.
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextGroupCode")), QStringList({"S01", "S02"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextGroupName")), QStringList({"Sam", "Sue"}));
+    // The documents without a salesman or with one outside the range are in no group.
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextInvoiceNo")), QStringList({"I001", "I004"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextSrInvoiceNo")), QStringList({"R001"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextNetAmount")), QStringList({"230.85", "10.00"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextNetProfit")).value(0), QStringLiteral("30.85"));
+    // I004 has no open item: no paid amount shows. The return shows its paid amount negated.
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextPaid")), QStringList({"100.00"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextSrPaid")), QStringList({"(5.00)"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppVariableGroupPaid")), QStringList({"105.00", "0.00"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppVariableGroupNetAmount")), QStringList({"220.85", "0.00"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppVariableNetPaid")), QStringList({"105.00"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppLabelListReturn")).value(0), QStringLiteral("Sales Retrun"));
+    // The caption carries the salesman range only.
+    EXPECT_EQ(pages.texts(QStringLiteral("ppLabelPrintRange")), QStringList({"S01 - S02"}));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Print Salesman Performance Analysis Report"));
+    EXPECT_EQ(dialog.info().fid, 75000);
+    EXPECT_EQ(dialog.templateFileName(), QStringLiteral("EStSales.RTM"));
+    EXPECT_EQ(dialog.ppReport1.page.documentName, QStringLiteral("Salesman Performance Analysis Report"));
+    EXPECT_EQ(dialog.ppReport1.page.paperMm, report::PageSetup::letter().paperMm);
+    EXPECT_TRUE(matchesGolden(pages, QStringLiteral("salesman-sales")));
+
+    // The list copies From into To whenever it closes.
+    dialog.wwDBLCFrom->setText(QStringLiteral("S02"));
+    dialog.wwDBLCFrom->closeUp(false);
+    EXPECT_EQ(dialog.wwDBLCTo->text(), QStringLiteral("S02"));
+    dialog.done(0);
+}
+
+TEST_F(SalesmanReportsTest, CommissionAtTheTypedRateOnEachBase)
+{
+    post({{QStringLiteral("I100"), QStringLiteral("A001"), QDate(2026, 3, 5), {{"S2", 0, 1, 5}}},
+          {QStringLiteral("R100"), QStringLiteral("A001"), QDate(2026, 3, 6), {{"S2", 0, 1, 5}}, true}});
+    execute(QStringLiteral("INSERT INTO \"staff\" (\"StaffCode\", \"Name\") VALUES ('S01', 'Sam')"));
+    for (const char *table : {"invoice", "sr"})
+        execute(QStringLiteral("UPDATE \"%1\" SET \"ItemTotal\" = 1000, \"DiscountAmount\" = 0, \"DiscountAmount2\" = 0,"
+                               " \"TotalCost\" = 800").arg(QLatin1String(table)));
+    TDlgSalesmanCommission dialog(context());
+    dialog.FormShow();
+    dialog.ppReport1.printDateTime = printTime;
+    dialog.wwDBDTFromDate->setDate(QDate(2026, 3, 1));
+    dialog.wwDBDTToDate->setDate(QDate(2026, 3, 31));
+    EXPECT_EQ(dialog.EditRate->text(), QStringLiteral("0"));
+    EXPECT_EQ(dialog.cbComBase->currentText(), QStringLiteral("base on Invoice Amount"));
+    auto run = [&]() -> const report::PageModel & {
+        dialog.BitBtnPreviewClick();
+        return lastPages();
+    };
+    EXPECT_EQ(run().texts(QStringLiteral("ppVariableInvoiceCommission")), QStringList({"0.00"}));
+
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const struct
+    {
+        const char *rate;
+        int base;
+        const char *commission;
+    } cases[] = {{"5", 0, "50.00"}, {"5", 1, "10.00"}, {"5", 2, "40.00"}, {"5.", 1, "10.00"}, {"5.5", 0, "55.00"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rate);
+        dialog.EditRate->setText(QLatin1String(c.rate));
+        dialog.cbComBase->setCurrentIndex(c.base);
+        const report::PageModel &pages = run();
+        EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextCommission")), QStringList({c.commission}));
+        // The return shows its own commission; it is subtracted in the totals.
+        EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextSrCommission")), QStringList({c.commission}));
+        EXPECT_EQ(pages.texts(QStringLiteral("ppVariableGroupCommission")), QStringList({"0.00"}));
+        EXPECT_EQ(pages.texts(QStringLiteral("ppVariableNetCommission")), QStringList({"0.00"}));
+    }
+    QLocale::setDefault(before);
+    dialog.EditRate->setText(QStringLiteral("5"));
+    dialog.cbComBase->setCurrentIndex(1);
+    const report::PageModel &pages = run();
+    EXPECT_EQ(pages.texts(QStringLiteral("ppLabelCommissionRate")), QStringList({"5% base on Gross Profit"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppLabelRateCaption")), QStringList({"Commission Rate:"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppLabelListReturn")).value(0), QStringLiteral("Sales Return Invoice"));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppLabelPrintRange")), QStringList({"S01 - S01; 01/03/2026 - 31/03/2026"}));
+    EXPECT_TRUE(matchesGolden(pages, QStringLiteral("salesman-commission")));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Print Salesman Commission  Report"));
+    EXPECT_EQ(dialog.info().fid, 76000);
+    EXPECT_EQ(dialog.templateFileName(), QStringLiteral("EStCOM.RTM"));
+    EXPECT_EQ(dialog.ppReport1.page.documentName, QStringLiteral("Salesman Commission Report"));
+
+    // An emptied rate is refused before any query opens; the buttons are enabled again.
+    for (db::DataSet *ds : std::initializer_list<db::DataSet *>{&dialog.quReturns, &dialog.quDocuments, &dialog.taName,
+                                                                 &dialog.quMaster})
+        ds->close();
+    const size_t runs = runner.runs.size();
+    dialog.EditRate->setText({});
+    dialog.BitBtnPreviewClick();
+    ASSERT_EQ(exceptions.errors.size(), 1);
+    EXPECT_TRUE(exceptions.errors[0].contains(QLatin1String("Commission Rate:")));
+    exceptions.errors.clear();
+    EXPECT_EQ(runner.runs.size(), runs);
+    EXPECT_FALSE(dialog.quMaster.active());
+    EXPECT_FALSE(dialog.quDocuments.active());
+    for (QPushButton *button : {dialog.BitBtnPreview, dialog.BitBtnPrint, dialog.BitBtnCancel})
+        EXPECT_TRUE(button->isEnabled());
+    dialog.done(0);
+}
