@@ -102,6 +102,33 @@ double localBalanceMove(double balance, double curRate)
     return cents(balance * curRate);
 }
 
+namespace {
+
+Scaled directed(int sign, Scaled amount) { return sign < 0 ? -amount : amount; }
+
+OpenItemAmounts withBase(const OpenItemSource& doc, Scaled foreignItemTotal, Scaled itemTotal)
+{
+    const Scaled owed = directed(doc.sign, Scaled(localBalanceMove(doc.balance, doc.curRate)));
+    return {foreignItemTotal, itemTotal, itemTotal - owed, directed(doc.sign, Scaled(doc.deposit))};
+}
+
+}  // namespace
+
+OpenItemAmounts salesOpenItem(const OpenItemSource& doc)
+{
+    const Scaled afterDiscount =
+        directed(doc.sign, Scaled(doc.foreignItemTotal) - Scaled(doc.discountAmount) - Scaled(doc.discountAmount2));
+    return withBase(doc, afterDiscount, Scaled(cents(doc.curRate * afterDiscount.toDouble())));
+}
+
+OpenItemAmounts purchaseOpenItem(const OpenItemSource& doc)
+{
+    const Scaled afterDiscount = Scaled(doc.foreignItemTotal) - Scaled(doc.discountAmount) - Scaled(doc.discountAmount2);
+    const Scaled itemTotal(
+        cents(doc.itemTotal - doc.curRate * doc.discountAmount - doc.curRate * doc.discountAmount2));
+    return withBase(doc, directed(doc.sign, afterDiscount), directed(doc.sign, itemTotal));
+}
+
 double containedTax(double base, std::span<const double> ratesPercent, bool accumulation)
 {
     double tax = 0;

@@ -3,6 +3,8 @@
 // Money follows the one Cents rounding and the scaled form; no dataset or widget here.
 #pragma once
 
+#include "platform/money/Scaled.h"
+
 #include <QString>
 
 #include <exception>
@@ -60,6 +62,24 @@ SalesHeaderFigures salesHeaderFigures(const SalesHeaderInput& in);
 
 // The local amount a document moves its customer's balance by: Cents(Balance x CurRate).
 double localBalanceMove(double balance, double curRate);
+
+// A posted document's header as its open item reads it. `sign` is -1 for a document that credits the
+// party (a return), 1 otherwise.
+struct OpenItemSource {
+    double foreignItemTotal = 0, itemTotal = 0, discountAmount = 0, discountAmount2 = 0;
+    double balance = 0, deposit = 0, curRate = 0;
+    int sign = 1;
+};
+// An open item's totals and its base: the paid amounts the document itself gives it before any receipt
+// or payment is allocated. The local base is the part of the total its balance move leaves unowed, so
+// the open item and the party's balance agree at any rate; the foreign base is the deposit.
+struct OpenItemAmounts {
+    money::Scaled foreignItemTotal, itemTotal, paid, forPaid;
+};
+// A sales document: the local total is the rate times the foreign total after both discounts.
+OpenItemAmounts salesOpenItem(const OpenItemSource& doc);
+// A purchase document: the local total is the header's local item total less both discounts at the rate.
+OpenItemAmounts purchaseOpenItem(const OpenItemSource& doc);
 
 // The tax contained in an amount for tax type "C", over the tax rates in code order (percent);
 // not rounded.

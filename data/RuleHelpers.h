@@ -58,6 +58,13 @@ inline void setIfChanged(db::DataSet& ds, QStringView field, double value)
         f.setFloat(value);
 }
 
+// A document header's amounts as its open item reads them.
+inline data::OpenItemSource openItemSource(const db::DataSet& h, int sign)
+{
+    return {num(h, u"ForeignItemTotal"), num(h, u"ItemTotal"), num(h, u"DiscountAmount"), num(h, u"DiscountAmount2"),
+            num(h, u"Balance"), num(h, u"Deposit"), num(h, u"CurRate"), sign};
+}
+
 }  // namespace rules
 
 // The fields of a sales line that its calculated fields and the line walks read, found once: the grid

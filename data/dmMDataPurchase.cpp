@@ -445,16 +445,10 @@ void TdmMasterData::deletePayablesJournal(db::DataSet& h)
 
 void TdmMasterData::postPayablesOpenItem(db::DataSet& h, const PayablesPolicy& policy)
 {
-    const double rate = num(h, u"CurRate");
     auto sign = [&policy](Scaled v) { return policy.sign < 0 ? -v : v; };
-    const Scaled afterDiscount =
-        Scaled(num(h, u"ForeignItemTotal")) - Scaled(num(h, u"DiscountAmount")) - Scaled(num(h, u"DiscountAmount2"));
-    const Scaled itemTotal = sign(
-        Scaled(money::cents(num(h, u"ItemTotal") - rate * num(h, u"DiscountAmount") - rate * num(h, u"DiscountAmount2"))));
-    // The outstanding local amount is exactly what the balance moves by, at any rate.
-    const Scaled owed = sign(Scaled(data::localBalanceMove(num(h, u"Balance"), rate)));
-    Scaled paid = itemTotal - owed;
-    Scaled forPaid = sign(Scaled(num(h, u"Deposit")));
+    const data::OpenItemAmounts item = data::purchaseOpenItem(openItemSource(h, policy.sign));
+    Scaled paid = item.paid;
+    Scaled forPaid = item.forPaid;
     const QVariant invoice = h.field(u"InvoiceNo").value();
     if (taApUnpaid.findKey({invoice})) {
         if (!OldVendorCode.isEmpty()) {
@@ -472,12 +466,12 @@ void TdmMasterData::postPayablesOpenItem(db::DataSet& h, const PayablesPolicy& p
     taApUnpaid.field(u"InvoiceDate").setValue(h.field(u"InvoiceDate").value());
     taApUnpaid.field(u"VendorCode").setValue(h.field(u"VendorCode").value());
     taApUnpaid.field(u"DueDate").setValue(h.field(u"DueDate").value());
-    taApUnpaid.field(u"ForeignItemTotal").setFloat(sign(afterDiscount).toDouble());
-    taApUnpaid.field(u"ItemTotal").setFloat(itemTotal.toDouble());
+    taApUnpaid.field(u"ForeignItemTotal").setFloat(item.foreignItemTotal.toDouble());
+    taApUnpaid.field(u"ItemTotal").setFloat(item.itemTotal.toDouble());
     taApUnpaid.field(u"Paid").setFloat(paid.toDouble());
     taApUnpaid.field(u"ForPaid").setFloat(forPaid.toDouble());
     taApUnpaid.field(u"CurCode").setValue(h.field(u"CurCode").value());
-    taApUnpaid.field(u"CurRate").setFloat(rate);
+    taApUnpaid.field(u"CurRate").setFloat(num(h, u"CurRate"));
     taApUnpaid.field(u"Type").setString(QString::fromLatin1(policy.openItemType));
     taApUnpaid.post();
 }

@@ -136,14 +136,9 @@ void TdmMasterData::deleteReceivablesJournal(const SalesDocumentPolicy& p)
 void TdmMasterData::postReceivablesOpenItem(const SalesDocumentPolicy& p)
 {
     db::DataSet& h = salesHeader(p);
-    const double rate = num(h, u"CurRate");
-    const Scaled afterDiscount = directed(
-        p.sign, Scaled(num(h, u"ForeignItemTotal")) - Scaled(num(h, u"DiscountAmount")) - Scaled(num(h, u"DiscountAmount2")));
-    const Scaled itemTotal(money::cents(rate * afterDiscount.toDouble()));
-    // The outstanding local amount is exactly what the balance moves by, at any rate.
-    const Scaled owed = directed(p.sign, Scaled(data::localBalanceMove(num(h, u"Balance"), rate)));
-    Scaled paid = itemTotal - owed;
-    Scaled forPaid = directed(p.sign, Scaled(num(h, u"Deposit")));
+    const data::OpenItemAmounts item = data::salesOpenItem(openItemSource(h, p.sign));
+    Scaled paid = item.paid;
+    Scaled forPaid = item.forPaid;
     const QVariant invoice = h.field(u"InvoiceNo").value();
     const bool reposted = !OldClientCode.isEmpty();
     if (taArUnpaid.findKey({invoice})) {
@@ -162,12 +157,12 @@ void TdmMasterData::postReceivablesOpenItem(const SalesDocumentPolicy& p)
     taArUnpaid.field(u"InvoiceDate").setValue(h.field(u"InvoiceDate").value());
     taArUnpaid.field(u"ClientCode").setValue(h.field(u"ClientCode").value());
     taArUnpaid.field(u"DueDate").setValue(h.field(u"DueDate").value());
-    taArUnpaid.field(u"ForeignItemTotal").setFloat(afterDiscount.toDouble());
-    taArUnpaid.field(u"ItemTotal").setFloat(itemTotal.toDouble());
+    taArUnpaid.field(u"ForeignItemTotal").setFloat(item.foreignItemTotal.toDouble());
+    taArUnpaid.field(u"ItemTotal").setFloat(item.itemTotal.toDouble());
     taArUnpaid.field(u"Paid").setFloat(paid.toDouble());
     taArUnpaid.field(u"ForPaid").setFloat(forPaid.toDouble());
     taArUnpaid.field(u"CurCode").setValue(h.field(u"CurCode").value());
-    taArUnpaid.field(u"CurRate").setFloat(rate);
+    taArUnpaid.field(u"CurRate").setFloat(num(h, u"CurRate"));
     taArUnpaid.field(u"Type").setString(QString::fromLatin1(p.openItemType));
     taArUnpaid.post();
 }

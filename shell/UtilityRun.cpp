@@ -11,6 +11,11 @@ bool UtilityRun::run(const std::function<void()>& utility)
         ui::messages().warning(LANG_KEY("MoreUser"));
         return false;
     }
+    if (database_.dataSetWithUnsavedWork()) {
+        database_.releaseSoleUser();
+        ui::messages().warning(LANG_KEY("UnsavedWork"));
+        return false;
+    }
     struct Release {
         UtilityRun* run;
         ~Release()
@@ -38,3 +43,7 @@ void UtilityRun::reopenUserTables()
     if (!CurrentUserID.isEmpty())
         users_.locate(QStringLiteral("USERID"), {CurrentUserID}, true);
 }
+
+UtilityRun::BulkWork::BulkWork() : cursor_(ui::crBusy) { BulkUpdate = true; }
+
+UtilityRun::BulkWork::~BulkWork() { BulkUpdate = false; }

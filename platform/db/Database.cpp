@@ -430,6 +430,14 @@ void Database::unregisterDataSet(DataSet* ds)
     dataSets_.erase(std::remove(dataSets_.begin(), dataSets_.end(), ds), dataSets_.end());
 }
 
+DataSet* Database::dataSetWithUnsavedWork() const
+{
+    for (DataSet* ds : dataSets_)
+        if (ds->state() == State::Edit || ds->state() == State::Insert || ds->updatesPending())
+            return ds;
+    return nullptr;
+}
+
 void Database::closeDataSets()
 {
     const auto sets = dataSets_;

@@ -79,6 +79,9 @@ public:
 
     // --- datasets ---
     void closeDataSets();                         // every open dataset on this database
+    // The first dataset that closing would lose work of: in edit or insert, or holding cached changes
+    // not yet applied; nullptr when there is none.
+    DataSet* dataSetWithUnsavedWork() const;
     // One transaction: apply each log in order, commit durably, then forget every log and re-read the
     // views. On any error before the commit the transaction is rolled back, every log is left as it was
     // and the error is raised again. After the commit the save stands: an error while re-reading (a

@@ -66,3 +66,27 @@ TEST_F(ShellTest, StartUpUpgradeRefusesWhileAnotherCopyIsConnected) {
     database.connect();
     EXPECT_EQ(data::readDataVersion(database), QStringLiteral("2.90"));
 }
+
+TEST_F(ShellTest, UtilityRefusesWhileAWindowHoldsUnsavedWork) {
+    prepareDataFolder(dataFolder(), QStringLiteral("2.91"));
+    ProgramSetup& s = makeSetup({dataFolder()});
+    TMainForm form(s.context());
+    expectLogon(QStringLiteral("SUPERVISOR"), kTestPassword);
+    ASSERT_TRUE(form.FormShow());
+
+    db::Table& clients = s.dataModule.taClient;
+    clients.open();
+    clients.append();
+    clients.field(u"ClientCode").setString(QStringLiteral("C1"));
+    messages.expect(QStringLiteral("UnsavedWork"));
+    form.openFunction(*findMenuCommand(u"BackupData1"));
+    // Nothing was closed and nothing lost; the lock went back.
+    EXPECT_EQ(clients.state(), db::State::Insert);
+    EXPECT_EQ(clients.field(u"ClientCode").asString(), QStringLiteral("C1"));
+    EXPECT_FALSE(s.dataModule.dsOndrel.holdsSoleUser());
+
+    clients.cancel();
+    modals.expect(QStringLiteral("fmBackup"), [](QDialog&) {});
+    form.openFunction(*findMenuCommand(u"BackupData1"));
+    EXPECT_FALSE(clients.active());
+}
