@@ -56,7 +56,7 @@ QPushButton* button(QWidget* parent, const char* name)
 }  // namespace
 
 TfmBackup::TfmBackup(db::Database& database, const QString& programFolder, QWidget* owner)
-    : QDialog(owner), CBDrive(new QComboBox(this)), BitBtnFolder(button(this, "BitBtnFolder")),
+    : GuardedDialog(owner), CBDrive(new QComboBox(this)), BitBtnFolder(button(this, "BitBtnFolder")),
       LabelDrive(new QLabel(this)), LabelFile(new QLabel(this)), ProgressBar1(new QProgressBar(this)),
       BitBtnOk(button(this, "BitBtnOk")), BitBtnAbort(button(this, "BitBtnAbort")), BitBtnExit(button(this, "BitBtnExit")),
       database_(database), programFolder_(programFolder)
@@ -130,7 +130,7 @@ void TfmBackup::FormShow()
 
 void TfmBackup::SetIdleButtons()
 {
-    running_ = false;
+    setRunning(false);
     BitBtnOk->setEnabled(true);
     BitBtnExit->setEnabled(true);
     BitBtnAbort->setEnabled(false);
@@ -140,7 +140,7 @@ void TfmBackup::SetIdleButtons()
 
 void TfmBackup::SetBusyButtons()
 {
-    running_ = true;
+    setRunning(true);
     BitBtnOk->setEnabled(false);
     BitBtnExit->setEnabled(false);
     BitBtnAbort->setEnabled(true);
@@ -258,31 +258,6 @@ void TfmBackup::BitBtnAbortClick()
 void TfmBackup::BitBtnExitClick()
 {
     close();
-}
-
-void TfmBackup::done(int result)
-{
-    if (running_)
-        return;   // the run ends first; Abort stops it
-    QDialog::done(result);
-}
-
-void TfmBackup::closeEvent(QCloseEvent* event)
-{
-    if (running_) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void TfmBackup::keyPressEvent(QKeyEvent* event)
-{
-    if (running_ && event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TfmBackup::changeEvent(QEvent* event)

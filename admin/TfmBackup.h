@@ -7,7 +7,8 @@
 #include "platform/lang/Key.h"
 #include "platform/sys/Archive.h"
 
-#include <QDialog>
+#include "platform/ui/GuardedDialog.h"
+
 
 class QComboBox;
 class QLabel;
@@ -18,7 +19,7 @@ namespace db {
 class Database;
 }
 
-class TfmBackup final : public QDialog {
+class TfmBackup final : public ui::GuardedDialog {
     Q_OBJECT
 public:
     // `programFolder` holds Tolvane.ini with the archive password.
@@ -42,16 +43,12 @@ public:
     void SetIdleButtons();
     void SetBusyButtons();
 
-    bool running() const { return running_; }
-    void done(int result) override;
 
     // The folders offered: mounted removable volumes, then the folder last used.
     static QStringList offeredFolders();
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -65,6 +62,5 @@ private:
 
     db::Database& database_;
     QString programFolder_;
-    bool running_ = false;
     bool abortRequested_ = false;
 };

@@ -43,7 +43,7 @@ QString messageOf(const std::exception& error)
 }  // namespace
 
 TfmPack::TfmPack(db::Database& database, const QString& programFolder, QWidget* owner)
-    : QDialog(owner), LabelTables(new QLabel(this)), ListBoxTables(new QListWidget(this)), ListBoxStatus(new QListWidget(this)),
+    : GuardedDialog(owner), LabelTables(new QLabel(this)), ListBoxTables(new QListWidget(this)), ListBoxStatus(new QListWidget(this)),
       ButtonVerifyOnly(button(this, "ButtonVerifyOnly")), ButtonFixAll(button(this, "ButtonFixAll")),
       ButtonSaveLog(button(this, "ButtonSaveLog")), ButtonClose(button(this, "ButtonClose")), database_(database),
       definitionFile_(QDir(programFolder).filePath(QStringLiteral("Createdb.txt"))), status_(new TfmStatus(this))
@@ -178,7 +178,7 @@ TableCheckEvents TfmPack::events()
 
 void TfmPack::startRun(bool verifyCaptionRed)
 {
-    running_ = true;
+    setRunning(true);
     for (QPushButton* b : {ButtonVerifyOnly, ButtonFixAll, ButtonSaveLog, ButtonClose})
         b->setEnabled(false);
     ListBoxStatus->setFocus();
@@ -197,7 +197,7 @@ void TfmPack::endRun()
     status_->hide();
     for (QPushButton* b : {ButtonVerifyOnly, ButtonFixAll, ButtonSaveLog, ButtonClose})
         b->setEnabled(true);
-    running_ = false;
+    setRunning(false);
 }
 
 void TfmPack::ButtonVerifyOnlyClick()
@@ -313,29 +313,17 @@ QStringList TfmPack::logLines() const
 
 void TfmPack::done(int result)
 {
-    if (running_)
+    if (running())
         return;   // the run ends first
     FormClose();
-    QDialog::done(result);
+    GuardedDialog::done(result);
 }
 
 void TfmPack::closeEvent(QCloseEvent* event)
 {
-    if (running_) {
-        event->ignore();
-        return;
-    }
-    FormClose();
-    QDialog::closeEvent(event);
-}
-
-void TfmPack::keyPressEvent(QKeyEvent* event)
-{
-    if (running_ && event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!running())
+        FormClose();
+    GuardedDialog::closeEvent(event);
 }
 
 void TfmPack::changeEvent(QEvent* event)

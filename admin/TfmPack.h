@@ -3,7 +3,8 @@
 // run that can be saved as a text file. While a run is under way the window cannot be closed.
 #pragma once
 
-#include <QDialog>
+#include "platform/ui/GuardedDialog.h"
+
 #include <memory>
 
 class QLabel;
@@ -17,7 +18,7 @@ namespace db {
 class Database;
 }
 
-class TfmPack final : public QDialog {
+class TfmPack final : public ui::GuardedDialog {
     Q_OBJECT
 public:
     // `programFolder` holds Createdb.txt, which spells the tables' names.
@@ -46,13 +47,11 @@ public:
     void ShowTableStats(TableCheck& utility, const QString& table);
 
     QStringList logLines() const;
-    bool running() const { return running_; }
     void done(int result) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -67,5 +66,4 @@ private:
     TfmStatus* status_;
     int handled_ = 0;              // tables handled in the current run, for "n of m"
     bool rebuildPhaseShown_ = false;
-    bool running_ = false;
 };
