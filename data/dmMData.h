@@ -26,6 +26,10 @@
 #include <optional>
 #include <vector>
 
+namespace data {
+struct OpenItemAmounts;
+}
+
 // The values the document rules save when an edit begins and use at the post. All document windows are
 // modal, so one set serves whichever document is open; when each is set and cleared is part of the rules.
 struct TdmMasterDataSavedValues {
@@ -672,6 +676,16 @@ private:
     void postPayablesJournal(db::DataSet& header, const PayablesPolicy& policy);
     void deletePayablesJournal(db::DataSet& header);
     void postPayablesOpenItem(db::DataSet& header, const PayablesPolicy& policy);
+    // A posted document's open item, on either side. Posted again, the item keeps what was allocated to
+    // it and only the document's own part (OldLocalBalance, OldDeposit) is replaced.
+    struct OpenItemSide {
+        int sign;
+        bool reposted;
+        QStringView journalField, partyField;
+        const char* type;
+    };
+    void writeOpenItem(db::DataSet& unpaid, db::DataSet& header, const data::OpenItemAmounts& item,
+                       const OpenItemSide& side);
     void deletePayablesOpenItem(db::DataSet& header);
     void postVendorBalance(db::DataSet& header, int sign);
     void reverseVendorBalance(db::DataSet& header, int sign);   // "NoVendor" when the vendor is missing

@@ -445,35 +445,8 @@ void TdmMasterData::deletePayablesJournal(db::DataSet& h)
 
 void TdmMasterData::postPayablesOpenItem(db::DataSet& h, const PayablesPolicy& policy)
 {
-    auto sign = [&policy](Scaled v) { return policy.sign < 0 ? -v : v; };
-    const data::OpenItemAmounts item = data::purchaseOpenItem(openItemSource(h, policy.sign));
-    Scaled paid = item.paid;
-    Scaled forPaid = item.forPaid;
-    const QVariant invoice = h.field(u"InvoiceNo").value();
-    if (taApUnpaid.findKey({invoice})) {
-        if (!OldVendorCode.isEmpty()) {
-            // Payments allocated to the item stay in its paid amounts; only its own deposit part changes.
-            paid += Scaled(num(taApUnpaid, u"Paid")) - (Scaled(num(taApUnpaid, u"ItemTotal")) - sign(OldLocalBalance));
-            forPaid += Scaled(num(taApUnpaid, u"ForPaid")) - sign(OldDeposit);
-        }
-        taApUnpaid.edit();
-    } else {
-        taApUnpaid.append();
-        taApUnpaid.field(u"InvoiceNo").setValue(invoice);
-    }
-    taApUnpaid.field(u"JnlNo").setValue(h.field(u"APJnlNo").value());
-    taApUnpaid.field(u"JnlDate").setValue(h.field(u"InvoiceDate").value());
-    taApUnpaid.field(u"InvoiceDate").setValue(h.field(u"InvoiceDate").value());
-    taApUnpaid.field(u"VendorCode").setValue(h.field(u"VendorCode").value());
-    taApUnpaid.field(u"DueDate").setValue(h.field(u"DueDate").value());
-    taApUnpaid.field(u"ForeignItemTotal").setFloat(item.foreignItemTotal.toDouble());
-    taApUnpaid.field(u"ItemTotal").setFloat(item.itemTotal.toDouble());
-    taApUnpaid.field(u"Paid").setFloat(paid.toDouble());
-    taApUnpaid.field(u"ForPaid").setFloat(forPaid.toDouble());
-    taApUnpaid.field(u"CurCode").setValue(h.field(u"CurCode").value());
-    taApUnpaid.field(u"CurRate").setFloat(num(h, u"CurRate"));
-    taApUnpaid.field(u"Type").setString(QString::fromLatin1(policy.openItemType));
-    taApUnpaid.post();
+    writeOpenItem(taApUnpaid, h, data::purchaseOpenItem(openItemSource(h, policy.sign)),
+                  {policy.sign, !OldVendorCode.isEmpty(), u"APJnlNo", u"VendorCode", policy.openItemType});
 }
 
 void TdmMasterData::deletePayablesOpenItem(db::DataSet& h)

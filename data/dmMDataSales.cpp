@@ -136,35 +136,40 @@ void TdmMasterData::deleteReceivablesJournal(const SalesDocumentPolicy& p)
 void TdmMasterData::postReceivablesOpenItem(const SalesDocumentPolicy& p)
 {
     db::DataSet& h = salesHeader(p);
-    const data::OpenItemAmounts item = data::salesOpenItem(openItemSource(h, p.sign));
+    writeOpenItem(taArUnpaid, h, data::salesOpenItem(openItemSource(h, p.sign)),
+                  {p.sign, !OldClientCode.isEmpty(), u"ARJnlNo", u"ClientCode", p.openItemType});
+}
+
+void TdmMasterData::writeOpenItem(db::DataSet& unpaid, db::DataSet& h, const data::OpenItemAmounts& item,
+                                  const OpenItemSide& side)
+{
     Scaled paid = item.paid;
     Scaled forPaid = item.forPaid;
     const QVariant invoice = h.field(u"InvoiceNo").value();
-    const bool reposted = !OldClientCode.isEmpty();
-    if (taArUnpaid.findKey({invoice})) {
-        if (reposted) {
-            // Receipts allocated to the document stay in its paid amounts; only its own deposit part changes.
-            paid += Scaled(num(taArUnpaid, u"Paid")) - (Scaled(num(taArUnpaid, u"ItemTotal")) - directed(p.sign, OldLocalBalance));
-            forPaid += Scaled(num(taArUnpaid, u"ForPaid")) - directed(p.sign, OldDeposit);
+    if (unpaid.findKey({invoice})) {
+        if (side.reposted) {
+            // What was allocated to the document stays in its paid amounts; only its own part changes.
+            paid += Scaled(num(unpaid, u"Paid")) - (Scaled(num(unpaid, u"ItemTotal")) - directed(side.sign, OldLocalBalance));
+            forPaid += Scaled(num(unpaid, u"ForPaid")) - directed(side.sign, OldDeposit);
         }
-        taArUnpaid.edit();
+        unpaid.edit();
     } else {
-        taArUnpaid.append();
-        taArUnpaid.field(u"InvoiceNo").setValue(invoice);
+        unpaid.append();
+        unpaid.field(u"InvoiceNo").setValue(invoice);
     }
-    taArUnpaid.field(u"JnlNo").setValue(h.field(u"ARJnlNo").value());
-    taArUnpaid.field(u"JnlDate").setValue(h.field(u"InvoiceDate").value());
-    taArUnpaid.field(u"InvoiceDate").setValue(h.field(u"InvoiceDate").value());
-    taArUnpaid.field(u"ClientCode").setValue(h.field(u"ClientCode").value());
-    taArUnpaid.field(u"DueDate").setValue(h.field(u"DueDate").value());
-    taArUnpaid.field(u"ForeignItemTotal").setFloat(item.foreignItemTotal.toDouble());
-    taArUnpaid.field(u"ItemTotal").setFloat(item.itemTotal.toDouble());
-    taArUnpaid.field(u"Paid").setFloat(paid.toDouble());
-    taArUnpaid.field(u"ForPaid").setFloat(forPaid.toDouble());
-    taArUnpaid.field(u"CurCode").setValue(h.field(u"CurCode").value());
-    taArUnpaid.field(u"CurRate").setFloat(num(h, u"CurRate"));
-    taArUnpaid.field(u"Type").setString(QString::fromLatin1(p.openItemType));
-    taArUnpaid.post();
+    unpaid.field(u"JnlNo").setValue(h.field(side.journalField).value());
+    unpaid.field(u"JnlDate").setValue(h.field(u"InvoiceDate").value());
+    unpaid.field(u"InvoiceDate").setValue(h.field(u"InvoiceDate").value());
+    unpaid.field(side.partyField).setValue(h.field(side.partyField).value());
+    unpaid.field(u"DueDate").setValue(h.field(u"DueDate").value());
+    unpaid.field(u"ForeignItemTotal").setFloat(item.foreignItemTotal.toDouble());
+    unpaid.field(u"ItemTotal").setFloat(item.itemTotal.toDouble());
+    unpaid.field(u"Paid").setFloat(paid.toDouble());
+    unpaid.field(u"ForPaid").setFloat(forPaid.toDouble());
+    unpaid.field(u"CurCode").setValue(h.field(u"CurCode").value());
+    unpaid.field(u"CurRate").setFloat(num(h, u"CurRate"));
+    unpaid.field(u"Type").setString(QString::fromLatin1(side.type));
+    unpaid.post();
 }
 
 void TdmMasterData::deleteReceivablesOpenItem(const SalesDocumentPolicy& p)
