@@ -67,6 +67,26 @@ protected:
         double amount;
     };
     void postInvoices(const std::vector<PostedInvoice> &invoices);
+
+public:
+    // Receipts entered through the data module as the receipt window enters them: the header with its
+    // customer, cheque and memo, then one line per allocation, each choosing its open item (its figures
+    // copied) and typing the payment; then the header saved. Writes the receipt's journal row, its
+    // allocation rows, the open items' paid amounts and the customer's balance.
+    struct PostedReceipt
+    {
+        QString jnlNo;
+        QString client;
+        QDate date;
+        QString chequeNo;
+        QString memo;
+        std::vector<std::pair<QString, double>> allocations; // invoice number, payment
+    };
+
+protected:
+    void postReceipts(const std::vector<PostedReceipt> &receipts);
+    // Vendor payments the same way, `client` naming the vendor.
+    void postVendorPayments(const std::vector<PostedReceipt> &payments);
 };
 
 // The data module's posting ports replaced while a test posts documents, put back afterwards.
