@@ -3,6 +3,10 @@
 #include "tests/support/GoldenFile.h"
 
 #include "data/DataModulePorts.h"
+#include "platform/ui/LayoutReview.h"
+#include "reports/ReportDialog.h"
+
+#include <QApplication>
 
 #include <QProcess>
 
@@ -273,6 +277,35 @@ PostingPorts::~PostingPorts()
     m_module.messages = m_messages;
     m_module.unitPrice = m_unitPrice;
     m_module.documentWindow = m_window;
+}
+
+void expectScreenshotsInEveryLanguage(const std::function<std::unique_ptr<reports::ReportDialog>()> &make,
+                                      const QString &name, const std::function<void(reports::ReportDialog &)> &check)
+{
+    const QByteArray folder = qgetenv("TOLVANE_SCREENSHOT_DIR");
+    for (lang::Language language : lang::allLanguages) {
+        lang::translator().setLanguage(language);
+        const QString tag = lang::languageTag(language);
+        SCOPED_TRACE(tag.toStdString());
+        std::unique_ptr<reports::ReportDialog> dialog = make();
+        dialog->FormShow();
+        dialog->show();
+        dialog->activateWindow();
+        QApplication::setActiveWindow(dialog.get());
+        QApplication::processEvents();
+        EXPECT_EQ(ui::checkLayout(*dialog), QStringList());
+        if (language != lang::Language::English) {
+            EXPECT_TRUE(ui::hasChinese(ui::captionsOf(*dialog).join(QString())));
+        }
+        if (check)
+            check(*dialog);
+        if (!folder.isEmpty()) {
+            EXPECT_TRUE(ui::saveScreenshot(*dialog, QString::fromLocal8Bit(folder), name + QLatin1Char('-') + tag));
+        }
+        dialog->hide();
+        dialog->done(0);
+    }
+    lang::translator().setLanguage(lang::Language::English);
 }
 
 QString toolOutput(const QString &program, const QStringList &arguments)

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -18,6 +20,10 @@ class DocumentWindowPort;
 class MessagePort;
 class TdmMasterData;
 class UnitPricePort;
+
+namespace reports {
+class ReportDialog;
+}
 
 namespace reportstest {
 
@@ -88,6 +94,13 @@ protected:
     // Vendor payments the same way, `client` naming the vendor.
     void postVendorPayments(const std::vector<PostedReceipt> &payments);
 };
+
+// A dialog shown in each language as the screenshot command renders it: its layout checked, Chinese
+// captions in the Chinese languages, the picture saved as <name>-<language> when TOLVANE_SCREENSHOT_DIR
+// names a folder; `check` looks at the shown dialog. English again afterwards.
+void expectScreenshotsInEveryLanguage(const std::function<std::unique_ptr<reports::ReportDialog>()> &make,
+                                      const QString &name,
+                                      const std::function<void(reports::ReportDialog &)> &check = {});
 
 // The data module's posting ports replaced while a test posts documents, put back afterwards.
 class PostingPorts

@@ -8,11 +8,9 @@
 #include "platform/report/PageModel.h"
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBLookupCombo.h"
-#include "platform/ui/LayoutReview.h"
 #include "reports/TDlgClientPayment.h"
 #include "tests/support/QueryText.h"
 
-#include <QApplication>
 #include <QRegularExpression>
 
 using namespace reportstest;
@@ -179,25 +177,6 @@ using ClientPaymentScreenshot = ClientPaymentTest;
 TEST_F(ClientPaymentScreenshot, PaymentHistoryDialog)
 {
     seed();
-    const QByteArray folder = qgetenv("TOLVANE_SCREENSHOT_DIR");
-    for (lang::Language language : lang::allLanguages) {
-        lang::translator().setLanguage(language);
-        const QString tag = lang::languageTag(language);
-        SCOPED_TRACE(tag.toStdString());
-        TDlgClientPayment dialog(context());
-        dialog.FormShow();
-        dialog.show();
-        dialog.activateWindow();
-        QApplication::setActiveWindow(&dialog);
-        QApplication::processEvents();
-        EXPECT_EQ(ui::checkLayout(dialog), QStringList());
-        if (language != lang::Language::English) {
-            EXPECT_TRUE(ui::hasChinese(ui::captionsOf(dialog).join(QString())));
-        }
-        if (!folder.isEmpty()) {
-            EXPECT_TRUE(ui::saveScreenshot(dialog, QString::fromLocal8Bit(folder), QStringLiteral("DlgClientPayment-") + tag));
-        }
-        dialog.hide();
-        dialog.done(0);
-    }
+    expectScreenshotsInEveryLanguage([this] { return std::make_unique<TDlgClientPayment>(context()); },
+                                     QStringLiteral("DlgClientPayment"));
 }

@@ -7,7 +7,6 @@
 #include "platform/report/PagePainter.h"
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBLookupCombo.h"
-#include "platform/ui/LayoutReview.h"
 #include "reports/TDlgSalesmanCommission.h"
 #include "reports/TDlgSalesmanSales.h"
 #include "reports/TDlgStockPurchase.h"
@@ -37,6 +36,15 @@ class SalesmanReportsTest : public SalesReportsTest
 {
 protected:
     ~SalesmanReportsTest() override { lang::translator().setLanguage(lang::Language::English); }
+
+    // Shown with March 2026 chosen.
+    void showForMarch(reports::ReportDialog &dialog)
+    {
+        dialog.FormShow();
+        dialog.ppReport1.printDateTime = printTime;
+        dialog.wwDBDTFromDate->setDate(QDate(2026, 3, 1));
+        dialog.wwDBDTToDate->setDate(QDate(2026, 3, 31));
+    }
 
     // Sam's invoice and return of the same figures: net 1,000.00, cost 800.00.
     void seedCommission()
@@ -75,10 +83,7 @@ TEST_F(SalesmanReportsTest, PerformanceListsEverySalesmanOfTheRangeWithPaidAmoun
 {
     seedSalesmen();
     TDlgSalesmanSales dialog(context());
-    dialog.FormShow();
-    dialog.ppReport1.printDateTime = printTime;
-    dialog.wwDBDTFromDate->setDate(QDate(2026, 3, 1));
-    dialog.wwDBDTToDate->setDate(QDate(2026, 3, 31));
+    showForMarch(dialog);
     dialog.BitBtnPreviewClick();
     ASSERT_FALSE(runner.runs.empty());
     const report::PageModel &pages = lastPages();
@@ -117,10 +122,7 @@ TEST_F(SalesmanReportsTest, CommissionAtTheTypedRateOnEachBase)
 {
     seedCommission();
     TDlgSalesmanCommission dialog(context());
-    dialog.FormShow();
-    dialog.ppReport1.printDateTime = printTime;
-    dialog.wwDBDTFromDate->setDate(QDate(2026, 3, 1));
-    dialog.wwDBDTToDate->setDate(QDate(2026, 3, 31));
+    showForMarch(dialog);
     EXPECT_EQ(dialog.EditRate->text(), QStringLiteral("0"));
     EXPECT_EQ(dialog.cbComBase->currentText(), QStringLiteral("base on Invoice Amount"));
     auto run = [&]() -> const report::PageModel & {
@@ -238,10 +240,7 @@ TEST_F(SalesmanReportsTest, CommissionPdfHoldsTheRateBothListsAndTheNetTotals)
         GTEST_SKIP() << "poppler-utils is not installed";
     seedCommission();
     TDlgSalesmanCommission dialog(context());
-    dialog.FormShow();
-    dialog.ppReport1.printDateTime = printTime;
-    dialog.wwDBDTFromDate->setDate(QDate(2026, 3, 1));
-    dialog.wwDBDTToDate->setDate(QDate(2026, 3, 31));
+    showForMarch(dialog);
     dialog.EditRate->setText(QStringLiteral("5"));
     dialog.cbComBase->setCurrentIndex(1);
     dialog.BitBtnPreviewClick();
@@ -267,28 +266,12 @@ using SalesmanScreenshot = SalesmanReportsTest;
 
 TEST_F(SalesmanScreenshot, CommissionDialogWithItsRateAndBase)
 {
-    const QByteArray folder = qgetenv("TOLVANE_SCREENSHOT_DIR");
-    for (lang::Language language : lang::allLanguages) {
-        lang::translator().setLanguage(language);
-        const QString tag = lang::languageTag(language);
-        SCOPED_TRACE(tag.toStdString());
-        TDlgSalesmanCommission dialog(context());
-        dialog.FormShow();
-        dialog.show();
-        dialog.activateWindow();
-        QApplication::setActiveWindow(&dialog);
-        QApplication::processEvents();
-        EXPECT_EQ(ui::checkLayout(dialog), QStringList());
-        EXPECT_TRUE(dialog.EditRate->isVisible());
-        EXPECT_TRUE(dialog.cbComBase->isVisible());
-        if (language != lang::Language::English) {
-            EXPECT_TRUE(ui::hasChinese(ui::captionsOf(dialog).join(QString()) + dialog.cbComBase->currentText()));
-        }
-        if (!folder.isEmpty()) {
-            EXPECT_TRUE(ui::saveScreenshot(dialog, QString::fromLocal8Bit(folder),
-                                           QStringLiteral("DlgSalesmanCommission-") + tag));
-        }
-        dialog.hide();
-        dialog.done(0);
-    }
+    expectScreenshotsInEveryLanguage([this] { return std::make_unique<TDlgSalesmanCommission>(context()); },
+                                     QStringLiteral("DlgSalesmanCommission"), [](reports::ReportDialog &shown) {
+                                         auto &dialog = static_cast<TDlgSalesmanCommission &>(shown);
+                                         EXPECT_TRUE(dialog.EditRate->isVisible());
+                                         EXPECT_EQ(dialog.EditRate->text(), QStringLiteral("0"));
+                                         EXPECT_TRUE(dialog.cbComBase->isVisible());
+                                         EXPECT_EQ(dialog.cbComBase->count(), 3);
+                                     });
 }
