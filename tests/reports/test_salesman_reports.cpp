@@ -188,6 +188,34 @@ TEST_F(SalesmanReportsTest, CommissionAtTheTypedRateOnEachBase)
     dialog.done(0);
 }
 
+TEST_F(SalesmanReportsTest, ClosingASalesmanDialogLeavesAnOpenWindowsTablesOpen)
+{
+    seedCommission();
+    // The tables an open invoice window holds.
+    for (db::DataSet *table : std::initializer_list<db::DataSet *>{&dm->taStaff, &dm->taCompany})
+        table->open();
+    for (bool commission : {false, true}) {
+        SCOPED_TRACE(commission ? "commission" : "performance");
+        std::unique_ptr<reports::ReportDialog> dialog;
+        if (commission)
+            dialog = std::make_unique<TDlgSalesmanCommission>(context());
+        else
+            dialog = std::make_unique<TDlgSalesmanSales>(context());
+        showForMarch(*dialog);
+        dialog->BitBtnPreviewClick();
+        ASSERT_FALSE(runner.runs.empty());
+        dialog->done(0);
+        EXPECT_TRUE(dm->taStaff.active());
+        EXPECT_TRUE(dm->taCompany.active());
+    }
+    // Opened by the dialog, the salesman table is closed with it.
+    dm->taStaff.close();
+    TDlgSalesmanSales dialog(context());
+    showForMarch(dialog);
+    dialog.done(0);
+    EXPECT_FALSE(dm->taStaff.active());
+}
+
 TEST_F(SalesmanReportsTest, F8AsksTheEditRightOnEachDialogsOwnNumber)
 {
     const reports::ReportContext c = context();

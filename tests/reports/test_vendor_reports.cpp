@@ -11,6 +11,7 @@
 #include "reports/TDlgApJournal.h"
 #include "reports/TDlgClientInformation.h"
 #include "reports/TDlgClientLabel.h"
+#include "reports/TDlgClientPayment.h"
 #include "reports/TDlgVendorBalance.h"
 #include "reports/TDlgVendorInfo.h"
 #include "reports/TDlgVendorUnpaid.h"
@@ -190,7 +191,7 @@ TEST_F(VendorReportsTest, EachDialogHasItsNumberTemplateCaptionPaperAndFooter)
         QSizeF paperMm;
         const char *footer; // empty: no footer
     };
-    const QSizeF letter{215.9, 279.4}, label{88.9, 38};
+    const QSizeF letter{215.9, 279.4}, a4{210, 297}, label{88.9, 38};
     const Case cases[] = {
         {[&] { return std::make_unique<TDlgApJournal>(c); }, 50000, "ApJnl", "Print Account Payable Journal Report",
          letter, "Print at:"},
@@ -204,6 +205,8 @@ TEST_F(VendorReportsTest, EachDialogHasItsNumberTemplateCaptionPaperAndFooter)
          "Print Customer Information Report", letter, "Printed at:"},
         {[&] { return std::make_unique<TDlgClientLabel>(c); }, 47000, "CLabel", "Print Customer Mailing Label", label,
          ""},
+        {[&] { return std::make_unique<TDlgClientPayment>(c); }, 45000, "CPaid", "Print Customer Payment History Report",
+         a4, "Printed at:"},
     };
     for (const Case &test : cases) {
         auto dialog = test.make();
