@@ -32,6 +32,7 @@
 #include "reports/TDlgVendorUnpaid.h"
 #include "reports/TDlgClientInformation.h"
 #include "reports/TDlgClientLabel.h"
+#include "reports/TDlgClientPayment.h"
 
 #include <memory>
 
@@ -161,6 +162,8 @@ ReportDialogOpener reportDialogOpener(const QString &dialog, const ReportContext
         return openerOf<TDlgClientInformation>(context);
     if (dialog == QLatin1String("TDlgClientLabel"))
         return openerOf<TDlgClientLabel>(context);
+    if (dialog == QLatin1String("TDlgClientPayment"))
+        return openerOf<TDlgClientPayment>(context);
     return {};
 }
 

@@ -5,13 +5,9 @@
 
 #include "reports/TwoListReport.h"
 
-class TDlgClientStockMSales : public reports::TwoListReport
+class TDlgClientStockMSales : public reports::LineSumReport
 {
     Q_OBJECT
 public:
     explicit TDlgClientStockMSales(const reports::ReportContext &context, QWidget *parent = nullptr);
-
-protected:
-    void setParams() override;
-    void calcRow(db::DataSet &row) override { reports::calcAutoQty(row); }
 };

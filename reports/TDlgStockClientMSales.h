@@ -5,13 +5,9 @@
 
 #include "reports/TwoListReport.h"
 
-class TDlgStockClientMSales : public reports::TwoListReport
+class TDlgStockClientMSales : public reports::LineSumReport
 {
     Q_OBJECT
 public:
     explicit TDlgStockClientMSales(const reports::ReportContext &context, QWidget *parent = nullptr);
-
-protected:
-    void setParams() override;
-    void calcRow(db::DataSet &row) override { reports::calcAutoQty(row); }
 };

@@ -10,47 +10,11 @@ const TwoListData lists{"quStock", "taStockMaster", "Stock.DB", "StockCode", "In
 } // namespace
 
 TDlgStockVendorMPurchase::TDlgStockVendorMPurchase(const ReportContext &context, QWidget *parent)
-    : TwoListReport(context,
+    : LineSumReport(context,
                     partyRangeSetup(context, purchaseSide(), QStringLiteral("DlgStockVendorMPurchase"),
                                     QStringLiteral("TDlgStockVendorMPurchase"),
                                     LANG_KEY_IN("TDlgStockVendorMPurchase", "Caption")),
-                    purchaseSide(), lists, parent)
+                    purchaseSide(), lists, LANG_KEY_IN("ReportCaptions", "Stock/Vendor Purchase Report"), true, parent)
 {
-    addStockRange(true);
     quMaster.setSql(tradedItemsSql(side));
-    quDocuments.setSql(lineSumsSql(side, side.header, side.lines, true));
-    quReturns.setSql(lineSumsSql(side, side.returnHeader, side.returnLines, true));
-    declareLineSumFields(quDocuments, side, true);
-    declareLineSumFields(quReturns, side, true);
-
-    const QRectF code{0, 0, 30, 5}, name{32, 0, 80, 5}, qty{114, 0, 26, 5}, unit{141, 0, 14, 5}, amount{157, 0, 38, 5};
-    buildTwoListLayout({LANG_KEY_IN("ReportCaptions", "Stock/Vendor Purchase Report"),
-                        report::PageSetup::letter(),
-                        "InventoryCode",
-                        "EName",
-                        {{side.partyCode, LANG_KEY_IN("ReportCaptions", "Vendor Code"), code},
-                         {"EName", LANG_KEY_IN("ReportCaptions", "Vendor Name"), name},
-                         {"TotalQty", LANG_KEY_IN("ReportCaptions", "Quantity"), qty, quantityFormat, Qt::AlignRight},
-                         {"SmallUnit", LANG_KEY_IN("ReportCaptions", "Unit"), unit},
-                         {"NetAmount", LANG_KEY_IN("ReportCaptions", "Net Amount"), amount, amountFormat, Qt::AlignRight}},
-                        {{"TotalQty", qty, SumKind::Quantity}, {"NetAmount", amount}},
-                        "ESmallUnit",
-                        side.documentList,
-                        side.returnList,
-                        LANG_KEY_IN("ReportCaptions", "Individual Total:"),
-                        LANG_KEY_IN("ReportCaptions", "Vendor Invoice Total:"),
-                        LANG_KEY_IN("ReportCaptions", "Purchase Return Total:"),
-                        LANG_KEY_IN("ReportCaptions", "Net Total:")});
-}
-
-void TDlgStockVendorMPurchase::setParams()
-{
-    quMaster.setParam(QStringLiteral("FromStock"), FStockFrom);
-    quMaster.setParam(QStringLiteral("ToStock"), FStockTo);
-    for (db::Query *query : {&quMaster, &quDocuments, &quReturns}) {
-        query->setParam(QStringLiteral("PrintFrom"), FPrintFrom);
-        query->setParam(QStringLiteral("PrintTo"), FPrintTo);
-        query->setParam(QStringLiteral("FromDate"), FFromDate);
-        query->setParam(QStringLiteral("ToDate"), FToDate);
-    }
 }

@@ -5,13 +5,9 @@
 
 #include "reports/TwoListReport.h"
 
-class TDlgStockVendorMPurchase : public reports::TwoListReport
+class TDlgStockVendorMPurchase : public reports::LineSumReport
 {
     Q_OBJECT
 public:
     explicit TDlgStockVendorMPurchase(const reports::ReportContext &context, QWidget *parent = nullptr);
-
-protected:
-    void setParams() override;
-    void calcRow(db::DataSet &row) override { reports::calcAutoQty(row); }
 };

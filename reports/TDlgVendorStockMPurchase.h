@@ -5,13 +5,9 @@
 
 #include "reports/TwoListReport.h"
 
-class TDlgVendorStockMPurchase : public reports::TwoListReport
+class TDlgVendorStockMPurchase : public reports::LineSumReport
 {
     Q_OBJECT
 public:
     explicit TDlgVendorStockMPurchase(const reports::ReportContext &context, QWidget *parent = nullptr);
-
-protected:
-    void setParams() override;
-    void calcRow(db::DataSet &row) override { reports::calcAutoQty(row); }
 };

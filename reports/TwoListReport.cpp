@@ -32,7 +32,13 @@ const TradeSide sales{"Invoice",
                       LANG_KEY_IN("ReportDialog", "ClientLookup.Columns"),
                       LANG_KEY_IN("ReportCaptions", "Salesman"),
                       LANG_KEY_IN("ReportCaptions", "Sales Invoice"),
-                      LANG_KEY_IN("ReportCaptions", "Sales Return")};
+                      LANG_KEY_IN("ReportCaptions", "Sales Return"),
+                      std::nullopt,
+                      std::nullopt,
+                      LANG_KEY_IN("ReportCaptions", "Customer Code"),
+                      LANG_KEY_IN("ReportCaptions", "Customer Name"),
+                      LANG_KEY_IN("ReportCaptions", "Sales Invoice Total:"),
+                      LANG_KEY_IN("ReportCaptions", "Sales Return Total:")};
 
 db::DataSource &vendorSource(TdmMasterData &module)
 {
@@ -55,7 +61,11 @@ const TradeSide purchases{"Purchase",
                           LANG_KEY_IN("ReportCaptions", "Vendor Invoice"),
                           LANG_KEY_IN("ReportCaptions", "Purchase Return"),
                           LANG_KEY_IN("TwoListReport", "LabelVFrom.Caption"),
-                          LANG_KEY_IN("TwoListReport", "LabelVTo.Caption")};
+                          LANG_KEY_IN("TwoListReport", "LabelVTo.Caption"),
+                          LANG_KEY_IN("ReportCaptions", "Vendor Code"),
+                          LANG_KEY_IN("ReportCaptions", "Vendor Name"),
+                          LANG_KEY_IN("ReportCaptions", "Vendor Invoice Total:"),
+                          LANG_KEY_IN("ReportCaptions", "Purchase Return Total:")};
 
 const lang::Key stockFromKey = LANG_KEY_IN("TwoListReport", "LabelSFrom.Caption");
 const lang::Key stockToKey = LANG_KEY_IN("TwoListReport", "LabelSTo.Caption");
@@ -265,6 +275,60 @@ void calcAutoQty(db::DataSet &row)
 {
     row.field(u"AutoQty").setString(summedAutoQty(row.field(u"TotalQty").asFloat(), row.field(u"QtyPerLargeUnit").asFloat(),
                                                   row.field(u"LargeUnit").asString(), row.field(u"SmallUnit").asString()));
+}
+
+LineSumReport::LineSumReport(const ReportContext &context, ReportDialogSetup setup, const TradeSide &tradeSide,
+                             const TwoListData &data, const lang::Key &title, bool byParty, QWidget *parent)
+    : TwoListReport(context, std::move(setup), tradeSide, data, parent), m_byParty(byParty)
+{
+    // Grouped by item, the stock range comes first in the caption.
+    addStockRange(byParty);
+    quDocuments.setSql(lineSumsSql(side, side.header, side.lines, byParty));
+    quReturns.setSql(lineSumsSql(side, side.returnHeader, side.returnLines, byParty));
+    declareLineSumFields(quDocuments, side, byParty);
+    declareLineSumFields(quReturns, side, byParty);
+
+    const QRectF code{0, 0, 30, 5}, name{32, 0, 80, 5}, qty{114, 0, 26, 5}, unit{141, 0, 14, 5}, amount{157, 0, 38, 5};
+    TwoListLayout layout{
+        title,
+        PageSetup::letter(),
+        byParty ? "InventoryCode" : side.partyCode,
+        "EName",
+        {{byParty ? side.partyCode : "InventoryCode",
+          byParty ? side.partyCodeCaption : LANG_KEY_IN("ReportCaptions", "Stock Code"), code},
+         {"EName", byParty ? side.partyNameCaption : LANG_KEY_IN("ReportCaptions", "Stock Name"), name},
+         {"TotalQty", LANG_KEY_IN("ReportCaptions", "Quantity"), qty, quantityFormat, Qt::AlignRight},
+         {"SmallUnit", LANG_KEY_IN("ReportCaptions", "Unit"), unit},
+         {"NetAmount", LANG_KEY_IN("ReportCaptions", "Net Amount"), amount, amountFormat, Qt::AlignRight}},
+        {{"TotalQty", qty, SumKind::Quantity}, {"NetAmount", amount}},
+        byParty ? "ESmallUnit" : nullptr,
+        side.documentList,
+        side.returnList,
+        LANG_KEY_IN("ReportCaptions", "Individual Total:"),
+        side.documentTotal,
+        side.returnTotal,
+        LANG_KEY_IN("ReportCaptions", "Net Total:")};
+    // A party's items stay on one page where they can; an item's parties flow.
+    layout.keepGroupTogether = !byParty;
+    buildTwoListLayout(layout);
+}
+
+void LineSumReport::setParams()
+{
+    setRangeAndPeriod();
+    if (m_byParty) {
+        quMaster.setParam(QStringLiteral("FromStock"), FStockFrom);
+        quMaster.setParam(QStringLiteral("ToStock"), FStockTo);
+    }
+    for (db::Query *query : {&quDocuments, &quReturns}) {
+        if (m_byParty) {
+            query->setParam(QStringLiteral("PrintFrom"), FPrintFrom);
+            query->setParam(QStringLiteral("PrintTo"), FPrintTo);
+        } else {
+            query->setParam(QStringLiteral("StockFrom"), FStockFrom);
+            query->setParam(QStringLiteral("StockTo"), FStockTo);
+        }
+    }
 }
 
 void TwoListReport::setRangeAndPeriod()

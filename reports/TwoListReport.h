@@ -39,6 +39,12 @@ struct TradeSide
     lang::Key returnList;     // "Sales Return"
     std::optional<lang::Key> fromCaption = std::nullopt; // the party combos' labels; "From:"/"To:" when unset
     std::optional<lang::Key> toCaption = std::nullopt;
+    // The party columns of the reports that list parties per item, and the summary's first two rows of
+    // the reports summed per item and party.
+    lang::Key partyCodeCaption = {};  // "Customer Code"
+    lang::Key partyNameCaption = {};  // "Customer Name"
+    lang::Key documentTotal = {};     // "Sales Invoice Total:"
+    lang::Key returnTotal = {};       // "Sales Return Total:"
 };
 const TradeSide &salesSide();
 // Vendor invoices and purchase returns: no cost on the lines, so no gross profit.
@@ -188,6 +194,25 @@ private:
     std::vector<ListSum> m_sums;
     bool m_stockFirst = false;
     bool m_stockOpenedHere = false;
+};
+
+// The reports of quantities and net amounts summed per stock item and party over the period: per party the
+// items of the stock range (byParty false), or per item the parties of the range (byParty true), each
+// with a document list and a return list; the stock range is a second range of codes. The dialog gives
+// its master query.
+class LineSumReport : public TwoListReport
+{
+    Q_OBJECT
+public:
+    LineSumReport(const ReportContext &context, ReportDialogSetup setup, const TradeSide &side, const TwoListData &data,
+                  const lang::Key &title, bool byParty, QWidget *parent);
+
+protected:
+    void setParams() override;
+    void calcRow(db::DataSet &row) override { calcAutoQty(row); }
+
+private:
+    bool m_byParty;
 };
 
 } // namespace reports

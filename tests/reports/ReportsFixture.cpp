@@ -3,6 +3,10 @@
 #include "tests/support/GoldenFile.h"
 
 #include "data/DataModulePorts.h"
+#include "platform/ui/LayoutReview.h"
+#include "reports/ReportDialog.h"
+
+#include <QApplication>
 
 #include <QProcess>
 
@@ -150,6 +154,73 @@ void ReportsTest::postInvoices(const std::vector<PostedInvoice> &invoices)
         table->close();
 }
 
+namespace {
+
+// One side of the payment windows: the tables a payment writes, its header, lines and open items.
+struct PaymentTables
+{
+    std::vector<db::DataSet *> tables;
+    db::Table &header, &lines, &openItems;
+    const char16_t *partnerField;
+};
+
+void postPayments(TdmMasterData &module, const PaymentTables &side, const std::vector<ReportsTest::PostedReceipt> &payments)
+{
+    UnexpectedMessages messages;
+    ListPrices prices;
+    InvoiceWindow window(side.header);
+    PostingPorts ports(module, &messages, &prices, &window);
+    for (db::DataSet *table : side.tables)
+        table->open();
+    for (const ReportsTest::PostedReceipt &payment : payments) {
+        db::Table &header = side.header;
+        header.append();
+        header.field(u"JnlNo").setString(payment.jnlNo);
+        header.field(u"JnlDate").setDate(payment.date);
+        header.field(u"CurCode").setString(QStringLiteral("HKD"));
+        header.field(side.partnerField).setString(payment.client);
+        header.field(u"ChequeNo").setString(payment.chequeNo);
+        header.field(u"Memo").setString(payment.memo);
+        db::Table &line = side.lines;
+        for (const auto &[invoice, pay] : payment.allocations) {
+            line.append();
+            line.field(u"InvoiceNo").setString(invoice);
+            line.field(u"DiscountRate").setFloat(0);
+            line.field(u"DiscountAmount").setFloat(0);
+            line.field(u"JnlCurRate").setFloat(1);
+            // Choosing the open item copies its figures.
+            if (side.openItems.findKey({invoice}))
+                for (const char16_t *name : {u"ItemTotal", u"ForeignItemTotal", u"CurCode", u"CurRate", u"Paid", u"ForPaid"})
+                    line.field(name).setValue(side.openItems.field(name).value());
+            line.field(u"Pay").setFloat(pay);
+            line.post();
+        }
+        header.post();
+    }
+    for (db::DataSet *table : side.tables)
+        table->close();
+}
+
+} // namespace
+
+void ReportsTest::postReceipts(const std::vector<PostedReceipt> &receipts)
+{
+    TdmMasterData &m = *dm;
+    postPayments(m,
+                 {{&m.taArPay, &m.taARPayItem, &m.taClient, &m.ClientSearch, &m.taCompany, &m.taArUnpaid, &m.taUnpayInv},
+                  m.taArPay, m.taARPayItem, m.taArUnpaid, u"ClientCode"},
+                 receipts);
+}
+
+void ReportsTest::postVendorPayments(const std::vector<PostedReceipt> &payments)
+{
+    TdmMasterData &m = *dm;
+    postPayments(m,
+                 {{&m.taApPay, &m.taApPayItem, &m.taVendor, &m.VendorSearch, &m.taCompany, &m.taApUnpaid, &m.taUnPayApInv},
+                  m.taApPay, m.taApPayItem, m.taApUnpaid, u"VendorCode"},
+                 payments);
+}
+
 // March 2026 is the period of most tests.
 //   A001 Alder Trading    opening 1,000.00; February invoice 200.00 (brought forward 1,200.00);
 //                         March: invoice on the 1st, sales return, receipt allocated to two invoices,
@@ -206,6 +277,35 @@ PostingPorts::~PostingPorts()
     m_module.messages = m_messages;
     m_module.unitPrice = m_unitPrice;
     m_module.documentWindow = m_window;
+}
+
+void expectScreenshotsInEveryLanguage(const std::function<std::unique_ptr<reports::ReportDialog>()> &make,
+                                      const QString &name, const std::function<void(reports::ReportDialog &)> &check)
+{
+    const QByteArray folder = qgetenv("TOLVANE_SCREENSHOT_DIR");
+    for (lang::Language language : lang::allLanguages) {
+        lang::translator().setLanguage(language);
+        const QString tag = lang::languageTag(language);
+        SCOPED_TRACE(tag.toStdString());
+        std::unique_ptr<reports::ReportDialog> dialog = make();
+        dialog->FormShow();
+        dialog->show();
+        dialog->activateWindow();
+        QApplication::setActiveWindow(dialog.get());
+        QApplication::processEvents();
+        EXPECT_EQ(ui::checkLayout(*dialog), QStringList());
+        if (language != lang::Language::English) {
+            EXPECT_TRUE(ui::hasChinese(ui::captionsOf(*dialog).join(QString())));
+        }
+        if (check)
+            check(*dialog);
+        if (!folder.isEmpty()) {
+            EXPECT_TRUE(ui::saveScreenshot(*dialog, QString::fromLocal8Bit(folder), name + QLatin1Char('-') + tag));
+        }
+        dialog->hide();
+        dialog->done(0);
+    }
+    lang::translator().setLanguage(lang::Language::English);
 }
 
 QString toolOutput(const QString &program, const QStringList &arguments)

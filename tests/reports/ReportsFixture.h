@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -18,6 +20,10 @@ class DocumentWindowPort;
 class MessagePort;
 class TdmMasterData;
 class UnitPricePort;
+
+namespace reports {
+class ReportDialog;
+}
 
 namespace reportstest {
 
@@ -67,7 +73,34 @@ protected:
         double amount;
     };
     void postInvoices(const std::vector<PostedInvoice> &invoices);
+
+public:
+    // Receipts entered through the data module as the receipt window enters them: the header with its
+    // customer, cheque and memo, then one line per allocation, each choosing its open item (its figures
+    // copied) and typing the payment; then the header saved. Writes the receipt's journal row, its
+    // allocation rows, the open items' paid amounts and the customer's balance.
+    struct PostedReceipt
+    {
+        QString jnlNo;
+        QString client;
+        QDate date;
+        QString chequeNo;
+        QString memo;
+        std::vector<std::pair<QString, double>> allocations; // invoice number, payment
+    };
+
+protected:
+    void postReceipts(const std::vector<PostedReceipt> &receipts);
+    // Vendor payments the same way, `client` naming the vendor.
+    void postVendorPayments(const std::vector<PostedReceipt> &payments);
 };
+
+// A dialog shown in each language as the screenshot command renders it: its layout checked, Chinese
+// captions in the Chinese languages, the picture saved as <name>-<language> when TOLVANE_SCREENSHOT_DIR
+// names a folder; `check` looks at the shown dialog. English again afterwards.
+void expectScreenshotsInEveryLanguage(const std::function<std::unique_ptr<reports::ReportDialog>()> &make,
+                                      const QString &name,
+                                      const std::function<void(reports::ReportDialog &)> &check = {});
 
 // The data module's posting ports replaced while a test posts documents, put back afterwards.
 class PostingPorts

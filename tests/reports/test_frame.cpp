@@ -252,7 +252,7 @@ TEST_F(FrameTest, DialogTableListsTheThirtyTwoReportsAndOpensOnlyTheBuiltOnes)
                                     "TDlgInvoiceJnl", "TDlgStockJnl", "TDlgStockMove", "TDlgStockAdjustment",
                                     "TDlgStockOutList", "TDlgStockBalance", "TDlgStockPrice", "TDlgStockInformation",
                                     "TDlgApJournal", "TDlgVendorBalance", "TDlgVendorUnpaid", "TDlgVendorInfo",
-                                    "TDlgClientInformation", "TDlgClientLabel",
+                                    "TDlgClientInformation", "TDlgClientLabel", "TDlgClientPayment",
                                     "TDlgStockPurchase", "TDlgVendorMonthlyPurchase", "TDlgVendorStockMPurchase",
                                     "TDlgStockVendorMPurchase", "TDlgVendorInvoiceDetail", "TDlgSalesmanSales",
                                     "TDlgSalesmanCommission"}));

@@ -4,11 +4,9 @@
 
 #include "platform/report/PagePainter.h"
 #include "platform/ui/DBDateEdit.h"
-#include "platform/ui/LayoutReview.h"
 #include "reports/TDlgClientStockMSales.h"
 #include "reports/TDlgStockMonthlySales.h"
 
-#include <QApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -58,23 +56,6 @@ TEST_F(SalesOutput, StockMonthlySalesPdfOnA4WithBothListsAndTheNet)
 
 TEST_F(SalesScreenshot, CustomerStockDialogWithItsTwoRanges)
 {
-    const QByteArray folder = qgetenv("TOLVANE_SCREENSHOT_DIR");
-    for (lang::Language language : lang::allLanguages) {
-        lang::translator().setLanguage(language);
-        const QString tag = lang::languageTag(language);
-        SCOPED_TRACE(tag.toStdString());
-        TDlgClientStockMSales dialog(context());
-        dialog.FormShow();
-        dialog.show();
-        dialog.activateWindow();
-        QApplication::setActiveWindow(&dialog);
-        QApplication::processEvents();
-        EXPECT_EQ(ui::checkLayout(dialog), QStringList());
-        if (language != lang::Language::English)
-            EXPECT_TRUE(ui::hasChinese(ui::captionsOf(dialog).join(QString())));
-        if (!folder.isEmpty())
-            EXPECT_TRUE(ui::saveScreenshot(dialog, QString::fromLocal8Bit(folder), QStringLiteral("DlgClientStockMSales-") + tag));
-        dialog.hide();
-        dialog.done(0);
-    }
+    expectScreenshotsInEveryLanguage([this] { return std::make_unique<TDlgClientStockMSales>(context()); },
+                                     QStringLiteral("DlgClientStockMSales"));
 }

@@ -2,16 +2,31 @@
 // and documents it lists, the paid amounts from the open items, and the nets.
 #include "SalesFixture.h"
 
+#include "platform/lang/Translator.h"
 #include "platform/report/PageModel.h"
+#include "platform/report/PagePainter.h"
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBLookupCombo.h"
 #include "reports/TDlgSalesmanCommission.h"
 #include "reports/TDlgSalesmanSales.h"
+#include "reports/TDlgStockPurchase.h"
+#include "reports/TDlgStockVendorMPurchase.h"
+#include "reports/TDlgVendorInvoiceDetail.h"
+#include "reports/TDlgVendorMonthlyPurchase.h"
+#include "reports/TDlgVendorStockMPurchase.h"
+#include "tests/support/QueryText.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <functional>
 
 using namespace reportstest;
 
@@ -20,6 +35,28 @@ namespace {
 class SalesmanReportsTest : public SalesReportsTest
 {
 protected:
+    ~SalesmanReportsTest() override { lang::translator().setLanguage(lang::Language::English); }
+
+    // Shown with March 2026 chosen.
+    void showForMarch(reports::ReportDialog &dialog)
+    {
+        dialog.FormShow();
+        dialog.ppReport1.printDateTime = printTime;
+        dialog.wwDBDTFromDate->setDate(QDate(2026, 3, 1));
+        dialog.wwDBDTToDate->setDate(QDate(2026, 3, 31));
+    }
+
+    // Sam's invoice and return of the same figures: net 1,000.00, cost 800.00.
+    void seedCommission()
+    {
+        post({{QStringLiteral("I100"), QStringLiteral("A001"), QDate(2026, 3, 5), {{"S2", 0, 1, 5}}},
+              {QStringLiteral("R100"), QStringLiteral("A001"), QDate(2026, 3, 6), {{"S2", 0, 1, 5}}, true}});
+        execute(QStringLiteral("INSERT INTO \"staff\" (\"StaffCode\", \"Name\") VALUES ('S01', 'Sam')"));
+        for (const char *table : {"invoice", "sr"})
+            execute(QStringLiteral("UPDATE \"%1\" SET \"ItemTotal\" = 1000, \"DiscountAmount\" = 0, \"DiscountAmount2\" = 0,"
+                                   " \"TotalCost\" = 800").arg(QLatin1String(table)));
+    }
+
     // Sam sells I001 (net 230.85, cost 200, 100 paid) and I004 (no open item) and takes R001 back (5 paid
     // back); Sue has nothing. I002 has no salesman, I003 one outside the range.
     void seedSalesmen()
@@ -46,10 +83,7 @@ TEST_F(SalesmanReportsTest, PerformanceListsEverySalesmanOfTheRangeWithPaidAmoun
 {
     seedSalesmen();
     TDlgSalesmanSales dialog(context());
-    dialog.FormShow();
-    dialog.ppReport1.printDateTime = printTime;
-    dialog.wwDBDTFromDate->setDate(QDate(2026, 3, 1));
-    dialog.wwDBDTToDate->setDate(QDate(2026, 3, 31));
+    showForMarch(dialog);
     dialog.BitBtnPreviewClick();
     ASSERT_FALSE(runner.runs.empty());
     const report::PageModel &pages = lastPages();
@@ -86,17 +120,9 @@ TEST_F(SalesmanReportsTest, PerformanceListsEverySalesmanOfTheRangeWithPaidAmoun
 
 TEST_F(SalesmanReportsTest, CommissionAtTheTypedRateOnEachBase)
 {
-    post({{QStringLiteral("I100"), QStringLiteral("A001"), QDate(2026, 3, 5), {{"S2", 0, 1, 5}}},
-          {QStringLiteral("R100"), QStringLiteral("A001"), QDate(2026, 3, 6), {{"S2", 0, 1, 5}}, true}});
-    execute(QStringLiteral("INSERT INTO \"staff\" (\"StaffCode\", \"Name\") VALUES ('S01', 'Sam')"));
-    for (const char *table : {"invoice", "sr"})
-        execute(QStringLiteral("UPDATE \"%1\" SET \"ItemTotal\" = 1000, \"DiscountAmount\" = 0, \"DiscountAmount2\" = 0,"
-                               " \"TotalCost\" = 800").arg(QLatin1String(table)));
+    seedCommission();
     TDlgSalesmanCommission dialog(context());
-    dialog.FormShow();
-    dialog.ppReport1.printDateTime = printTime;
-    dialog.wwDBDTFromDate->setDate(QDate(2026, 3, 1));
-    dialog.wwDBDTToDate->setDate(QDate(2026, 3, 31));
+    showForMarch(dialog);
     EXPECT_EQ(dialog.EditRate->text(), QStringLiteral("0"));
     EXPECT_EQ(dialog.cbComBase->currentText(), QStringLiteral("base on Invoice Amount"));
     auto run = [&]() -> const report::PageModel & {
@@ -143,8 +169,14 @@ TEST_F(SalesmanReportsTest, CommissionAtTheTypedRateOnEachBase)
                                                                  &dialog.quMaster})
         ds->close();
     const size_t runs = runner.runs.size();
+    dialog.show();
+    dialog.activateWindow();
+    QApplication::setActiveWindow(&dialog);
+    dialog.BitBtnPreview->setFocus();
+    QApplication::processEvents();
     dialog.EditRate->setText({});
     dialog.BitBtnPreviewClick();
+    EXPECT_EQ(dialog.focusWidget(), dialog.EditRate);
     ASSERT_EQ(exceptions.errors.size(), 1);
     EXPECT_TRUE(exceptions.errors[0].contains(QLatin1String("Commission Rate:")));
     exceptions.errors.clear();
@@ -154,4 +186,120 @@ TEST_F(SalesmanReportsTest, CommissionAtTheTypedRateOnEachBase)
     for (QPushButton *button : {dialog.BitBtnPreview, dialog.BitBtnPrint, dialog.BitBtnCancel})
         EXPECT_TRUE(button->isEnabled());
     dialog.done(0);
+}
+
+TEST_F(SalesmanReportsTest, ClosingASalesmanDialogLeavesAnOpenWindowsTablesOpen)
+{
+    seedCommission();
+    // The tables an open invoice window holds.
+    for (db::DataSet *table : std::initializer_list<db::DataSet *>{&dm->taStaff, &dm->taCompany})
+        table->open();
+    for (bool commission : {false, true}) {
+        SCOPED_TRACE(commission ? "commission" : "performance");
+        std::unique_ptr<reports::ReportDialog> dialog;
+        if (commission)
+            dialog = std::make_unique<TDlgSalesmanCommission>(context());
+        else
+            dialog = std::make_unique<TDlgSalesmanSales>(context());
+        showForMarch(*dialog);
+        dialog->BitBtnPreviewClick();
+        ASSERT_FALSE(runner.runs.empty());
+        dialog->done(0);
+        EXPECT_TRUE(dm->taStaff.active());
+        EXPECT_TRUE(dm->taCompany.active());
+    }
+    // Opened by the dialog, the salesman table is closed with it.
+    dm->taStaff.close();
+    TDlgSalesmanSales dialog(context());
+    showForMarch(dialog);
+    dialog.done(0);
+    EXPECT_FALSE(dm->taStaff.active());
+}
+
+TEST_F(SalesmanReportsTest, F8AsksTheEditRightOnEachDialogsOwnNumber)
+{
+    const reports::ReportContext c = context();
+    const std::pair<std::function<std::unique_ptr<reports::ReportDialog>()>, double> cases[] = {
+        {[&] { return std::make_unique<TDlgSalesmanSales>(c); }, 75000},
+        {[&] { return std::make_unique<TDlgSalesmanCommission>(c); }, 76000},
+        {[&] { return std::make_unique<TDlgVendorInvoiceDetail>(c); }, 80000},
+        {[&] { return std::make_unique<TDlgStockPurchase>(c); }, 81000},
+        {[&] { return std::make_unique<TDlgVendorMonthlyPurchase>(c); }, 82000},
+        {[&] { return std::make_unique<TDlgVendorStockMPurchase>(c); }, 83000},
+        {[&] { return std::make_unique<TDlgStockVendorMPurchase>(c); }, 84000},
+    };
+    // Each dialog in turn: the rights granted for the dialogs before it open nothing here.
+    for (const auto &[make, fid] : cases) {
+        auto dialog = make();
+        SCOPED_TRACE(dialog->objectName().toStdString());
+        dialog->FormShow();
+        EXPECT_EQ(dialog->info().fid, fid);
+        EXPECT_EQ(dialog->ModifyVoucherFormat1->shortcut(), QKeySequence(Qt::Key_F8));
+        const int calls = designerCalls;
+        messages.expect(QStringLiteral("NoRight"));
+        dialog->ModifyVoucherFormat1->trigger();
+        EXPECT_EQ(designerCalls, calls);
+        grantEdit(QStringLiteral("CLERK"), fid);
+        dialog->ModifyVoucherFormat1->trigger();
+        EXPECT_EQ(designerCalls, calls + 1);
+        EXPECT_EQ(messages.pending(), 0);
+        dialog->done(0);
+    }
+}
+
+TEST_F(SalesmanReportsTest, NoPerSalesmanStatementScansAWholeHeaderTable)
+{
+    TDlgSalesmanSales sales(context());
+    TDlgSalesmanCommission commission(context());
+    for (db::Query *query : {&sales.quDocuments, &sales.quReturns, &commission.quDocuments, &commission.quReturns}) {
+        const QString sql = query->sql().join(QLatin1Char(' ')).replace(QRegularExpression(QStringLiteral(":\\w+")),
+                                                                        QStringLiteral("'S01'"));
+        const QString plan = testsupport::rowsText(dm->dsOndrel, QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+        SCOPED_TRACE(sql.toStdString() + "\n" + plan.toStdString());
+        EXPECT_TRUE(plan.contains(QLatin1String("SalemanInvoiceDate"), Qt::CaseInsensitive));
+        for (const QString &line : plan.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            EXPECT_FALSE(line.contains(QLatin1String("SCAN ")) && !line.contains(QLatin1String("INDEX")));
+    }
+}
+
+TEST_F(SalesmanReportsTest, CommissionPdfHoldsTheRateBothListsAndTheNetTotals)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    seedCommission();
+    TDlgSalesmanCommission dialog(context());
+    showForMarch(dialog);
+    dialog.EditRate->setText(QStringLiteral("5"));
+    dialog.cbComBase->setCurrentIndex(1);
+    dialog.BitBtnPreviewClick();
+    ASSERT_FALSE(runner.runs.empty());
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("stcom.pdf"));
+    QString error;
+    ASSERT_TRUE(report::writePdf(lastPages(), pdf, &error)) << error.toStdString();
+    // pdftotext gives the "fi" of "Profit" as its ligature.
+    const QString text = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+                             .replace(QChar(0xFB01), QStringLiteral("fi"));
+    for (const char *want : {"Salesman Commission Report", "Commission Rate:", "5% base on Gross Profit", "Sales Invoice",
+                             "Sales Return Invoice", "I100", "R100", "Total Sales:", "Total Sales Return:",
+                             "Total Net Sales:", "10.00"})
+        EXPECT_TRUE(text.contains(QLatin1String(want))) << want << " not in:\n" << text.toStdString();
+    // The rate's caption and its text stand on one line.
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Commission Rate:\\s+5% base on Gross Profit"))))
+        << text.toStdString();
+    dialog.done(0);
+}
+
+using SalesmanScreenshot = SalesmanReportsTest;
+
+TEST_F(SalesmanScreenshot, CommissionDialogWithItsRateAndBase)
+{
+    expectScreenshotsInEveryLanguage([this] { return std::make_unique<TDlgSalesmanCommission>(context()); },
+                                     QStringLiteral("DlgSalesmanCommission"), [](reports::ReportDialog &shown) {
+                                         auto &dialog = static_cast<TDlgSalesmanCommission &>(shown);
+                                         EXPECT_TRUE(dialog.EditRate->isVisible());
+                                         EXPECT_EQ(dialog.EditRate->text(), QStringLiteral("0"));
+                                         EXPECT_TRUE(dialog.cbComBase->isVisible());
+                                         EXPECT_EQ(dialog.cbComBase->count(), 3);
+                                     });
 }

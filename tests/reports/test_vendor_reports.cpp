@@ -1,6 +1,7 @@
-// The payables reports on seeded vendor rows: the journal (the receivables journal over the vendors,
-// an owed opening balance bracketed), the balance list, the outstanding invoices and the information list.
-#include "ReportsFixture.h"
+// The payables reports on vendor invoices and payments posted through the data module: the journal (the
+// receivables journal over the vendors, an owed opening balance bracketed), the balance list, the
+// outstanding invoices and the information list.
+#include "SalesFixture.h"
 
 #include "data/dmMData.h"
 #include "platform/report/PageModel.h"
@@ -10,6 +11,7 @@
 #include "reports/TDlgApJournal.h"
 #include "reports/TDlgClientInformation.h"
 #include "reports/TDlgClientLabel.h"
+#include "reports/TDlgClientPayment.h"
 #include "reports/TDlgVendorBalance.h"
 #include "reports/TDlgVendorInfo.h"
 #include "reports/TDlgVendorUnpaid.h"
@@ -27,57 +29,40 @@ using namespace reportstest;
 
 namespace {
 
-class VendorReportsTest : public ReportsTest
+class VendorReportsTest : public SalesReportsTest
 {
 protected:
     void SetUp() override
     {
-        ReportsTest::SetUp();
-        addVendor(QStringLiteral("V001"), QStringLiteral("Alder Supplies"), 1000, 700);
-        addVendor(QStringLiteral("V002"), QStringLiteral("Beech Trading"), 0, 0);
-        addVendor(QStringLiteral("V003"), QStringLiteral("Cedar Works"), 50, 310.5);
-        // Alder: a purchase, then a payment in March; an April purchase lies after the period.
-        addApJournal(QStringLiteral("AP000001"), QStringLiteral("P000001"), QDate(2026, 3, 5), QStringLiteral("V001"),
-                     QStringLiteral("In"), 0, 200);
-        addApJournal(QStringLiteral("AP000002"), QStringLiteral("PM000001"), QDate(2026, 3, 20),
-                     QStringLiteral("V001"), QStringLiteral("PM"), 500, 0);
-        addApJournal(QStringLiteral("AP000003"), QStringLiteral("P000002"), QDate(2026, 4, 2), QStringLiteral("V001"),
-                     QStringLiteral("In"), 0, 99);
-        // Cedar: a purchase before the period moves his opening.
-        addApJournal(QStringLiteral("AP000004"), QStringLiteral("P000003"), QDate(2026, 2, 10), QStringLiteral("V003"),
-                     QStringLiteral("In"), 0, 260.5);
+        SalesReportsTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        addVendor(QStringLiteral("V001"), QStringLiteral("Alder Supplies"), 1000);
+        addVendor(QStringLiteral("V002"), QStringLiteral("Beech Trading"), 0);
+        addVendor(QStringLiteral("V003"), QStringLiteral("Cedar Works"), 50);
+        // What Alder was owed at the start, as the vendor window leaves it: an opening item.
+        execute(QStringLiteral("INSERT INTO \"ApUnpay\" (\"InvoiceNo\", \"VendorCode\", \"InvoiceDate\", \"DueDate\","
+                               " \"ItemTotal\", \"ForeignItemTotal\", \"Paid\", \"ForPaid\", \"CurCode\", \"CurRate\","
+                               " \"Type\") VALUES ('OP01', 'V001', '2025-12-31', '2025-12-31', 1000, 1000, 0, 0, 'HKD', 1, 'O')"));
+        // Alder: a purchase, then a payment in March; an April purchase lies after the period. Cedar: a
+        // purchase before the period moves his opening.
+        postPurchases({{QStringLiteral("P001"), QStringLiteral("V001"), QDate(2026, 3, 5), {{"S2", 0, 40, 5}}},
+                       {QStringLiteral("P002"), QStringLiteral("V001"), QDate(2026, 4, 2), {{"S2", 0, 33, 3}}},
+                       {QStringLiteral("P003"), QStringLiteral("V003"), QDate(2026, 2, 10), {{"S2", 0, 521, 0.5}}}});
+        postVendorPayments({{QStringLiteral("PM000001"), QStringLiteral("V001"), QDate(2026, 3, 20), {}, {},
+                             {{QStringLiteral("P001"), 200}, {QStringLiteral("OP01"), 300}}}});
     }
 
-    void addVendor(const QString &code, const QString &name, double openingBal, double currentBal)
+    void addVendor(const QString &code, const QString &name, double openingBal, const QString &currency = QStringLiteral("HKD"))
     {
         execute(QStringLiteral("INSERT INTO \"vendor\" (\"VendorCode\", \"EName\", \"OpeningBal\", \"CurrentBal\","
-                               " \"EAdd1\", \"Tel1\", \"Contact1\", \"EMail\", \"Active\")"
-                               " VALUES (:C, :N, :O, :B, :A, '2555 0101', 'Mr Lau', :M, :Act)"),
+                               " \"EAdd1\", \"Tel1\", \"Contact1\", \"EMail\", \"Active\", \"CurCode\", \"PaymentTerm\","
+                               " \"PaymentMethod\", \"PayType\")"
+                               " VALUES (:C, :N, :O, :O, :A, '2555 0101', 'Mr Lau', :M, :Act, :Cur, '30 DAYS', 'CASH', '1')"),
                 {{QStringLiteral("C"), code}, {QStringLiteral("N"), name}, {QStringLiteral("O"), openingBal},
-                 {QStringLiteral("B"), currentBal}, {QStringLiteral("A"), QStringLiteral("1 Wharf Road ") + code},
+                 {QStringLiteral("A"), QStringLiteral("1 Wharf Road ") + code},
                  {QStringLiteral("M"), code.toLower() + QStringLiteral("@example.com")},
-                 {QStringLiteral("Act"), code != QLatin1String("V002")}});
-    }
-    void addApJournal(const QString &jnlNo, const QString &billNo, const QDate &date, const QString &vendor,
-                      const QString &type, double dr, double cr)
-    {
-        execute(QStringLiteral("INSERT INTO \"ApJnl\" (\"JnlNo\", \"BillNo\", \"JnlDate\", \"VendorCode\", \"VoucherType\","
-                               " \"TotalDr\", \"TotalCr\", \"ForTotalDr\", \"ForTotalCr\", \"CurCode\", \"CurRate\")"
-                               " VALUES (:J, :B, :D, :C, :T, :Dr, :Cr, :Dr, :Cr, 'HKD', 1)"),
-                {{QStringLiteral("J"), jnlNo}, {QStringLiteral("B"), billNo}, {QStringLiteral("D"), date},
-                 {QStringLiteral("C"), vendor}, {QStringLiteral("T"), type}, {QStringLiteral("Dr"), dr},
-                 {QStringLiteral("Cr"), cr}});
-    }
-    void addVendorItem(const QString &invoiceNo, const QString &vendor, double itemTotal, double paid,
-                       double foreignTotal, double forPaid)
-    {
-        execute(QStringLiteral("INSERT INTO \"ApUnpay\" (\"InvoiceNo\", \"VendorCode\", \"InvoiceDate\", \"DueDate\","
-                               " \"ItemTotal\", \"ForeignItemTotal\", \"Paid\", \"ForPaid\", \"DiscountAmount\","
-                               " \"DiscountAmount2\", \"CurCode\", \"CurRate\", \"Type\")"
-                               " VALUES (:I, :C, :D, :D, :T, :FT, :P, :FP, 0, 0, 'USD', 7.8, 'In')"),
-                {{QStringLiteral("I"), invoiceNo}, {QStringLiteral("C"), vendor},
-                 {QStringLiteral("D"), QDate(2026, 3, 1)}, {QStringLiteral("T"), itemTotal},
-                 {QStringLiteral("FT"), foreignTotal}, {QStringLiteral("P"), paid}, {QStringLiteral("FP"), forPaid}});
+                 {QStringLiteral("Act"), code != QLatin1String("V002")}, {QStringLiteral("Cur"), currency}});
     }
 
     template <class Dialog>
@@ -145,12 +130,15 @@ TEST_F(VendorReportsTest, BalanceListPrintsTheCurrentBalancesOnceInTheTwoPassRun
 {
     auto dialog = open<TDlgVendorBalance>();
     EXPECT_TRUE(dialog->ppReport1.twoPass);
-    preview(*dialog);
-    execute(QStringLiteral("UPDATE \"vendor\" SET \"CurrentBal\" = 123.45 WHERE \"VendorCode\" = 'V002'"));
+    // Alder: 1,000.00 owed, 200.00 and 99.00 bought, 500.00 paid; Cedar: 50.00 and 260.50.
+    const report::PageModel &first = preview(*dialog);
+    EXPECT_EQ(first.texts(QStringLiteral("ppDBTextCurrentBal")), QStringList({"799.00", "0.00", "310.50"}));
+    // A later purchase shows in the next run.
+    postPurchases({{QStringLiteral("P004"), QStringLiteral("V003"), QDate(2026, 1, 5), {{"S2", 0, 1, 123.45}}}});
     const report::PageModel &pages = preview(*dialog);
     EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextVendorCode")), QStringList({"V001", "V002", "V003"}));
-    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextCurrentBal")), QStringList({"700.00", "123.45", "310.50"}));
-    EXPECT_EQ(pages.texts(QStringLiteral("ppDBCalcCurrentBal")), QStringList({"1,133.95"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextCurrentBal")), QStringList({"799.00", "0.00", "433.95"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBCalcCurrentBal")), QStringList({"1,232.95"}));
     EXPECT_TRUE(matchesGolden(pages, QStringLiteral("vendor-balance")));
     dialog->done(0);
     EXPECT_FALSE(dm->taVendor.active());
@@ -158,16 +146,23 @@ TEST_F(VendorReportsTest, BalanceListPrintsTheCurrentBalancesOnceInTheTwoPassRun
 
 TEST_F(VendorReportsTest, OutstandingInvoicesFollowTheForeignFigureAndLeaveOutVendorsWithoutItems)
 {
-    addVendorItem(QStringLiteral("PI-1"), QStringLiteral("V001"), 780, 100, 100, 12.82);
-    // Local Paid rounds to the total, the foreign figure is still open: listed with Balance 0.00.
-    addVendorItem(QStringLiteral("PI-2"), QStringLiteral("V001"), 780, 780, 100, 99.9);
-    // Settled in foreign currency with a local residue of 0.01: not listed.
-    addVendorItem(QStringLiteral("PI-3"), QStringLiteral("V003"), 780, 779.99, 100, 100);
+    // Dogwood bills in foreign currency. PI-1 at 7.8 is paid in part. PI-2 at 0.123456 is paid its local
+    // total, which buys more than its foreign total: listed with Balance 0.00. PI-3 at 7.8 is paid all but
+    // 0.01 locally, which settles its foreign figure: not listed.
+    addVendor(QStringLiteral("V004"), QStringLiteral("Dogwood Imports"), 0, QStringLiteral("USD"));
+    postPurchases({{QStringLiteral("PI-1"), QStringLiteral("V004"), QDate(2026, 2, 1), {{"S2", 0, 20, 5}}, false, 0, 0, 7.8},
+                   {QStringLiteral("PI-2"), QStringLiteral("V004"), QDate(2026, 2, 2), {{"S2", 0, 1000, 1}}, false, 0, 0,
+                    0.123456},
+                   {QStringLiteral("PI-3"), QStringLiteral("V004"), QDate(2026, 2, 3), {{"S2", 0, 20, 5}}, false, 0, 0, 7.8}});
+    postVendorPayments({{QStringLiteral("PM000002"), QStringLiteral("V004"), QDate(2026, 2, 10), {}, {},
+                         {{QStringLiteral("PI-1"), 100}, {QStringLiteral("PI-2"), 123.46}, {QStringLiteral("PI-3"), 779.99}}}});
     auto dialog = open<TDlgVendorUnpaid>();
+    // Beech has no open items.
+    dialog->wwDBLCFrom->setText(QStringLiteral("V002"));
     const report::PageModel &pages = preview(*dialog);
-    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextCode")), QStringList({"V001"}));
-    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextInvoiceNo")), QStringList({"PI-1", "PI-2"}));
-    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextBalance")), QStringList({"680.00", "0.00"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextCode")), QStringList({"V003", "V004"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextInvoiceNo")), QStringList({"P003", "PI-1", "PI-2"}));
+    EXPECT_EQ(pages.texts(QStringLiteral("ppDBTextBalance")), QStringList({"260.50", "680.00", "0.00"}));
     EXPECT_EQ(pages.texts(QStringLiteral("ppLabelTitle")), QStringList({"Outstanding Vendor Invoice Report"}));
     EXPECT_EQ(pages.texts(QStringLiteral("ppLabelPrintedAt")).value(0), QStringLiteral("Print at:"));
     EXPECT_TRUE(matchesGolden(pages, QStringLiteral("vendor-unpaid")));
@@ -196,7 +191,7 @@ TEST_F(VendorReportsTest, EachDialogHasItsNumberTemplateCaptionPaperAndFooter)
         QSizeF paperMm;
         const char *footer; // empty: no footer
     };
-    const QSizeF letter{215.9, 279.4}, label{88.9, 38};
+    const QSizeF letter{215.9, 279.4}, a4{210, 297}, label{88.9, 38};
     const Case cases[] = {
         {[&] { return std::make_unique<TDlgApJournal>(c); }, 50000, "ApJnl", "Print Account Payable Journal Report",
          letter, "Print at:"},
@@ -210,6 +205,8 @@ TEST_F(VendorReportsTest, EachDialogHasItsNumberTemplateCaptionPaperAndFooter)
          "Print Customer Information Report", letter, "Printed at:"},
         {[&] { return std::make_unique<TDlgClientLabel>(c); }, 47000, "CLabel", "Print Customer Mailing Label", label,
          ""},
+        {[&] { return std::make_unique<TDlgClientPayment>(c); }, 45000, "CPaid", "Print Customer Payment History Report",
+         a4, "Printed at:"},
     };
     for (const Case &test : cases) {
         auto dialog = test.make();
