@@ -30,11 +30,6 @@ const report::LegacyFormat &invoiceFormat(PrintFormat format)
     return *report::findLegacyFormat(QLatin1String(bases[int(format)]));
 }
 
-QString words(double balance, QString (*spell)(double))
-{
-    return balance < 0 ? QString() : spell(balance);
-}
-
 } // namespace
 
 TDlgInvoice::TDlgInvoice(const reports::ReportContext &context, QWidget *parent)
@@ -87,14 +82,8 @@ void TDlgInvoice::openData()
     ppReport1.keepAsBuiltIn();
 
     // The data module's invoice has no words of its balance: this dialog adds them for its runs.
-    m_calcFields = dm.taInvoice.onCalcFields;
-    dm.taInvoice.onCalcFields = [this](db::DataSet &ds) {
-        if (m_calcFields)
-            m_calcFields(ds);
-        const double balance = ds.field(u"Balance").asFloat();
-        ds.field(u"InvoiceBalanceWord").setString(words(balance, AmountInEnglishWords));
-        ds.field(u"InvoiceCBalanceWord").setString(words(balance, AmountInChineseWords));
-    };
+    m_words.attach(dm.taInvoice,
+                   {{u"InvoiceBalanceWord", AmountInEnglishWords}, {u"InvoiceCBalanceWord", AmountInChineseWords}});
     m_startInvoice = dm.taInvoice.isEmpty() ? QString() : dm.taInvoice.field(u"InvoiceNo").asString();
     dm.taInvoice.setRange({FPrintFrom}, {FPrintTo});
     m_ranged = true;
@@ -109,8 +98,7 @@ void TDlgInvoice::afterRun()
     TdmMasterData &dm = *context().dataModule;
     if (m_ranged) {
         m_ranged = false;
-        dm.taInvoice.onCalcFields = std::move(m_calcFields);
-        m_calcFields = nullptr;
+        m_words.detach();
         if (dm.taInvoice.active()) {
             dm.taInvoice.cancelRange();
             // The invoice window stays on the invoice it showed.

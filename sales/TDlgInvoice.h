@@ -7,8 +7,8 @@
 #include "platform/db/Table.h"
 #include "platform/report/DataSetPipeline.h"
 #include "sales/DocumentPrintDialog.h"
+#include "sales/LinedDocumentPrintDialog.h"
 
-#include <functional>
 #include <vector>
 
 class TDlgInvoice : public sales::DocumentPrintDialog
@@ -36,7 +36,7 @@ private:
     void openPostingTables();
 
     std::vector<db::DataSet *> m_opened;   // what the dialog opened, closed again when it closes
-    std::function<void(db::DataSet &)> m_calcFields;
+    sales::BalanceWordsForRun m_words;
     QString m_startInvoice;
     bool m_ranged = false;
 };
