@@ -1,5 +1,6 @@
 #include "purchasing/TDlgPurchase.h"
 
+#include "data/AmountInWords.h"
 #include "data/dmMData.h"
 #include "platform/report/designer/LegacyFormats.h"
 #include "purchasing/PurchaseDocumentPrintDialog.h"
@@ -71,6 +72,8 @@ void TDlgPurchase::openData()
     static_cast<report::Layout &>(ppReport1) = report::legacyLayout(purchaseFormat(format()));
     ppReport1.translate = purchasing::purchasePrintCaption;
     ppReport1.keepAsBuiltIn();
+    // The vendor invoice's balance in words, which the layouts print.
+    m_words.attach(dm.taPurchase, {{u"BalanceWord", AmountInEnglishWords}});
     m_startInvoice = dm.taPurchase.isEmpty() ? QString() : dm.taPurchase.field(u"InvoiceNo").asString();
     dm.taPurchase.setRange({FPrintFrom}, {FPrintTo});
     m_ranged = true;
@@ -86,6 +89,7 @@ void TDlgPurchase::afterRun()
     if (!m_ranged)
         return;
     m_ranged = false;
+    m_words.detach();
     if (dm.taPurchase.active()) {
         dm.taPurchase.cancelRange();
         // The vendor invoice window stays on the invoice it showed.

@@ -7,6 +7,7 @@
 #include "platform/db/Table.h"
 #include "platform/report/DataSetPipeline.h"
 #include "sales/DocumentPrintDialog.h"
+#include "sales/LinedDocumentPrintDialog.h"
 
 #include <vector>
 
@@ -33,6 +34,7 @@ protected:
 
 private:
     std::vector<db::DataSet *> m_opened;   // what the dialog opened, closed again when it closes
+    sales::BalanceWordsForRun m_words;
     QString m_startInvoice;
     bool m_ranged = false;
 };
