@@ -13,7 +13,6 @@
 #include "platform/report/DataSetPipeline.h"
 #include "sales/DocumentPrintDialog.h"
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -98,24 +97,5 @@ private:
 
 // The balance in words; a negative balance has none, so the line stays blank rather than print nonsense.
 QString balanceWords(double balance, QString (*words)(double));
-
-// The older dialogs print the data module's own header, whose calculated fields leave the words of its
-// balance empty: for a run they are added after the header's own figures, and taken off again after it.
-class BalanceWordsForRun
-{
-public:
-    struct Words
-    {
-        const char16_t *field;
-        QString (*words)(double);
-    };
-    ~BalanceWordsForRun() { detach(); }
-    void attach(db::DataSet &header, std::vector<Words> words);
-    void detach();
-
-private:
-    db::DataSet *m_header = nullptr;
-    std::function<void(db::DataSet &)> m_calcFields;
-};
 
 } // namespace sales

@@ -15,6 +15,29 @@ QString pipelineName(report::LegacyFormat::Document document, std::size_t place)
 
 } // namespace
 
+void BalanceWordsForRun::attach(db::DataSet &header, std::vector<Words> words)
+{
+    detach();
+    m_header = &header;
+    m_calcFields = header.onCalcFields;
+    header.onCalcFields = [this, words = std::move(words)](db::DataSet &ds) {
+        if (m_calcFields)
+            m_calcFields(ds);
+        const double balance = ds.field(u"Balance").asFloat();
+        for (const Words &w : words)
+            ds.field(w.field).setString(balanceWords(balance, w.words));
+    };
+}
+
+void BalanceWordsForRun::detach()
+{
+    if (!m_header)
+        return;
+    m_header->onCalcFields = std::move(m_calcFields);
+    m_calcFields = nullptr;
+    m_header = nullptr;
+}
+
 OlderDocumentPrintDialog::OlderDocumentPrintDialog(const reports::ReportContext &context, OlderDocumentKind kind,
                                                    QWidget *parent)
     : DocumentPrintDialog(context, kind.setup, parent),

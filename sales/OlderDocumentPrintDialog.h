@@ -13,9 +13,29 @@
 #include "sales/DocumentPrintDialog.h"
 #include "sales/LinedDocumentPrintDialog.h"
 
+#include <functional>
 #include <vector>
 
 namespace sales {
+
+// The older dialogs print the data module's own header, whose calculated fields leave the words of its
+// balance empty: for a run they are added after the header's own figures, and taken off again after it.
+class BalanceWordsForRun
+{
+public:
+    struct Words
+    {
+        const char16_t *field;
+        QString (*words)(double);
+    };
+    ~BalanceWordsForRun() { detach(); }
+    void attach(db::DataSet &header, std::vector<Words> words);
+    void detach();
+
+private:
+    db::DataSet *m_header = nullptr;
+    std::function<void(db::DataSet &)> m_calcFields;
+};
 
 struct OlderDocumentKind
 {
