@@ -1,17 +1,14 @@
 #include "purchasing/PurchaseDocumentPrintDialog.h"
 
-#include "data/AmountInWords.h"
 #include "data/InvoiceCalc.h"
 #include "data/dmMData.h"
 #include "data/dmMDataGlobals.h"
 #include "platform/lang/Translator.h"
 #include "platform/report/Component.h"
-#include "platform/report/TemplateLocator.h"
 #include "platform/ui/ModalRunner.h"
 #include "purchasing/TDlgPurchase.h"
 #include "reports/ReportData.h"
 #include "reports/ReportLayout.h"
-#include "sales/DocumentPrintData.h"
 #include "sales/DocumentPrintLayout.h"
 
 #include <memory>
@@ -28,17 +25,6 @@ constexpr double row = 4.5;
 double num(const db::DataSet &dataSet, const char *field)
 {
     return dataSet.field(QString::fromLatin1(field)).asFloat();
-}
-
-QString tableOf(const char *fileName)
-{
-    return QString::fromLatin1(fileName).section(QLatin1Char('.'), 0, 0);
-}
-
-// A negative balance has no words: the line stays blank rather than printing nonsense.
-QString balanceWords(double balance, QString (*words)(double))
-{
-    return balance < 0 ? QString() : words(balance);
 }
 
 lang::Key caption(const char *text)
@@ -82,86 +68,16 @@ QString purchasePrintCaption(const QString &text)
 
 PurchaseDocumentPrintDialog::PurchaseDocumentPrintDialog(const reports::ReportContext &context,
                                                          PurchaseDocumentKind kind, QWidget *parent)
-    : DocumentPrintDialog(context, kind.setup, parent),
-      ppBDEPipelineCompany(QStringLiteral("ppBDEPipelineCompany"), context.dataModule->taCompany),
-      m_kind(std::move(kind))
+    : LinedDocumentPrintDialog(context,
+                               {kind.setup,
+                                kind.headerFile,
+                                kind.lineFile,
+                                {kind.bases[0], kind.bases[1], kind.bases[2]},
+                                {{"taVendor", "ppBDEPipelineVendor", "VENDOR.DB", "VendorCode", "VendorCode"}}},
+                               parent),
+      taVendor(partyTable(0))
 {
-    db::Database *database = &context.dataModule->dsOndrel;
-
-    quInvoice.setDatabase(database);
-    reports::declareTableFields(quInvoice, m_kind.headerFile);
-    for (const char *name : {"Balance", "LocalBalance", "LocalDeposit", "LocalDiscountAmount", "LocalDiscountAmount2",
-                             "AmountAfterDiscount", "LocalAmountAfterDiscount"})
-        quInvoice.addField(QLatin1String(name), db::FieldKind::Currency, 0, db::FieldRole::Calculated).currency = true;
-    quInvoice.addField(QStringLiteral("InvoiceBalanceWord"), db::FieldKind::String, 255, db::FieldRole::Calculated);
-    quInvoice.addField(QStringLiteral("CInvoiceBalanceWord"), db::FieldKind::String, 255, db::FieldRole::Calculated);
-    quInvoice.setSql(QStringLiteral("select * from \"%1\" where \"InvoiceNo\" between :PrintFrom and :PrintTo"
-                                    " order by \"InvoiceNo\"")
-                         .arg(tableOf(m_kind.headerFile)));
-    quInvoice.onCalcFields = [this](db::DataSet &ds) { quInvoiceCalcFields(ds); };
-
-    taStockMaster.setDatabase(database);
-    taStockMaster.setTableName(QStringLiteral("Stock.DB"));
-    taStockMaster.setIndexFields(QStringLiteral("StockCode"));
-
-    taInvItem.setDatabase(database);
-    taInvItem.setTableName(QString::fromLatin1(m_kind.lineFile));
-    reports::declareTableFields(taInvItem, m_kind.lineFile);
-    taInvItem.addField(QStringLiteral("StrQty"), db::FieldKind::String, 50, db::FieldRole::Calculated);
-    taInvItem.addField(QStringLiteral("Amount"), db::FieldKind::Currency, 0, db::FieldRole::Calculated).currency = true;
-    taInvItem.addField(QStringLiteral("AutoUnitQty"), db::FieldKind::String, 50, db::FieldRole::Calculated);
-    taInvItem.addField(QStringLiteral("QtyPerLargeUnit"), db::FieldKind::Float, 0, db::FieldRole::Lookup).lookup = {
-        &taStockMaster, QStringLiteral("InventoryCode"), QStringLiteral("StockCode"), QStringLiteral("QtyPerLargeUnit")};
-    taInvItem.setIndexFields(QStringLiteral("InvoiceNo;ItemNo"));
-    taInvItem.setMaster(&dsInvoice, QStringLiteral("InvoiceNo"));
-    taInvItem.onCalcFields = [this](db::DataSet &ds) { taInvItemCalcFields(ds); };
-
-    sales::linkTables(database, {{&taVendor, "VENDOR.DB", "VendorCode", &dsInvoice, "VendorCode"},
-                                 {&taStaff, "STAFF.DB", "StaffCode", &dsInvoice, "Saleman"},
-                                 {&taMethods, "PMETHODS.DB", "PaymentMethodCode", &dsInvoice, "PaymentMethod"},
-                                 {&taTerms, "TERMS.DB", "TermsCode", &dsInvoice, "PaymentTerm"},
-                                 {&taCurrency, "CURRENCY.DB", "CurCode", &dsInvoice, "CurCode"},
-                                 {&taStock, "STOCK.DB", "StockCode", &dsInvItem, "InventoryCode"}});
-
-    ppBDEPipelineInvItem.master = &ppBDEPipelineInvoice;
-    ppBDEPipelineInvItem.skipWhenNoRecords = false; // a document without lines still prints
-    for (Pipeline *p : std::initializer_list<Pipeline *>{&ppBDEPipelineInvoice, &ppBDEPipelineInvItem,
-                                                         &ppBDEPipelineVendor, &ppBDEPipelineStaff,
-                                                         &ppBDEPipelineMethods, &ppBDEPipelineTerms,
-                                                         &ppBDEPipelineCurrency, &ppBDEPipelineStock,
-                                                         &ppBDEPipelineCompany})
-        ppReport1.addPipeline(*p);
     buildReport();
-}
-
-PurchaseDocumentPrintDialog::~PurchaseDocumentPrintDialog()
-{
-    closeData();
-}
-
-QString PurchaseDocumentPrintDialog::templateName(const QString &languageText) const
-{
-    return report::templateFileName(languageText, QLatin1String(m_kind.bases[int(format())]));
-}
-
-void PurchaseDocumentPrintDialog::openData()
-{
-    // Details first: closing the master would re-read them without their document.
-    closeData();
-    taStockMaster.open();
-    quInvoice.setParam(QStringLiteral("PrintFrom"), FPrintFrom);
-    quInvoice.setParam(QStringLiteral("PrintTo"), FPrintTo);
-    quInvoice.open();
-    for (db::Table *table : {&taInvItem, &taVendor, &taStaff, &taMethods, &taTerms, &taCurrency, &taStock})
-        table->open();
-}
-
-void PurchaseDocumentPrintDialog::closeData()
-{
-    // Only the dialog's own tables: the data module's (the company above all) serve the open entry windows.
-    for (db::DataSet *ds : std::initializer_list<db::DataSet *>{&taStock, &taCurrency, &taTerms, &taMethods, &taStaff,
-                                                                &taVendor, &taInvItem, &quInvoice, &taStockMaster})
-        ds->close();
 }
 
 void PurchaseDocumentPrintDialog::quInvoiceCalcFields(db::DataSet &ds)
@@ -169,15 +85,7 @@ void PurchaseDocumentPrintDialog::quInvoiceCalcFields(db::DataSet &ds)
     const data::SalesHeaderFigures f = data::salesHeaderFigures(
         {num(ds, "ForeignItemTotal"), num(ds, "DiscountAmount"), num(ds, "DiscountAmount2"), num(ds, "Deposit"),
          num(ds, "CurRate"), num(ds, "ItemTotal")});
-    ds.field(u"Balance").setFloat(f.balance);
-    ds.field(u"LocalBalance").setFloat(f.localBalance);
-    ds.field(u"LocalDeposit").setFloat(f.localDeposit);
-    ds.field(u"LocalDiscountAmount").setFloat(f.localDiscountAmount);
-    ds.field(u"LocalDiscountAmount2").setFloat(f.localDiscountAmount2);
-    ds.field(u"AmountAfterDiscount").setFloat(f.amountAfterDiscount);
-    ds.field(u"LocalAmountAfterDiscount").setFloat(f.localAmountAfterDiscount);
-    ds.field(u"InvoiceBalanceWord").setString(balanceWords(f.balance, AmountInEnglishWords));
-    ds.field(u"CInvoiceBalanceWord").setString(balanceWords(f.balance, AmountInChineseWords));
+    setHeaderFigures(ds, f, f.localBalance);
 }
 
 void PurchaseDocumentPrintDialog::taInvItemCalcFields(db::DataSet &ds)
@@ -200,15 +108,11 @@ void PurchaseDocumentPrintDialog::buildReport()
     const double width = ppReport1.page.printableSizeMm().width();
     const QString header = ppBDEPipelineInvoice.name();
     const QString lines = ppBDEPipelineInvItem.name();
-    const QString vendor = ppBDEPipelineVendor.name();
+    const QString vendor = partyPipeline(0).name();
 
     Section &main = ppReport1.main;
-    main = Section();
-    main.pipeline = lines;
     // Each document on a new page with its own page numbers.
-    Group document(QStringLiteral("ppGroup1"), header, QStringLiteral("InvoiceNo"));
-    document.newPage = true;
-    document.resetPageNumber = true;
+    Group document = documentGroup();
 
     Band &head = document.header = Band(QStringLiteral("ppGroupHeaderBand1"), 0);
     double y = sales::addLetterhead(head, ppBDEPipelineCompany.name(), width);

@@ -6,11 +6,7 @@
 // posting computes.
 #pragma once
 
-#include "platform/db/DataSource.h"
-#include "platform/db/Query.h"
-#include "platform/db/Table.h"
-#include "platform/report/DataSetPipeline.h"
-#include "sales/DocumentPrintDialog.h"
+#include "sales/LinedDocumentPrintDialog.h"
 
 class QWidget;
 
@@ -24,47 +20,20 @@ struct PurchaseDocumentKind
     const char *bases[3];    // "Pur_P", "Pur_L", "UserPur"
 };
 
-class PurchaseDocumentPrintDialog : public sales::DocumentPrintDialog
+class PurchaseDocumentPrintDialog : public sales::LinedDocumentPrintDialog
 {
     Q_OBJECT
 public:
     PurchaseDocumentPrintDialog(const reports::ReportContext &context, PurchaseDocumentKind kind, QWidget *parent);
-    ~PurchaseDocumentPrintDialog() override;
 
-    db::Query quInvoice{QStringLiteral("quInvoice")};
-    db::DataSource dsInvoice{&quInvoice};
-    db::Table taInvItem{QStringLiteral("taInvItem")};
-    db::DataSource dsInvItem{&taInvItem};
-    db::Table taStockMaster{QStringLiteral("taStockMaster")};
-    db::Table taVendor{QStringLiteral("taVendor")};
-    db::Table taStaff{QStringLiteral("taStaff")};
-    db::Table taMethods{QStringLiteral("taMethods")};
-    db::Table taTerms{QStringLiteral("taTerms")};
-    db::Table taCurrency{QStringLiteral("taCurrency")};
-    db::Table taStock{QStringLiteral("taStock")};
+    // The vendor of the header.
+    db::Table &taVendor;
 
-    report::DataSetPipeline ppBDEPipelineInvoice{QStringLiteral("ppBDEPipelineInvoice"), quInvoice};
-    report::DataSetPipeline ppBDEPipelineInvItem{QStringLiteral("ppBDEPipelineInvItem"), taInvItem};
-    report::DataSetPipeline ppBDEPipelineVendor{QStringLiteral("ppBDEPipelineVendor"), taVendor};
-    report::DataSetPipeline ppBDEPipelineStaff{QStringLiteral("ppBDEPipelineStaff"), taStaff};
-    report::DataSetPipeline ppBDEPipelineMethods{QStringLiteral("ppBDEPipelineMethods"), taMethods};
-    report::DataSetPipeline ppBDEPipelineTerms{QStringLiteral("ppBDEPipelineTerms"), taTerms};
-    report::DataSetPipeline ppBDEPipelineCurrency{QStringLiteral("ppBDEPipelineCurrency"), taCurrency};
-    report::DataSetPipeline ppBDEPipelineStock{QStringLiteral("ppBDEPipelineStock"), taStock};
-    report::DataSetPipeline ppBDEPipelineCompany;
-
-    void quInvoiceCalcFields(db::DataSet &dataSet);
-    void taInvItemCalcFields(db::DataSet &dataSet);
-
-protected:
-    QString templateName(const QString &languageText) const override;
-    void openData() override;
-    void closeData() override;
+    void quInvoiceCalcFields(db::DataSet &dataSet) override;
+    void taInvItemCalcFields(db::DataSet &dataSet) override;
 
 private:
     void buildReport();
-
-    PurchaseDocumentKind m_kind;
 };
 
 // The captions of the built-in layout: this section first, then the sales documents' captions.

@@ -1,38 +1,14 @@
 // The older vendor invoice print dialog (DlgPurchase), used while the settings entry New Format is not
-// "Yes": it prints the data module's own vendor invoice table over a key range of invoice numbers in the
-// older formats (<E|C>Pur_P.Qr2, Pur_L.Qr2, UserPur.Qr2, designed with Quillon); without a file the
-// format's built-in layout prints. It has no designer command.
+// "Yes": the data module's own vendor invoice table over a key range of invoice numbers in the older
+// formats (<E|C>Pur_P.Qr2, Pur_L.Qr2, UserPur.Qr2), with the vendor of each invoice and its balance in
+// words (BalanceWord). An empty To runs to twenty 'z'.
 #pragma once
 
-#include "platform/db/Table.h"
-#include "platform/report/DataSetPipeline.h"
-#include "sales/DocumentPrintDialog.h"
+#include "sales/OlderDocumentPrintDialog.h"
 
-#include <vector>
-
-class TDlgPurchase : public sales::DocumentPrintDialog
+class TDlgPurchase : public sales::OlderDocumentPrintDialog
 {
     Q_OBJECT
 public:
     explicit TDlgPurchase(const reports::ReportContext &context, QWidget *parent = nullptr);
-    ~TDlgPurchase() override;
-
-    // The vendor of the data module's current vendor invoice, for the layouts' vendor fields.
-    db::Table taVendor{QStringLiteral("taVendor")};
-
-    report::DataSetPipeline ppPurchase;
-    report::DataSetPipeline ppPurItem;
-    report::DataSetPipeline ppVendor{QStringLiteral("taVendor"), taVendor};
-    report::DataSetPipeline ppCompany;
-
-protected:
-    QString templateName(const QString &languageText) const override;
-    void openData() override;
-    void afterRun() override;
-    void closeData() override;
-
-private:
-    std::vector<db::DataSet *> m_opened;   // what the dialog opened, closed again when it closes
-    QString m_startInvoice;
-    bool m_ranged = false;
 };

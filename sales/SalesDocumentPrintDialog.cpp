@@ -1,13 +1,10 @@
 #include "sales/SalesDocumentPrintDialog.h"
 
-#include "data/AmountInWords.h"
 #include "data/InvoiceCalc.h"
 #include "data/dmMData.h"
 #include "platform/report/Component.h"
-#include "platform/report/TemplateLocator.h"
 #include "reports/ReportData.h"
 #include "reports/ReportLayout.h"
-#include "sales/DocumentPrintData.h"
 #include "sales/DocumentPrintLayout.h"
 
 namespace sales {
@@ -21,15 +18,15 @@ double num(const db::DataSet &dataSet, const char *field)
     return dataSet.field(QString::fromLatin1(field)).asFloat();
 }
 
-QString tableOf(const char *fileName)
+LinedDocumentKind linedKind(const SalesDocumentKind &kind)
 {
-    return QString::fromLatin1(fileName).section(QLatin1Char('.'), 0, 0);
-}
-
-// A negative balance has no words: the line stays blank rather than printing nonsense.
-QString balanceWords(double balance, QString (*words)(double))
-{
-    return balance < 0 ? QString() : words(balance);
+    return {kind.setup,
+            kind.headerFile,
+            kind.lineFile,
+            {kind.bases[0], kind.bases[1], kind.bases[2]},
+            {{"taClient", "ppBDEPipelineClient", "CLIENT.DB", "ClientCode", "ClientCode"},
+             {"taShipTo", "ppBDEPipelineShipTo", "CLIENT.DB", "ClientCode", "ShipTo"}},
+            {"NetProfit"}};
 }
 
 const QString amountFormat = reports::amountFormat;
@@ -39,87 +36,12 @@ const QString rateFormat = QStringLiteral("0.00 %");
 
 SalesDocumentPrintDialog::SalesDocumentPrintDialog(const reports::ReportContext &context, SalesDocumentKind kind,
                                                    QWidget *parent)
-    : DocumentPrintDialog(context, kind.setup, parent),
-      ppBDEPipelineCompany(QStringLiteral("ppBDEPipelineCompany"), context.dataModule->taCompany),
+    : LinedDocumentPrintDialog(context, linedKind(kind), parent),
+      taClient(partyTable(0)),
+      taShipTo(partyTable(1)),
       m_kind(std::move(kind))
 {
-    db::Database *database = &context.dataModule->dsOndrel;
-
-    quInvoice.setDatabase(database);
-    reports::declareTableFields(quInvoice, m_kind.headerFile);
-    for (const char *name : {"Balance", "LocalBalance", "LocalDeposit", "LocalDiscountAmount", "LocalDiscountAmount2",
-                             "AmountAfterDiscount", "LocalAmountAfterDiscount", "NetProfit"})
-        quInvoice.addField(QLatin1String(name), db::FieldKind::Currency, 0, db::FieldRole::Calculated).currency = true;
-    quInvoice.addField(QStringLiteral("InvoiceBalanceWord"), db::FieldKind::String, 255, db::FieldRole::Calculated);
-    quInvoice.addField(QStringLiteral("CInvoiceBalanceWord"), db::FieldKind::String, 255, db::FieldRole::Calculated);
-    quInvoice.setSql(QStringLiteral("select * from \"%1\" where \"InvoiceNo\" between :PrintFrom and :PrintTo"
-                                    " order by \"InvoiceNo\"")
-                         .arg(tableOf(m_kind.headerFile)));
-    quInvoice.onCalcFields = [this](db::DataSet &ds) { quInvoiceCalcFields(ds); };
-
-    taStockMaster.setDatabase(database);
-    taStockMaster.setTableName(QStringLiteral("Stock.DB"));
-    taStockMaster.setIndexFields(QStringLiteral("StockCode"));
-
-    taInvItem.setDatabase(database);
-    taInvItem.setTableName(QString::fromLatin1(m_kind.lineFile));
-    reports::declareTableFields(taInvItem, m_kind.lineFile);
-    taInvItem.addField(QStringLiteral("StrQty"), db::FieldKind::String, 50, db::FieldRole::Calculated);
-    taInvItem.addField(QStringLiteral("Amount"), db::FieldKind::Currency, 0, db::FieldRole::Calculated).currency = true;
-    taInvItem.addField(QStringLiteral("AutoUnitQty"), db::FieldKind::String, 50, db::FieldRole::Calculated);
-    taInvItem.addField(QStringLiteral("QtyPerLargeUnit"), db::FieldKind::Float, 0, db::FieldRole::Lookup).lookup = {
-        &taStockMaster, QStringLiteral("InventoryCode"), QStringLiteral("StockCode"), QStringLiteral("QtyPerLargeUnit")};
-    taInvItem.setIndexFields(QStringLiteral("InvoiceNo;ItemNo"));
-    taInvItem.setMaster(&dsInvoice, QStringLiteral("InvoiceNo"));
-    taInvItem.onCalcFields = [this](db::DataSet &ds) { taInvItemCalcFields(ds); };
-
-    // Tables the header's codes and the line's stock code look up.
-    linkTables(database, {{&taClient, "CLIENT.DB", "ClientCode", &dsInvoice, "ClientCode"},
-                          {&taShipTo, "CLIENT.DB", "ClientCode", &dsInvoice, "ShipTo"},
-                          {&taStaff, "STAFF.DB", "StaffCode", &dsInvoice, "Saleman"},
-                          {&taMethods, "PMETHODS.DB", "PaymentMethodCode", &dsInvoice, "PaymentMethod"},
-                          {&taTerms, "TERMS.DB", "TermsCode", &dsInvoice, "PaymentTerm"},
-                          {&taCurrency, "CURRENCY.DB", "CurCode", &dsInvoice, "CurCode"},
-                          {&taStock, "STOCK.DB", "StockCode", &dsInvItem, "InventoryCode"}});
-
-    ppBDEPipelineInvItem.master = &ppBDEPipelineInvoice;
-    ppBDEPipelineInvItem.skipWhenNoRecords = false; // a document without lines still prints
-    for (Pipeline *p : std::initializer_list<Pipeline *>{
-             &ppBDEPipelineInvoice, &ppBDEPipelineInvItem, &ppBDEPipelineClient, &ppBDEPipelineShipTo,
-             &ppBDEPipelineStaff, &ppBDEPipelineMethods, &ppBDEPipelineTerms, &ppBDEPipelineCurrency,
-             &ppBDEPipelineStock, &ppBDEPipelineCompany})
-        ppReport1.addPipeline(*p);
     buildReport();
-}
-
-SalesDocumentPrintDialog::~SalesDocumentPrintDialog()
-{
-    closeData();
-}
-
-QString SalesDocumentPrintDialog::templateName(const QString &languageText) const
-{
-    return report::templateFileName(languageText, QLatin1String(m_kind.bases[int(format())]));
-}
-
-void SalesDocumentPrintDialog::openData()
-{
-    // Details first: closing the master would re-read them without their document.
-    closeData();
-    taStockMaster.open();
-    quInvoice.setParam(QStringLiteral("PrintFrom"), FPrintFrom);
-    quInvoice.setParam(QStringLiteral("PrintTo"), FPrintTo);
-    quInvoice.open();
-    for (db::Table *table : {&taInvItem, &taClient, &taShipTo, &taStaff, &taMethods, &taTerms, &taCurrency, &taStock})
-        table->open();
-}
-
-void SalesDocumentPrintDialog::closeData()
-{
-    for (db::DataSet *ds : std::initializer_list<db::DataSet *>{&taStock, &taCurrency, &taTerms, &taMethods, &taStaff,
-                                                                &taShipTo, &taClient, &taInvItem, &quInvoice,
-                                                                &taStockMaster})
-        ds->close();
 }
 
 void SalesDocumentPrintDialog::quInvoiceCalcFields(db::DataSet &ds)
@@ -127,17 +49,9 @@ void SalesDocumentPrintDialog::quInvoiceCalcFields(db::DataSet &ds)
     const data::SalesHeaderFigures f = data::salesHeaderFigures(
         {num(ds, "ForeignItemTotal"), num(ds, "DiscountAmount"), num(ds, "DiscountAmount2"), num(ds, "Deposit"),
          num(ds, "CurRate"), num(ds, "ItemTotal"), num(ds, "TotalCost")});
-    ds.field(u"Balance").setFloat(f.balance);
     // What the posting moved the customer's balance by, so a printed local balance matches the ledger.
-    ds.field(u"LocalBalance").setFloat(data::localBalanceMove(f.balance, num(ds, "CurRate")));
-    ds.field(u"LocalDeposit").setFloat(f.localDeposit);
-    ds.field(u"LocalDiscountAmount").setFloat(f.localDiscountAmount);
-    ds.field(u"LocalDiscountAmount2").setFloat(f.localDiscountAmount2);
-    ds.field(u"AmountAfterDiscount").setFloat(f.amountAfterDiscount);
-    ds.field(u"LocalAmountAfterDiscount").setFloat(f.localAmountAfterDiscount);
+    setHeaderFigures(ds, f, data::localBalanceMove(f.balance, num(ds, "CurRate")));
     ds.field(u"NetProfit").setFloat(f.netProfit);
-    ds.field(u"InvoiceBalanceWord").setString(balanceWords(f.balance, AmountInEnglishWords));
-    ds.field(u"CInvoiceBalanceWord").setString(balanceWords(f.balance, AmountInChineseWords));
 }
 
 void SalesDocumentPrintDialog::taInvItemCalcFields(db::DataSet &ds)
@@ -164,15 +78,11 @@ void SalesDocumentPrintDialog::buildReport()
     const double width = ppReport1.page.printableSizeMm().width();
     const QString header = ppBDEPipelineInvoice.name();
     const QString lines = ppBDEPipelineInvItem.name();
-    const QString client = ppBDEPipelineClient.name();
+    const QString client = partyPipeline(0).name();
 
     Section &main = ppReport1.main;
-    main = Section();
-    main.pipeline = lines;
     // Each document on a new page with its own page numbers.
-    Group document(QStringLiteral("ppGroup1"), header, QStringLiteral("InvoiceNo"));
-    document.newPage = true;
-    document.resetPageNumber = true;
+    Group document = documentGroup();
 
     Band &head = document.header = Band(QStringLiteral("ppGroupHeaderBand1"), 0);
     double y = addLetterhead(head, ppBDEPipelineCompany.name(), width);

@@ -1,16 +1,11 @@
-// What the invoice and the sales-return print dialogs share: the header query over the documents of the
-// range with its calculated amounts and the balance in English and Chinese words, the line table with
-// its amounts and quantity texts, the tables the header and lines look up (customer, ship-to customer,
-// salesman, payment method and term, currency, stock item), and the built-in layout: one document per
-// group on a new page with its own page numbers, lines, and a footer whose figures add up (total, both
-// discounts, deposit, balance). 210 x 178 mm, margins 1 mm left and right, 5 mm at the top.
+// The invoice and sales-return print dialogs: the shared data of the printed documents with lines, their
+// customer and ship-to customer, the header's figures (the net profit besides) and lines as the posting
+// computes them, and the built-in layout: one document per group on a new page with its own page numbers,
+// lines, and a footer whose figures add up (total, both discounts, deposit, balance) with the balance in
+// English and Chinese words. 210 x 178 mm, margins 1 mm left and right, 5 mm at the top.
 #pragma once
 
-#include "platform/db/DataSource.h"
-#include "platform/db/Query.h"
-#include "platform/db/Table.h"
-#include "platform/report/DataSetPipeline.h"
-#include "sales/DocumentPrintDialog.h"
+#include "sales/LinedDocumentPrintDialog.h"
 
 namespace sales {
 
@@ -24,44 +19,18 @@ struct SalesDocumentKind
     const char *bases[3];       // the formats' template bases: "Inv_P", "Inv_L", "UserInv"
 };
 
-class SalesDocumentPrintDialog : public DocumentPrintDialog
+class SalesDocumentPrintDialog : public LinedDocumentPrintDialog
 {
     Q_OBJECT
 public:
     SalesDocumentPrintDialog(const reports::ReportContext &context, SalesDocumentKind kind, QWidget *parent);
-    ~SalesDocumentPrintDialog() override;
 
-    db::Query quInvoice{QStringLiteral("quInvoice")};
-    db::DataSource dsInvoice{&quInvoice};
-    db::Table taInvItem{QStringLiteral("taInvItem")};
-    db::DataSource dsInvItem{&taInvItem};
-    db::Table taStockMaster{QStringLiteral("taStockMaster")};
-    db::Table taClient{QStringLiteral("taClient")};
-    db::Table taShipTo{QStringLiteral("taShipTo")};
-    db::Table taStaff{QStringLiteral("taStaff")};
-    db::Table taMethods{QStringLiteral("taMethods")};
-    db::Table taTerms{QStringLiteral("taTerms")};
-    db::Table taCurrency{QStringLiteral("taCurrency")};
-    db::Table taStock{QStringLiteral("taStock")};
+    // The customer and the ship-to customer of the header.
+    db::Table &taClient;
+    db::Table &taShipTo;
 
-    report::DataSetPipeline ppBDEPipelineInvoice{QStringLiteral("ppBDEPipelineInvoice"), quInvoice};
-    report::DataSetPipeline ppBDEPipelineInvItem{QStringLiteral("ppBDEPipelineInvItem"), taInvItem};
-    report::DataSetPipeline ppBDEPipelineClient{QStringLiteral("ppBDEPipelineClient"), taClient};
-    report::DataSetPipeline ppBDEPipelineShipTo{QStringLiteral("ppBDEPipelineShipTo"), taShipTo};
-    report::DataSetPipeline ppBDEPipelineStaff{QStringLiteral("ppBDEPipelineStaff"), taStaff};
-    report::DataSetPipeline ppBDEPipelineMethods{QStringLiteral("ppBDEPipelineMethods"), taMethods};
-    report::DataSetPipeline ppBDEPipelineTerms{QStringLiteral("ppBDEPipelineTerms"), taTerms};
-    report::DataSetPipeline ppBDEPipelineCurrency{QStringLiteral("ppBDEPipelineCurrency"), taCurrency};
-    report::DataSetPipeline ppBDEPipelineStock{QStringLiteral("ppBDEPipelineStock"), taStock};
-    report::DataSetPipeline ppBDEPipelineCompany;
-
-    void quInvoiceCalcFields(db::DataSet &dataSet);
-    void taInvItemCalcFields(db::DataSet &dataSet);
-
-protected:
-    QString templateName(const QString &languageText) const override;
-    void openData() override;
-    void closeData() override;
+    void quInvoiceCalcFields(db::DataSet &dataSet) override;
+    void taInvItemCalcFields(db::DataSet &dataSet) override;
 
 private:
     void buildReport();

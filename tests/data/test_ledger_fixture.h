@@ -13,6 +13,7 @@ namespace ledger_test {
 // The purchase fixture's entry steps, borrowed without its folder.
 struct PurchaseEntry : purchase_test::PurchaseTest {
     using PurchaseTest::addLine;
+    using PurchaseTest::newDocument;
     using PurchaseTest::newPurchase;
     using PurchaseTest::windowTables;
 };
@@ -147,6 +148,27 @@ protected:
         m.taPurchase.field(u"PaymentMethod").setString(b.method);
         m.taPurchase.field(u"Period").setString(QStringLiteral("03"));
         m.taPurchase.post();
+        window->header = &salesHeader();
+    }
+
+    // A purchase return as the return window enters it: the header with its vendor, the lines, the
+    // discounts, deposit, method and period typed, saved.
+    void enterReturn(const Buy& b)
+    {
+        TdmMasterData& m = *dm;
+        window->header = &m.taVR;
+        PurchaseEntry::newDocument(m.taVR, b.number, b.vendor);
+        m.taVR.field(u"JnlText").setString(QStringLiteral("Text ") + b.number);
+        if (b.stockAmount != 0)
+            PurchaseEntry::addLine(m, m.taVrItem, {QStringLiteral("S2"), 0, b.stockAmount / 10, 10.0});
+        if (b.otherAmount != 0)
+            PurchaseEntry::addLine(m, m.taVrItem, {QString(), 0, 1, b.otherAmount});
+        m.taVR.field(u"DiscountAmount").setFloat(b.discount);
+        m.taVR.field(u"DiscountAmount2").setFloat(b.discount2);
+        m.taVR.field(u"Deposit").setFloat(b.deposit);
+        m.taVR.field(u"PaymentMethod").setString(b.method);
+        m.taVR.field(u"Period").setString(QStringLiteral("03"));
+        m.taVR.post();
         window->header = &salesHeader();
     }
 

@@ -222,6 +222,48 @@ TEST_F(LedgerTest, OtherVouchersUnderTheNumberSurviveAndAClashFailsTheSaveWhole)
         EXPECT_FALSE(ds->updatesPending()) << ds->name().toStdString();
 }
 
+// A purchase return's voucher through its save, a re-save with a discount and its delete: its own lines
+// replaced and removed with their balances, the vendor invoice's and the companion's lines under the same
+// number left as they stand.
+TEST_F(LedgerTest, APurchaseReturnsVoucherIsRewrittenAndRemovedAloneWithItsBalances)
+{
+    const QString seed = QStringLiteral(
+        "insert into \"JNL\" (\"JnlNo\", \"ItemNo\", \"AccountCode\", \"Period\", \"Dr\", \"Cr\", \"VoucherType\", \"Source\") "
+        "values ('APVR1', :i, '2000', '03', 0, 7, 'AP', :s)");
+    execute(seed, {{"i", 10}, {"s", "Pur"}});
+    execute(seed, {{"i", 11}, {"s", "Gl"}});
+    dm->taJnl.refresh();
+    auto others = [&] {
+        return rows(QStringLiteral("select cast(\"ItemNo\" as integer), \"Source\" from \"JNL\" where \"JnlNo\" = 'APVR1' "
+                                   "and \"Source\" <> 'VR' order by 1"));
+    };
+    const QString seeded = others();
+    ASSERT_EQ(seeded, QStringLiteral("10|Pur|\n11|Gl|\n"));
+    const QStringList opening = ledgerTables();
+
+    enterReturn({.number = "VR1", .stockAmount = 500, .deposit = 100});
+    EXPECT_EQ(voucher(QStringLiteral("APVR1"), QStringLiteral("VR")),
+              text({"2000|400.00|0.00|Text VR1|1|03|AP|VR|", "1030|100.00|0.00|Text VR1|2|03|AP|VR|",
+                    "5120|0.00|500.00||3|03|AP|VR|"}));
+    EXPECT_EQ(chartBalance(QStringLiteral("2000")), 400.0) << "the seeded lines were never moved";
+    EXPECT_EQ(chartBalance(QStringLiteral("5120")), -500.0);
+
+    ASSERT_TRUE(dm->taVR.locate(QStringLiteral("InvoiceNo"), {"VR1"}));
+    dm->taVR.edit();
+    dm->taVR.field(u"DiscountAmount").setFloat(25);
+    dm->taVR.post();
+    EXPECT_EQ(voucher(QStringLiteral("APVR1"), QStringLiteral("VR")),
+              text({"2000|375.00|0.00|Text VR1|1|03|AP|VR|", "5030|25.00|0.00|Text VR1|2|03|AP|VR|",
+                    "1030|100.00|0.00|Text VR1|3|03|AP|VR|", "5120|0.00|500.00||4|03|AP|VR|"}));
+    EXPECT_EQ(balances(QStringLiteral("2000")).section(QLatin1Char('\n'), 3, 3), QStringLiteral("03|375.00|375.00|"));
+    EXPECT_EQ(others(), seeded);
+
+    dm->taVR.remove();
+    EXPECT_EQ(voucher(QStringLiteral("APVR1"), QStringLiteral("VR")), QString());
+    EXPECT_EQ(others(), seeded);
+    EXPECT_EQ(ledgerTables(), opening);
+}
+
 TEST_F(LedgerTest, TheShippedChartCopiedGivesEveryAccountThirteenRows)
 {
     EXPECT_EQ(value(QStringLiteral("select count(*) from \"acchart\"")), QStringLiteral("32"));
@@ -268,9 +310,9 @@ TEST_F(LedgerTest, ANewAccountGetsItsBalanceRowsInTheChartsApplyOrNone)
               QStringLiteral("13"));
 }
 
-// Random sequences of the documents at rate 1 and at a foreign rate: every voucher balances, its party line
-// is the party's balance move, every balance row and chart balance is what the stored lines make of it, a
-// re-save moves nothing and a save that fails changes nothing.
+// Random sequences of the documents at rate 1 and at a foreign rate, purchase returns also edited and
+// deleted: every voucher balances, its party line is the party's balance move, every balance row and chart
+// balance is what the stored lines make of it, a re-save moves nothing and a save that fails changes nothing.
 TEST_F(LedgerTest, RandomDocumentsKeepEveryVoucherBalancedAndTheBalancesInStep)
 {
     for (unsigned seed = 1; seed <= 3; ++seed) {
@@ -284,9 +326,10 @@ TEST_F(LedgerTest, RandomDocumentsKeepEveryVoucherBalancedAndTheBalancesInStep)
                               .arg(QLatin1StringView(table), QLatin1StringView(key), QLatin1StringView(code)));
         };
         QString lastInvoice;   // of this run, with its voucher
-        for (int step = 0; step < 14; ++step) {
+        std::vector<std::pair<QString, const char*>> returns;   // the stored purchase returns, with their vendor
+        for (int step = 0; step < 20; ++step) {
             SCOPED_TRACE(step);
-            const int kind = int(random() % 6);
+            const int kind = std::min(int(random() % 9), 6);   // one in three a purchase return
             const bool foreign = random() % 2;
             const QString docNo = QStringLiteral("N%1").arg(step);
             const char* client = foreign ? "C2" : "C1";
@@ -294,10 +337,63 @@ TEST_F(LedgerTest, RandomDocumentsKeepEveryVoucherBalancedAndTheBalancesInStep)
             const bool sales = kind <= 1 || kind == 3;
             const char* partyTable = sales ? "client" : "vendor";
             const char* partyKey = sales ? "ClientCode" : "VendorCode";
-            const char* partyCode = kind == 3 ? "C1" : kind == 4 ? "V1" : sales ? client : vendorCode;
+            // A purchase return: a new one, or a stored one edited or deleted.
+            const int returnAction = kind == 6 && !returns.empty() ? int(random() % 3) : 0;
+            const size_t returnAt = returnAction != 0 ? random() % returns.size() : 0;
+            const char* partyCode = kind == 3                 ? "C1"
+                                    : kind == 4               ? "V1"
+                                    : returnAction != 0       ? returns[returnAt].second
+                                    : sales                   ? client
+                                                              : vendorCode;
             const double before = partyMove(partyTable, partyKey, partyCode);
+            const QString partyAccount = sales ? QStringLiteral("1500") : QStringLiteral("2000");
+            auto partyLine = [&](const QString& where) {
+                return number(QStringLiteral("select coalesce(sum(\"Dr\" - \"Cr\"), 0) from \"JNL\" ") + where +
+                              QStringLiteral(" and \"AccountCode\" = '%1'").arg(partyAccount));
+            };
+            double partyLineBefore = 0;   // the party line of the voucher a re-post or delete replaces
             QString jnlNo, source;
-            if (kind <= 1) {
+            if (kind == 6) {
+                const QString returnNo = returnAction != 0 ? returns[returnAt].first : docNo;
+                jnlNo = QStringLiteral("AP") + returnNo;
+                source = QStringLiteral("VR");
+                partyLineBefore =
+                    partyLine(QStringLiteral("where \"JnlNo\" = '%1' and \"Source\" = 'VR'").arg(jnlNo));
+                if (returnAction == 0) {
+                    enterReturn({.number = docNo, .vendor = vendorCode, .stockAmount = amount(300) + 10,
+                                 .otherAmount = amount(100), .discount = amount(10), .discount2 = amount(10),
+                                 .deposit = amount(50), .method = random() % 2 ? "CHEQUE" : ""});
+                    returns.emplace_back(docNo, vendorCode);
+                } else {
+                    ASSERT_TRUE(dm->taVR.locate(QStringLiteral("InvoiceNo"), {returnNo}));
+                    if (returnAction == 1) {
+                        // A new deposit and a further line; every other edit fails part-way and changes nothing.
+                        const bool failing = random() % 2;
+                        const QStringList tables = everyTable() + ledgerTables();
+                        window->header = &dm->taVR;
+                        dm->taVR.edit();
+                        dm->taVR.field(u"Deposit").setFloat(amount(20));
+                        ledger_test::PurchaseEntry::addLine(*dm, dm->taVrItem, {QStringLiteral("S2"), 0, 1, amount(30)});
+                        window->header = &salesHeader();
+                        if (failing) {
+                            dm->dsOndrel.failWriteStatement(int(random() % 20) + 1);
+                            EXPECT_THROW(dm->taVR.post(), db::DatabaseError);
+                            dm->dsOndrel.failWriteStatement(0);
+                            EXPECT_EQ(everyTable() + ledgerTables(), tables);
+                            dm->taVR.cancel();
+                        } else {
+                            dm->taVR.post();
+                        }
+                    } else {
+                        dm->taVR.remove();
+                        returns.erase(returns.begin() + std::ptrdiff_t(returnAt));
+                        EXPECT_EQ(value(QStringLiteral("select count(*) from \"JNL\" where \"JnlNo\" = '%1' and "
+                                                       "\"Source\" = 'VR'")
+                                            .arg(jnlNo)),
+                                  QStringLiteral("0"));
+                    }
+                }
+            } else if (kind <= 1) {
                 const double goods = amount(900) + 10;
                 enterSale(kind == 0 ? Doc::Invoice : Doc::SR,
                           {.number = docNo, .client = client, .stockAmount = goods, .otherAmount = amount(200),
@@ -346,13 +442,13 @@ TEST_F(LedgerTest, RandomDocumentsKeepEveryVoucherBalancedAndTheBalancesInStep)
             if (jnlNo.isEmpty())
                 continue;
             const QString where = QStringLiteral("where \"JnlNo\" = '%1' and \"Source\" = '%2'").arg(jnlNo, source);
-            EXPECT_EQ(value(QStringLiteral("select printf('%.2f', abs(sum(\"Dr\") - sum(\"Cr\"))) from \"JNL\" ") + where),
+            EXPECT_EQ(value(QStringLiteral("select printf('%.2f', abs(coalesce(sum(\"Dr\") - sum(\"Cr\"), 0))) from \"JNL\" ") +
+                            where),
                       QStringLiteral("0.00"));
-            const QString partyAccount = sales ? QStringLiteral("1500") : QStringLiteral("2000");
-            const double partyLine = number(QStringLiteral("select coalesce(sum(\"Dr\" - \"Cr\"), 0) from \"JNL\" ") + where +
-                                            QStringLiteral(" and \"AccountCode\" = '%1'").arg(partyAccount));
+            // The party's balance moves by what its line moved: a re-post or delete by the difference.
+            const double lineMoved = partyLine(where) - partyLineBefore;
             const double moved = partyMove(partyTable, partyKey, partyCode) - before;
-            EXPECT_NEAR(sales ? partyLine : -partyLine, moved, 0.001);
+            EXPECT_NEAR(sales ? lineMoved : -lineMoved, moved, 0.001);
         }
         expectBalancesFromTheLines();
         EXPECT_EQ(rows(QStringLiteral("select \"JnlNo\", \"Source\" from \"JNL\" group by \"JnlNo\", \"VoucherType\", \"Source\" "

@@ -13,6 +13,7 @@
 #include "purchasing/TDlgPurchase.h"
 
 #include "platform/report/PagePainter.h"
+#include "platform/report/designer/LegacyFormats.h"
 #include "platform/report/designer/ReportDesigner.h"
 #include "platform/ui/LayoutReview.h"
 #include "platform/ui/ScriptedModalRunner.h"
@@ -273,6 +274,145 @@ TEST_F(PurchasePrint, PrintingLeavesTheEntryWindowsTablesOpenAndOnItsInvoice)
     EXPECT_TRUE(dm->taPurItem.active());
     EXPECT_EQ(dm->taPurchase.field(u"InvoiceNo").asString(), QStringLiteral("P000002"));
     EXPECT_EQ(dm->taPurchase.recordCount(), 2);
+}
+
+// Awkward lines posted through the data module's rules, as the entry windows post them, then printed: each
+// printed line amount and discount is the posted one, and the printed amounts add up to the posted total.
+// Half cents, thirds, a box with loose pieces, loose pieces of a boxed item, an item whose large unit
+// holds 0, a line without an item, a foreign rate.
+TEST_F(PurchasePrint, PrintedLineAmountsAreThePostedOnes)
+{
+    execute(QStringLiteral("INSERT INTO \"vendor\" (\"VendorCode\", \"EName\", \"Active\", \"CurrentBal\")"
+                           " VALUES ('V009', 'Awkward Supplies', 1, 0)"));
+    execute(QStringLiteral("INSERT INTO \"stock\" (\"StockCode\", \"EName\", \"QtyPerLargeUnit\", \"ELargeUnit\", \"ESmallUnit\")"
+                           " VALUES ('S003', 'Loose Nails', 0, 'BAG', 'PCS')"));
+    TdmMasterData &m = *dm;
+    for (db::DataSet *ds : std::initializer_list<db::DataSet *>{
+             &m.taPurchase, &m.taPurItem, &m.taVendor, &m.VendorSearch, &m.taTerms, &m.taStock, &m.StockSearch,
+             &m.taStockJnl, &m.taTax, &m.taCompany, &m.taCurrency, &m.taApJnl, &m.taVLastPrice, &m.taApUnpaid,
+             &m.taPOItem, &m.taVR, &m.taVrItem})
+        ds->open();
+
+    const struct
+    {
+        const char *code;
+        double large, small, price, discount;
+    } lines[] = {{"S001", 1, 5, 33.33, 12.5},  {"S001", 0, 7, 0.335, 0},     {"S002", 0, 3, 19.995, 33.33},
+                 {"", 0, 3, 2.675, 7.5},       {"S003", 2, 1, 10.005, 2.5},  {"S001", 3, 0, 1234.565, 2.25},
+                 {"S002", 0, 1, 0.005, 50},    {"S001", 2, 11, 7.77, 0.1}};
+    auto perLarge = [&](const QString &code) {
+        const double q = m.taStock.lookup(QStringLiteral("StockCode"), {code}, QStringLiteral("QtyPerLargeUnit")).toDouble();
+        return q == 0 ? 1.0 : q;
+    };
+    // The printed amount texts ("#,0.00;(#,0.00)") as numbers.
+    auto printed = [&](const char *component) {
+        std::vector<double> values;
+        for (QString text : texts(QLatin1String(component))) {
+            const bool negative = text.startsWith(QLatin1Char('('));
+            text.remove(QLatin1Char(',')).remove(QLatin1Char('(')).remove(QLatin1Char(')'));
+            values.push_back(negative ? -text.toDouble() : text.toDouble());
+        }
+        return values;
+    };
+
+    const struct
+    {
+        const char *number;
+        bool purchaseReturn;
+        double rate;
+    } documents[] = {{"P000010", false, 1}, {"P000011", false, 7.8}, {"VR000010", true, 1}, {"VR000011", true, 7.8}};
+    for (const auto &d : documents) {
+        SCOPED_TRACE(d.number);
+        db::Table &header = d.purchaseReturn ? m.taVR : m.taPurchase;
+        db::Table &items = d.purchaseReturn ? m.taVrItem : m.taPurItem;
+        header.append();
+        header.field(u"InvoiceNo").setString(QLatin1String(d.number));
+        header.field(u"APJnlNo").setString(QStringLiteral("AP") + QLatin1String(d.number));
+        header.field(u"InvoiceDate").setDate(QDate(2026, 3, 9));
+        header.field(u"VendorCode").setString(QStringLiteral("V009"));
+        header.field(u"CurCode").setString(QStringLiteral("HKD"));
+        header.field(u"CurRate").setFloat(d.rate);
+        std::vector<double> amounts, discounts, nets;
+        for (const auto &l : lines) {
+            const QString code = QLatin1String(l.code);
+            items.append();
+            items.field(u"InventoryCode").setString(code);
+            items.field(u"LargeUnit").setString(QStringLiteral("BOX"));
+            items.field(u"SmallUnit").setString(QStringLiteral("PCS"));
+            items.field(u"LargeQty").setFloat(l.large);
+            items.field(u"SmallQty").setFloat(l.small);
+            items.field(u"Qty").setFloat(l.large * (code.isEmpty() ? 1 : perLarge(code)) + l.small);
+            items.field(u"UnitQty").setFloat(l.large != 0 ? l.large : l.small);
+            items.field(u"ForUnitPrice").setFloat(l.price);
+            items.field(u"ItemDiscount").setFloat(l.discount);
+            items.post();
+            amounts.push_back(items.field(u"Amount").asFloat());
+            discounts.push_back(items.field(u"ItemDiscountAmount").asFloat());
+            nets.push_back(items.field(u"NetItemAmount").asFloat());
+        }
+        header.post();
+        const double total = header.field(u"ForeignItemTotal").asFloat();
+
+        std::unique_ptr<sales::DocumentPrintDialog> dialog;
+        if (d.purchaseReturn)
+            dialog = std::make_unique<TDlgPurchaseReturn>(context());
+        else
+            dialog = std::make_unique<TDlgNewPurchase>(context());
+        run(*dialog, QLatin1String(d.number), QLatin1String(d.number));
+        const std::vector<double> printedAmounts = printed("ppDBTextAmount");
+        ASSERT_EQ(printedAmounts.size(), std::size(lines));
+        double sum = 0;
+        for (size_t i = 0; i < printedAmounts.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(printedAmounts[i], amounts[i], 1e-9);
+            if (d.rate == 1) {
+                EXPECT_NEAR(printedAmounts[i], nets[i], 1e-9);
+            }
+            sum += printedAmounts[i];
+        }
+        EXPECT_NEAR(sum, total, 1e-6);
+        const std::vector<double> printedDiscounts = printed("ppDBTextItemDiscountAmount");
+        ASSERT_EQ(printedDiscounts.size(), discounts.size());
+        for (size_t i = 0; i < discounts.size(); ++i)
+            EXPECT_NEAR(printedDiscounts[i], discounts[i], 1e-9) << i;
+        EXPECT_EQ(printed("ppDBTextForeignItemTotal"), std::vector<double>({total}));
+    }
+}
+
+// The older formats print the vendor invoice table as the data module declares it: every header and line
+// field their layouts may name is one of its fields, and the balance prints in words (none when negative).
+TEST_F(PurchasePrint, TheOlderDialogPrintsTheVendorInvoicesOwnFieldsAndItsBalanceInWords)
+{
+    dm->taStock.open();
+    dm->taPurchase.open();
+    dm->taPurItem.open();
+    const std::vector<report::PipelineFields> fields = report::legacyFields(report::LegacyFormat::Document::Purchase);
+    for (int i : {0, 1}) {
+        db::DataSet &table = i == 0 ? static_cast<db::DataSet &>(dm->taPurchase) : dm->taPurItem;
+        EXPECT_EQ(fields[std::size_t(i)].pipeline, table.name());
+        for (const QString &field : fields[std::size_t(i)].fields)
+            EXPECT_NE(table.findField(field), nullptr) << field.toStdString();
+    }
+
+    const struct
+    {
+        double deposit;
+        const char *words;
+    } runs[] = {{20, "SEVENTY ONE DOLLARS  AND SIXTY NINE CENTS ONLY"}, {200, ""}};   // 200: a negative balance
+    for (const auto &r : runs) {
+        SCOPED_TRACE(r.deposit);
+        execute(QStringLiteral("UPDATE \"purchase\" SET \"Deposit\" = :D WHERE \"InvoiceNo\" = 'P000001'"),
+                {{QStringLiteral("D"), r.deposit}});
+        dm->taPurchase.refresh();
+        TDlgPurchase older(context());
+        run(older, QStringLiteral("P000001"), QStringLiteral("P000001"));
+        EXPECT_EQ(texts(QStringLiteral("ppBalanceWord")),
+                  *r.words ? QStringList({QString::fromLatin1(r.words)}) : QStringList());
+        older.FormClose();
+    }
+    // The words belong to the runs: the data module's own header has none again.
+    ASSERT_TRUE(dm->taPurchase.findKey({QStringLiteral("P000001")}));
+    EXPECT_EQ(dm->taPurchase.field(u"BalanceWord").asString(), QString());
 }
 
 QString pdfText(const QString &path)

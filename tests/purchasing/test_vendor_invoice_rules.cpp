@@ -6,6 +6,9 @@
 #include "platform/ui/DBLookupCombo.h"
 #include "data/dmMDataGlobals.h"
 #include "purchasing/PurchaseDocumentPrintDialog.h"
+#include "purchasing/TDlgPurchase.h"
+#include "platform/report/PageModel.h"
+#include "tests/support/CapturingReportRunner.h"
 
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupDialogCombo.h"
@@ -245,6 +248,55 @@ TEST_F(VendorInvoiceRules, F10AndYesToThePrintQuestionOpenThePrintDialogByNewFor
     // The older dialog leaves the window's tables open.
     EXPECT_TRUE(dm->taPurchase.active());
     EXPECT_TRUE(dm->taCompany.active());
+}
+
+
+// Yes to the print question prints exactly the invoice just saved; a run over every invoice, by either
+// dialog, leaves the window on it with its tables open and its tax as it was (the tax needs the company).
+TEST_F(VendorInvoiceRules, PrintingAfterSavingPrintsThatInvoiceAndLeavesTheWindowOnItWithItsTax)
+{
+    execute("update \"company\" set \"TaxType\" = 'C', \"TaxIsBeforeDisc\" = 1");
+    execute("insert into \"tax\" (\"TaxCode\", \"TaxRate\") values ('VAT', 10)");
+    testsupport::CapturingReportRunner runner;
+    open();
+    add();
+    addLine("S2", 0, 2);
+    save();
+    const QString first = window->header().field(u"InvoiceNo").asString();
+    add();
+    addLine("S2", 0, 5);
+    NewFormat = true;
+    const QString printed[] = {"ppDBTextInvoiceNo", "ppInvoiceNo"};   // the newer and the older layouts' number
+    QString saved;
+    double tax = 0;
+    auto printTwice = [&](int layout) {
+        return [&, layout](QDialog& shown) {
+            auto& dialog = static_cast<sales::DocumentPrintDialog&>(shown);
+            saved = window->header().field(u"InvoiceNo").asString();
+            tax = window->header().field(u"TempTaxAmount").asFloat();
+            dialog.BitBtnPreviewClick();
+            EXPECT_EQ(runner.runs.back().pages->texts(printed[layout]), QStringList({saved}));
+            dialog.wwDBLCFrom->setText(QString());
+            dialog.wwDBLCTo->setText(QString());
+            dialog.BitBtnPreviewClick();
+            EXPECT_EQ(runner.runs.back().pages->texts(printed[layout]), QStringList({first, saved}));
+            dialog.reject();
+        };
+    };
+    messages.expect("PrintInvoice", Answer::Yes);
+    modals.expect("DlgNewPurchase", printTwice(0));
+    window->BitBtnSave->click();
+    NewFormat = false;
+    modals.expect("DlgPurchase", printTwice(1));
+    window->PrintInvoice1->trigger();
+    ASSERT_EQ(runner.runs.size(), 4u);
+    EXPECT_NE(saved, first);
+    EXPECT_NE(tax, 0.0);
+    EXPECT_EQ(window->header().field(u"InvoiceNo").asString(), saved);
+    EXPECT_EQ(window->header().field(u"TempTaxAmount").asFloat(), tax);
+    for (db::DataSet* ds : {static_cast<db::DataSet*>(&dm->taPurchase), static_cast<db::DataSet*>(&dm->taPurItem),
+                            static_cast<db::DataSet*>(&dm->taCompany), static_cast<db::DataSet*>(&dm->taVendor)})
+        EXPECT_TRUE(ds->active()) << ds->name().toStdString();
 }
 
 }  // namespace

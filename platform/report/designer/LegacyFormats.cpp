@@ -18,15 +18,16 @@ QStringList fields(std::initializer_list<const char *> names)
 struct Names
 {
     QString header, lines, party, partyCode, documentCaption;
+    QString balanceWord;   // the header's field of the balance in English words
 };
 
 Names namesOf(LegacyFormat::Document document)
 {
     if (document == LegacyFormat::Document::Invoice)
         return {QStringLiteral("taInvoice"), QStringLiteral("taInvItem"), QStringLiteral("taClient"),
-                QStringLiteral("ClientCode"), QStringLiteral("Invoice No.:")};
+                QStringLiteral("ClientCode"), QStringLiteral("Invoice No.:"), QStringLiteral("InvoiceBalanceWord")};
     return {QStringLiteral("taPurchase"), QStringLiteral("taPurItem"), QStringLiteral("taVendor"),
-            QStringLiteral("VendorCode"), QStringLiteral("Vendor Invoice No.:")};
+            QStringLiteral("VendorCode"), QStringLiteral("Vendor Invoice No.:"), QStringLiteral("BalanceWord")};
 }
 
 void addLetterhead(Band &band, double width)
@@ -92,8 +93,9 @@ std::vector<PipelineFields> legacyFields(LegacyFormat::Document document)
     QStringList header = fields({"InvoiceNo", "InvoiceDate", "Contact", "CurCode", "PONo", "ShipVia", "Saleman",
                                  "PaymentMethod", "PaymentTerm", "ForeignItemTotal", "DiscountRate",
                                  "DiscountAmount", "DiscountRate2", "DiscountAmount2", "Deposit", "Balance",
-                                 "InvoiceMemo", "InvoiceBalanceWord"});
+                                 "InvoiceMemo"});
     header.insert(2, names.partyCode);
+    header << names.balanceWord;
     if (invoice)
         header << fields({"ClientEName", "InvoiceCBalanceWord", "TelNo", "DueDate"});
     return {{names.header, header},
@@ -209,9 +211,7 @@ Layout legacyLayout(const LegacyFormat &format)
     DBMemo &memo = foot.add<DBMemo>(QStringLiteral("ppInvoiceMemo"), {0, 1, 115, 10});
     memo.pipeline = names.header;
     memo.field = QStringLiteral("InvoiceMemo");
-    if (invoice)
-        foot.addDBText(QStringLiteral("ppInvoiceBalanceWord"), {0, 27, width, 5}, names.header,
-                       QStringLiteral("InvoiceBalanceWord"));
+    foot.addDBText(QStringLiteral("pp") + names.balanceWord, {0, 27, width, 5}, names.header, names.balanceWord);
     layout.main.groups.push_back(std::move(document));
 
     layout.pageFooter.height = 6;
