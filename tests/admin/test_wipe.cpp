@@ -91,6 +91,7 @@ protected:
                 "\"StockOnPurchase\" = 9 where \"StockCode\" = 'S2'");
         execute("update \"stock\" set \"OpeningStock\" = 60 where \"StockCode\" = 'S1'");
         execute("update \"PERIOD\" set \"Active\" = 0 where \"Period\" = '01'");
+        execute("update \"company\" set \"StartDate\" = '2026-01-01', \"EndDate\" = '2026-12-31'");
         execute("insert into \"systemno\" (\"WhouseCode\", \"InvoiceNo\") values ('WH0001', 'I000042')");
 
         // Rows of the documents no rule posts here, one table each.
