@@ -99,7 +99,9 @@ void TfmACStart::FormCreate()
 {
     opened_.open({&dm_.taCompany, &dm_.taPeriod});
     db::Table& company = dm_.taCompany;
-    company.first();
+    // A caller may hand over the row in edit (the bulk utilities); moving would cancel that edit.
+    if (!companyInEdit())
+        company.first();
     SpinEditTotalPeriod->setValue(effectivePeriodCount(periodCount_));
     if (company.field(u"StartDate").isNull()) {
         // On an empty company table this starts the company row.

@@ -1,5 +1,6 @@
 #include "shell/TMainForm.h"
 
+#include "admin/TfmACStart.h"
 #include "data/Rights.h"
 #include "data/dmMDataGlobals.h"
 #include "platform/db/Database.h"
@@ -362,6 +363,8 @@ void TMainForm::runCommand(const MenuCommand& command) {
     if (item == QLatin1String("HelpAboutItem")) return HelpAbout();
     if (item == QLatin1String("ReportDesigner1")) return BitBtnQuillonClick();
     if (item == QLatin1String("PrinterSetup1")) return PrinterSetup1Click();
+    if (item == QLatin1String("EmptyAllTransactions1")) return EmptyAllTransactions1Click();
+    if (item == QLatin1String("ClearAllData1")) return ClearAllData1Click();
     if (command.fid != 0) {
         openFunction(command);
         return;
@@ -464,6 +467,28 @@ void TMainForm::BitBtnQuillonClick() {
 
 int TMainForm::WinExecAndWait32(const QString& program, const QStringList& arguments) {
     return runProgramAndWait(program, arguments);
+}
+
+void TMainForm::EmptyAllTransactions1Click() { wipeData(u"EmptyAllTransactions1", Wipe::Kind::EmptyTransactions); }
+
+void TMainForm::ClearAllData1Click() { wipeData(u"ClearAllData1", Wipe::Kind::ClearData); }
+
+void TMainForm::wipeData(QStringView item, Wipe::Kind kind) {
+    const MenuCommand& command = *findMenuCommand(item);
+    if (!context_.rights->allows(Rights::Kind::Read, command.fid)) {
+        ui::messages().warning(LANG_KEY("NoRight"));
+        return;
+    }
+    UtilityRun utility(*context_.database, *context_.taUser, *context_.taFunction);
+    utility.run([&] {
+        Wipe wipe(*context_.dataModule, kind);
+        if (!wipe.confirm()) return;
+        UtilityRun::BulkWork bulk;
+        // The periods are rebuilt after the commit, in the window's own transaction.
+        if (startUp_.companionPresent())
+            wipe.openAccountStart = [this] { TfmACStart::run(*context_.dataModule, PeriodCount, this); };
+        wipe.run();
+    });
 }
 
 void TMainForm::PrinterSetup1Click() {

@@ -4,6 +4,7 @@
 // report designer, and the application's exception handler with its fixed English texts.
 #pragma once
 
+#include "admin/Wipe.h"
 #include "platform/ui/ExceptionHandler.h"
 #include "shell/MenuCommands.h"
 #include "shell/StartSettings.h"
@@ -80,6 +81,9 @@ public:
     void BitBtnQuillonClick();
     int WinExecAndWait32(const QString& program, const QStringList& arguments);
     void PrinterSetup1Click();
+    // Database Tools: the two bulk wipes, each behind its gate and the sole-user frame.
+    void EmptyAllTransactions1Click();
+    void ClearAllData1Click();
 
     // The start-up sequence; runs once, at the first showing. False when the program is to end.
     bool FormShow();
@@ -110,6 +114,7 @@ private:
     void reopenUserTables();
     bool openWindow(const MenuCommand& command);   // the function's window, past its gate
     void checkRestoredData();
+    void wipeData(QStringView item, Wipe::Kind kind);
     // What opens a function's window: the catalogue's entry, else a built report dialog; empty when neither.
     FunctionOpener openerOf(const QString& window) const;
 

@@ -1,32 +1,8 @@
 #include "ShellFixture.h"
 
+#include "OtherCopy.h"
 #include "shell/StartUp.h"
 #include "shell/TMainForm.h"
-
-#include <QProcess>
-
-namespace {
-
-// A second copy of the program connected to the data folder until released.
-class OtherCopy {
-public:
-    explicit OtherCopy(const QString& folder) {
-        process_.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold-data-folder"), folder});
-        EXPECT_TRUE(process_.waitForReadyRead(10000));
-        EXPECT_TRUE(process_.readAll().startsWith("connected"));
-    }
-    ~OtherCopy() { exit(); }
-    void exit() {
-        if (process_.state() == QProcess::NotRunning) return;
-        process_.closeWriteChannel();
-        EXPECT_TRUE(process_.waitForFinished(10000));
-    }
-
-private:
-    QProcess process_;
-};
-
-}  // namespace
 
 TEST_F(ShellTest, CheckUserAnswersMoreUserWhileAnotherCopyIsConnected) {
     prepareDataFolder(dataFolder(), QStringLiteral("2.91"));
