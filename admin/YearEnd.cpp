@@ -148,12 +148,16 @@ YearEnd::Outcome YearEnd::run(const QDate& endDate)
             }
             run.dm_.taArUnpaid.setCachedUpdates(ar);
             run.dm_.taApUnpaid.setCachedUpdates(ap);
-            run.status({});
             run.progress_.setPosition(0);
         }
     } restore{*this, arCached, apCached};
 
+    struct ClearStatus {
+        YearEnd& run;
+        ~ClearStatus() { run.status({}); }
+    };
     try {
+        ClearStatus clear{*this};   // the step under way, once it has failed
         ui::CursorScope busy;
         database.closeDataSets();
         db::Transaction transaction(database);
@@ -167,7 +171,6 @@ YearEnd::Outcome YearEnd::run(const QDate& endDate)
         RebuildAccountBalances(year.periodCount);
         transaction.commit();
     } catch (const db::DatabaseError& error) {
-        status({});
         ui::messages().showFixed(ui::MessageKind::Plain, error.message());
         return Outcome::Failed;
     }
@@ -178,7 +181,6 @@ YearEnd::Outcome YearEnd::run(const QDate& endDate)
         // Committed durably already; the checkpoint is only housekeeping.
     }
     status(lang::text(LANG_KEY("YearEndCompleted")));
-    progress_.setPosition(0);
     ui::messages().information(LANG_KEY("YearEndCompleted"));
     return Outcome::Completed;
 }
