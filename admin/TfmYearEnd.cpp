@@ -30,7 +30,7 @@ QPushButton* button(QWidget* parent, const char* name)
 TfmYearEnd::TfmYearEnd(TdmMasterData& dm, int& periodCount, QWidget* owner)
     : QDialog(owner), LabelEndDate(new QLabel(this)), wwDBDTEndDate(new QDateEdit(this)), LabelStatus(new QLabel(this)),
       ProgressBar1(new QProgressBar(this)), BitBtnOk(button(this, "BitBtnOk")), BitBtnClose(button(this, "BitBtnClose")),
-      dm_(dm), periodCount_(periodCount)
+      dm_(dm), periodCount_(periodCount), hotKeys_(new ui::LanguageHotKeys(this))
 {
     setObjectName(QStringLiteral("fmYearEnd"));
     LabelEndDate->setObjectName(QStringLiteral("LabelEndDate"));
@@ -62,7 +62,6 @@ TfmYearEnd::TfmYearEnd(TdmMasterData& dm, int& periodCount, QWidget* owner)
 
     connect(BitBtnOk, &QPushButton::clicked, this, [this] { ui::guarded(this, [this] { BitBtnOkClick(); }); });
     connect(BitBtnClose, &QPushButton::clicked, this, &TfmYearEnd::BitBtnCloseClick);
-    new ui::LanguageHotKeys(this);   // FormKeyDown: Ctrl+B, Ctrl+E, Ctrl+S, Ctrl+Alt+E
     FormCreate();
     retranslate();
 }
@@ -109,6 +108,11 @@ void TfmYearEnd::done(int result)
 void TfmYearEnd::BitBtnCloseClick()
 {
     reject();
+}
+
+bool TfmYearEnd::FormKeyDown(const QKeyEvent& event)
+{
+    return hotKeys_->handle(event);
 }
 
 void TfmYearEnd::BitBtnOkClick()

@@ -9,10 +9,15 @@
 #include <QDialog>
 
 class QDateEdit;
+class QKeyEvent;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class TdmMasterData;
+
+namespace ui {
+class LanguageHotKeys;
+}
 
 class TfmYearEnd final : public QDialog, private YearEndProgress {
     Q_OBJECT
@@ -33,6 +38,8 @@ public:
     void FormClose();
     void BitBtnOkClick();
     void BitBtnCloseClick();
+    // The language keys (Ctrl+B, Ctrl+E, Ctrl+S, Ctrl+Alt+E); the window sees them before its controls.
+    bool FormKeyDown(const QKeyEvent& event);
 
     // What the last run ended with, for the tests.
     std::optional<YearEnd::Outcome> lastOutcome() const { return lastOutcome_; }
@@ -50,6 +57,7 @@ private:
 
     TdmMasterData& dm_;
     int& periodCount_;
+    ui::LanguageHotKeys* hotKeys_;
     OwnedTables opened_;
     bool shown_ = false;
     std::optional<YearEnd::Outcome> lastOutcome_;
