@@ -95,6 +95,39 @@ bool TfmACStart::run(TdmMasterData& dm, int& periodCount, QWidget* owner)
     return true;
 }
 
+std::pair<QDate, int> TfmACStart::propose(TdmMasterData& dm, const QDate& startDate, int count, QWidget* owner)
+{
+    int shownCount = effectivePeriodCount(count);
+    QDate shownStart = startDate;
+    db::Table& company = dm.taCompany;
+    auto leaveStored = [&] {
+        if (inEdit(company))
+            company.cancel();
+    };
+    try {
+        ui::runModalWindow(
+            [&] {
+                auto window = std::make_unique<TfmACStart>(dm, shownCount, owner);
+                window->proposalOnly_ = true;
+                company.edit();
+                company.field(u"StartDate").setDate(startDate);
+                company.field(u"EndDate").setDate(accountingYearEnd(startDate, shownCount));
+                window->SpinEditTotalPeriod->setValue(shownCount);
+                return window;
+            },
+            [&](TfmACStart& window, int) {
+                shownCount = window.shownCount();
+                if (company.field(u"StartDate").asDate().isValid())
+                    shownStart = company.field(u"StartDate").asDate();
+                leaveStored();
+            });
+    } catch (...) {
+        leaveStored();
+        throw;
+    }
+    return {shownStart, shownCount};
+}
+
 void TfmACStart::FormCreate()
 {
     opened_.open({&dm_.taCompany, &dm_.taPeriod});
@@ -155,7 +188,8 @@ void TfmACStart::SpinEditTotalPeriodExit()
 
 void TfmACStart::BitBtnOkClick()
 {
-    saveAndRebuild();
+    if (!proposalOnly_)
+        saveAndRebuild();
     accept();
 }
 
@@ -193,7 +227,7 @@ void TfmACStart::SetPeriod()
 
 void TfmACStart::FormClose()
 {
-    if (!companyInEdit())
+    if (proposalOnly_ || !companyInEdit())
         return;
     try {
         saveAndRebuild();

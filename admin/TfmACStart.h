@@ -10,7 +10,10 @@
 
 #include <QDialog>
 
+#include <QDate>
+
 #include <exception>
+#include <utility>
 
 class QLabel;
 class QPushButton;
@@ -34,6 +37,11 @@ public:
     // at opening shows no window, changes nothing and returns false, so the caller goes on. An error of
     // the save on closing reaches the caller once the window is gone.
     static bool run(TdmMasterData& dm, int& periodCount, QWidget* owner);
+
+    // For the year end, which saves the new year itself: the window opens with the company row put into
+    // edit on `startDate` and `count`, saves nothing, and returns the start date and count it shows when
+    // it closes. The company row is left as stored.
+    static std::pair<QDate, int> propose(TdmMasterData& dm, const QDate& startDate, int count, QWidget* owner);
 
     QSpinBox* SpinEditTotalPeriod;
     ui::DBDateEdit* wwDBDTStartDate;
@@ -66,6 +74,7 @@ private:
     DataModuleMessagesScope messages_;
     OwnedTables opened_;
     std::exception_ptr closeError_;
+    bool proposalOnly_ = false;
     QLabel* labelTotalPeriod_;
     QLabel* labelStartDate_;
     QLabel* labelEndDate_;

@@ -5,6 +5,7 @@
 #include "admin/TfmBackup.h"
 #include "admin/TfmPack.h"
 #include "admin/TfmToQarv.h"
+#include "admin/TfmYearEnd.h"
 #include "data/dmMData.h"
 #include "masters/CodeTableWindows.h"
 #include "masters/TfmClient.h"
@@ -73,6 +74,8 @@ WindowCatalog::WindowCatalog() {
     add(QStringLiteral("TfmToQarv"), modalWindowOpener([](QWidget* owner) {
         return std::make_unique<TfmToQarv>(dmMasterData->dsOndrel, QCoreApplication::applicationDirPath(), owner);
     }));
+    add(QStringLiteral("TfmYearEnd"),
+        modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmYearEnd>(*dmMasterData, PeriodCount, owner); }));
 }
 
 void WindowCatalog::add(const QString& name, FunctionOpener opener) {

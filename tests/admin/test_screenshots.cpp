@@ -10,6 +10,7 @@
 #include "admin/TfmStatus.h"
 #include "admin/TfmToQarv.h"
 #include "admin/TfmUserAdmin.h"
+#include "admin/TfmYearEnd.h"
 #include "data/UserAdministration.h"
 
 #include <QLabel>
@@ -75,6 +76,13 @@ TEST_F(Screenshot, VoucherExport)
 {
     TfmToQarv window(dm.dsOndrel, programFolder());
     reviewScreenshots(window, QStringLiteral("fmToQarv"));
+}
+
+TEST_F(Screenshot, YearEnd)
+{
+    int count = 12;
+    TfmYearEnd window(dm, count);
+    reviewScreenshots(window, QStringLiteral("fmYearEnd"));
 }
 
 }  // namespace

@@ -200,10 +200,20 @@ TEST_F(MainFormTest, YearEndAsksTwiceAndUtilitiesReleaseTheSoleUserLock) {
     EXPECT_FALSE(setup->dataModule.dsOndrel.holdsSoleUser());
     messages.expect(QStringLiteral("YearEnd"), ui::MessageAnswer::Yes);
     messages.expect(QStringLiteral("ConfirmYearEnd"), ui::MessageAnswer::Yes);
-    messages.expect(QStringLiteral("Year End is not available in this version yet."));
+    modals.expect(QStringLiteral("fmYearEnd"), [this](QDialog&) { EXPECT_TRUE(setup->dataModule.dsOndrel.holdsSoleUser()); });
     form->openFunction(*findMenuCommand(u"YearEnd1"));
     EXPECT_FALSE(setup->dataModule.dsOndrel.holdsSoleUser());
     EXPECT_TRUE(setup->dataModule.taUser.active());
+
+    // A window holding a record in edit: refused before anything is asked or written.
+    db::Table& clients = setup->dataModule.taClient;
+    clients.open();
+    clients.append();
+    clients.field(u"ClientCode").setString(QStringLiteral("C1"));
+    messages.expect(QStringLiteral("UnsavedWork"));
+    EXPECT_FALSE(form->openFunction(*findMenuCommand(u"YearEnd1")));
+    EXPECT_EQ(clients.state(), db::State::Insert);
+    clients.cancel();
 }
 
 TEST_F(MainFormTest, DefaultLanguageExitAndNewFormat) {

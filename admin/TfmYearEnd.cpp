@@ -1,0 +1,180 @@
+#include "admin/TfmYearEnd.h"
+
+#include "admin/TfmACStart.h"
+#include "data/dmMData.h"
+#include "platform/lang/Translator.h"
+#include "platform/ui/ExceptionHandler.h"
+#include "platform/ui/LanguageHotKeys.h"
+
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* button(QWidget* parent, const char* name)
+{
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+}  // namespace
+
+TfmYearEnd::TfmYearEnd(TdmMasterData& dm, int& periodCount, QWidget* owner)
+    : QDialog(owner), LabelEndDate(new QLabel(this)), wwDBDTEndDate(new QDateEdit(this)), LabelStatus(new QLabel(this)),
+      ProgressBar1(new QProgressBar(this)), BitBtnOk(button(this, "BitBtnOk")), BitBtnClose(button(this, "BitBtnClose")),
+      dm_(dm), periodCount_(periodCount), hotKeys_(new ui::LanguageHotKeys(this))
+{
+    setObjectName(QStringLiteral("fmYearEnd"));
+    LabelEndDate->setObjectName(QStringLiteral("LabelEndDate"));
+    LabelEndDate->setBuddy(wwDBDTEndDate);
+    wwDBDTEndDate->setObjectName(QStringLiteral("wwDBDTEndDate"));
+    wwDBDTEndDate->setCalendarPopup(true);
+    wwDBDTEndDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
+    LabelStatus->setMinimumWidth(320);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    BitBtnOk->setDefault(true);
+
+    auto* dateRow = new QHBoxLayout;
+    dateRow->addWidget(LabelEndDate);
+    dateRow->addWidget(wwDBDTEndDate);
+    dateRow->addStretch();
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtnOk);
+    buttons->addWidget(BitBtnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(dateRow);
+    layout->addWidget(LabelStatus);
+    layout->addWidget(ProgressBar1);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(BitBtnOk, &QPushButton::clicked, this, [this] { ui::guarded(this, [this] { BitBtnOkClick(); }); });
+    connect(BitBtnClose, &QPushButton::clicked, this, &TfmYearEnd::BitBtnCloseClick);
+    FormCreate();
+    retranslate();
+}
+
+TfmYearEnd::~TfmYearEnd() = default;
+
+void TfmYearEnd::FormCreate()
+{
+    opened_.open({&dm_.taCompany});
+}
+
+void TfmYearEnd::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TfmYearEnd::FormShow()
+{
+    db::Table& company = dm_.taCompany;
+    if (!company.active())
+        company.open();
+    company.first();
+    const QDate end = company.field(u"EndDate").asDate();
+    if (end.isValid())
+        wwDBDTEndDate->setDate(end);
+    wwDBDTEndDate->setFocus();
+}
+
+void TfmYearEnd::FormClose()
+{
+    opened_.close();
+}
+
+void TfmYearEnd::done(int result)
+{
+    FormClose();
+    QDialog::done(result);
+}
+
+void TfmYearEnd::BitBtnCloseClick()
+{
+    reject();
+}
+
+bool TfmYearEnd::FormKeyDown(const QKeyEvent& event)
+{
+    return hotKeys_->handle(event);
+}
+
+void TfmYearEnd::BitBtnOkClick()
+{
+    YearEnd run(dm_, periodCount_, *this);
+    run.confirmNewYear = [this](const NewYear& proposed) {
+        const auto [start, count] = TfmACStart::propose(dm_, proposed.startDate, proposed.periodCount, this);
+        return NewYear{start, count};
+    };
+    BitBtnOk->setEnabled(false);
+    BitBtnClose->setEnabled(false);
+    struct Enable {
+        TfmYearEnd* window;
+        ~Enable()
+        {
+            window->BitBtnOk->setEnabled(true);
+            window->BitBtnClose->setEnabled(true);
+        }
+    } enable{this};
+    lastOutcome_ = run.run(wwDBDTEndDate->date());
+    switch (*lastOutcome_) {
+    case YearEnd::Outcome::NotEndDate:
+        wwDBDTEndDate->setFocus();
+        break;
+    case YearEnd::Outcome::Declined:
+        break;
+    case YearEnd::Outcome::Failed:
+    case YearEnd::Outcome::Completed:
+        accept();
+        break;
+    }
+}
+
+void TfmYearEnd::showStatus(const QString& text)
+{
+    LabelStatus->setText(text);
+    LabelStatus->repaint();
+}
+
+void TfmYearEnd::setMaximum(int maximum)
+{
+    ProgressBar1->setRange(0, std::max(maximum, 1));
+}
+
+void TfmYearEnd::setPosition(int position)
+{
+    ProgressBar1->setValue(position);
+}
+
+void TfmYearEnd::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QDialog::changeEvent(event);
+}
+
+void TfmYearEnd::retranslate()
+{
+    setWindowTitle(lang::text(LANG_KEY_IN("TfmYearEnd", "Caption")));
+    LabelEndDate->setText(lang::text(LANG_KEY_IN("TfmYearEnd", "LabelEndDate.Caption")));
+    BitBtnOk->setText(lang::text(LANG_KEY_IN("TfmYearEnd", "BitBtnOk.Caption")));
+    BitBtnOk->setToolTip(lang::text(LANG_KEY_IN("TfmYearEnd", "BitBtnOk.Hint")));
+    BitBtnClose->setText(lang::text(LANG_KEY_IN("TfmYearEnd", "BitBtnClose.Caption")));
+    BitBtnClose->setToolTip(lang::text(LANG_KEY_IN("TfmYearEnd", "BitBtnClose.Hint")));
+}
