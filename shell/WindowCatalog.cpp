@@ -5,6 +5,9 @@
 #include "admin/TfmBackup.h"
 #include "admin/TfmPack.h"
 #include "admin/TfmToQarv.h"
+#include "admin/TfmAuditor.h"
+#include "shell/StartSettings.h"
+#include "shell/StartUp.h"
 #include "data/dmMData.h"
 #include "masters/CodeTableWindows.h"
 #include "masters/TfmClient.h"
@@ -72,6 +75,15 @@ WindowCatalog::WindowCatalog() {
     }));
     add(QStringLiteral("TfmToQarv"), modalWindowOpener([](QWidget* owner) {
         return std::make_unique<TfmToQarv>(dmMasterData->dsOndrel, QCoreApplication::applicationDirPath(), owner);
+    }));
+    add(QStringLiteral("TfmAuditor"), modalWindowOpener([](QWidget* owner) {
+        const QString programFolder = QCoreApplication::applicationDirPath();
+        return std::make_unique<TfmAuditor>(*dmMasterData, programFolder, [programFolder] {
+            StartSettings settings;
+            StartUp startUp(dmMasterData->dsOndrel, settings);
+            startUp.programFolder = programFolder;
+            return startUp.companionPresent();
+        }, owner);
     }));
 }
 
