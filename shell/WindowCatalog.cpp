@@ -6,6 +6,9 @@
 #include "admin/TfmPack.h"
 #include "admin/TfmToQarv.h"
 #include "admin/TfmYearEnd.h"
+#include "admin/TfmAuditor.h"
+#include "shell/StartSettings.h"
+#include "shell/StartUp.h"
 #include "data/dmMData.h"
 #include "masters/CodeTableWindows.h"
 #include "masters/TfmClient.h"
@@ -76,6 +79,15 @@ WindowCatalog::WindowCatalog() {
     }));
     add(QStringLiteral("TfmYearEnd"),
         modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmYearEnd>(*dmMasterData, PeriodCount, owner); }));
+    add(QStringLiteral("TfmAuditor"), modalWindowOpener([](QWidget* owner) {
+        const QString programFolder = QCoreApplication::applicationDirPath();
+        return std::make_unique<TfmAuditor>(*dmMasterData, programFolder, [programFolder] {
+            StartSettings settings;
+            StartUp startUp(dmMasterData->dsOndrel, settings);
+            startUp.programFolder = programFolder;
+            return startUp.companionPresent();
+        }, owner);
+    }));
 }
 
 void WindowCatalog::add(const QString& name, FunctionOpener opener) {
