@@ -48,7 +48,7 @@ QPushButton* button(QWidget* parent, const char* name)
 
 TfmAuditor::TfmAuditor(TdmMasterData& dm, const QString& programFolder, std::function<bool()> companionPresent,
                        QWidget* owner)
-    : QDialog(owner), ListBox1(new QListWidget(this)), LabelStatus(new QLabel(this)), ProgressBar1(new QProgressBar(this)),
+    : GuardedDialog(owner), ListBox1(new QListWidget(this)), LabelStatus(new QLabel(this)), ProgressBar1(new QProgressBar(this)),
       cbClientOpening(checkBox(this, "cbClientOpening", true)), cbVendorOpening(checkBox(this, "cbVendorOpening", true)),
       cbJnl(checkBox(this, "cbJnl", false)), cbStockJnl(checkBox(this, "cbStockJnl", true)),
       BitBtnOk(button(this, "BitBtnOk")), BitBtnClose(button(this, "BitBtnClose")), dm_(dm),
@@ -101,13 +101,13 @@ void TfmAuditor::FormShow()
 
 void TfmAuditor::BitBtnOkClick()
 {
-    running_ = true;
+    setRunning(true);
     BitBtnOk->setEnabled(false);
     BitBtnClose->setEnabled(false);
     const auto end = qScopeGuard([this] {
         BitBtnOk->setEnabled(true);
         BitBtnClose->setEnabled(true);
-        running_ = false;
+        setRunning(false);
     });
     ui::CursorScope cursor(ui::crBusy);
     AuditorSink sink;
@@ -132,7 +132,7 @@ void TfmAuditor::BitBtnOkClick()
 
 void TfmAuditor::BitBtnCloseClick()
 {
-    if (running_)
+    if (running())
         return;
     if (ui::messages().ask(ui::MessageKind::Information, LANG_KEY("SaveResult")))
         saveLog();
@@ -168,31 +168,6 @@ QStringList TfmAuditor::logLines() const
     for (int i = 0; i < ListBox1->count(); ++i)
         lines << ListBox1->item(i)->text();
     return lines;
-}
-
-void TfmAuditor::done(int result)
-{
-    if (running_)
-        return;   // the run ends first
-    QDialog::done(result);
-}
-
-void TfmAuditor::closeEvent(QCloseEvent* event)
-{
-    if (running_) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void TfmAuditor::keyPressEvent(QKeyEvent* event)
-{
-    if (running_ && event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TfmAuditor::changeEvent(QEvent* event)

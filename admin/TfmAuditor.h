@@ -3,7 +3,7 @@
 // file on leaving, the row in work and a bar. While a run is under way the window cannot be closed.
 #pragma once
 
-#include <QDialog>
+#include "platform/ui/GuardedDialog.h"
 
 #include <functional>
 
@@ -14,7 +14,7 @@ class QProgressBar;
 class QPushButton;
 class TdmMasterData;
 
-class TfmAuditor final : public QDialog {
+class TfmAuditor final : public ui::GuardedDialog {
     Q_OBJECT
 public:
     // `programFolder` is where the log is offered to be saved; `companionPresent` tells whether the
@@ -37,13 +37,9 @@ public:
     void BitBtnCloseClick();
 
     QStringList logLines() const;
-    bool running() const { return running_; }
-    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -53,5 +49,4 @@ private:
     TdmMasterData& dm_;
     QString programFolder_;
     std::function<bool()> companionPresent_;
-    bool running_ = false;
 };
