@@ -84,13 +84,19 @@ TEST_F(InvariantsTest, RandomDocumentsLeaveNothingToReport)
     if (s != seed)
         start(s);
     for (int step = 0; step < length; ++step) {
-        generator->step();
+        const QStringList& history = generator->history();
+        auto replay = [&] {
+            return "TOLVANE_RANDOM_SEED=" + std::to_string(s) + " TOLVANE_RANDOM_LENGTH=" + std::to_string(step + 1) +
+                   "\nlast steps:\n" + history.mid(std::max(0, int(history.size()) - 8)).join('\n').toStdString();
+        };
+        try {
+            generator->step();
+        } catch (const std::exception& e) {
+            FAIL() << replay() << "\nerror: " << e.what();
+        }
         const Findings found = findings();
         if (!found.empty()) {
-            const QStringList& history = generator->history();
-            FAIL() << "TOLVANE_RANDOM_SEED=" << s << " TOLVANE_RANDOM_LENGTH=" << step + 1 << "\nlast steps:\n"
-                   << history.mid(std::max(0, int(history.size()) - 8)).join('\n').toStdString() << "\nfindings:\n"
-                   << texts(found).toStdString();
+            FAIL() << replay() << "\nfindings:\n" << texts(found).toStdString();
         }
     }
     if (s != seed || length < 160)

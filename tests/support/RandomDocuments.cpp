@@ -47,6 +47,26 @@ db::Table* headerInWork(std::initializer_list<db::Table*> headers)
 
 }  // namespace
 
+void enterLineQuantity(db::DataSet& line, double perLarge, double large, double small)
+{
+    line.field(u"LargeQty").setFloat(large);
+    line.field(u"SmallQty").setFloat(small);
+    line.field(u"Qty").setFloat(large * perLarge + small);
+    line.field(u"UnitQty").setFloat(large != 0 ? large : small);
+}
+
+void chooseOpenItem(db::DataSet& line, db::DataSet& openItems, const QString& invoice)
+{
+    line.field(u"InvoiceNo").setString(invoice);
+    line.field(u"DiscountRate").setFloat(0);
+    line.field(u"DiscountAmount").setFloat(0);
+    line.field(u"JnlCurRate").setFloat(1);
+    if (!openItems.findKey({invoice}))
+        return;
+    for (const char16_t* name : {u"ItemTotal", u"ForeignItemTotal", u"CurCode", u"CurRate", u"Paid", u"ForPaid"})
+        line.field(name).setValue(openItems.field(name).value());
+}
+
 // The windows' side of the data module, answered as a clerk who says Yes would.
 struct RandomDocuments::Ports : MessagePort, DocumentWindowPort, MasterWindowPort, UnitPricePort {
     explicit Ports(TdmMasterData& module) : dm(module) {}
@@ -273,6 +293,43 @@ QString RandomDocuments::step()
     if (chance(8))
         chooseLedgerLink();
     QString done;
+    try {
+        done = randomAction(invoice, salesReturn, purchase, purchaseReturn);
+    } catch (...) {
+        history_ << QStringLiteral("step %1 raised an error").arg(history_.size() + 1);
+        abandonWork();
+        throw;
+    }
+    refresh();
+    if (!dm.GLLink)
+        done += QStringLiteral(" (ledger link off)");
+    history_ << done;
+    return done;
+}
+
+// What the windows do when their work fails: every record in edit cancelled, every change log discarded.
+void RandomDocuments::abandonWork()
+{
+    auto quietly = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (...) {
+        }
+    };
+    for (db::DataSet* ds : tables_)
+        if (ds->active() && (ds->state() == db::State::Insert || ds->state() == db::State::Edit))
+            quietly([ds] { ds->cancel(); });
+    for (Doc d : {Doc::Invoice, Doc::SR, Doc::DN, Doc::Purchase, Doc::VR, Doc::GoodsReceipt, Doc::ArPay, Doc::ApPay,
+                  Doc::StockAdjustment})
+        quietly([&] { dm.discardDocument(d); });
+    for (Party p : {Party::Client, Party::Vendor})
+        quietly([&] { dm.DiscardOpeningBalances(p); });
+}
+
+QString RandomDocuments::randomAction(const LineDocument& invoice, const LineDocument& salesReturn,
+                                      const LineDocument& purchase, const LineDocument& purchaseReturn)
+{
+    QString done;
     const int kind = pick(0, 99);
     if (kind < 18)
         done = lineDocument(invoice);
@@ -298,10 +355,6 @@ QString RandomDocuments::step()
         done = openings(false);
     else
         done = companionVoucher();
-    refresh();
-    if (!dm.GLLink)
-        done += QStringLiteral(" (ledger link off)");
-    history_ << done;
     return done;
 }
 
@@ -325,11 +378,13 @@ void RandomDocuments::setQuantity(db::DataSet& line, const QString& code, double
         large = 0;
     if (large == 0 && small == 0)
         small = 1;
+    if (withUnitQty) {
+        enterLineQuantity(line, perLarge, large, small);
+        return;
+    }
     line.field(u"LargeQty").setFloat(large);
     line.field(u"SmallQty").setFloat(small);
     line.field(u"Qty").setFloat(large * perLarge + small);
-    if (withUnitQty)
-        line.field(u"UnitQty").setFloat(large != 0 ? large : small);
 }
 
 void RandomDocuments::addDocumentLine(const LineDocument& kind)
@@ -573,19 +628,9 @@ QString RandomDocuments::stockAdjustment()
 
 // --- receipts and vendor payments ---
 
-// Choosing the open item on a line copies its figures, as the receipt window's lookup does.
 void RandomDocuments::choosePaymentItem(bool customer, const QString& invoice)
 {
-    db::Table& line = customer ? dm.taARPayItem : dm.taApPayItem;
-    db::Table& openItems = customer ? dm.taArUnpaid : dm.taApUnpaid;
-    line.field(u"InvoiceNo").setString(invoice);
-    line.field(u"DiscountRate").setFloat(0);
-    line.field(u"DiscountAmount").setFloat(0);
-    line.field(u"JnlCurRate").setFloat(1);
-    if (!openItems.findKey({invoice}))
-        return;
-    for (const char16_t* name : {u"ItemTotal", u"ForeignItemTotal", u"CurCode", u"CurRate", u"Paid", u"ForPaid"})
-        line.field(name).setValue(openItems.field(name).value());
+    chooseOpenItem(customer ? dm.taARPayItem : dm.taApPayItem, customer ? dm.taArUnpaid : dm.taApUnpaid, invoice);
 }
 
 // A line on one of the open items: often the whole open amount, else a part or more (the line caps it).

@@ -23,6 +23,12 @@
 
 namespace testsupport {
 
+// A line's quantities as the quantity dialog sets them: a large quantity prices the line per large unit.
+void enterLineQuantity(db::DataSet& line, double perLarge, double large, double small);
+// Choosing an open item on a receipt's or payment's line copies the item's figures, as the window's lookup
+// does; an unknown number copies nothing.
+void chooseOpenItem(db::DataSet& line, db::DataSet& openItems, const QString& invoice);
+
 class RandomDocuments {
 public:
     // A generator over a data module connected to an empty installed folder; prepare() fills it.
@@ -36,7 +42,8 @@ public:
     // the tables opened. PeriodCount becomes 12.
     void prepare();
 
-    // One random action; returns what it did ("invoice I0003 edited and saved").
+    // One random action; returns what it did ("invoice I0003 edited and saved"). An error of the rules is
+    // raised again after the work in hand is cancelled, as a window would leave it.
     QString step();
     // `length` steps; `after` (when set) runs after each with the step's number and text.
     void run(int length, const std::function<void(int, const QString&)>& after = {});
@@ -65,6 +72,9 @@ private:
     void refresh();
     void chooseLedgerLink();
 
+    QString randomAction(const LineDocument& invoice, const LineDocument& salesReturn, const LineDocument& purchase,
+                         const LineDocument& purchaseReturn);
+    void abandonWork();
     QString lineDocument(const LineDocument& kind);
     QString newLineDocument(const LineDocument& kind);
     QString changeLineDocument(const LineDocument& kind, const QString& number);
