@@ -123,7 +123,14 @@ TEST_F(InvariantsTest, RandomDocumentsLeaveNothingToReport)
 // Each kind of damage is reported against the row it concerns, and only there; undamaged, nothing is.
 TEST_F(InvariantsTest, EachDamageIsReportedWithItsRuleTableAndKey)
 {
-    generator->run(80);
+    // Documents until there are rows of every kind the damages need.
+    const QString needed = QStringLiteral(
+        "select (select count(*) from \"invitem\" where coalesce(\"InventoryCode\", '') <> '') * "
+        "(select count(*) from \"Arunpay\" where \"Type\" = 'In') * "
+        "(select count(*) from \"ApUnpay\" where \"Type\" = 'In' and \"CurRate\" = 1) * "
+        "(select count(*) from \"aropen\") * (select count(*) from \"GLITEM\")");
+    for (int steps = 0; steps < 80 || (value(needed) == QLatin1String("0") && steps < 600); ++steps)
+        generator->step();
     ASSERT_EQ(texts(findings()), QString());
     // A line-bearing document's stock-journal row, an "In" item of each side, a companion voucher.
     const QString invoiceLine = value("select \"InvoiceNo\" || ';' || cast(\"ItemNo\" as integer) from \"invitem\" "

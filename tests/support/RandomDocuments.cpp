@@ -656,7 +656,8 @@ QString RandomDocuments::payment(bool customer)
     db::Table& h = customer ? dm.taArPay : dm.taApPay;
     db::Table& lines = customer ? dm.taARPayItem : dm.taApPayItem;
     const char16_t* partyField = customer ? u"ClientCode" : u"VendorCode";
-    const QStringList parties = customer ? QStringList{"C1", "C2", "C3"} : QStringList{"V1", "V2"};
+    const QStringList parties = customer ? column(QStringLiteral("select \"ClientCode\" from \"client\" order by 1"))
+                                         : column(QStringLiteral("select \"VendorCode\" from \"vendor\" order by 1"));
     auto openItemsOf = [&](const QString& party) {
         return column(QStringLiteral("select \"InvoiceNo\" from \"%1\" where \"%2\" = '%3' and "
                                      "abs(\"ItemTotal\" - \"Paid\") > 0.005 order by 1")
@@ -743,13 +744,29 @@ QString RandomDocuments::openings(bool customer)
     const Party side = customer ? Party::Client : Party::Vendor;
     db::Table& party = customer ? dm.taClient : dm.taVendor;
     db::Table& rows = customer ? dm.taClientOpening : dm.taVendorOpening;
-    const QString code = customer ? QStringList{"C1", "C2", "C3"}[pick(0, 2)] : QStringList{"V1", "V2"}[pick(0, 1)];
     const QString partyField = customer ? QStringLiteral("ClientCode") : QStringLiteral("VendorCode");
-    if (!party.findKey({code}))
-        return QStringLiteral("party %1 not found").arg(code);
-    ports_->partyCode = code;
-    party.edit();
+    const QStringList codes = column(QStringLiteral("select \"%1\" from \"%2\" order by 1")
+                                         .arg(partyField, customer ? QStringLiteral("client") : QStringLiteral("vendor")));
+    QString code;
     QString done;
+    if (chance(20)) {
+        // A new party, saved with its openings.
+        code = nextNumber(customer ? "CN" : "VN");
+        ports_->partyCode = code;
+        party.append();
+        party.field(partyField).setString(code);
+        party.field(u"EName").setString(QStringLiteral("New ") + code);
+        party.field(u"CurCode").setString(QStringLiteral("HKD"));
+        party.field(u"PayType").setString(QStringLiteral("1"));
+        party.field(u"Active").setBoolean(true);
+        done = QStringLiteral("new party %1: ").arg(code);
+    } else {
+        code = codes[pick(0, int(codes.size()) - 1)];
+        if (!party.findKey({code}))
+            return QStringLiteral("party %1 not found").arg(code);
+        ports_->partyCode = code;
+        party.edit();
+    }
     // Openings no payment has allocated to: the only ones the dialog may change.
     const QStringList free = column(
         QStringLiteral("select \"InvoiceNo\" from \"%1\" where \"%2\" = '%3' and \"InvoiceNo\" not in "
@@ -770,19 +787,21 @@ QString RandomDocuments::openings(bool customer)
         rows.field(u"ForeignItemTotal").setFloat(total);
         rows.field(u"ForPaid").setFloat(chance(30) ? std::round(total * pick(0, 60)) / 100.0 : 0.0);
         rows.post();
-        done = QStringLiteral("opening %1 of %2 added").arg(number, code);
+        done += QStringLiteral("opening %1 of %2 added").arg(number, code);
     } else {
         const QString number = free[pick(0, int(free.size()) - 1)];
-        if (!rows.findKey({number}))
+        if (!rows.findKey({number})) {
+            party.cancel();
             return QStringLiteral("opening %1 not found").arg(number);
+        }
         if (action == 2) {
             rows.edit();
             rows.field(u"ForeignItemTotal").setFloat(amount(1000, 90000));
             rows.post();
-            done = QStringLiteral("opening %1 of %2 changed").arg(number, code);
+            done += QStringLiteral("opening %1 of %2 changed").arg(number, code);
         } else {
             rows.remove();
-            done = QStringLiteral("opening %1 of %2 deleted").arg(number, code);
+            done += QStringLiteral("opening %1 of %2 deleted").arg(number, code);
         }
     }
     // The party window sums the openings into the opening balance, which moves the current balance.
@@ -798,12 +817,10 @@ QString RandomDocuments::openings(bool customer)
 
 // --- the companion program's own voucher ---
 
-// A two-line voucher the companion writes: its header and lines, and its journal rows posted through the
-// ledger rules, which move the balances.
+// A two-line voucher the companion writes (whether or not this program's link is on): its header and lines,
+// and its journal rows posted through the ledger rules, which move the balances.
 QString RandomDocuments::companionVoucher()
 {
-    if (!dm.GLLink)
-        return QStringLiteral("no companion voucher while the link is off");
     const QString number = nextNumber("GL");
     const QDate date = randomDate();
     const double value = amount(100, 50000);
