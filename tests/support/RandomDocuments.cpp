@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 
 #include <QDate>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -486,6 +487,14 @@ QString RandomDocuments::changeLineDocument(const LineDocument& kind, const QStr
     if (chance(25)) {
         h.remove();
         return QStringLiteral("%1 %2 deleted").arg(QLatin1StringView(kind.name), number);
+    }
+    if (chance(10)) {
+        // Re-saved as the window's re-save-all does it, unchanged.
+        ResaveMode = true;
+        const auto off = qScopeGuard([] { ResaveMode = false; });
+        h.edit();
+        h.post();
+        return QStringLiteral("%1 %2 re-saved").arg(QLatin1StringView(kind.name), number);
     }
     h.edit();
     for (int n = pick(1, 3); n > 0; --n)
