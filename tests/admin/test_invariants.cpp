@@ -120,6 +120,23 @@ TEST_F(InvariantsTest, RandomDocumentsLeaveNothingToReport)
     EXPECT_TRUE(generator->history().join('\n').contains(QStringLiteral("(ledger link off)")));
 }
 
+// A seed replays: the same seed on a fresh folder takes the same steps and leaves the same tables.
+TEST_F(InvariantsTest, TheSameSeedReplaysTheSameSequence)
+{
+    auto tables = [&] {
+        return value("select count(*) || ' ' || coalesce(sum(\"Paid\"), 0) from \"Arunpay\"") + ' ' +
+               value("select coalesce(sum(\"StockOnHand\"), 0) from \"stock\"") + ' ' +
+               value("select count(*) || ' ' || coalesce(sum(\"Dr\"), 0) from \"JNL\"");
+    };
+    generator->run(40);
+    const QStringList first = generator->history();
+    const QString stored = tables();
+    start(seed);
+    generator->run(40);
+    EXPECT_EQ(generator->history(), first);
+    EXPECT_EQ(tables(), stored);
+}
+
 // Each kind of damage is reported against the row it concerns, and only there; undamaged, nothing is.
 TEST_F(InvariantsTest, EachDamageIsReportedWithItsRuleTableAndKey)
 {
