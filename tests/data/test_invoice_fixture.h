@@ -9,6 +9,7 @@
 #include "test_datamodule_fixture.h"
 
 #include "platform/db/DatabaseError.h"
+#include "tests/support/RandomDocuments.h"
 
 #include <deque>
 
@@ -146,17 +147,8 @@ protected:
     void enterQuantity(double large, double small)
     {
         db::Table& line = lines();
-        const double perLarge = line.field(u"QtyPerLargeUnit").asFloat();
-        line.field(u"LargeQty").setFloat(large);
-        line.field(u"SmallQty").setFloat(small);
-        line.field(u"Qty").setFloat(large * perLarge + small);
-        if (large != 0) {
-            line.field(u"UnitQty").setFloat(large);
-            line.field(u"Unit").setValue(line.field(u"LargeUnit").value());
-        } else {
-            line.field(u"UnitQty").setFloat(small);
-            line.field(u"Unit").setValue(line.field(u"SmallUnit").value());
-        }
+        testsupport::enterLineQuantity(line, line.field(u"QtyPerLargeUnit").asFloat(), large, small);
+        line.field(u"Unit").setValue(line.field(large != 0 ? u"LargeUnit" : u"SmallUnit").value());
     }
 
     void addLine(const QString& code, double large, double small, std::optional<double> price = {},

@@ -7,6 +7,8 @@
 
 #include "test_invoice_fixture.h"
 
+#include "tests/support/RandomDocuments.h"
+
 namespace payment_test {
 
 struct Side {
@@ -96,18 +98,7 @@ protected:
     }
 
     // Choosing the open item on a line copies its figures; then the payment is typed.
-    void chooseInvoice(const QString& invoice)
-    {
-        db::Table& line = lines();
-        line.field(u"InvoiceNo").setString(invoice);
-        line.field(u"DiscountRate").setFloat(0);
-        line.field(u"DiscountAmount").setFloat(0);
-        line.field(u"JnlCurRate").setFloat(1);
-        if (!openItems().findKey({invoice}))
-            return;
-        for (const char16_t* name : {u"ItemTotal", u"ForeignItemTotal", u"CurCode", u"CurRate", u"Paid", u"ForPaid"})
-            line.field(name).setValue(openItems().field(name).value());
-    }
+    void chooseInvoice(const QString& invoice) { testsupport::chooseOpenItem(lines(), openItems(), invoice); }
 
     void addPaymentLine(const QString& invoice, double pay)
     {

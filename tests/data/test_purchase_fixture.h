@@ -7,6 +7,7 @@
 #include "test_invoice_fixture.h"
 
 #include "tests/support/QStringPrinter.h"
+#include "tests/support/RandomDocuments.h"
 
 namespace purchase_test {
 
@@ -131,11 +132,7 @@ protected:
     static void enterQuantity(db::DataSet& line, double large, double small)
     {
         const db::Field* looked = line.findField(u"QtyPerLargeQty");   // QtyPerLargeUnit on a return line
-        const double perLarge = (looked ? looked : &line.field(u"QtyPerLargeUnit"))->asFloat();
-        line.field(u"LargeQty").setFloat(large);
-        line.field(u"SmallQty").setFloat(small);
-        line.field(u"Qty").setFloat(large * perLarge + small);
-        line.field(u"UnitQty").setFloat(large != 0 ? large : small);
+        testsupport::enterLineQuantity(line, (looked ? looked : &line.field(u"QtyPerLargeUnit"))->asFloat(), large, small);
     }
 
     static void addLine(TdmMasterData& m, const Line& l) { addLine(m, m.taPurItem, l); }

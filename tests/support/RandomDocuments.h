@@ -1,0 +1,104 @@
+// Random documents entered through the data module as the entry windows enter them: from a seed, each
+// step posts, edits, deletes or cancels one document of a kind the posting rules know (sales invoices and
+// returns, delivery notes, vendor invoices and purchase returns, goods receipts, stock adjustments,
+// customer receipts and vendor payments allocated to invoices, returns and openings, customers and vendors
+// saved with opening invoices), at rate 1 and at foreign rates, with the general-ledger link switched off
+// and on and every document dated in an open period. The windows' ports are scripted here: message boxes
+// answer Yes, the currency rate comes from the currency table, a price proposal takes the last price.
+//
+// Built for property tests: whatever the sequence, the derived data the rules keep must agree with the
+// documents. A step that the windows would refuse (editing a document that a payment has allocated to) is
+// not taken. The same seed gives the same sequence.
+#pragma once
+
+#include "data/DataModulePorts.h"
+#include "data/dmMData.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+
+namespace testsupport {
+
+// A line's quantities as the quantity dialog sets them: a large quantity prices the line per large unit.
+void enterLineQuantity(db::DataSet& line, double perLarge, double large, double small);
+// Choosing an open item on a receipt's or payment's line copies the item's figures, as the window's lookup
+// does; an unknown number copies nothing.
+void chooseOpenItem(db::DataSet& line, db::DataSet& openItems, const QString& invoice);
+
+class RandomDocuments {
+public:
+    // A generator over a data module connected to an empty installed folder; prepare() fills it.
+    RandomDocuments(TdmMasterData& module, unsigned seed);
+    ~RandomDocuments();
+    RandomDocuments(const RandomDocuments&) = delete;
+    RandomDocuments& operator=(const RandomDocuments&) = delete;
+
+    // The company, currencies (HKD 1, USD 7.77, EUR 8.6543), customers, vendors, stock items with opening
+    // stock, twelve open periods of 2026, a chart of accounts with its role accounts; the ports set and
+    // the tables opened. PeriodCount becomes 12.
+    void prepare();
+
+    // One random action; returns what it did ("invoice I0003 edited and saved"). An error of the rules is
+    // raised again after the work in hand is cancelled, as a window would leave it.
+    QString step();
+    // `length` steps; `after` (when set) runs after each with the step's number and text.
+    void run(int length, const std::function<void(int, const QString&)>& after = {});
+
+    // Every step taken so far, one line each.
+    const QStringList& history() const { return history_; }
+
+    // TOLVANE_RANDOM_SEED and TOLVANE_RANDOM_LENGTH, else the fallbacks: a long run from the shell.
+    static unsigned seedFromEnvironment(unsigned fallback);
+    static int lengthFromEnvironment(int fallback);
+
+    // The role account whose balances no document moves (ACDEF's StockClosing1).
+    static QString stockClosingAccount() { return QStringLiteral("1700"); }
+
+private:
+    struct Ports;
+    struct LineDocument;
+
+    int pick(int from, int to);   // inclusive
+    bool chance(int percent) { return pick(1, 100) <= percent; }
+    double amount(int fromCents, int toCents) { return pick(fromCents, toCents) / 100.0; }
+    QDate randomDate();
+    static QString periodOf(QDate date);
+    QString nextNumber(const char* prefix);
+    QStringList column(const QString& sql);
+    void refresh();
+    void chooseLedgerLink();
+
+    QString randomAction(const LineDocument& invoice, const LineDocument& salesReturn, const LineDocument& purchase,
+                         const LineDocument& purchaseReturn);
+    void abandonWork();
+    QString lineDocument(const LineDocument& kind);
+    QString newLineDocument(const LineDocument& kind);
+    QString changeLineDocument(const LineDocument& kind, const QString& number);
+    void addDocumentLine(const LineDocument& kind);
+    void changeDocumentLine(const LineDocument& kind);
+    void setHeaderFigures(const LineDocument& kind);
+
+    QString deliveryNote();
+    QString goodsReceipt();
+    QString stockAdjustment();
+    QString payment(bool customer);
+    void addPaymentLine(bool customer, const QStringList& open);
+    void choosePaymentItem(bool customer, const QString& invoice);
+    QString openings(bool customer);
+    QString companionVoucher();
+
+    void setQuantity(db::DataSet& line, const QString& code, double large, double small, bool withUnitQty = true);
+
+    TdmMasterData& dm;
+    std::mt19937 random_;
+    std::unique_ptr<Ports> ports_;
+    QStringList history_;
+    std::map<QString, int> counters_;
+    std::vector<db::DataSet*> tables_;   // every dataset the windows hold open
+};
+
+}  // namespace testsupport
