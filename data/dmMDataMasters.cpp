@@ -63,7 +63,7 @@ void TdmMasterData::bindMasterEvents()
         {&taPayment, &M::taPaymentBeforePost}, {&taSystemNo, &M::taSystemNoBeforePost},
     };
     for (auto [table, handler] : stamped)
-        table->beforePost = [this, handler](db::DataSet& ds) { (this->*handler)(ds); };
+        table->beforePost = [this, h = handler](db::DataSet& ds) { (this->*h)(ds); };   // clang 14: no binding captures
 
     // Tables posted directly are flushed after each post; the chart of accounts is cached but flushed too.
     for (db::Table* table : {&taStock, &taClient, &taCShipTo, &taVendor, &taSystemNo, &taCompany, &taCurrency,
@@ -119,7 +119,7 @@ void TdmMasterData::bindMasterEvents()
         {u"POOpening", &M::taStockPOOpeningChange},
     };
     for (auto [name, handler] : openingChanges)
-        taStock.field(name).onChange = [this, handler](db::Field& field) { (this->*handler)(field); };
+        taStock.field(name).onChange = [this, h = handler](db::Field& field) { (this->*h)(field); };
     taClient.field(u"OpeningBal").onChange = [this](db::Field& field) { taClientOpeningBalChange(field); };
     taVendor.field(u"OpeningBal").onChange = [this](db::Field& field) { taVendorOpeningBalChange(field); };
 }

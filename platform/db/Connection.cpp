@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
+#include <csignal>
+
 namespace db {
 
 namespace {
@@ -216,8 +218,11 @@ void Connection::raise(int rc, const QString& context) const
 
 void Connection::countWrite()
 {
-    if (failCountdown_ > 0 && --failCountdown_ == 0)
+    if (failCountdown_ > 0 && --failCountdown_ == 0) {
+        if (fault_ == WriteFault::Kill)
+            std::raise(SIGKILL);   // no handler, no unwinding: what a killed copy leaves behind
         throw DatabaseError(QStringLiteral("Injected write failure"));
+    }
 }
 
 void Connection::begin()
@@ -233,10 +238,16 @@ void Connection::commit()
 {
     if (depth_ == 0)
         throw DatabaseError(QStringLiteral("No transaction is active"));
-    if (depth_ == 1)
+    if (depth_ == 1) {
+        // The crash tests also stop a copy just before and just after its commit.
+        if (fault_ == WriteFault::Kill)
+            countWrite();
         exec(QStringLiteral("COMMIT"));
-    else
+        if (fault_ == WriteFault::Kill)
+            countWrite();
+    } else {
         exec(QStringLiteral("RELEASE sp%1").arg(depth_ - 1));
+    }
     --depth_;
     if (depth_ == 0)
         dropUnusedTempTables();

@@ -3,6 +3,7 @@
 // Only the dataset layer uses it.
 #pragma once
 
+#include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/EngineConfig.h"
 #include "platform/db/LockFile.h"
@@ -58,8 +59,12 @@ public:
     bool idle() const;
     void exec(const QString& sql);                 // a statement without parameters or rows
     [[noreturn]] void raise(int rc, const QString& context = {}) const;
-    void countWrite();                             // fault injection: raises at the chosen statement
-    void failWriteStatement(int n) { failCountdown_ = n; }
+    void countWrite();                             // fault injection: raises (or kills) at the chosen statement
+    void failWriteStatement(int n, WriteFault fault = WriteFault::Raise)
+    {
+        failCountdown_ = n;
+        fault_ = fault;
+    }
     quint64 generation() const { return generation_; }   // moves on every write through this connection
     void bumpGeneration() { ++generation_; }
 
@@ -96,6 +101,7 @@ private:
     bool readOnly_;
     int depth_ = 0;
     int failCountdown_ = 0;
+    WriteFault fault_ = WriteFault::Raise;
     quint64 generation_ = 0;
     struct CachedStatement {
         sqlite3_stmt* stmt = nullptr;

@@ -561,6 +561,6 @@ void Database::whileDisconnectedAlone(const std::function<void()>& work)
     reconnect();
 }
 
-void Database::failWriteStatement(int n) { connection().failWriteStatement(n); }
+void Database::failWriteStatement(int n, WriteFault fault) { connection().failWriteStatement(n, fault); }
 
 }  // namespace db

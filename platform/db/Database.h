@@ -25,6 +25,11 @@ namespace db {
 class Connection;
 class DataSet;
 
+// What an injected write fault does: raise a DatabaseError, or (the crash tests) end the process with
+// SIGKILL before that statement runs; in that mode the outermost commit is two more points, just
+// before and just after it.
+enum class WriteFault { Raise, Kill };
+
 class Database {
 public:
     explicit Database(const QString& name = QStringLiteral("dsOndrel"));
@@ -108,7 +113,7 @@ public:
     void whileDisconnectedAlone(const std::function<void()>& work);
 
     // --- test support: the Nth write statement from now fails with DatabaseError (0 switches off) ---
-    void failWriteStatement(int n);
+    void failWriteStatement(int n, WriteFault fault = WriteFault::Raise);
 
     Connection& connection() const;               // the layer's own access; not for callers
 

@@ -67,7 +67,8 @@ void CalcEdit::buildCalculator()
     for (const auto &[key, column] : {std::pair{QStringLiteral("C"), 0}, std::pair{QStringLiteral("OK"), 2}}) {
         auto *button = new QPushButton(key, m_calculator);
         button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, [this, key] { pressCalculatorKey(key); });
+        // Captured by copy: a structured binding cannot be captured by name before clang 16.
+        connect(button, &QPushButton::clicked, this, [this, text = key] { pressCalculatorKey(text); });
         grid->addWidget(button, 5, column, 1, 2);
     }
 }

@@ -1,6 +1,7 @@
 // Restoring a data folder from its archive: the round trip, the entries and staged databases that are
 // refused before anything is written, and an abort or a failed rename that leaves the folder as it was.
 #include "AdminFixture.h"
+#include "tests/support/FuzzReplay.h"
 
 #include "admin/Backup.h"
 #include "platform/db/Database.h"
@@ -285,3 +286,10 @@ TEST(RestoreEntryNames, OnlyFilesOfTheDataFolderAndItsTemplates)
 }
 
 }  // namespace
+
+// Every corpus file of the fuzz target over this reader: the shipped files, the seeds and each input
+// that once failed.
+TEST(FuzzReplay, BackupArchiveCorpus)
+{
+    testsupport::replayCorpus("backup_archive", fuzzing::backupArchive);
+}

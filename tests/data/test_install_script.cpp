@@ -1,5 +1,6 @@
 // Reading Createdb.txt: line formats, markers, checked names, and the canonical table description.
 #include "data/TableScript.h"
+#include "tests/support/FuzzReplay.h"
 #include "data/ValidityBytes.h"
 
 #include <QDate>
@@ -178,3 +179,10 @@ TEST(ValidityBytes, RoundTripPerFieldClass)
 }
 
 }  // namespace
+
+// Every corpus file of the fuzz target over this reader: the shipped files, the seeds and each input
+// that once failed.
+TEST(FuzzReplay, TableScriptCorpus)
+{
+    testsupport::replayCorpus("table_script", fuzzing::tableScript);
+}

@@ -33,6 +33,15 @@ int runChild(const char* role, const char* dataFolder)
         db::Database database;
         database.setPath(QString::fromLocal8Bit(dataFolder));
         database.connect();
+        if (r.rfind("write-killed-at-", 0) == 0) {   // two rows and their commit, killed at the Nth point
+            database.failWriteStatement(std::stoi(r.substr(16)), db::WriteFault::Kill);
+            database.startTransaction();
+            database.execute(QStringLiteral("insert into \"stock\" (\"StockCode\") values ('K1')"));
+            database.execute(QStringLiteral("insert into \"stock\" (\"StockCode\") values ('K2')"));
+            database.commit();
+            say("DONE");
+            return 0;
+        }
         if (r == "hold-connection") {
             say("CONNECTED");
             hear();

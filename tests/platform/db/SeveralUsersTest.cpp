@@ -362,3 +362,23 @@ TEST_F(SeveralUsersTest, WhileDisconnectedAloneNoOtherCopyConnects)
     database.releaseSoleUser();
     other.connect();
 }
+
+// The crash tests' kill mode: the copy dies before the chosen write statement, before its commit or
+// just after it, and the file holds the transaction whole or not at all.
+TEST_F(SeveralUsersTest, AKilledWriterLeavesItsTransactionWholeOrAbsent)
+{
+    struct Case {
+        int point;
+        bool committed, finished;
+    } cases[] = {{1, false, false}, {2, false, false}, {3, false, false}, {4, true, false}, {5, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.point);
+        database.execute(QStringLiteral("delete from \"stock\" where \"StockCode\" like 'K%'"));
+        Child writer(QStringLiteral("write-killed-at-%1").arg(c.point), dir.path());
+        EXPECT_EQ(writer.readLine() == "DONE", c.finished);
+        writer.waitForExit();
+        stock.refresh();
+        EXPECT_EQ(stock.findKey({"K1"}), c.committed);
+        EXPECT_EQ(stock.findKey({"K2"}), c.committed);
+    }
+}

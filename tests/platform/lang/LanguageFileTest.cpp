@@ -1,4 +1,5 @@
 #include "platform/lang/LanguageFile.h"
+#include "tests/support/FuzzReplay.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -157,4 +158,11 @@ TEST(LanguageFile, TextNotInUtf8IsReportedByLineAndSkipped)
         EXPECT_EQ(read.errors[0], "u16.Lan: the file is UTF-16 text; it must be saved as UTF-8");
         EXPECT_TRUE(read.table.isEmpty());
     }
+}
+
+// Every corpus file of the fuzz target over this reader: the shipped files, the seeds and each input
+// that once failed.
+TEST(FuzzReplay, LanguageFileCorpus)
+{
+    testsupport::replayCorpus("language_file", fuzzing::languageFile);
 }

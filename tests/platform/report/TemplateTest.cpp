@@ -1,6 +1,7 @@
 // Template files: round trip of a built-in layout, code binding by name, the fall-back to the
 // built-in layout for missing and refused templates, hostile input, and where templates are found.
 #include "ReportTestSupport.h"
+#include "tests/support/FuzzReplay.h"
 
 #include "platform/report/PageText.h"
 #include "platform/report/TemplateFile.h"
@@ -356,3 +357,10 @@ TEST(Template, NamedTemplateIsLoadedFromTheSharedFolderAndItsNameKeptAlsoWhenMis
 }
 
 } // namespace
+
+// Every corpus file of the fuzz target over this reader: the shipped files, the seeds and each input
+// that once failed.
+TEST(FuzzReplay, ReportTemplateCorpus)
+{
+    testsupport::replayCorpus("report_template", fuzzing::reportTemplate);
+}

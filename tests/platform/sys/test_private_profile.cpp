@@ -1,4 +1,5 @@
 #include "platform/sys/PrivateProfile.h"
+#include "tests/support/FuzzReplay.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,4 +126,11 @@ TEST(PrivateProfileLocation, ConfigFolderOrTheTestOverride)
     EXPECT_EQ(PrivateProfile::locate("/etc/other.ini"), "/etc/other.ini");
     savedIni.isNull() ? qunsetenv("TOLVANE_INI") : qputenv("TOLVANE_INI", savedIni);
     savedConfig.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
+// Every corpus file of the fuzz target over this reader: the shipped files, the seeds and each input
+// that once failed.
+TEST(FuzzReplay, PrivateProfileCorpus)
+{
+    testsupport::replayCorpus("private_profile", fuzzing::privateProfile);
 }

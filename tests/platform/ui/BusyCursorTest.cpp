@@ -1,4 +1,5 @@
 #include "platform/ui/AniCursor.h"
+#include "tests/support/FuzzReplay.h"
 #include "platform/ui/BusyCursor.h"
 
 #include <QFile>
@@ -115,3 +116,10 @@ TEST(CursorScope, RestoresTheCursorAlsoWhenTheBlockThrows)
 }
 
 } // namespace
+
+// Every corpus file of the fuzz target over this reader: the shipped files, the seeds and each input
+// that once failed.
+TEST(FuzzReplay, AniCursorCorpus)
+{
+    testsupport::replayCorpus("ani_cursor", fuzzing::aniCursor);
+}

@@ -1,0 +1,48 @@
+// reliability_crash: the crash loop on invoice saves.
+//   reliability_crash <data folder> [--seed n] [--kills n] [--random-kills n]
+// Prints the kills by kill point, the saves acknowledged, the seed and PASS or FAIL (exit 0 or 1).
+#include "tests/reliability/CrashLoop.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <cstdio>
+#include <exception>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList a = app.arguments();
+    if (a.size() < 2 || a[1].startsWith(QLatin1Char('-'))) {
+        std::fprintf(stderr, "usage: reliability_crash <data folder> [--seed n] [--kills n] [--random-kills n]\n");
+        return 2;
+    }
+    reliability::CrashOptions options;
+    options.folder = QDir(a[1]).absolutePath();
+    options.driver = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("reliability_driver"));
+    for (qsizetype i = 2; i + 1 < a.size(); i += 2) {
+        if (a[i] == QLatin1String("--seed"))
+            options.seed = a[i + 1].toULongLong();
+        else if (a[i] == QLatin1String("--kills"))
+            options.kills = a[i + 1].toInt();
+        else if (a[i] == QLatin1String("--random-kills"))
+            options.randomKills = a[i + 1].toInt();
+    }
+    std::printf("crash: seed %llu, data folder %s\n", static_cast<unsigned long long>(options.seed),
+                qPrintable(options.folder));
+    std::fflush(stdout);
+    reliability::CrashReport report;
+    try {
+        report = reliability::runCrashLoop(options);
+    } catch (const std::exception& e) {
+        report.problems << QString::fromLocal8Bit(e.what());
+    }
+    std::printf("kills by kill point:\n");
+    for (const auto& [point, count] : report.killsByPoint)
+        std::printf("  %-28s %d\n", qPrintable(point), count);
+    std::printf("kills %d, saves acknowledged %d, invoices stored %d\n", report.kills, report.acknowledged, report.stored);
+    for (const QString& p : report.problems)
+        std::printf("problem: %s\n", qPrintable(p));
+    std::printf("crash: %s (seed %llu)\n", report.problems.isEmpty() ? "PASS" : "FAIL",
+                static_cast<unsigned long long>(options.seed));
+    return report.problems.isEmpty() ? 0 : 1;
+}
