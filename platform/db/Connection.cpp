@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <atomic>
 #include <sqlite3.h>
 
 namespace db {
@@ -228,7 +229,7 @@ void Connection::beforeRead()
         return;
     if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
         return;   // reads go on one by one
-    static quint64 serial = 0;
+    static std::atomic<quint64> serial{0};   // connections of other threads number theirs too
     snapshot_ = ++serial;
 }
 
