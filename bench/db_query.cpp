@@ -5,6 +5,7 @@
 #include "JournalTable.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/TableDef.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -79,6 +80,39 @@ void walk(benchmark::State& state, bool forward, bool numbered)
         benchmark::Counter(double(steps) / 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Open and walk 1,000 rows of local date-times (and the same rows' dates): each one is read as a local
+// time, so the time zone must not be looked up again for each.
+void readStamps(benchmark::State& state, const char* column)
+{
+    static Folder f(0);
+    static const bool filled = [] {
+        using K = db::FieldKind;
+        f.database.createTable(db::TableDef{"stamps", {{"No", K::Integer}, {"Stamp", K::DateTime}, {"Day", K::Date}},
+                                            {{"", "No", db::IndexDef::Primary | db::IndexDef::Unique}}, {}});
+        f.database.execute(QStringLiteral(
+            "with recursive n(i) as (select 0 union all select i + 1 from n where i < 999) insert into stamps "
+            "select i, strftime('%Y-%m-%dT%H:%M:%S', '2026-01-01', '+' || (i * 3571) || ' seconds'), "
+            "date('2026-01-01', '+' || (i % 365) || ' days') from n"));
+        return true;
+    }();
+    benchmark::DoNotOptimize(filled);
+    db::Query q;
+    q.setDatabase(&f.database);
+    q.setSql(QStringLiteral("select \"No\", \"%1\" from stamps order by \"No\"").arg(QLatin1String(column)));
+    qint64 rows = 0;
+    for (auto _ : state) {
+        q.open();
+        for (q.first(); !q.eof(); q.next(), ++rows)
+            benchmark::DoNotOptimize(q.fields()[1]->value());
+        q.close();
+    }
+    state.counters["us_per_row"] =
+        benchmark::Counter(double(rows) / 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_DateTimesOpenAndWalk(benchmark::State& state) { readStamps(state, "Stamp"); }
+void BM_DatesOpenAndWalk(benchmark::State& state) { readStamps(state, "Day"); }
+
 void BM_QueryWalkForward(benchmark::State& state) { walk(state, true, false); }
 void BM_QueryWalkBackward(benchmark::State& state) { walk(state, false, false); }
 void BM_QueryWalkNumbered(benchmark::State& state) { walk(state, true, true); }
@@ -88,6 +122,8 @@ void BM_QueryWalkNumbered(benchmark::State& state) { walk(state, true, true); }
 BENCHMARK(BM_QueryOpen)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueryWalkForward)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueryWalkBackward)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DateTimesOpenAndWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DatesOpenAndWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueryWalkNumbered)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

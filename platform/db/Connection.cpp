@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <atomic>
 #include <sqlite3.h>
 
 #include <csignal>
@@ -76,6 +77,7 @@ bool Statement::step()
 
 int Statement::execWrite()
 {
+    connection_.endSharedRead();   // a write from a shared read would fail once another copy wrote since
     connection_.countWrite();
     step();
     connection_.bumpGeneration();
@@ -193,6 +195,7 @@ void Connection::giveBack(sqlite3_stmt* stmt, const QString& sql, bool cached)
 
 void Connection::exec(const QString& sql)
 {
+    endSharedRead();
     char* error = nullptr;
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &error);
     sqlite3_free(error);
@@ -222,6 +225,34 @@ void Connection::countWrite()
         if (fault_ == WriteFault::Kill)
             std::raise(SIGKILL);   // no handler, no unwinding: what a killed copy leaves behind
         throw DatabaseError(QStringLiteral("Injected write failure"));
+    }
+}
+
+void Connection::beforeRead()
+{
+    if (readHolds_ == 0 || snapshot_ != 0 || depth_ > 0 || !sqlite3_get_autocommit(db_))
+        return;
+    if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return;   // reads go on one by one
+    static std::atomic<quint64> serial{0};   // connections of other threads number theirs too
+    snapshot_ = ++serial;
+}
+
+void Connection::endSharedRead() noexcept
+{
+    if (snapshot_ == 0)
+        return;
+    snapshot_ = 0;
+    // Ending a transaction that only read cannot lose anything; should it fail, roll it back.
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK && !sqlite3_get_autocommit(db_))
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Connection::releaseReads() noexcept
+{
+    if (readHolds_ > 0 && --readHolds_ == 0) {
+        endSharedRead();
+        dropUnusedTempTables();
     }
 }
 

@@ -68,6 +68,18 @@ public:
     quint64 generation() const { return generation_; }   // moves on every write through this connection
     void bumpGeneration() { ++generation_; }
 
+    // Reads that share one state of the file: while held, the first read opens a read transaction that
+    // the following reads share, so a rule that reads one row several times looks at the file once. A
+    // write or a transaction through this connection ends it first; the next read opens a fresh one.
+    // Held only around work that asks nothing of the user (no read stays open across a question).
+    void holdReads() { ++readHolds_; }
+    void releaseReads() noexcept;
+    void beforeRead();                             // opens the shared read when held and none is open
+    void endSharedRead() noexcept;
+    // Nonzero while a shared read is open; it names that read, whose rows stay as read until it ends
+    // or this connection writes (generation()).
+    quint64 snapshot() const { return snapshot_; }
+
     // Transactions: depth 1 is BEGIN IMMEDIATE, deeper ones savepoints.
     void begin();
     void commit();
@@ -103,6 +115,8 @@ private:
     int failCountdown_ = 0;
     WriteFault fault_ = WriteFault::Raise;
     quint64 generation_ = 0;
+    int readHolds_ = 0;
+    quint64 snapshot_ = 0;
     struct CachedStatement {
         sqlite3_stmt* stmt = nullptr;
         bool inUse = false;

@@ -1,5 +1,6 @@
 #include "platform/db/DataSet.h"
 
+#include "platform/db/Connection.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
@@ -779,6 +780,18 @@ void DataSet::post()
     }
     if (state_ != State::Edit && state_ != State::Insert)
         return;
+    struct HeldReads {
+        Connection* connection = nullptr;
+        ~HeldReads()
+        {
+            if (connection)
+                connection->releaseReads();
+        }
+    } held;
+    if (oneReadPerPost_ && database_ && database_->connected()) {
+        held.connection = &database_->connection();
+        held.connection->holdReads();
+    }
     notifyUpdateRecord();
     notifyCheckBrowseMode();
     computePendingFields();
@@ -1258,6 +1271,17 @@ void DataSet::notifyField(Field* field) { notifySources([field](DataSource& s) {
 
 int DataSet::compareValues(const QVariant& a, const QVariant& b, bool caseInsensitive)
 {
+    // The common pairs first, read in place: every key search, log order and written column compares.
+    const int ta = a.typeId(), tb = b.typeId();
+    if (ta == QMetaType::QString && tb == QMetaType::QString && !a.isNull() && !b.isNull()) {
+        const int c = static_cast<const QString*>(a.constData())
+                          ->compare(*static_cast<const QString*>(b.constData()), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    if (ta == QMetaType::Double && tb == QMetaType::Double) {
+        const double x = *static_cast<const double*>(a.constData()), y = *static_cast<const double*>(b.constData());
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
     int ca = storageClass(a), cb = storageClass(b);
     // Empty text and null are one value for text fields.
     if (ca == 0 && cb == 2 && textOf(b).isEmpty())

@@ -117,6 +117,10 @@ public:
     void cancel();
     void remove();                                // Delete
     bool modified() const { return modified_; }
+    // A post and its handlers read the database as one state of it (one read transaction, ended before
+    // any write), so rules that read a row several times during one post read the file once. Only for
+    // datasets whose post asks nothing of the user: no read may stay open across a question.
+    void setOneReadPerPost(bool on) { oneReadPerPost_ = on; }
     bool canModify() const;
     void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
     bool readOnly() const { return readOnly_; }
@@ -306,6 +310,7 @@ private:
     bool bof_ = true, eof_ = true;
     bool modified_ = false;
     bool readOnly_ = false;
+    bool oneReadPerPost_ = false;
     State stateBeforeKey_ = State::Browse;
 
     QString indexFields_;

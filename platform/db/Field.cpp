@@ -5,7 +5,10 @@
 
 #include <QLocale>
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <limits>
+#include <unistd.h>
 
 namespace db {
 
@@ -34,6 +37,16 @@ QVariant parseBoolean(const QString& text)
         return false;
     refuse(text, "boolean");
 }
+
+// Local date-times: with TZ unset the C library looks the zone file up again at every conversion (a
+// file check each time, most of the cost of reading a date-time). The zone is looked up once per run.
+[[maybe_unused]] const bool zoneLookedUpOnce = [] {
+    if (!std::getenv("TZ") && ::access("/etc/localtime", R_OK) == 0) {
+        ::setenv("TZ", ":/etc/localtime", 0);
+        ::tzset();
+    }
+    return true;
+}();
 
 QDateTime parseDateTime(const QString& text)
 {

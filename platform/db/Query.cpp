@@ -8,8 +8,10 @@
 
 #include <sqlite3.h>
 
+#include <QDate>
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <utility>
 
 namespace db {
@@ -244,6 +246,58 @@ DataSet::Row Query::rowOf(std::vector<QVariant>& raw) const
     return row;
 }
 
+namespace {
+
+// "YYYY-MM-DD" as stored: the date it names, invalid for any other text.
+QDate isoDate(const unsigned char* t, int n)
+{
+    if (n != 10 || t[4] != '-' || t[7] != '-')
+        return {};
+    int parts[3] = {0, 0, 0};
+    const int from[3] = {0, 5, 8}, to[3] = {4, 7, 10};
+    for (int p = 0; p < 3; ++p)
+        for (int i = from[p]; i < to[p]; ++i) {
+            if (t[i] < '0' || t[i] > '9')
+                return {};
+            parts[p] = parts[p] * 10 + (t[i] - '0');
+        }
+    return QDate(parts[0], parts[1], parts[2]);
+}
+
+}  // namespace
+
+// A value of a copied result's page as its field holds it. A value already in the storage class the
+// field keeps is read straight into it; anything else is converted as at open.
+QVariant Query::pageValue(sqlite3_stmt* h, int column, const Field& field) const
+{
+    const int type = sqlite3_column_type(h, column);
+    const FieldKind kind = field.kind();
+    if (type == SQLITE_NULL)
+        return QVariant();
+    if (type == SQLITE_TEXT && isTextKind(kind)) {
+        const int n = sqlite3_column_bytes(h, column);
+        if (n == 0)
+            return QVariant();
+        QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(h, column)), n);
+        if (kind == FieldKind::String && field.size() > 0 && text.size() > field.size())
+            return field.convert(text);   // cut as the field cuts
+        return text;
+    }
+    if (type == SQLITE_INTEGER && isIntegerKind(kind))
+        return QVariant(qint64(sqlite3_column_int64(h, column)));
+    if ((type == SQLITE_FLOAT || type == SQLITE_INTEGER) && isFloatKind(kind)) {
+        const double d = sqlite3_column_double(h, column);
+        if (std::isfinite(d))
+            return d;
+    }
+    if (type == SQLITE_TEXT && kind == FieldKind::Date) {
+        const QDate d = isoDate(sqlite3_column_text(h, column), sqlite3_column_bytes(h, column));
+        if (d.isValid())
+            return d;
+    }
+    return field.convert(readColumnAsIs(h, column));
+}
+
 // Copies the whole result into a new temporary table whose row ids are the positions. The columns
 // have no declared type, so the values keep the storage classes the statement gave them.
 bool Query::copyResult(Connection& c)
@@ -279,6 +333,7 @@ bool Query::copyResult(Connection& c)
 void Query::openStorage()
 {
     Connection& c = connection();
+    c.endSharedRead();   // a large result is copied only where nothing can roll the copy back
     dropTables();
     rowsExamined_ = 0;
     std::vector<std::vector<QVariant>> raw;
@@ -358,9 +413,11 @@ std::shared_ptr<const Query::Page> Query::pageAt(qint64 position)
     const int columns = sqlite3_column_count(h);
     try {
         while (st.step()) {
-            std::vector<QVariant> raw = readRow(h, columns);
-            page->rows.push_back(rowOf(raw));
-            page->rows.back().id = first + qint64(page->rows.size()) - 1;
+            Row row{first + qint64(page->rows.size()), std::vector<QVariant>(fields().size())};
+            for (int c = 0; c < columns && size_t(c) < fieldOfColumn_.size(); ++c)
+                if (const int f = fieldOfColumn_[size_t(c)]; f >= 0)
+                    row.values[size_t(f)] = pageValue(h, c, *fields()[size_t(f)]);
+            page->rows.push_back(std::move(row));
         }
     } catch (...) {
         st.reset();

@@ -25,6 +25,9 @@ namespace db {
 
 class Connection;
 class Statement;
+}  // namespace db
+struct sqlite3_stmt;
+namespace db {
 
 class Query : public DataSet {
 public:
@@ -75,6 +78,7 @@ private:
     void declareFields(const std::vector<std::vector<QVariant>>& raw);
     QVariant firstValue(const std::vector<std::vector<QVariant>>& raw, size_t column);
     Row rowOf(std::vector<QVariant>& raw) const;
+    QVariant pageValue(sqlite3_stmt* h, int column, const Field& field) const;
     bool copyResult(Connection& c);
     std::shared_ptr<const Page> pageAt(qint64 position);
     void dropTables() noexcept;

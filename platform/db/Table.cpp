@@ -292,6 +292,7 @@ void Table::closeStorage()
 {
     releaseRecordLock();
     page_.reset();
+    shared_.reset();
     if (log_)
         log_->clear();
     sql_.reset();
@@ -371,6 +372,53 @@ struct Table::Page {
 
 namespace {
 constexpr size_t pageRows = 32;
+constexpr size_t sharedRowsKept = 256;
+constexpr size_t sharedSearchesKept = 16;
+}
+
+// Rows read while the connection's shared read is open. The file shows this connection one state until
+// that read ends or this connection writes, so a row read again, or a search run again with the same
+// values, is answered from here with what the file would give.
+struct Table::SharedRead {
+    quint64 snapshot = 0, generation = 0;
+    std::unordered_map<qint64, Row> rows;
+    struct Search {
+        QString sql;
+        QVariantList binds;
+        std::vector<qint64> ids;   // the rows it read, in order
+        bool complete;             // nothing followed them
+    };
+    std::vector<Search> searches;
+    quint64 clears = 0;
+
+    void clear()
+    {
+        rows.clear();
+        searches.clear();
+        ++clears;
+    }
+    void keep(const Row& row)
+    {
+        if (rows.size() >= sharedRowsKept)
+            clear();
+        rows.insert_or_assign(row.id, row);
+    }
+};
+
+Table::SharedRead* Table::sharedRead()
+{
+    Connection& c = database()->connection();
+    c.beforeRead();
+    if (c.snapshot() == 0)
+        return nullptr;
+    if (!shared_)
+        shared_ = std::make_unique<SharedRead>();
+    if (shared_->snapshot != c.snapshot() || shared_->generation != c.generation()) {
+        shared_->clear();
+        shared_->snapshot = c.snapshot();
+        shared_->generation = c.generation();
+    }
+    return shared_.get();
 }
 
 bool Table::fetchBase(const Seek& seek, const RowFilter& accept, const Row* limit, Row& out)
@@ -424,7 +472,28 @@ bool Table::fetchBase(const Seek& seek, const RowFilter& accept, const Row* limi
     addTuple(w, sql_->sortColumns, sql_->sortNeverNull, rangeFrom(), true, true);
     addTuple(w, sql_->sortColumns, sql_->sortNeverNull, rangeTo(), false, true);
     addTuple(w, sql_->sortColumns, sql_->sortNeverNull, anchor, seek.forward, seek.inclusive);
-    Statement st(connection, sql_->select + w.text() + (seek.forward ? sql_->orderUp : sql_->orderDown));
+    const QString text = sql_->select + w.text() + (seek.forward ? sql_->orderUp : sql_->orderDown);
+    // A search of a shared read runs once: asked again, its rows are judged again as they were read.
+    // (Not with a filter in code, which may read or write meanwhile.)
+    SharedRead* shared = stepping || accept ? nullptr : sharedRead();
+    if (shared) {
+        for (const SharedRead::Search& search : shared->searches) {
+            if (search.sql != text || search.binds != w.binds)
+                continue;
+            for (const qint64 id : search.ids) {
+                const Row& row = shared->rows.at(id);
+                const int verdict = consider(row);
+                if (verdict == 1)
+                    out = row;
+                if (verdict != 0)
+                    return verdict == 1;
+            }
+            if (search.complete)
+                return false;
+            break;   // it stopped short of what this one needs: read on below
+        }
+    }
+    Statement st(connection, text);
     bindAll(st, w.binds);
     std::shared_ptr<Page> page;
     if (stepping) {
@@ -436,10 +505,16 @@ bool Table::fetchBase(const Seek& seek, const RowFilter& accept, const Row* limi
     }
     bool decided = false, found = false, more = false;
     Row row;
+    SharedRead::Search search{text, w.binds, {}, false};
+    const quint64 clears = shared ? shared->clears : 0;
     while ((more = st.step())) {
         readRow(st.handle(), row);
         if (page)
             page->rows.push_back(row);
+        if (shared) {
+            shared->keep(row);
+            search.ids.push_back(row.id);
+        }
         if (!decided) {
             const int verdict = consider(row);
             if (verdict != 0) {
@@ -456,6 +531,16 @@ bool Table::fetchBase(const Seek& seek, const RowFilter& accept, const Row* limi
         page->complete = !more;
         if (page->generation == connection.generation())   // an accept handler may have written meanwhile
             page_ = std::move(page);
+    }
+    if (shared && shared->clears == clears) {   // none of its rows pushed out meanwhile
+        search.complete = !more;
+        auto same = std::find_if(shared->searches.begin(), shared->searches.end(), [&](const SharedRead::Search& s) {
+            return s.sql == search.sql && s.binds == search.binds;
+        });
+        if (same != shared->searches.end())
+            *same = std::move(search);
+        else if (shared->searches.size() < sharedSearchesKept)
+            shared->searches.push_back(std::move(search));
     }
     return found;
 }
@@ -621,11 +706,21 @@ bool Table::fetchById(qint64 id, Row& out)
     }
     if (id < 0)
         return false;
+    SharedRead* shared = sharedRead();
+    if (shared) {
+        const auto it = shared->rows.find(id);
+        if (it != shared->rows.end()) {
+            out = it->second;
+            return rowInView(out);
+        }
+    }
     Statement st(database()->connection(), sql_->selectById);
     st.bind(1, id);
     if (!st.step())
         return false;
     readRow(st.handle(), out);
+    if (shared)
+        shared->keep(out);
     return rowInView(out);
 }
 
@@ -673,6 +768,7 @@ qint64 Table::countRows(const RowFilter& accept, const Row* before)
 
 void Table::writeInsert(Row& row)
 {
+    database()->connection().endSharedRead();
     const bool numbered = sql_->autoIncField >= 0 && row.values[size_t(sql_->autoIncField)].isNull();
     QString& text = sql_->insert[numbered ? 1 : 0];
     if (text.isEmpty()) {
@@ -734,6 +830,7 @@ void Table::checkUnchanged(const Row& original, const Row* wanted) const
 
 void Table::writeUpdate(const Row& original, const Row& row)
 {
+    database()->connection().endSharedRead();   // what another copy wrote is checked as it is now
     QStringList sets;
     std::vector<std::pair<int, QVariant>> binds;   // field, value (kind of the field)
     auto bindRaw = [&binds](const QVariant& value) {
@@ -755,6 +852,7 @@ void Table::writeUpdate(const Row& original, const Row& row)
         return QStringLiteral("CASE WHEN %1 = %2 AND %3 = %4 THEN %5 WHEN %6 = 0 OR %7 < 0 THEN %5 ELSE %7 END")
             .arg(qty, bindRaw(q0), avg, bindRaw(a0), asSet, newQty, weighted);
     };
+    bool overwrites = false;   // a column another copy's change to would conflict
     for (size_t i = 0; i < sql_->dataFields.size(); ++i) {
         const int f = sql_->dataFields[i];
         const QVariant& before = original.values[size_t(f)];
@@ -762,6 +860,7 @@ void Table::writeUpdate(const Row& original, const Row& row)
         if (compareValues(before, after, false) == 0)
             continue;
         const Field& field = *fields()[size_t(f)];
+        overwrites = overwrites || !((field.accumulator && isNumericKind(field.kind())) || field.averageOver);
         if (field.averageOver) {
             sets << QStringLiteral("%1 = %2").arg(sql_->columns[int(i)], weightedAverage(field, f));
         } else if (field.accumulator && isNumericKind(field.kind())) {
@@ -781,7 +880,9 @@ void Table::writeUpdate(const Row& original, const Row& row)
     }
     if (sets.isEmpty())
         return;
-    checkUnchanged(original, &row);
+    // With only deltas to write, the update itself tells whether the row is still there.
+    if (overwrites && !lastWriterWins_)
+        checkUnchanged(original, &row);
     Statement st(database()->connection(), QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
                                                .arg(sql_->table, sets.join(QLatin1String(", "))).arg(binds.size() + 1));
     for (size_t i = 0; i < binds.size(); ++i) {
@@ -797,6 +898,7 @@ void Table::writeUpdate(const Row& original, const Row& row)
 
 void Table::writeDelete(const Row& original)
 {
+    database()->connection().endSharedRead();
     // A row another copy removed or changed meanwhile: the reversal this copy built on it would count twice.
     checkUnchanged(original, nullptr);
     Statement st(database()->connection(), QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(sql_->table));
@@ -865,6 +967,7 @@ void Table::holdRecordLock()
     if (id <= 0 || id == heldLock_)
         return;   // a row only in this copy's log: nobody else sees it
     releaseRecordLock();
+    database()->connection().endSharedRead();   // the record is read again as it is now
     if (!database()->connection().lockRecord(tableName_, id))
         throw DatabaseError(QStringLiteral("Record locked by another user. Table: %1").arg(tableName_), DatabaseError::RecordLocked);
     heldLock_ = id;
@@ -893,6 +996,9 @@ void Table::releaseRecordLock() noexcept
 // changed columns and deltas, checked against what another copy wrote meanwhile.
 void Table::beginRowEdit(const Row& row)
 {
+    // A record edited straight in its table is read again as it is now, not as a shared read saw it.
+    if (!cached_ && row.id > 0)
+        database()->connection().endSharedRead();
     if (!cached_ && row.id > 0 && !database()->connection().lockRecord(tableName_, row.id))
         throw DatabaseError(QStringLiteral("Record locked by another user. Table: %1").arg(tableName_), DatabaseError::RecordLocked);
 }

@@ -69,6 +69,8 @@ protected:
 private:
     struct Sql;
     struct Page;
+    struct SharedRead;
+    SharedRead* sharedRead();   // the rows read during the connection's shared read; null without one
     void resolveOrder(Sql& sql);
     bool fetchBase(const Seek& seek, const RowFilter& accept, const Row* limit, Row& out);
     bool fetchLogged(const Seek& seek, const RowFilter& accept, Row& out) const;
@@ -93,6 +95,7 @@ private:
     std::unique_ptr<ChangeLog> log_;
     std::unique_ptr<Sql> sql_;
     std::shared_ptr<const Page> page_;
+    std::unique_ptr<SharedRead> shared_;
 };
 
 }  // namespace db
