@@ -1,12 +1,13 @@
 #include "admin/Auditor.h"
 
+#include "admin/Invariants.h"
+
 #include "data/InvoiceCalc.h"
 #include "data/dmMData.h"
 #include "data/dmMDataGlobals.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
 #include "platform/lang/Translator.h"
-#include "platform/money/Cents.h"
 
 #include <QHash>
 #include <QScopeGuard>
@@ -18,19 +19,6 @@
 using money::Scaled;
 
 namespace audit {
-
-Scaled capAt(Scaled value, Scaled total)
-{
-    if (total >= Scaled())
-        return value > total ? total : value;
-    return value < total ? total : value;
-}
-
-PaidAmounts expectedPaid(Scaled base, Scaled foreignBase, Scaled allocated, Scaled foreignAllocated, Scaled itemTotal,
-                         Scaled foreignItemTotal)
-{
-    return {capAt(base + allocated, itemTotal), capAt(foreignBase + foreignAllocated, foreignItemTotal)};
-}
 
 double stockQuantity(double quantity)
 {
@@ -45,18 +33,6 @@ const QString findingIndent = QStringLiteral("     ");
 const QString sectionIndent = QStringLiteral("   -");
 const QString openingStatusIndent = QStringLiteral("    ");
 const QString stockStatusIndent = QStringLiteral("     ");
-
-// An amount column summed in the scaled form: each term rounded to four decimals as an integer, so the
-// sum is exact whatever the number of rows.
-QString scaledSum(const char* column)
-{
-    return QStringLiteral("COALESCE(SUM(CAST(ROUND(\"%1\" * 10000) AS BIGINT)), 0)").arg(QLatin1StringView(column));
-}
-
-Scaled scaledOf(const db::Field& field)
-{
-    return Scaled::fromRaw(field.asInteger());
-}
 
 Scaled amount(const db::DataSet& ds, QStringView field)
 {
@@ -145,7 +121,7 @@ struct Auditor::Side {
     const char* openingTable;
     const char* documentTable;   // the invoice of type "In"
     const char* returnTable;     // the return, whose type is its table's name
-    bool purchase;
+    invariants::Side rules;
     lang::Key openingHeading, openingNo, addOpenItem, openingCompleted;
     lang::Key paymentHeading, paymentNo, paymentCompleted;
     lang::Key balanceHeading, balanceCode, balanceCompleted;
@@ -154,7 +130,7 @@ struct Auditor::Side {
 const Auditor::Side& Auditor::customers()
 {
     static const Side side{&TdmMasterData::taArUnpaid, &TdmMasterData::taClientOpening, &TdmMasterData::taClient,
-                           u"ClientCode", "Arunpay", "ARPAID", "aropen", "invoice", "SR", false,
+                           u"ClientCode", "Arunpay", "ARPAID", "aropen", "invoice", "SR", invariants::Side::Customer,
                            LANG_KEY("ClientOpening"), LANG_KEY("ClientOpeningNo"), LANG_KEY("AddClientOpenInvoice"),
                            LANG_KEY("ClientOpeningCompleted"), LANG_KEY("InvPayment"), LANG_KEY("RecalInvPayment"),
                            LANG_KEY("InvPaymentCompleted"), LANG_KEY("ClientBal"), LANG_KEY("RecalClientCode"),
@@ -165,7 +141,7 @@ const Auditor::Side& Auditor::customers()
 const Auditor::Side& Auditor::vendors()
 {
     static const Side side{&TdmMasterData::taApUnpaid, &TdmMasterData::taVendorOpening, &TdmMasterData::taVendor,
-                           u"VendorCode", "ApUnpay", "ApPaid", "ApOpen", "purchase", "VR", true,
+                           u"VendorCode", "ApUnpay", "ApPaid", "ApOpen", "purchase", "VR", invariants::Side::Vendor,
                            LANG_KEY("VendorOpening"), LANG_KEY("VendorOpeningNo"), LANG_KEY("AddVendorOpenInvoice"),
                            LANG_KEY("VendorOpeningCompleted"), LANG_KEY("PurPayment"), LANG_KEY("RecalPurPayment"),
                            LANG_KEY("PurPaymentCompleted"), LANG_KEY("VendorBal"), LANG_KEY("RecalVendorCode"),
@@ -441,46 +417,11 @@ void Auditor::recalcPayments(const Side& side)
         status({});
     });
 
-    // What the receipts or payments allocate to each open item.
-    QHash<QString, audit::PaidAmounts> allocated;
-    forEachRow(dm_.dsOndrel,
-               QStringLiteral("SELECT \"InvoiceNo\", %1 AS \"TotalPay\", %2 AS \"ForTotalPay\" FROM \"%3\" GROUP BY \"InvoiceNo\"")
-                   .arg(scaledSum("Pay"), scaledSum("ForPay"), QLatin1StringView(side.allocationTable)),
-               [&](const db::DataSet& q) {
-                   allocated.insert(q.field(u"InvoiceNo").asString(),
-                                    {scaledOf(q.field(u"TotalPay")), scaledOf(q.field(u"ForTotalPay"))});
-               });
-    // The base each document gives its open item, from the same function its posting uses.
-    auto documentBases = [&](const char* table, int sign) {
-        QHash<QString, audit::PaidAmounts> bases;
-        forEachRow(dm_.dsOndrel,
-                   QStringLiteral("SELECT \"InvoiceNo\", \"ForeignItemTotal\", \"ItemTotal\", \"DiscountAmount\", "
-                                  "\"DiscountAmount2\", \"Deposit\", \"CurRate\" FROM \"%1\"")
-                       .arg(QLatin1StringView(table)),
-                   [&](const db::DataSet& q) {
-                       const double foreignTotal = q.field(u"ForeignItemTotal").asFloat();
-                       const double discount = q.field(u"DiscountAmount").asFloat();
-                       const double discount2 = q.field(u"DiscountAmount2").asFloat();
-                       const double deposit = q.field(u"Deposit").asFloat();
-                       // The balance the header's calculated fields show, which posting reads.
-                       const double balance = data::salesHeaderFigures({foreignTotal, discount, discount2, deposit}).balance;
-                       const data::OpenItemSource doc{foreignTotal, q.field(u"ItemTotal").asFloat(), discount, discount2,
-                                                      balance, deposit, q.field(u"CurRate").asFloat(), sign};
-                       const data::OpenItemAmounts item = side.purchase ? data::purchaseOpenItem(doc) : data::salesOpenItem(doc);
-                       bases.insert(q.field(u"InvoiceNo").asString(), {item.paid, item.forPaid});
-                   });
-        return bases;
-    };
-    const QHash<QString, audit::PaidAmounts> invoices = documentBases(side.documentTable, 1);
-    const QHash<QString, audit::PaidAmounts> returns = documentBases(side.returnTable, -1);
-    QHash<QString, audit::PaidAmounts> openingBases;
-    forEachRow(dm_.dsOndrel,
-               QStringLiteral("SELECT \"InvoiceNo\", \"Paid\", \"ForPaid\" FROM \"%1\"").arg(QLatin1StringView(side.openingTable)),
-               [&](const db::DataSet& q) {
-                   openingBases.insert(q.field(u"InvoiceNo").asString(),
-                                       {Scaled(money::cents(q.field(u"Paid").asFloat())), Scaled(q.field(u"ForPaid").asFloat())});
-               });
-    const QString returnType = QString::fromLatin1(side.returnTable);
+    // Each open item with its base and allocations, from the definition of consistent data that the
+    // invariants check: what it must hold is what they expect.
+    QHash<QString, invariants::OpenItem> items;
+    invariants::forEachOpenItem(dm_.dsOndrel, side.rules,
+                                [&](const invariants::OpenItem& item) { items.insert(item.invoiceNo, item); });
 
     StepTables tables{&openItems};
     db::Transaction tx(dm_.dsOndrel);
@@ -489,19 +430,19 @@ void Auditor::recalcPayments(const Side& side)
     for (openItems.first(); !openItems.eof(); openItems.next()) {
         const QString invoice = openItems.field(u"InvoiceNo").asString();
         status(lang::format(side.paymentNo, invoice));
-        const QString type = openItems.field(u"Type").asString();
-        const QHash<QString, audit::PaidAmounts>& bases =
-            type == u"Opening" ? openingBases : type == returnType ? returns : invoices;
-        const audit::PaidAmounts base = bases.value(invoice);
-        const audit::PaidAmounts paid = allocated.value(invoice);
-        const audit::PaidAmounts expected =
-            audit::expectedPaid(base.paid, base.forPaid, paid.paid, paid.forPaid, amount(openItems, u"ItemTotal"),
-                                amount(openItems, u"ForeignItemTotal"));
-        const audit::PaidAmounts stored{amount(openItems, u"Paid"), amount(openItems, u"ForPaid")};
-        if (expected != stored) {
-            // The rate ties the foreign paid amount to the local one; without it neither can be restated.
-            if (openItems.field(u"CurRate").asFloat() == 0)
-                throw db::DatabaseError(lang::format(LANG_KEY("AuditZeroRate"), invoice));
+        invariants::OpenItem item = items.value(invoice);
+        item.itemTotal = amount(openItems, u"ItemTotal");
+        item.foreignItemTotal = amount(openItems, u"ForeignItemTotal");
+        item.paid = amount(openItems, u"Paid");
+        item.forPaid = amount(openItems, u"ForPaid");
+        item.curRate = openItems.field(u"CurRate").asFloat();
+        invariants::PaidAmounts expected;
+        try {
+            expected = invariants::recalculatedPaid(item);
+        } catch (const data::RateError&) {
+            throw db::DatabaseError(lang::format(LANG_KEY("AuditZeroRate"), invoice));
+        }
+        if (expected.paid != item.paid || expected.forPaid != item.forPaid) {
             openItems.edit();
             openItems.field(u"Paid").setFloat(expected.paid.toDouble());
             openItems.field(u"ForPaid").setFloat(expected.forPaid.toDouble());
@@ -533,12 +474,7 @@ void Auditor::recalcBalances(const Side& side)
         progress(0, 0);
         status({});
     });
-    const QString code = QString::fromUtf16(side.partyCode);
-    QHash<QString, Scaled> outstanding;
-    forEachRow(dm_.dsOndrel,
-               QStringLiteral("SELECT \"%1\", %2 - %3 AS \"Bal\" FROM \"%4\" GROUP BY \"%1\"")
-                   .arg(code, scaledSum("ItemTotal"), scaledSum("Paid"), QLatin1StringView(side.openItemTable)),
-               [&](const db::DataSet& q) { outstanding.insert(q.field(code).asString(), scaledOf(q.field(u"Bal"))); });
+    const std::map<QString, Scaled> outstanding = invariants::outstandingByParty(dm_.dsOndrel, side.rules);
 
     StepTables tables{&party};
     db::Transaction tx(dm_.dsOndrel);
@@ -547,7 +483,8 @@ void Auditor::recalcBalances(const Side& side)
     for (party.first(); !party.eof(); party.next()) {
         const QString partyCode = party.field(side.partyCode).asString();
         status(lang::format(side.balanceCode, partyCode));
-        const Scaled balance = outstanding.value(partyCode);
+        const auto found = outstanding.find(partyCode);
+        const Scaled balance = found == outstanding.end() ? Scaled() : found->second;
         if (balance != amount(party, u"CurrentBal")) {
             party.edit();
             party.field(u"CurrentBal").setFloat(balance.toDouble());
@@ -612,20 +549,9 @@ void Auditor::RecalcAccountBalances()
         log(lang::text(LANG_KEY("CalAccountCodeCompleted")));
     });
 
-    QString stockClosing;
-    forEachRow(dm_.dsOndrel, QStringLiteral("SELECT \"StockClosing1\" FROM \"ACDEF\" ORDER BY \"ID\""), [&](const db::DataSet& q) {
-        if (stockClosing.isNull())
-            stockClosing = q.field(u"StockClosing1").asString().left(20);
-    });
-    QHash<QString, Scaled> movement;   // by account and period
+    const QString stockClosing = invariants::stockClosingAccount(dm_.dsOndrel);
+    const std::map<std::pair<QString, QString>, Scaled> movement = invariants::journalMovement(dm_.dsOndrel);
     auto periodKey = [](const QString& account, const QString& period) { return account + QChar(0x1f) + period; };
-    forEachRow(dm_.dsOndrel,
-               QStringLiteral("SELECT \"AccountCode\", \"Period\", %1 - %2 AS \"Bal\" FROM \"JNL\" GROUP BY \"AccountCode\", \"Period\"")
-                   .arg(scaledSum("Dr"), scaledSum("Cr")),
-               [&](const db::DataSet& q) {
-                   movement.insert(periodKey(q.field(u"AccountCode").asString(), q.field(u"Period").asString()),
-                                   scaledOf(q.field(u"Bal")));
-               });
     QSet<QString> existing;
     forEachRow(dm_.dsOndrel, QStringLiteral("SELECT \"AccountCode\", \"Period\" FROM \"ACBal\""), [&](const db::DataSet& q) {
         existing.insert(periodKey(q.field(u"AccountCode").asString(), q.field(u"Period").asString()));
@@ -640,7 +566,7 @@ void Auditor::RecalcAccountBalances()
         const QString account = chart.field(u"AccountCode").asString();
         status(lang::format(LANG_KEY("RecalAccountCode"), account));
         for (int n = 0; n <= PeriodCount; ++n) {
-            const QString period = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+            const QString period = invariants::periodName(n);
             if (existing.contains(periodKey(account, period)))
                 continue;
             balances.append();
@@ -662,7 +588,8 @@ void Auditor::RecalcAccountBalances()
         Scaled running;
         for (balances.first(); !balances.eof(); balances.next()) {
             const QString period = balances.field(u"Period").asString();
-            const Scaled current = period == u"00" ? opening : movement.value(periodKey(account, period));
+            const auto moved = movement.find({account, period});
+            const Scaled current = period == u"00" ? opening : moved == movement.end() ? Scaled() : moved->second;
             running += current;
             if (current != amount(balances, u"CurrentBal") || running != amount(balances, u"YTDBal")) {
                 balances.edit();

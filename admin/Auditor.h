@@ -28,16 +28,6 @@ struct AuditorSink {
 
 namespace audit {
 
-// What an open item's paid amounts must be: its base plus what the receipts or payments allocate to it,
-// each capped at its total in the direction of the total's sign (a credit's total is negative).
-struct PaidAmounts {
-    money::Scaled paid, forPaid;
-    bool operator==(const PaidAmounts&) const = default;
-};
-money::Scaled capAt(money::Scaled value, money::Scaled total);
-PaidAmounts expectedPaid(money::Scaled base, money::Scaled foreignBase, money::Scaled allocated,
-                         money::Scaled foreignAllocated, money::Scaled itemTotal, money::Scaled foreignItemTotal);
-
 // A stock quantity as the stock recalculation compares and stores it: nine decimals.
 double stockQuantity(double quantity);
 

@@ -15,15 +15,9 @@ using money::Scaled;
 
 namespace {
 
-// A scaled sum over a column, each term brought to the scaled form first, as the posting rules add them.
-QString scaledSum(const QString& column)
-{
-    return QStringLiteral("COALESCE(SUM(ROUND(%1 * 10000)), 0.0)").arg(column);
-}
-
 Scaled raw(const db::Field* field)
 {
-    return Scaled::fromRaw(std::llround(field->asFloat()));
+    return scaledSumOf(*field);
 }
 
 Scaled scaled(const db::Field* field)
@@ -86,6 +80,56 @@ QString Finding::text() const
     if (!field.isEmpty())
         t += QLatin1Char(' ') + field;
     return t + QStringLiteral(": expected %1, stored %2").arg(expected, stored);
+}
+
+QString scaledSum(const QString& column)
+{
+    return QStringLiteral("COALESCE(SUM(ROUND(%1 * 10000)), 0.0)").arg(column);
+}
+
+Scaled scaledSumOf(const db::Field& field)
+{
+    return Scaled::fromRaw(std::llround(field.asFloat()));
+}
+
+std::map<QString, Scaled> outstandingByParty(db::Database& database, Side side)
+{
+    const SideTables& t = tablesOf(side);
+    std::map<QString, Scaled> out;
+    forEachRow(database,
+               QStringLiteral("SELECT \"%1\", %2 - %3 FROM \"%4\" GROUP BY \"%1\"")
+                   .arg(QLatin1StringView(t.partyField), scaledSum(QStringLiteral("\"ItemTotal\"")),
+                        scaledSum(QStringLiteral("\"Paid\"")), QLatin1StringView(t.openItems)),
+               [&](const std::vector<db::Field*>& f) { out[f[0]->asString()] = raw(f[1]); });
+    return out;
+}
+
+std::map<std::pair<QString, QString>, Scaled> journalMovement(db::Database& database)
+{
+    std::map<std::pair<QString, QString>, Scaled> movement;
+    forEachRow(database,
+               QStringLiteral("SELECT \"AccountCode\", \"Period\", %1 - %2 FROM \"JNL\" GROUP BY \"AccountCode\", \"Period\"")
+                   .arg(scaledSum(QStringLiteral("\"Dr\"")), scaledSum(QStringLiteral("\"Cr\""))),
+               [&](const std::vector<db::Field*>& f) { movement[{f[0]->asString(), f[1]->asString()}] = raw(f[2]); });
+    return movement;
+}
+
+QString stockClosingAccount(db::Database& database)
+{
+    QString stockClosing;
+    bool first = true;
+    forEachRow(database, QStringLiteral("SELECT \"StockClosing1\" FROM \"ACDEF\" ORDER BY \"ID\""),
+               [&](const std::vector<db::Field*>& f) {
+                   if (first)
+                       stockClosing = f[0]->asString().left(20);
+                   first = false;
+               });
+    return stockClosing;
+}
+
+QString periodName(int period)
+{
+    return QStringLiteral("%1").arg(period, 2, 10, QLatin1Char('0'));
 }
 
 PaidAmounts documentBase(Side side, const DocumentFigures& d, int sign)
@@ -195,16 +239,15 @@ void checkPartyBalances(db::Database& database, Findings& out)
 {
     for (Side side : {Side::Customer, Side::Vendor}) {
         const SideTables& t = tablesOf(side);
-        const QString sql =
-            QStringLiteral("SELECT p.\"%1\", p.\"CurrentBal\", COALESCE(u.\"Bal\", 0.0) FROM \"%2\" p "
-                           "LEFT JOIN (SELECT \"%1\", %3 - %4 AS \"Bal\" FROM \"%5\" GROUP BY \"%1\") u ON u.\"%1\" = p.\"%1\" "
-                           "ORDER BY p.\"%1\"")
-                .arg(QLatin1StringView(t.partyField), QLatin1StringView(t.party), scaledSum(QStringLiteral("\"ItemTotal\"")),
-                     scaledSum(QStringLiteral("\"Paid\"")), QLatin1StringView(t.openItems));
-        forEachRow(database, sql, [&](const std::vector<db::Field*>& f) {
-            compare(out, 'b', QString::fromLatin1(t.party), f[0]->asString(), QStringLiteral("CurrentBal"), raw(f[2]),
-                    scaled(f[1]));
-        });
+        const std::map<QString, Scaled> outstanding = outstandingByParty(database, side);
+        forEachRow(database,
+                   QStringLiteral("SELECT \"%1\", \"CurrentBal\" FROM \"%2\" ORDER BY \"%1\"")
+                       .arg(QLatin1StringView(t.partyField), QLatin1StringView(t.party)),
+                   [&](const std::vector<db::Field*>& f) {
+                       const auto found = outstanding.find(f[0]->asString());
+                       compare(out, 'b', QString::fromLatin1(t.party), f[0]->asString(), QStringLiteral("CurrentBal"),
+                               found == outstanding.end() ? Scaled() : found->second, scaled(f[1]));
+                   });
     }
 }
 
@@ -223,19 +266,8 @@ void checkStockOnHand(db::Database& database, Findings& out)
 
 void checkAccountBalances(db::Database& database, int periodCount, Findings& out)
 {
-    QString stockClosing;
-    bool first = true;
-    forEachRow(database, QStringLiteral("SELECT \"StockClosing1\" FROM \"ACDEF\" ORDER BY \"ID\""),
-               [&](const std::vector<db::Field*>& f) {
-                   if (first)
-                       stockClosing = f[0]->asString().left(20);
-                   first = false;
-               });
-    std::map<std::pair<QString, QString>, Scaled> movement;
-    forEachRow(database,
-               QStringLiteral("SELECT \"AccountCode\", \"Period\", %1 - %2 FROM \"JNL\" GROUP BY \"AccountCode\", \"Period\"")
-                   .arg(scaledSum(QStringLiteral("\"Dr\"")), scaledSum(QStringLiteral("\"Cr\""))),
-               [&](const std::vector<db::Field*>& f) { movement[{f[0]->asString(), f[1]->asString()}] = raw(f[2]); });
+    const QString stockClosing = stockClosingAccount(database);
+    const std::map<std::pair<QString, QString>, Scaled> movement = journalMovement(database);
     struct Row {
         Scaled current, ytd;
     };
@@ -252,7 +284,7 @@ void checkAccountBalances(db::Database& database, int periodCount, Findings& out
                    for (const auto& [period, row] : periods)
                        walk[period] = row;
                    for (int p = 0; p <= periodCount; ++p) {
-                       const QString period = QStringLiteral("%1").arg(p, 2, 10, QLatin1Char('0'));
+                       const QString period = periodName(p);
                        if (!periods.count(period)) {
                            out.push_back({'d', QStringLiteral("ACBAL"), account + u';' + period, QString(),
                                           QStringLiteral("a balance row"), QStringLiteral("none")});

@@ -5,8 +5,9 @@
 // it.
 //
 // The rules:
-//   (a) an open item's Paid and ForPaid are its base (what its own document or opening row gives it) plus
-//       what the receipts or payments allocate to it, capped at its totals in the direction of their sign;
+//   (a) an open item's Paid and ForPaid are what recalculatedPaid gives: its base (what its own document or
+//       opening row gives it) plus what the receipts or payments allocate to it, capped at its totals in the
+//       direction of their sign unless it already stores exactly that sum;
 //   (b) a customer's or vendor's CurrentBal is ItemTotal - Paid summed over its open items;
 //   (c) a stock item's StockOnHand is its OpeningStock plus the Qty of its stock-journal rows;
 //   (d) every account has its balance rows "00" to PeriodCount; for each account but StockClosing1, period
@@ -25,10 +26,13 @@
 #include <QString>
 
 #include <functional>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace db {
 class Database;
+class Field;
 }
 
 namespace invariants {
@@ -81,6 +85,22 @@ struct OpenItem {
 
 // The open items of a side in InvoiceNo order, with their bases and allocations: one statement.
 void forEachOpenItem(db::Database& database, Side side, const std::function<void(const OpenItem&)>& each);
+
+// --- the sums the rules rest on, shared with the transaction auditor that restores them ---
+
+// An amount column summed in the scaled form, each term brought to four decimals first, as the posting
+// rules add them: exact whatever the number of rows. Read the result with scaledSumOf.
+QString scaledSum(const QString& column);
+money::Scaled scaledSumOf(const db::Field& field);
+
+// ItemTotal - Paid over each customer's or vendor's open items, by its code (rule b).
+std::map<QString, money::Scaled> outstandingByParty(db::Database& database, Side side);
+// The Dr - Cr of the journal lines by account and period (rule d).
+std::map<std::pair<QString, QString>, money::Scaled> journalMovement(db::Database& database);
+// The StockClosing1 account of ACDEF's first row, whose balances no journal line restates (rule d).
+QString stockClosingAccount(db::Database& database);
+// A balance period's name: "00" .. "12".
+QString periodName(int period);
 
 // A document's figures as stored in its header, and the base its open item takes from them: the posting
 // rules' own function (data::salesOpenItem, data::purchaseOpenItem). `sign` is -1 for a return.

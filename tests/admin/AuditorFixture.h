@@ -5,8 +5,10 @@
 #include "AdminFixture.h"
 
 #include "admin/Auditor.h"
+#include "admin/Invariants.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <QVariantMap>
 
 namespace admintest {
@@ -73,6 +75,24 @@ protected:
         for (const char* table : {"Arunpay", "ApUnpay", "client", "vendor", "stock", "stockjnl", "JNL", "acchart", "ACBal"})
             all << rows(QStringLiteral("select * from \"%1\" order by rowid").arg(QLatin1StringView(table)));
         return all;
+    }
+
+    // What the invariants report, one line each, and the rules they find broken, each once ("ab").
+    QStringList invariantFindings()
+    {
+        QStringList lines;
+        for (const invariants::Finding& f : invariants::check(dm.dsOndrel, PeriodCount))
+            lines << f.text();
+        return lines;
+    }
+    QString brokenRules()
+    {
+        QString rules;
+        for (const invariants::Finding& f : invariants::check(dm.dsOndrel, PeriodCount))
+            if (!rules.contains(QLatin1Char(f.rule)))
+                rules += QLatin1Char(f.rule);
+        std::sort(rules.begin(), rules.end());
+        return rules;
     }
 
     QStringList log;

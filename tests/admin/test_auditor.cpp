@@ -18,7 +18,9 @@ TEST_F(AuditorTest, TheJournalCheckDeletesOnlyGlRowsWithoutAVoucherLineAndAddsOn
     insert("JNL", {{"JnlNo", "V9"}, {"ItemNo", 1}, {"AccountCode", "1101"}, {"Period", "02"}, {"Dr", 5}, {"VoucherType", "Gl"}});
     insert("JNL", {{"JnlNo", "SI1"}, {"ItemNo", 1}, {"AccountCode", "1101"}, {"Period", "02"}, {"Dr", 7}, {"VoucherType", "SI"}});
 
+    EXPECT_EQ(brokenRules(), QStringLiteral("g"));
     audit();
+    EXPECT_EQ(invariantFindings(), QStringList());
     EXPECT_EQ(findings(), (QStringList{"     Journal line without a voucher line deleted: V9; 1101",
                                        "     Journal line added for voucher line V1; 1001"}));
     EXPECT_EQ(rows("select \"JnlNo\", \"ItemNo\", \"JnlDate\", \"AccountCode\", \"Period\", \"Dr\", \"Cr\", \"Remark\", "
@@ -63,7 +65,9 @@ TEST_F(AuditorTest, TheStockJournalCheckKeepsRowsWithTheirLineOrAReturnReasonAnd
         if (r.stays)
             staying << QString::fromLatin1(r.bill);
     }
+    EXPECT_EQ(brokenRules(), QStringLiteral("f"));
     audit();
+    EXPECT_EQ(invariantFindings(), QStringList());
     staying.sort();
     EXPECT_EQ(rows("select \"BillNo\" from \"stockjnl\" order by 1"), staying);
     EXPECT_TRUE(findings().contains("     Stock journal row without a document line deleted: E1; S1"));
@@ -83,7 +87,9 @@ TEST_F(AuditorTest, TheOpeningChecksAddAndDeleteOpenItemsAndLeaveAnInvoiceOfAnOp
     insert("ApOpen", {{"InvoiceNo", "VOP1"}, {"VendorCode", "V1"}, {"ItemTotal", 70}, {"ForeignItemTotal", 70}, {"CurRate", 1}});
     openItem("VOP9", "V1", 20, 0, "Opening", true);
 
+    EXPECT_EQ(brokenRules(), QStringLiteral("be"));
     audit();
+    EXPECT_EQ(invariantFindings(), QStringList());
     EXPECT_EQ(findings(), (QStringList{"     Open item added for OP1", "     Open item without an opening deleted: OP9",
                                        "     Open item added for VOP1", "     Open item without an opening deleted: VOP9"}));
     EXPECT_EQ(rows("select \"InvoiceNo\", \"ClientCode\", \"InvoiceDate\", \"ItemTotal\", \"Paid\", \"Type\" from \"Arunpay\" order by 1"),
@@ -117,7 +123,9 @@ TEST_F(AuditorTest, PaidAmountsAreTheDocumentsBasePlusTheAllocationsCappedInTheD
     openItem("X1", "C1", 40, 40, "In");
     allocation("ARPAID", "R4", 1, "X1", 15, 15);
 
+    EXPECT_EQ(brokenRules(), QStringLiteral("ab"));
     audit();
+    EXPECT_EQ(invariantFindings(), QStringList());
     EXPECT_EQ(rows("select \"InvoiceNo\", \"Paid\", \"ForPaid\", \"ItemTotal\" - \"Paid\" from \"Arunpay\" order by 1"),
               (QStringList{"F1 358.97 46.2 418.03", "I1 100 100 0", "OP1 150 150 150", "SR1 -30 -30 -30", "X1 15 15 25"}));
     EXPECT_EQ(rows("select \"CurrentBal\" from \"client\""), QStringList{"563.03"});
@@ -136,7 +144,9 @@ TEST_F(AuditorTest, VendorOpenItemsTakeTheirBaseFromTheVendorInvoiceAndThePurcha
     insert("VR", {{"InvoiceNo", "VR1"}, {"VendorCode", "V1"}, {"ForeignItemTotal", 40}, {"ItemTotal", 40},
                   {"DiscountAmount", 0}, {"DiscountAmount2", 0}, {"Deposit", 0}, {"CurRate", 1}});
     openItem("VR1", "V1", -40, 0, "VR", true);
+    EXPECT_EQ(brokenRules(), QStringLiteral("ab"));
     audit();
+    EXPECT_EQ(invariantFindings(), QStringList());
     EXPECT_EQ(rows("select \"InvoiceNo\", \"Paid\", \"ForPaid\" from \"ApUnpay\" order by 1"), (QStringList{"P1 80 80", "VR1 0 0"}));
     EXPECT_EQ(rows("select \"CurrentBal\" from \"vendor\""), QStringList{"80"});
 }
@@ -160,6 +170,7 @@ TEST_F(AuditorTest, ARateOfZeroOnARowToRepairStopsTheRunAndNothingOfThatStepIsSt
     salesDocument("invoice", "A1", 100, 0);
     openItem("A1", "C1", 100, 60, "In");   // repaired first, then rolled back
     openItem("Z1", "C1", 50, 10, "In", false, 0, 50, 10);
+    allocation("ARPAID", "R1", 1, "Z1", 5, 5);   // its foreign paid amount must be divided out
     QStringList lines;
     Auditor auditor(dm, {[&](const QString& line) { lines << line; }, {}, {}});
     try {
@@ -186,7 +197,9 @@ TEST_F(AuditorTest, StockOnHandIsTheOpeningStockPlusTheJournalAndOnlyChangedItem
     insert("stockjnl", {{"BillNo", "I1"}, {"ItemNo", 1}, {"Reason", "SR"}, {"InventoryCode", "S1"}, {"Qty", 4}});
     insert("stockjnl", {{"BillNo", "I2"}, {"ItemNo", 1}, {"Reason", "VR"}, {"InventoryCode", "S1"}, {"Qty", -2.25}});
     insert("stockjnl", {{"BillNo", "I3"}, {"ItemNo", 1}, {"Reason", "SR"}, {"InventoryCode", "S3"}, {"Qty", 0.3}});
+    EXPECT_EQ(brokenRules(), QStringLiteral("c"));
     audit();
+    EXPECT_EQ(invariantFindings(), QStringList());
     EXPECT_EQ(rows("select \"StockCode\", \"StockOnHand\", \"ModifiedBy\" from \"stock\" order by 1"),
               (QStringList{"S1 11.75 ", "S2 1.5 CLERK", "S3 0.3 "}));
 }
@@ -201,7 +214,9 @@ TEST_F(AuditorTest, EveryAccountGetsItsPeriodRowsWithRunningBalancesAndTheStockC
     insert("JNL", {{"JnlNo", "J1"}, {"ItemNo", 1}, {"AccountCode", "1001"}, {"Period", "01"}, {"Dr", 30}, {"Cr", 0}, {"VoucherType", "SI"}});
     insert("JNL", {{"JnlNo", "J1"}, {"ItemNo", 2}, {"AccountCode", "1001"}, {"Period", "03"}, {"Dr", 0}, {"Cr", 12.5}, {"VoucherType", "SI"}});
     insert("JNL", {{"JnlNo", "J1"}, {"ItemNo", 3}, {"AccountCode", "1301"}, {"Period", "03"}, {"Dr", 77}, {"VoucherType", "SI"}});
+    EXPECT_EQ(brokenRules(), QStringLiteral("d"));
     audit();
+    EXPECT_EQ(invariantFindings(), QStringList());
     const QStringList cash = rows("select \"Period\", \"CurrentBal\", \"YTDBal\" from \"ACBal\" where \"AccountCode\" = '1001' order by 1");
     ASSERT_EQ(cash.size(), 13);
     EXPECT_EQ(cash.mid(0, 5), (QStringList{"00 100 100", "01 30 130", "02 0 130", "03 -12.5 117.5", "04 0 117.5"}));

@@ -2,10 +2,11 @@
 // rules with the ledger link on: invoices, a sales return, a vendor invoice, receipts and payments (one of
 // each allocated to an opening invoice), opening invoices on both sides, opening balances of accounts and
 // stock, and rows seeded straight into the tables no rule writes here (orders, delivery notes, purchase
-// returns, adjustments, vouchers, quotations, goods receipts). The checks of what must hold after a wipe
-// are kept in one place, so a shared invariant check can take their place.
+// returns, adjustments, vouchers, quotations, goods receipts). What must hold between the tables after an
+// emptying is the invariants module's definition of consistent data.
 #include "../data/test_ledger_fixture.h"
 
+#include "admin/Invariants.h"
 #include "admin/TfmACStart.h"
 #include "admin/Wipe.h"
 #include "data/Users.h"
@@ -163,19 +164,14 @@ protected:
         return done;
     }
 
-    // What must hold between the tables after an emptying: balances from the open items, stock from the
-    // journal, accounts from the lines over their openings.
+    // What must hold between the tables after an emptying: the invariants report nothing, and every
+    // account (the closing-stock one too, which they leave out) runs at its "00" balance in every period.
     void expectConsistentLedgers()
     {
-        EXPECT_EQ(rows("select c.\"ClientCode\" from \"client\" c where abs(c.\"CurrentBal\" - coalesce((select "
-                       "sum(u.\"ItemTotal\" - u.\"Paid\") from \"Arunpay\" u where u.\"ClientCode\" = c.\"ClientCode\"), 0)) > 0.005"),
-                  QString());
-        EXPECT_EQ(rows("select v.\"VendorCode\" from \"vendor\" v where abs(v.\"CurrentBal\" - coalesce((select "
-                       "sum(u.\"ItemTotal\" - u.\"Paid\") from \"ApUnpay\" u where u.\"VendorCode\" = v.\"VendorCode\"), 0)) > 0.005"),
-                  QString());
-        EXPECT_EQ(rows("select s.\"StockCode\" from \"stock\" s where abs(s.\"StockOnHand\" - s.\"OpeningStock\" - coalesce((select "
-                       "sum(j.\"Qty\") from \"stockjnl\" j where j.\"InventoryCode\" = s.\"StockCode\"), 0)) > 0.00001"),
-                  QString());
+        QStringList found;
+        for (const invariants::Finding& f : invariants::check(dm->dsOndrel, PeriodCount))
+            found << f.text();
+        EXPECT_EQ(found, QStringList());
         const QString opening = QStringLiteral(
             "coalesce((select z.\"YTDBal\" from \"ACBAL\" z where z.\"AccountCode\" = %1 and z.\"Period\" = '00'), "
             "(select c.\"Opening\" from \"acchart\" c where c.\"AccountCode\" = %1), 0)");

@@ -1,0 +1,121 @@
+// A data folder filled by random document sequences: an installed folder, the data module on it, the
+// generator prepared from a seed, and every table of the folder as text for before-and-after comparisons.
+//
+// TOLVANE_RANDOM_SEED and TOLVANE_RANDOM_LENGTH run the tests built on it over another seed or a longer
+// sequence; a failure names the seed and length that replay it.
+#pragma once
+
+#include "admin/Invariants.h"
+#include "data/dmMData.h"
+#include "data/dmMDataGlobals.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "tests/support/InstalledDataFolder.h"
+#include "tests/support/QStringPrinter.h"
+#include "tests/support/RandomDocuments.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace admintest {
+
+class RandomFolderTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        generator.reset();
+        dm.reset();
+        CurrentUserID.clear();
+        PeriodCount = 0;
+        BulkUpdate = false;
+    }
+
+    // A fresh folder and a generator on it, prepared from `s`.
+    void start(unsigned s)
+    {
+        generator.reset();
+        dm.reset();
+        folder = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(testsupport::copyInstalledData(folder->path()));
+        dm = std::make_unique<TdmMasterData>();
+        dm->connectDataFolder(folder->path());
+        dm->now = [] { return QDateTime(QDate(2026, 12, 17), QTime(9, 0)); };
+        CurrentUserID = QStringLiteral("CLERK");
+        ResaveMode = false;
+        BulkUpdate = false;
+        seedInUse = s;
+        generator = std::make_unique<testsupport::RandomDocuments>(*dm, s);
+        generator->prepare();
+    }
+
+    // `length` steps; the first error fails the test with what replays it.
+    void generate(int length)
+    {
+        for (int step = 0; step < length; ++step) {
+            try {
+                generator->step();
+            } catch (const std::exception& e) {
+                FAIL() << replay() << "\nerror: " << e.what();
+            }
+        }
+    }
+
+    // What reproduces the current sequence, with its last steps.
+    std::string replay() const
+    {
+        const QStringList& history = generator->history();
+        return "TOLVANE_RANDOM_SEED=" + std::to_string(seedInUse) + " TOLVANE_RANDOM_LENGTH=" +
+               std::to_string(history.size()) + "\nlast steps:\n" +
+               history.mid(std::max(0, int(history.size()) - 8)).join('\n').toStdString();
+    }
+
+    QString findings()
+    {
+        QStringList lines;
+        for (const invariants::Finding& f : invariants::check(dm->dsOndrel, PeriodCount))
+            lines << f.text();
+        return lines.join(QLatin1Char('\n'));
+    }
+
+    // Every table of the folder, row by row and every column.
+    QString snapshot()
+    {
+        QString text;
+        for (const QString& table : dm->dsOndrel.tableNames()) {
+            text += table + QLatin1Char('\n');
+            db::Query q;
+            q.setDatabase(&dm->dsOndrel);
+            q.setSql(QStringLiteral("select * from \"%1\" order by rowid").arg(table));
+            q.open();
+            for (; !q.eof(); q.next()) {
+                QStringList columns;
+                for (const db::Field* field : q.fields())
+                    columns << (field->isNull() ? QStringLiteral("<null>") : field->asString());
+                text += columns.join(QLatin1Char('|')) + QLatin1Char('\n');
+            }
+            q.close();
+        }
+        return text;
+    }
+
+    QString value(const QString& sql)
+    {
+        db::Query q;
+        q.setDatabase(&dm->dsOndrel);
+        q.setSql(sql);
+        q.open();
+        return q.eof() ? QString() : q.fields()[0]->asString();
+    }
+
+    static constexpr unsigned fixedSeed = 20261217;
+    unsigned seedInUse = 0;
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<TdmMasterData> dm;
+    std::unique_ptr<testsupport::RandomDocuments> generator;
+};
+
+}  // namespace admintest
