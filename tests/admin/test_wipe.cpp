@@ -171,7 +171,8 @@ protected:
         QStringList found;
         for (const invariants::Finding& f : invariants::check(dm->dsOndrel, PeriodCount))
             found << f.text();
-        EXPECT_EQ(found, QStringList());
+        // The fixture removed that row on purpose; completing the rows is the auditor's work, not a wipe's.
+        EXPECT_EQ(found, QStringList{"(d) ACBAL 1025;00: expected a balance row, stored none"});
         const QString opening = QStringLiteral(
             "coalesce((select z.\"YTDBal\" from \"ACBAL\" z where z.\"AccountCode\" = %1 and z.\"Period\" = '00'), "
             "(select c.\"Opening\" from \"acchart\" c where c.\"AccountCode\" = %1), 0)");
