@@ -1,6 +1,6 @@
 // The auditor's checks and recalculations on damaged folders: what each step deletes, adds and restates,
 // the open items' bases by document, the stop on a rate of 0, the period rows, and a second run that
-// finds nothing.
+// finds nothing. Where the invariants cover the damage, they report it before the run and nothing after.
 #include "AuditorFixture.h"
 
 #include "platform/db/DatabaseError.h"
