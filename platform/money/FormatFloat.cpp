@@ -1,5 +1,6 @@
 #include "platform/money/FormatFloat.h"
 
+#include "platform/money/Cents.h"
 #include "platform/money/DecimalValue.h"
 
 #include <QStringList>
@@ -183,6 +184,22 @@ QString render(const QString& section, const Layout& layout, const DecimalValue&
     return out;
 }
 
+// "0.00", "#,##0.00" and their like: placeholders '#' and ',' before "0.00" and nothing else.
+bool isCentsSection(const QString& section, bool& thousands)
+{
+    const qsizetype n = section.size();
+    if (n < 4 || section[n - 1] != u'0' || section[n - 2] != u'0' || section[n - 3] != u'.' || section[n - 4] != u'0')
+        return false;
+    thousands = false;
+    for (qsizetype i = 0; i < n - 4; ++i) {
+        if (section[i] == u',')
+            thousands = true;
+        else if (section[i] != u'#')
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString formatFloat(double value, const QString& pattern)
@@ -201,6 +218,14 @@ QString formatFloat(double value, const QString& pattern)
         return generalText(value);
     // Without a negative section of its own, a negative value takes the positive one with a sign.
     const bool prefixMinus = index == 1 && (sections.size() < 2 || sections[1].isEmpty());
+
+    // The usual money masks print from whole cents, the texts the general path would give.
+    bool thousands = false;
+    if (isCentsSection(section, thousands))
+        if (const std::optional<long long> whole = wholeCents(std::fabs(value)); whole && (*whole != 0 || index == 2)) {
+            const QString text = formatCents(*whole, thousands);
+            return prefixMinus ? u'-' + text : text;
+        }
 
     const Layout layout = scan(section);
     DecimalValue decimal = DecimalValue::fromDouble(std::fabs(value));
