@@ -1,6 +1,6 @@
-// Cost of re-running the table installer on a folder of invoices against the same tables copied with
-// SQLite alone (CREATE TABLE, the same indexes, INSERT INTO ... SELECT, the old table dropped), side by
-// side in one transaction each. "Stored" rows hold values as the layer writes them and copy inside
+// Cost of re-running the table installer on a folder of invoices (each table in its own transaction)
+// against the same tables copied by SQLite alone in one transaction (CREATE TABLE, the same indexes,
+// INSERT INTO ... SELECT; the copies are dropped again outside the measured time), side by side. "Stored" rows hold values as the layer writes them and copy inside
 // SQLite; in "Converted" every invoice's total has more than four decimals, so the tables go record
 // by record through the conversions.
 #include "data/EZDataInstall.h"
@@ -146,7 +146,7 @@ void Install_Raw_Copy(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(Install_Rerun_Stored)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(Install_Rerun_Converted)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Install_Rerun_Converted)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Install_Raw_Copy)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 BENCHMARK_MAIN();

@@ -99,16 +99,19 @@ TEST(FormatFloat, MoneyMasksPrintAsTheGeneralPathDoes)
         values.push_back((double(random() % 2000001) - 1000000.0) / 1000000.0 * magnitude);
         values.push_back(double(std::int64_t(random() % 200000001) - 100000000) / 1000.0);   // whole thousandths
     }
-    for (const char* mask : {"#,##0.00", "0.00", "#0.00", ",0.00", "#,##0.00;;'nil'"})
+    for (const char* mask : {"#,##0.00", "0.00", "#0.00", ",0.00", "#,##0.00;;'nil'", "#,0.00;(#,0.00)", "$ #,##0.00 CR",
+                             "-0.00;+0.00", "#,##0.00%"})
         for (double v : values) {
             const QString fast = QString::fromLatin1(mask);
             QString slow = fast;
-            slow.insert(fast.indexOf(u'.') + 3, QStringLiteral("''"));
+            for (qsizetype at = fast.lastIndexOf(QStringLiteral(".00")); at >= 0; at = fast.lastIndexOf(QStringLiteral(".00"), at - 1))
+                slow.insert(at + 3, QStringLiteral("''"));
             EXPECT_EQ(formatFloat(v, fast).toStdString(), formatFloat(v, slow).toStdString()) << mask << " " << v;
         }
     EXPECT_EQ(formatFloat(-1234.565, QStringLiteral("#,##0.00")), QStringLiteral("-1,234.57"));
     EXPECT_EQ(formatFloat(-0.004, QStringLiteral("#,##0.00;;'nil'")), QStringLiteral("nil"));
     EXPECT_EQ(formatFloat(0, QStringLiteral("#,##0.00")), QStringLiteral("0.00"));
+    EXPECT_EQ(formatFloat(-1234.5, QStringLiteral("#,0.00;(#,0.00)")), QStringLiteral("(1,234.50)"));
 }
 
 TEST(FormatFloat, AnOverlongMaskGivesBoundedOutput)
