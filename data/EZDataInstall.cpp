@@ -3,6 +3,8 @@
 #include "data/ValidityBytes.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlValue.h"
 #include "platform/db/Table.h"
 #include "platform/money/Scaled.h"
 
@@ -59,6 +61,106 @@ db::TableDef withPlainIntegers(db::TableDef def, QStringList& autoIncFields)
             autoIncFields << f.name;
         }
     return def;
+}
+
+
+// A copy that SQLite can make alone: each kept field has the same class in both tables (any integer
+// to any integer) and no text longer than its new size, the new table has no default, required field
+// or limit for a posted record to meet, and `guard` holds for a row whose stored values read back as
+// they are stored, so the conversions above would write them unchanged.
+struct BulkCopy {
+    QStringList targetColumns, sourceValues, guards;
+    QString order;
+};
+
+QString canonicalGuard(const QString& c, const db::FieldDef& from, const db::FieldDef& to)
+{
+    using K = db::FieldKind;
+    const QString isNull = QStringLiteral("typeof(%1) = 'null' OR ").arg(c);
+    if (db::isTextKind(from.kind)) {
+        QString g = QStringLiteral("typeof(%1) IN ('null', 'text')").arg(c);
+        // UTF-8 bytes are never fewer than UTF-16 units, so this keeps every text the field would cut.
+        if (to.kind == K::String && to.size > 0)
+            g += QStringLiteral(" AND (%1 IS NULL OR length(CAST(%1 AS BLOB)) <= %2)").arg(c).arg(to.size);
+        return g;
+    }
+    if (db::isIntegerKind(from.kind))
+        return QStringLiteral("typeof(%1) IN ('null', 'integer')").arg(c);
+    switch (from.kind) {
+    case K::Float:
+    case K::BCD: return isNull + QStringLiteral("(typeof(%1) = 'real' AND abs(%1) <= 1.7976931348623157e308)").arg(c);
+    case K::Currency:   // already on four decimals and within the scaled range
+        return isNull + QStringLiteral("(typeof(%1) = 'real' AND abs(%1) < 9.0e14 AND %1 = round(%1, 4))").arg(c);
+    case K::Boolean: return isNull + QStringLiteral("(typeof(%1) = 'integer' AND %1 IN (0, 1))").arg(c);
+    case K::Date: return isNull + QStringLiteral("(typeof(%1) = 'text' AND %1 >= '0001' AND date(%1) IS %1)").arg(c);
+    case K::Time:
+        return isNull + QStringLiteral("(typeof(%1) = 'text' AND (time(%1) IS %1 OR "
+                                       "(strftime('%H:%M:%f', %1) IS %1 AND substr(%1, 10) <> '000')))").arg(c);
+    case K::DateTime:
+        return isNull + QStringLiteral("(typeof(%1) = 'text' AND %1 >= '0001' AND "
+                                       "(strftime('%Y-%m-%dT%H:%M:%S', %1) IS %1 OR "
+                                       "(strftime('%Y-%m-%dT%H:%M:%f', %1) IS %1 AND substr(%1, 21) <> '000')))").arg(c);
+    default:
+        if (db::isBinaryKind(from.kind))
+            return isNull + QStringLiteral("(typeof(%1) = 'blob' AND length(%1) > 0)").arg(c);
+        return {};
+    }
+}
+
+bool sameClass(db::FieldKind a, db::FieldKind b)
+{
+    return a == b || (db::isIntegerKind(a) && db::isIntegerKind(b));
+}
+
+// The order the copy reads the old table in: its primary index (as far as the table has the fields),
+// then the row number.
+QString readOrder(const db::TableDef& from)
+{
+    QStringList columns;
+    for (const db::IndexDef& index : from.indexes) {
+        if (index.has(db::IndexDef::Expression) || !index.has(db::IndexDef::Primary))
+            continue;
+        for (const QString& name : index.fields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const db::FieldDef* f = from.field(name.trimmed());
+            if (!f)
+                break;
+            QString column = db::quoted(f->name);
+            if (index.has(db::IndexDef::CaseInsensitive) && db::isTextKind(f->kind))
+                column += QStringLiteral(" COLLATE NOCASE");
+            columns << column;
+        }
+        break;
+    }
+    columns << QStringLiteral("rowid");
+    return QStringLiteral(" ORDER BY ") + columns.join(QLatin1String(", "));
+}
+
+std::optional<BulkCopy> bulkCopy(const db::TableDef& from, const db::TableDef& to)
+{
+    for (const db::ValidityCheck& check : to.checks)
+        if (check.required || !check.defaultValue.isNull() || !check.minimum.isNull() || !check.maximum.isNull())
+            return std::nullopt;
+    BulkCopy copy;
+    for (const db::FieldDef& t : to.fields) {
+        if (t.required)
+            return std::nullopt;
+        copy.targetColumns << db::quoted(t.name);
+        const db::FieldDef* f = from.field(t.name);
+        if (!f) {   // a new field: what an unassigned field stores
+            copy.sourceValues << (db::isTextKind(t.kind) ? QStringLiteral("''") : QStringLiteral("NULL"));
+            continue;
+        }
+        if (!sameClass(f->kind, t.kind))
+            return std::nullopt;
+        const QString c = db::quoted(f->name);
+        const QString guard = canonicalGuard(c, *f, t);
+        if (guard.isEmpty())
+            return std::nullopt;
+        copy.guards << QStringLiteral("(") + guard + QStringLiteral(")");
+        copy.sourceValues << (db::isTextKind(t.kind) ? QStringLiteral("COALESCE(%1, '')").arg(c) : c);
+    }
+    copy.order = readOrder(from);
+    return copy;
 }
 
 }  // namespace
@@ -253,13 +355,14 @@ void TEZDataInstall::copyRecords(const QString& fromTable, const QString& toTabl
     from.setTableName(fromTable);
     to.setTableName(toTable);
     // Only the columns the old table really has: a damaged table may lack one its record names.
-    {
-        db::TableDef fromDef = *db_->tableDef(fromTable);
-        const QStringList columns = db_->columnNames(fromTable);
-        fromDef.fields.removeIf([&columns](const db::FieldDef& f) { return !columns.contains(f.name, Qt::CaseInsensitive); });
-        declareFields(from, fromDef);
-    }
-    declareFields(to, *db_->tableDef(toTable));
+    db::TableDef fromDef = *db_->tableDef(fromTable);
+    const QStringList columns = db_->columnNames(fromTable);
+    fromDef.fields.removeIf([&columns](const db::FieldDef& f) { return !columns.contains(f.name, Qt::CaseInsensitive); });
+    const db::TableDef toDef = *db_->tableDef(toTable);
+    if (copyAsStored(fromDef, toDef, fromTable, toTable, fileName))
+        return;
+    declareFields(from, fromDef);
+    declareFields(to, toDef);
     from.open();
     to.open();
 
@@ -304,6 +407,54 @@ void TEZDataInstall::copyRecords(const QString& fromTable, const QString& toTabl
     }
     from.close();
     to.close();
+}
+
+// Copies the rows inside SQLite when every one of them would come over unchanged, in the order and
+// with the status texts of the copy record by record. False, with nothing written, when a row or a
+// field needs the conversions or a row is refused (that copy then says which).
+bool TEZDataInstall::copyAsStored(const db::TableDef& fromDef, const db::TableDef& toDef, const QString& fromTable,
+                                  const QString& toTable, const QString& fileName)
+{
+    const std::optional<BulkCopy> copy = bulkCopy(fromDef, toDef);
+    if (!copy)
+        return false;
+    const QString source = db::quoted(fromTable);
+    qint64 n = 0;
+    {
+        db::Query check(QStringLiteral("EZDataInstallCheck"));
+        check.setDatabase(db_);
+        check.setSql(QStringLiteral("SELECT COUNT(*), TOTAL(CASE WHEN %1 THEN 0 ELSE 1 END) FROM %2")
+                         .arg(copy->guards.isEmpty() ? QStringLiteral("1") : copy->guards.join(QLatin1String(" AND ")), source));
+        check.open();
+        n = check.fields()[0]->asInteger();
+        if (check.fields()[1]->asFloat() != 0)
+            return false;
+    }
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+                               .arg(db::quoted(toTable), copy->targetColumns.join(QLatin1String(", ")),
+                                    copy->sourceValues.join(QLatin1String(", ")), source) +
+                           copy->order + QStringLiteral(" LIMIT %1 OFFSET %2");
+    const int step = std::max(25, int(n) / 25);
+    try {
+        // The row-by-row copy reports before its row number `step`, 2 x `step`, ...: so do the parts.
+        qint64 done = 0;
+        qint64 next = step - 1;
+        while (done < n) {
+            if (done > 0) {
+                if (showProgress)
+                    progress_->setStatus(QStringLiteral("Upgrading %1 (%2%)").arg(fileName).arg(int(done + 1) * 100 / int(n)));
+                progress_->processEvents();
+            }
+            db_->execute(insert.arg(next).arg(done));
+            done += next;
+            next = step;
+        }
+    } catch (const db::DatabaseError&) {
+        // A refused part leaves nothing of itself; the parts before it go, and the rows go one by one.
+        db_->execute(QStringLiteral("DELETE FROM %1").arg(db::quoted(toTable)));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace data

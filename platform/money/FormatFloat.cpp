@@ -1,5 +1,6 @@
 #include "platform/money/FormatFloat.h"
 
+#include "platform/money/Cents.h"
 #include "platform/money/DecimalValue.h"
 
 #include <QStringList>
@@ -183,6 +184,34 @@ QString render(const QString& section, const Layout& layout, const DecimalValue&
     return out;
 }
 
+// "0.00", "#,##0.00", "(#,##0.00)" and their like: '#' and ',' before "0.00", with literal characters
+// (no placeholder, point, separator or quote) before and after. `core` is where the number stands.
+bool isCentsSection(const QString& section, bool& thousands, qsizetype& coreStart, qsizetype& coreEnd)
+{
+    const auto special = [](QChar c) {
+        return c == u'0' || c == u'#' || c == u'.' || c == u',' || c == u'\'' || c == u'"';
+    };
+    const qsizetype n = section.size();
+    coreStart = 0;
+    while (coreStart < n && !special(section[coreStart]))
+        ++coreStart;
+    const qsizetype point = section.indexOf(u'.', coreStart);
+    if (point < 1 || point + 3 > n || section[point - 1] != u'0' || section[point + 1] != u'0' || section[point + 2] != u'0')
+        return false;
+    coreEnd = point + 3;
+    thousands = false;
+    for (qsizetype i = coreStart; i < point - 1; ++i) {
+        if (section[i] == u',')
+            thousands = true;
+        else if (section[i] != u'#')
+            return false;
+    }
+    for (qsizetype i = coreEnd; i < n; ++i)
+        if (special(section[i]))
+            return false;
+    return true;
+}
+
 } // namespace
 
 QString formatFloat(double value, const QString& pattern)
@@ -201,6 +230,15 @@ QString formatFloat(double value, const QString& pattern)
         return generalText(value);
     // Without a negative section of its own, a negative value takes the positive one with a sign.
     const bool prefixMinus = index == 1 && (sections.size() < 2 || sections[1].isEmpty());
+
+    // The usual money masks print from whole cents, the texts the general path would give.
+    bool thousands = false;
+    qsizetype coreStart = 0, coreEnd = 0;
+    if (isCentsSection(section, thousands, coreStart, coreEnd))
+        if (const std::optional<long long> whole = wholeCents(std::fabs(value)); whole && (*whole != 0 || index == 2)) {
+            const QString text = section.left(coreStart) + formatCents(*whole, thousands) + section.mid(coreEnd);
+            return prefixMinus ? u'-' + text : text;
+        }
 
     const Layout layout = scan(section);
     DecimalValue decimal = DecimalValue::fromDouble(std::fabs(value));

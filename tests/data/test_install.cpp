@@ -246,6 +246,84 @@ TEST_F(InstallTest, RebuildMovesValuesBetweenDateTimeClassesAndBooleansIntoText)
             << c.field;
 }
 
+// A rebuild to the same definition stores every value as a copy record by record would: values as the
+// layer writes them stay as they are, others are converted, whichever way the table is copied.
+TEST_F(InstallTest, RebuildingToTheSameDefinitionStoresWhatTheConversionsWould)
+{
+    const QString script = block(QStringLiteral("Same.db"),
+                                 QStringLiteral("K=1,5,False\nT=1,4,False\nI=3,0,False\nF=6,0,False\nC=7,0,False\n"
+                                                "B=5,0,False\nD=9,0,False\nTm=10,0,False\nDT=11,0,False\nBl=15,0,False"),
+                                 QStringLiteral("=K,ixPrimary ixUnique "));
+    const QString clean = QStringLiteral("'abcd', 5, 1.0, 1.25, 1, '2024-01-31', '12:34:56.789', '2024-01-31T12:34:56', x'01'");
+    const struct {
+        const char* field;
+        const char* seed;     // SQL literal stored in the old table
+        const char* stored;   // quote() of what the rebuilt table holds
+    } cases[] = {
+        {"T", "'ab'", "'ab'"},
+        {"T", "NULL", "''"},
+        {"T", "'abcdef'", "'abcd'"},
+        {"I", "-7", "-7"},
+        {"F", "-0.1", "-0.1"},
+        {"C", "-2.5", "-2.5"},
+        {"C", "1.23456789", "1.2346"},
+        {"B", "0", "0"},
+        {"B", "5", "1"},
+        {"D", "''", "NULL"},
+        {"D", "'2024-01-31T10:00:00'", "'2024-01-31'"},
+        {"Tm", "'12:34:56'", "'12:34:56'"},
+        {"Tm", "'12:34:56.000'", "'12:34:56'"},
+        {"DT", "'2024-01-31T12:34:56.500'", "'2024-01-31T12:34:56.500'"},
+        {"DT", "'2024-01-31'", "'2024-01-31T00:00:00'"},
+        {"Bl", "x''", "X''"},
+    };
+    ASSERT_TRUE(install(script));
+    const QStringList fields = {"T", "I", "F", "C", "B", "D", "Tm", "DT", "Bl"};
+    for (const auto& c : cases) {
+        database.execute(QStringLiteral("DELETE FROM \"Same\""));
+        database.execute(QStringLiteral("INSERT INTO \"Same\" VALUES ('A', %1), ('B', %1)").arg(clean));
+        database.execute(QStringLiteral("UPDATE \"Same\" SET \"%1\" = %2 WHERE \"K\" = 'B'").arg(c.field, c.seed));
+        ASSERT_TRUE(install(script));
+        EXPECT_EQ(value(QStringLiteral("SELECT quote(\"%1\") FROM \"Same\" WHERE \"K\" = 'B'").arg(c.field)).toString(),
+                  QLatin1String(c.stored))
+            << c.field << " " << c.seed;
+    }
+    // The untouched row of the last run holds the clean values exactly, types included.
+    QStringList stored;
+    for (const QString& f : fields)
+        stored << value(QStringLiteral("SELECT quote(\"%1\") FROM \"Same\" WHERE \"K\" = 'A'").arg(f)).toString();
+    EXPECT_EQ(stored.join(QStringLiteral(", ")), QString(clean).replace(QStringLiteral("x'01'"), QStringLiteral("X'01'")));
+}
+
+TEST_F(InstallTest, ARebuildUnderAUniqueKeyLeavesOutTheRecordsThatRepeatIt)
+{
+    const auto def = [](QList<db::IndexDef> indexes) {
+        return db::TableDef{"Dup", {{"K", db::FieldKind::String, 5}, {"N", db::FieldKind::Integer, 0}}, indexes, {}};
+    };
+    const QList<db::IndexDef> key = {{"", "K", db::IndexDef::Primary | db::IndexDef::Unique}};
+    database.createTable(def({}));
+    database.execute(QStringLiteral("INSERT INTO \"Dup\" VALUES ('A', 1), ('A', 2), ('B', 3), ('B', 4), ('C', 5)"));
+
+    data::TEZDataInstall failing(&progress);
+    failing.setDatabase(&database);
+    EXPECT_ANY_THROW(failing.rebuildTable(QStringLiteral("Dup.db"), def(key)));
+    EXPECT_EQ(progress.messages, QStringList{QStringLiteral("Couldnt convert record 2")});
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM \"Dup\"")).toInt(), 5) << "the old table is whole";
+
+    data::TEZDataInstall installer(&progress);
+    installer.setDatabase(&database);
+    QList<int> rejected;
+    installer.onRejectedRecord = [&rejected](const data::TEZDataInstall::RejectedRecord& r) {
+        rejected << r.number;
+        EXPECT_FALSE(r.message.isEmpty());
+    };
+    installer.rebuildTable(QStringLiteral("Dup.db"), def(key));
+    EXPECT_EQ(rejected, (QList<int>{2, 4}));
+    EXPECT_EQ(value(QStringLiteral("SELECT group_concat(\"N\") FROM (SELECT \"N\" FROM \"Dup\" ORDER BY rowid)")).toString(),
+              QStringLiteral("1,3,5"));
+    EXPECT_EQ(database.tableNames(), QStringList{QStringLiteral("Dup")}) << "no temporary table is left";
+}
+
 TEST_F(InstallTest, ARecordThatCannotBeConvertedLeavesTheOldTableWhole)
 {
     ASSERT_TRUE(install(codeTable));

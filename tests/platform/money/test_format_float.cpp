@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 using money::formatFloat;
 using money::parseFloat;
@@ -82,6 +84,34 @@ TEST(FormatFloat, MasksOfLayoutsAndSettings)
     for (const FormatCase& c : formatCases)
         EXPECT_EQ(formatFloat(c.value, QString::fromUtf8(c.pattern)), QString::fromUtf8(c.expected))
             << "mask \"" << c.pattern << "\" value " << c.value;
+}
+
+// The money masks print from whole cents; an empty quoted literal sends the same mask the long way,
+// which must give the same text.
+TEST(FormatFloat, MoneyMasksPrintAsTheGeneralPathDoes)
+{
+    std::vector<double> values = {0.0, -0.0, 0.004, -0.004, 0.005, -0.005, 1.005, -1.005, 2.675, 0.125,
+                                  999.995, -999.995, 1234567.891, 9999999999999.99, -9999999999999.995,
+                                  1e13, -1e13, 123456789012345678.0, 1e-300, 12.5 * 3.1};
+    std::mt19937_64 random(21);
+    for (int i = 0; i < 2000; ++i) {
+        const double magnitude = std::pow(10.0, double(random() % 16) - 3);
+        values.push_back((double(random() % 2000001) - 1000000.0) / 1000000.0 * magnitude);
+        values.push_back(double(std::int64_t(random() % 200000001) - 100000000) / 1000.0);   // whole thousandths
+    }
+    for (const char* mask : {"#,##0.00", "0.00", "#0.00", ",0.00", "#,##0.00;;'nil'", "#,0.00;(#,0.00)", "$ #,##0.00 CR",
+                             "-0.00;+0.00", "#,##0.00%"})
+        for (double v : values) {
+            const QString fast = QString::fromLatin1(mask);
+            QString slow = fast;
+            for (qsizetype at = fast.lastIndexOf(QStringLiteral(".00")); at >= 0; at = fast.lastIndexOf(QStringLiteral(".00"), at - 1))
+                slow.insert(at + 3, QStringLiteral("''"));
+            EXPECT_EQ(formatFloat(v, fast).toStdString(), formatFloat(v, slow).toStdString()) << mask << " " << v;
+        }
+    EXPECT_EQ(formatFloat(-1234.565, QStringLiteral("#,##0.00")), QStringLiteral("-1,234.57"));
+    EXPECT_EQ(formatFloat(-0.004, QStringLiteral("#,##0.00;;'nil'")), QStringLiteral("nil"));
+    EXPECT_EQ(formatFloat(0, QStringLiteral("#,##0.00")), QStringLiteral("0.00"));
+    EXPECT_EQ(formatFloat(-1234.5, QStringLiteral("#,0.00;(#,0.00)")), QStringLiteral("(1,234.50)"));
 }
 
 TEST(FormatFloat, AnOverlongMaskGivesBoundedOutput)
