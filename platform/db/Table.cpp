@@ -780,8 +780,10 @@ void Table::writeInsert(Row& row)
             else
                 values << QStringLiteral("?%1").arg(i + 1);
         }
-        text = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                   .arg(sql_->table, sql_->columns.join(QLatin1String(", ")), values.join(QLatin1String(", ")));
+        // A row whose columns the rules simply overwrite may have been inserted by another copy since
+        // this one looked for it: the newer values take its place rather than failing on its key.
+        text = QStringLiteral("INSERT%1 INTO %2 (%3) VALUES (%4)")
+                   .arg(lastWriterWins_ ? QStringLiteral(" OR REPLACE") : QString(), sql_->table, sql_->columns.join(QLatin1String(", ")), values.join(QLatin1String(", ")));
     }
     Connection& c = database()->connection();
     Statement st(c, text);

@@ -1,6 +1,6 @@
 // reliability_driver: the posting driver as its own process, started and killed by the crash loop.
 //   reliability_driver prepare <folder> [<Createdb.txt>]
-//   reliability_driver run <folder> <ack log> <seed> <first step> <steps> [--op <op>] [--kill-point <n>] [--lock <number>]
+//   reliability_driver run <folder> <ack log> <seed> <first step> <steps> [--op <op>] [--kill-point <n>] [--lock <number>] [--copy <n>]
 #include "tests/reliability/PostingDriver.h"
 
 #include <QCoreApplication>
@@ -32,6 +32,8 @@ int main(int argc, char** argv)
                     run.killPoint = a[i + 1].toInt();
                 else if (a[i] == QLatin1String("--lock"))
                     run.lockFirst = a[i + 1];
+                else if (a[i] == QLatin1String("--copy"))
+                    run.copy = a[i + 1].toInt();
             }
             return reliability::runDriver(run);
         }
@@ -40,6 +42,6 @@ int main(int argc, char** argv)
         return 1;
     }
     std::fprintf(stderr, "usage: reliability_driver prepare <folder> | run <folder> <ack log> <seed> <first step> <steps> "
-                         "[--op new|edit|delete|cancel] [--kill-point n] [--lock number]\n");
+                         "[--op new|edit|delete|cancel] [--kill-point n] [--lock number] [--copy n]\n");
     return 2;
 }
