@@ -11,6 +11,10 @@
 
 namespace reliability {
 
+// The kinds whose every kill point the loop visits: two saves the rules make of several writes outside one
+// of the program's transactions.
+inline const QStringList systematicKinds{QStringLiteral("customer openings"), QStringLiteral("stock adjustment")};
+
 struct KindsCrashOptions {
     QString folder;        // a new or empty folder; each round works in a subfolder
     QString driver;        // the driver program
@@ -20,6 +24,7 @@ struct KindsCrashOptions {
 };
 
 struct KindsCrashReport {
+    std::map<QString, int> killsByPoint;  // "stock adjustment: statement 3", ...
     std::map<QString, int> killsByKind;   // the kind of the step under way, "between steps" when none
     int kills = 0;
     int steps = 0;                        // steps done before the kills, in all
@@ -30,6 +35,9 @@ KindsCrashReport runKindsCrash(const KindsCrashOptions& options);
 
 // The driver's side: a new folder at `folder` from the definition script, filled by the generator, then
 // `steps` steps from `seed`; prints "ready" once filled and "step <n> <what it did>" after each step.
-int runGenerator(const QString& folder, const QString& definitionScript, quint64 seed, int steps);
+// With `kind`, one step of that kind follows, killed at its write statement `killPoint`; it returns
+// killPointNotReached when the step ended first.
+int runGenerator(const QString& folder, const QString& definitionScript, quint64 seed, int steps,
+                 const QString& kind = {}, int killPoint = 0);
 
 }  // namespace reliability

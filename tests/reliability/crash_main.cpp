@@ -1,7 +1,8 @@
 // reliability_crash: the crash loop on invoice saves.
 //   reliability_crash <data folder> [--seed n] [--kills n] [--random-kills n] [--kind-kills n]
 // Prints the kills by kill point, the saves acknowledged, the seed and PASS or FAIL (exit 0 or 1).
-// Then the loop over every document kind (n kills, 20; 0: none) in "<data folder>-kinds".
+// Then the loop over every document kind in "<data folder>-kinds": every kill point of a customer's
+// openings and of a stock adjustment, and n random kills (20; 0: none of it).
 #include "tests/reliability/CrashLoop.h"
 #include "tests/reliability/KindsCrash.h"
 
@@ -58,7 +59,10 @@ int main(int argc, char** argv)
         } catch (const std::exception& e) {
             k.problems << QString::fromLocal8Bit(e.what());
         }
-        std::printf("every kind, kills by the last step done:\n");
+        std::printf("every kind, kills by kill point:\n");
+        for (const auto& [point, count] : k.killsByPoint)
+            std::printf("  %-32s %d\n", qPrintable(point), count);
+        std::printf("random kills by the last step done:\n");
         for (const auto& [kind, count] : k.killsByKind)
             std::printf("  %-28s %d\n", qPrintable(kind), count);
         std::printf("kills %d, steps done before them %d\n", k.kills, k.steps);
