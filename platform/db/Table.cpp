@@ -782,6 +782,15 @@ void Table::writeInsert(Row& row)
         }
         text = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                    .arg(sql_->table, sql_->columns.join(QLatin1String(", ")), values.join(QLatin1String(", ")));
+        // A row whose columns the rules simply overwrite may have been inserted by another copy since
+        // this one looked for it: the newer values go into that row (its rowid kept for whoever holds it)
+        // rather than failing on its key.
+        if (lastWriterWins_) {
+            QStringList sets;
+            for (const QString& column : sql_->columns)
+                sets << QStringLiteral("%1 = excluded.%1").arg(column);
+            text += QStringLiteral(" ON CONFLICT DO UPDATE SET %1 RETURNING rowid").arg(sets.join(QLatin1String(", ")));
+        }
     }
     Connection& c = database()->connection();
     Statement st(c, text);
@@ -792,7 +801,7 @@ void Table::writeInsert(Row& row)
         bindFieldValue(st.handle(), int(i) + 1, row.values[size_t(f)], fields()[size_t(f)]->kind());
     }
     st.execWrite();
-    row.id = sqlite3_last_insert_rowid(c.handle());
+    row.id = lastWriterWins_ ? sqlite3_column_int64(st.handle(), 0) : sqlite3_last_insert_rowid(c.handle());
 }
 
 // A write based on what this copy read must not undo what another copy wrote since: a row gone is

@@ -498,3 +498,20 @@ TEST_F(InvoiceTest, ShippedQuantitiesAreWrittenAlsoWhenTheOrderLinesWereNotOpen)
     dm->taInvoice.post();
     EXPECT_EQ(number("select \"ShipedQty\" from \"soitem\" where \"OrderNo\" = 'SO1'"), 10.0);
 }
+
+// Another copy writes the customer's first price of an item between this copy's look-up and its insert
+// (a trigger plays it): the save takes that row over instead of failing on its key.
+TEST_F(InvoiceTest, ALastPriceRowWrittenByAnotherCopyMeanwhileIsTakenOver)
+{
+    execute(QStringLiteral(
+        "create trigger \"otherCopy\" before insert on \"lastpric\" when not exists (select 1 from \"lastpric\" "
+        "where \"ClientCode\" = new.\"ClientCode\" and \"InventoryCode\" = new.\"InventoryCode\") begin "
+        "insert into \"lastpric\" (\"ClientCode\", \"InventoryCode\", \"UnitPrice\", \"InvoiceNo\") "
+        "values (new.\"ClientCode\", new.\"InventoryCode\", 6, 'I0'); end"));
+    newInvoice(QStringLiteral("I1"));
+    addLine(QStringLiteral("S2"), 0, 3, 7.0);
+    dm->taInvoice.post();
+
+    EXPECT_EQ(rows("select \"InvoiceNo\", \"UnitPrice\" from \"lastpric\""), "I1|7|\n");
+    EXPECT_EQ(onHand("S2"), 47.0);
+}

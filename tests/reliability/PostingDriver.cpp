@@ -2,7 +2,9 @@
 
 #include "tests/reliability/FolderChecks.h"
 
+#include "data/CodeIncrement.h"
 #include "data/DataModulePorts.h"
+#include "data/SystemNumbers.h"
 #include "data/EZDataInstall.h"
 #include "data/dmMData.h"
 #include "data/dmMDataGlobals.h"
@@ -11,12 +13,39 @@
 #include "platform/db/Field.h"
 
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QThread>
+#include <cstdio>
 #include <stdexcept>
 
 namespace reliability {
 
 namespace {
+
+// A write refused because another copy holds the row or the file: the user presses Save again after a
+// moment, the document still in the window. Nothing is retried where only one copy runs.
+struct Retrier {
+    bool enabled = false;
+    int retries = 0;
+    template <class F>
+    void operator()(F&& write)
+    {
+        QDeadlineTimer patience(60000);
+        for (;;) {
+            try {
+                write();
+                return;
+            } catch (const db::DatabaseError& e) {
+                const bool locked = e.code() == db::DatabaseError::RecordLocked || e.code() == db::DatabaseError::TableLocked;
+                if (!enabled || !locked || patience.hasExpired())
+                    throw;
+            }
+            ++retries;
+            QThread::msleep(5 + retries % 20);
+        }
+    }
+};
 
 // No user: questions are answered yes (Save goes on), messages are dropped.
 struct SilentMessages : MessagePort {
@@ -51,7 +80,8 @@ struct DriverWindow : DocumentWindowPort {
 
 class InvoiceKind : public DocumentKind {
 public:
-    explicit InvoiceKind(TdmMasterData& module) : dm(module), window(module, module.taInvoice)
+    InvoiceKind(TdmMasterData& module, Retrier& retry, bool shared)
+        : dm(module), window(module, module.taInvoice), retry(retry), shared(shared)
     {
         dm.messages = &messages;
         dm.unitPrice = &unitPrice;
@@ -73,6 +103,8 @@ public:
                  &dm.taStockJnl, &dm.taTax, &dm.taCompany, &dm.taCurrency, &dm.taArJnl, &dm.taLastPrice,
                  &dm.taArUnpaid, &dm.taSoItem})
             ds->open();
+        if (shared)
+            dm.taSystemNo.open();
     }
 
     void run(const StepPlan& plan, const SaveHooks& hooks) override
@@ -84,14 +116,16 @@ public:
         switch (op) {
         case Op::New:
         case Op::Cancel: {
-            const QString number = nextNumber(stored);
-            enterNew(plan, number);
+            const auto [number, journal] = shared ? takeNumbers() : std::pair{nextNumber(stored), QStringLiteral("AR") + nextNumber(stored)};
+            enterNew(plan, number, journal);
             if (op == Op::Cancel) {
                 hooks.beforeSave(op, number, absentState);
                 dm.taInvoice.cancel();
             } else {
                 hooks.beforeSave(op, number, currentState());
-                dm.taInvoice.post();
+                retry([&] { dm.taInvoice.post(); });
+                if (shared)
+                    own << number;
             }
             hooks.afterSave();
             return;
@@ -101,15 +135,16 @@ public:
             const QString number = stored[qsizetype(plan.pick % quint64(stored.size()))];
             if (!dm.taInvoice.findKey({number}))
                 throw std::runtime_error(("invoice " + number + " not found").toStdString());
-            dm.taInvoice.holdRecordLock();
+            retry([&] { dm.taInvoice.holdRecordLock(); });
             if (op == Op::Delete) {
                 hooks.beforeSave(op, number, absentState);
-                dm.taInvoice.remove();
+                retry([&] { dm.taInvoice.remove(); });
+                own.removeOne(number);
             } else {
-                dm.taInvoice.edit();
+                retry([&] { dm.taInvoice.edit(); });
                 enterChanges(plan);
                 hooks.beforeSave(op, number, currentState());
-                dm.taInvoice.post();
+                retry([&] { dm.taInvoice.post(); });
             }
             dm.taInvoice.releaseRecordLock();
             hooks.afterSave();
@@ -131,6 +166,8 @@ private:
     QStringList storedNumbers()
     {
         dm.taInvoice.refresh();
+        if (shared)   // the other copies' invoices are theirs to change
+            return own;
         QStringList numbers;
         for (dm.taInvoice.first(); !dm.taInvoice.eof(); dm.taInvoice.next())
             numbers << dm.taInvoice.field(u"InvoiceNo").asString();
@@ -146,12 +183,33 @@ private:
         return QStringLiteral("R%1").arg(highest + 1, 6, 10, QLatin1Char('0'));
     }
 
-    void enterNew(const StepPlan& plan, const QString& number)
+    // The invoice and journal numbers from the counters, taken under the counter row's lock as the entry
+    // window takes them: several copies never meet on one number.
+    std::pair<QString, QString> takeNumbers()
+    {
+        db::Table& n = dm.taSystemNo;
+        std::pair<QString, QString> taken;
+        retry([&] {
+            data::editCounters(n);
+            taken = {n.field(u"InvoiceNo").asString(), n.field(u"ARVoucherNo").asString()};
+            n.field(u"InvoiceNo").setString(IncrementCode(taken.first, data::documentNumberLength));
+            n.field(u"ARVoucherNo").setString(IncrementCode(taken.second, data::documentNumberLength));
+            try {
+                n.post();
+            } catch (...) {
+                n.cancel();
+                throw;
+            }
+        });
+        return taken;
+    }
+
+    void enterNew(const StepPlan& plan, const QString& number, const QString& journal)
     {
         db::Table& h = dm.taInvoice;
         h.append();
         h.field(u"InvoiceNo").setString(number);
-        h.field(u"ARJnlNo").setString(QStringLiteral("AR") + number);
+        h.field(u"ARJnlNo").setString(journal);
         h.field(u"InvoiceDate").setDate(QDate(2026, 3, 10));
         h.field(u"CurCode").setString(QStringLiteral("HKD"));
         h.field(u"CurRate").setFloat(1);
@@ -169,11 +227,11 @@ private:
             lines.edit();
             const bool large = lines.field(u"LargeQty").asFloat() != 0;
             enterQuantity(large ? 1 : 0, *plan.firstLineQuantity);
-            lines.post();
+            retry([&] { lines.post(); });
         }
         if (plan.removeLastLine && lines.recordCount() > 1) {
             lines.last();
-            lines.remove();
+            retry([&] { lines.remove(); });
         }
         for (const LinePlan& line : plan.lines)
             addLine(line);
@@ -217,7 +275,7 @@ private:
             dm.GetInvoiceLastPrice();
         if (plan.price)
             line.field(u"ForUnitPrice").setFloat(*plan.price);
-        line.post();
+        retry([&] { line.post(); });
     }
 
     // The document as the tables will hold it once saved.
@@ -239,11 +297,18 @@ private:
     SilentMessages messages;
     TakeLastPrice unitPrice;
     DriverWindow window;
+    Retrier& retry;
+    const bool shared;
+    QStringList own;   // shared: the invoices this copy saved and still holds
 };
 
 }  // namespace
 
-std::unique_ptr<DocumentKind> invoiceKind(TdmMasterData& module) { return std::make_unique<InvoiceKind>(module); }
+std::unique_ptr<DocumentKind> invoiceKind(TdmMasterData& module)
+{
+    static Retrier once;
+    return std::make_unique<InvoiceKind>(module, once, false);
+}
 
 void prepareFolder(const QString& folder, const QString& definitionScript)
 {
@@ -268,7 +333,7 @@ void prepareFolder(const QString& folder, const QString& definitionScript)
                                         "\"PayType\", \"Active\", \"OpeningBal\", \"CurrentBal\", \"CreditLtd\") "
                                         "values (:c, :n, :cur, '30 DAYS', '1', 1, :bal, :bal, 0)"),
                          {{"c", clients[i]}, {"n", QStringLiteral("Customer %1").arg(i + 1)},
-                          {"cur", i % 2 ? QStringLiteral("USD") : QStringLiteral("HKD")}, {"bal", 100.0 * double(i)}});
+                          {"cur", i % 2 ? QStringLiteral("USD") : QStringLiteral("HKD")}, {"bal", 0.0}});
     const QStringList items = sequenceItems();
     for (qsizetype i = 0; i < items.size(); ++i)
         database.execute(QStringLiteral("insert into \"stock\" (\"StockCode\", \"EName\", \"QtyPerLargeUnit\", \"SellPrice\", "
@@ -280,13 +345,48 @@ void prepareFolder(const QString& folder, const QString& definitionScript)
                           {"alp", i == 0 ? 17.0 : 0.0}, {"oh", 1000000.0}, {"lu", i == 0 ? QStringLiteral("BOX") : QString()}});
 }
 
+namespace {
+
+// A customer's name and credit limit, typed in the customers window and saved beside the balance moves
+// of the other copies' invoices.
+void editMaster(TdmMasterData& dm, Retrier& retry, AckLogWriter& log, int copy, int step)
+{
+    const QString code = sequenceClients()[copy];
+    const QString name = QStringLiteral("Customer-%1-%2").arg(copy).arg(step);
+    const double limit = 1000.0 + step;
+    db::Table& c = dm.taClient;
+    retry([&] {
+        c.refresh();
+        if (!c.findKey({code}))
+            throw std::runtime_error(("customer " + code + " not found").toStdString());
+        c.edit();
+    });
+    c.field(u"EName").setString(name);
+    c.field(u"CreditLtd").setFloat(limit);
+    QThread::msleep(20);   // the user types: the record stays locked meanwhile
+    const QString state = masterState(name, limit);
+    log.intent(step, QStringLiteral("client"), opName(Op::Edit), code, state);
+    retry([&] { c.post(); });
+    log.ack(step, QStringLiteral("client"), opName(Op::Edit), code, state);
+}
+
+}  // namespace
+
+QString masterState(const QString& name, double creditLimit)
+{
+    return name + QLatin1Char('|') + QString::number(creditLimit, 'f', 2);
+}
+
 int runDriver(const DriverRun& run)
 {
     CurrentUserID = QStringLiteral("RELIABILITY");
     ResaveMode = false;
     TdmMasterData dm;
     dm.connectDataFolder(run.folder);
-    std::unique_ptr<DocumentKind> kind = invoiceKind(dm);
+    const bool shared = run.copy >= 0;
+    Retrier retry;
+    retry.enabled = shared;
+    std::unique_ptr<DocumentKind> kind = std::make_unique<InvoiceKind>(dm, retry, shared);
     kind->openTables();
     if (!run.lockFirst.isEmpty()) {
         try {
@@ -298,9 +398,12 @@ int runDriver(const DriverRun& run)
         }
     }
     AckLogWriter log(run.ackLog);
+    int documents = 0;
     for (int step = run.firstStep; step < run.firstStep + run.steps; ++step) {
         const bool first = step == run.firstStep;
-        const StepPlan plan = planStep(run.seed, step, first ? run.firstOp : std::nullopt);
+        if (shared && run.copy < sequenceClients().size() && step % 10 == 5)
+            editMaster(dm, retry, log, run.copy, step);
+        const StepPlan plan = planStep(run.seed + quint64(std::max(run.copy, 0)), step, first ? run.firstOp : std::nullopt);
         Op op = plan.op;
         QString number, state;
         SaveHooks hooks;
@@ -317,9 +420,12 @@ int runDriver(const DriverRun& run)
             log.ack(step, kind->name(), opName(op), number, state);
         };
         kind->run(plan, hooks);
+        ++documents;
         if (first && run.killPoint > 0)
             return killPointNotReached;
     }
+    if (shared)
+        std::printf("documents %d retries %d\n", documents, retry.retries);
     return 0;
 }
 

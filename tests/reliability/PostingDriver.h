@@ -37,7 +37,8 @@ public:
 std::unique_ptr<DocumentKind> invoiceKind(TdmMasterData& module);
 
 // A new data folder: the tables of the definition script, the company, currencies, terms, the
-// customers and items the sequence draws from, each with its opening stock or balance.
+// customers (balances nil: they have no opening items) and the items (each with its opening stock) the
+// sequence draws from.
 void prepareFolder(const QString& folder, const QString& definitionScript);
 
 struct DriverRun {
@@ -47,7 +48,13 @@ struct DriverRun {
     std::optional<Op> firstOp;     // forced on the first step
     int killPoint = 0;             // >0: the first step's save kills the driver at that point
     QString lockFirst;             // a document to edit-lock before the first step
+    int copy = -1;                 // >=0: one of several copies on the folder (the soak): numbers come
+                                   // from the counters, a locked write is retried, only its own invoices
+                                   // are edited or deleted, and every tenth step edits its own customer
 };
+
+// A customer's master fields as the driver acknowledges them.
+QString masterState(const QString& name, double creditLimit);
 
 // 0 when every step was done; killPointNotReached when the first step's save ended before its kill
 // point; documentLocked when `lockFirst` is still locked. Errors raise.

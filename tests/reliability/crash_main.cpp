@@ -1,7 +1,10 @@
 // reliability_crash: the crash loop on invoice saves.
-//   reliability_crash <data folder> [--seed n] [--kills n] [--random-kills n]
+//   reliability_crash <data folder> [--seed n] [--kills n] [--random-kills n] [--kind-kills n]
 // Prints the kills by kill point, the saves acknowledged, the seed and PASS or FAIL (exit 0 or 1).
+// Then the loop over every document kind in "<data folder>-kinds": every kill point of a customer's
+// openings and of a stock adjustment, and n random kills (20; 0: none of it).
 #include "tests/reliability/CrashLoop.h"
+#include "tests/reliability/KindsCrash.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,6 +22,9 @@ int main(int argc, char** argv)
     reliability::CrashOptions options;
     options.folder = QDir(a[1]).absolutePath();
     options.driver = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("reliability_driver"));
+    reliability::KindsCrashOptions kinds;
+    kinds.folder = options.folder + QStringLiteral("-kinds");
+    kinds.driver = options.driver;
     for (qsizetype i = 2; i + 1 < a.size(); i += 2) {
         if (a[i] == QLatin1String("--seed"))
             options.seed = a[i + 1].toULongLong();
@@ -26,6 +32,8 @@ int main(int argc, char** argv)
             options.kills = a[i + 1].toInt();
         else if (a[i] == QLatin1String("--random-kills"))
             options.randomKills = a[i + 1].toInt();
+        else if (a[i] == QLatin1String("--kind-kills"))
+            kinds.kills = a[i + 1].toInt();
     }
     std::printf("crash: seed %llu, data folder %s\n", static_cast<unsigned long long>(options.seed),
                 qPrintable(options.folder));
@@ -42,7 +50,26 @@ int main(int argc, char** argv)
     std::printf("kills %d, saves acknowledged %d, invoices stored %d\n", report.kills, report.acknowledged, report.stored);
     for (const QString& p : report.problems)
         std::printf("problem: %s\n", qPrintable(p));
-    std::printf("crash: %s (seed %llu)\n", report.problems.isEmpty() ? "PASS" : "FAIL",
-                static_cast<unsigned long long>(options.seed));
-    return report.problems.isEmpty() ? 0 : 1;
+    bool pass = report.problems.isEmpty();
+    if (kinds.kills > 0) {
+        kinds.seed = options.seed;
+        reliability::KindsCrashReport k;
+        try {
+            k = reliability::runKindsCrash(kinds);
+        } catch (const std::exception& e) {
+            k.problems << QString::fromLocal8Bit(e.what());
+        }
+        std::printf("every kind, kills by kill point:\n");
+        for (const auto& [point, count] : k.killsByPoint)
+            std::printf("  %-32s %d\n", qPrintable(point), count);
+        std::printf("random kills by the last step done:\n");
+        for (const auto& [kind, count] : k.killsByKind)
+            std::printf("  %-28s %d\n", qPrintable(kind), count);
+        std::printf("kills %d, steps done before them %d\n", k.kills, k.steps);
+        for (const QString& p : k.problems)
+            std::printf("problem: %s\n", qPrintable(p));
+        pass = pass && k.problems.isEmpty();
+    }
+    std::printf("crash: %s (seed %llu)\n", pass ? "PASS" : "FAIL", static_cast<unsigned long long>(options.seed));
+    return pass ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace testsupport {
 
@@ -304,6 +305,26 @@ QString RandomDocuments::step()
     refresh();
     if (!dm.GLLink)
         done += QStringLiteral(" (ledger link off)");
+    history_ << done;
+    return done;
+}
+
+QString RandomDocuments::stepOf(const QString& kind)
+{
+    QString done;
+    try {
+        if (kind == QLatin1String("stock adjustment"))
+            done = stockAdjustment();
+        else if (kind == QLatin1String("customer openings") || kind == QLatin1String("vendor openings"))
+            done = openings(kind.startsWith(QLatin1String("customer")));
+        else
+            throw std::invalid_argument(("no such kind: " + kind).toStdString());
+    } catch (...) {
+        history_ << QStringLiteral("step %1 raised an error").arg(history_.size() + 1);
+        abandonWork();
+        throw;
+    }
+    refresh();
     history_ << done;
     return done;
 }

@@ -45,6 +45,9 @@ public:
     // One random action; returns what it did ("invoice I0003 edited and saved"). An error of the rules is
     // raised again after the work in hand is cancelled, as a window would leave it.
     QString step();
+    // One action of the kind named ("stock adjustment", "customer openings", "vendor openings"), taken
+    // as step() takes its actions.
+    QString stepOf(const QString& kind);
     // `length` steps; `after` (when set) runs after each with the step's number and text.
     void run(int length, const std::function<void(int, const QString&)>& after = {});
 

@@ -1,0 +1,33 @@
+// The soak: several copies of the posting driver save invoices on one data folder at once, on the same
+// customers and items, retrying what another copy holds locked. Afterwards the folder must hold every
+// acknowledged document exactly once, numbers unshared, stock and balances in step with what was
+// acknowledged, nothing for the invariants module to report, and each copy's last master edit.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace reliability {
+
+struct SoakOptions {
+    QString folder;       // a new or empty folder
+    QString driver;       // the driver program
+    quint64 seed = 1;
+    int copies = 4;
+    int documents = 100;  // per copy
+};
+
+struct SoakCopy {
+    int documents = 0, retries = 0, masterEdits = 0;
+};
+
+struct SoakReport {
+    std::vector<SoakCopy> copies;
+    int stored = 0;        // invoices in the folder at the end
+    QStringList problems;  // empty: pass
+};
+
+SoakReport runSoak(const SoakOptions& options);
+
+}  // namespace reliability
