@@ -65,6 +65,7 @@ TEST_F(AuditorWindowTest, ARunLogsIntoTheListRefusesCloseAndEscAndLaterRunsAddTo
     };
     QTimer::singleShot(0, &window, *probe);
     window.BitBtnOk->click();
+    *probe = nullptr;   // the probe holds itself to re-arm: let it go
     EXPECT_TRUE(checkedWhileRunning);
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(window.BitBtnOk->isEnabled());
