@@ -22,8 +22,8 @@ QString balanceWords(double balance, QString (*words)(double))
     return balance < 0 ? QString() : words(balance);
 }
 
-LinedDocumentPrintDialog::Party::Party(const PartyTableSpec &spec)
-    : table(QLatin1String(spec.name)), pipeline(QLatin1String(spec.pipeline), table)
+LinedDocumentPrintDialog::Party::Party(const PartyTable &party)
+    : table(QLatin1String(party.name)), pipeline(QLatin1String(party.pipeline), table)
 {
 }
 
@@ -67,9 +67,9 @@ LinedDocumentPrintDialog::LinedDocumentPrintDialog(const reports::ReportContext 
     taInvItem.onCalcFields = [this](db::DataSet &ds) { taInvItemCalcFields(ds); };
 
     // Tables the header's codes and the line's stock code look up.
-    for (const PartyTableSpec &spec : m_kind.parties) {
-        m_parties.push_back(std::make_unique<Party>(spec));
-        linkTables(database, {{&m_parties.back()->table, spec.file, spec.keyFields, &dsInvoice, spec.headerField}});
+    for (const PartyTable &party : m_kind.parties) {
+        m_parties.push_back(std::make_unique<Party>(party));
+        linkTables(database, {{&m_parties.back()->table, party.file, party.keyFields, &dsInvoice, party.headerField}});
     }
     linkTables(database, {{&taStaff, "STAFF.DB", "StaffCode", &dsInvoice, "Saleman"},
                           {&taMethods, "PMETHODS.DB", "PaymentMethodCode", &dsInvoice, "PaymentMethod"},

@@ -19,7 +19,7 @@
 namespace sales {
 
 // A table a header's code looks up, as the document's party: the customer, the ship-to customer, the vendor.
-struct PartyTableSpec
+struct PartyTable
 {
     const char *name;         // the table, "taClient"
     const char *pipeline;     // its pipeline, "ppBDEPipelineClient"
@@ -34,7 +34,7 @@ struct LinedDocumentKind
     const char *headerFile;                      // record layout and table: "invoice.db", "VR.db"
     const char *lineFile;                        // "invitem.db", "VRItem.db"
     const char *bases[3];                        // the formats' template bases: "Inv_P", "Inv_L", "UserInv"
-    std::vector<PartyTableSpec> parties;         // in pipeline order
+    std::vector<PartyTable> parties;         // in pipeline order
     std::vector<const char *> extraAmounts = {}; // calculated header amounts besides the shared ones
 };
 
@@ -86,7 +86,7 @@ protected:
 private:
     struct Party
     {
-        explicit Party(const PartyTableSpec &spec);
+        explicit Party(const PartyTable &party);
         db::Table table;
         report::DataSetPipeline pipeline;
     };
