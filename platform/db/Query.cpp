@@ -210,7 +210,7 @@ void Query::declareFields(const std::vector<std::vector<QVariant>>& raw)
             if (findField(columnName))
                 continue;   // a repeated column name: the first one wins
             // An expression has no declared type: judge it by its values.
-            const FieldKind kind = columns_[c].declared ? *columns_[c].declared : kindOfValue(firstValue(raw, c));
+            const FieldKind kind = columns_[c].declared ? *columns_[c].declared : kindOfValues(raw, c);
             fieldOfColumn_[c] = makeField(columnName, kind, kind == FieldKind::String ? 255 : 0, FieldRole::Data)->index();
         } else if (Field* f = findField(columnName)) {
             fieldOfColumn_[c] = f->index();
@@ -222,18 +222,33 @@ void Query::declareFields(const std::vector<std::vector<QVariant>>& raw)
     }
 }
 
-// The column's first value that is not null: in the rows read, else in the copy of the rest.
-QVariant Query::firstValue(const std::vector<std::vector<QVariant>>& raw, size_t column)
+// The kind of an undeclared column, from its first value that is not null (in the rows read, else in
+// the copy of the rest). A column's storage class may vary per row (COALESCE(x, 0) gives an integer 0
+// where x is null): a column holding both whole numbers and reals is a float column, or the reals of
+// the later rows would be rounded.
+FieldKind Query::kindOfValues(const std::vector<std::vector<QVariant>>& raw, size_t column)
 {
-    for (const auto& row : raw)
-        if (!row[column].isNull())
-            return row[column];
-    if (!copied())
-        return {};
-    Statement st(database()->connection(),
-                 QStringLiteral("SELECT c%1 FROM temp.%2 WHERE c%1 IS NOT NULL LIMIT 1").arg(column).arg(quoted(table_)),
-                 false);
-    return st.step() ? readColumnAsIs(st.handle(), 0) : QVariant();
+    QVariant first;
+    bool real = false;
+    for (const auto& row : raw) {
+        if (first.isNull() && !row[column].isNull())
+            first = row[column];
+        real = real || row[column].typeId() == QMetaType::Double;
+    }
+    if (copied()) {
+        const auto look = [&](const QString& condition) {
+            Statement st(database()->connection(),
+                         QStringLiteral("SELECT c%1 FROM temp.%2 WHERE %3 LIMIT 1").arg(column).arg(quoted(table_), condition),
+                         false);
+            return st.step() ? readColumnAsIs(st.handle(), 0) : QVariant();
+        };
+        if (first.isNull())
+            first = look(QStringLiteral("c%1 IS NOT NULL").arg(column));
+        if (!real && first.typeId() == QMetaType::LongLong)
+            real = !look(QStringLiteral("typeof(c%1) = 'real'").arg(column)).isNull();
+    }
+    const FieldKind kind = kindOfValue(first);
+    return kind == FieldKind::Integer && real ? FieldKind::Float : kind;
 }
 
 DataSet::Row Query::rowOf(std::vector<QVariant>& raw) const

@@ -76,7 +76,7 @@ private:
     Connection& connection() const;
     bool readResult(Connection& c, bool mayStop, std::vector<std::vector<QVariant>>& raw);
     void declareFields(const std::vector<std::vector<QVariant>>& raw);
-    QVariant firstValue(const std::vector<std::vector<QVariant>>& raw, size_t column);
+    FieldKind kindOfValues(const std::vector<std::vector<QVariant>>& raw, size_t column);
     Row rowOf(std::vector<QVariant>& raw) const;
     QVariant pageValue(sqlite3_stmt* h, int column, const Field& field) const;
     bool copyResult(Connection& c);
