@@ -73,11 +73,26 @@ void Query::setDataSource(DataSource* source)
 
 void Query::sourceMoved()
 {
-    // Re-run only when a parameter the source supplies has another value.
-    if (!active() || sourceValues() == lastSourceValues_)
+    // Re-run only when a parameter the source supplies has another value, or the source gained or
+    // lost its row.
+    if (!active() || (sourceValues() == lastSourceValues_ && waitsOnSource() == lastWaited_))
         return;
     close();
     open();
+}
+
+// The source has no row (closed, empty, or its dataset gone) while a parameter set in no other way
+// waits on it: the result is empty, as a detail's is under a master without rows.
+bool Query::waitsOnSource() const
+{
+    if (!paramSource_)
+        return false;
+    if (const DataSet* source = paramSource_->dataSet(); source && source->active() && !source->isEmpty())
+        return false;
+    return std::any_of(paramNames_.begin(), paramNames_.end(), [this](const QString& name) {
+        return std::none_of(params_.keyBegin(), params_.keyEnd(),
+                            [&](const QString& set) { return set.compare(name, Qt::CaseInsensitive) == 0; });
+    });
 }
 
 QVariantMap Query::sourceValues() const
@@ -173,10 +188,12 @@ Connection& Query::connection() const
 bool Query::readResult(Connection& c, bool mayStop, std::vector<std::vector<QVariant>>& raw)
 {
     Statement st(c, statementText());
-    st.bindNamed(boundValues());
     sqlite3_stmt* h = st.handle();
-    const bool stops = mayStop && sqlite3_stmt_readonly(h) && c.idle();
     paramNames_ = parameterNames(h);
+    lastWaited_ = waitsOnSource();
+    if (!lastWaited_)
+        st.bindNamed(boundValues());
+    const bool stops = mayStop && sqlite3_stmt_readonly(h) && c.idle();
     lastSourceValues_ = sourceValues();
     const int columns = sqlite3_column_count(h);
     if (columns == 0)
@@ -188,6 +205,8 @@ bool Query::readResult(Connection& c, bool mayStop, std::vector<std::vector<QVar
                                   declared ? kindOfColumnType(QString::fromUtf8(declared)) : std::nullopt});
     }
     raw.clear();
+    if (lastWaited_)
+        return true;   // the columns without the rows
     while (st.step()) {
         if (stops && qint64(raw.size()) == wholeResultRows)
             return false;
