@@ -226,6 +226,10 @@ void DataSet::open()
     if (active())
         return;
     fire(beforeOpen);
+    if (!master_) {   // a master whose source is gone no longer narrows the view
+        masterValues_.clear();
+        masterEmpty_ = false;
+    }
     ++viewVersion_;
     openStorage();
     current_ = Row{};
@@ -1151,9 +1155,8 @@ const std::vector<DataSet::Condition>& DataSet::viewConditions() const
     if (viewConditionsVersion_ == version)
         return viewConditions_;
     std::vector<Condition> result;
-    if (master_)
-        for (size_t i = 0; i < masterValues_.size() && i < sortFields_.size(); ++i)
-            result.push_back(condition(sortFields_[i], sortNoCase_ ? Match::CaseInsensitive : Match::Exact, masterValues_[i]));
+    for (size_t i = 0; i < masterValues_.size() && i < sortFields_.size(); ++i)
+        result.push_back(condition(sortFields_[i], sortNoCase_ ? Match::CaseInsensitive : Match::Exact, masterValues_[i]));
     if (filtered_) {
         for (const FieldCompare& fc : filterConditions_) {
             static const Match ops[] = {Match::Exact, Match::NotEqual, Match::Less, Match::LessOrEqual,
@@ -1182,6 +1185,7 @@ void DataSet::setMaster(DataSource* master, const QString& masterFields)
         DataSource::Listener listener;
         listener.dataChanged = [this] { followMaster(); };
         listener.fieldChanged = [this](Field* f) { masterChanged(f); };
+        // Unlinked without a move or an event: the detail keeps the rows it shows until it re-opens.
         listener.sourceGone = [this] {
             master_ = nullptr;
             masterListener_ = 0;

@@ -8,9 +8,15 @@ namespace db {
 
 DataSource::DataSource(DataSet* dataSet, QObject* parent) : QObject(parent) { setDataSet(dataSet); }
 
+// Going quietly: the listeners hear only sourceGone. A detail told that its master moved would post
+// its record and run its handlers, which may use objects destroyed before this one.
 DataSource::~DataSource()
 {
-    setDataSet(nullptr);
+    if (dataSet_) {
+        auto& sources = dataSet_->sources_;
+        sources.erase(std::remove(sources.begin(), sources.end(), this), sources.end());
+        dataSet_ = nullptr;
+    }
     const auto listeners = listeners_;
     for (const auto& [id, listener] : listeners)
         if (listener.sourceGone)

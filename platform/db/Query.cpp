@@ -73,11 +73,26 @@ void Query::setDataSource(DataSource* source)
 
 void Query::sourceMoved()
 {
-    // Re-run only when a parameter the source supplies has another value.
-    if (!active() || sourceValues() == lastSourceValues_)
+    // Re-run only when a parameter the source supplies has another value, or the source gained or
+    // lost its row.
+    if (!active() || (sourceValues() == lastSourceValues_ && waitsOnSource() == lastWaited_))
         return;
     close();
     open();
+}
+
+// The source has no row (closed, empty, or its dataset gone) while a parameter set in no other way
+// waits on it: the result is empty, as a detail's is under a master without rows.
+bool Query::waitsOnSource() const
+{
+    if (!paramSource_)
+        return false;
+    if (const DataSet* source = paramSource_->dataSet(); source && source->active() && !source->isEmpty())
+        return false;
+    return std::any_of(paramNames_.begin(), paramNames_.end(), [this](const QString& name) {
+        return std::none_of(params_.keyBegin(), params_.keyEnd(),
+                            [&](const QString& set) { return set.compare(name, Qt::CaseInsensitive) == 0; });
+    });
 }
 
 QVariantMap Query::sourceValues() const
@@ -173,10 +188,12 @@ Connection& Query::connection() const
 bool Query::readResult(Connection& c, bool mayStop, std::vector<std::vector<QVariant>>& raw)
 {
     Statement st(c, statementText());
-    st.bindNamed(boundValues());
     sqlite3_stmt* h = st.handle();
-    const bool stops = mayStop && sqlite3_stmt_readonly(h) && c.idle();
     paramNames_ = parameterNames(h);
+    lastWaited_ = waitsOnSource();
+    if (!lastWaited_)
+        st.bindNamed(boundValues());
+    const bool stops = mayStop && sqlite3_stmt_readonly(h) && c.idle();
     lastSourceValues_ = sourceValues();
     const int columns = sqlite3_column_count(h);
     if (columns == 0)
@@ -188,6 +205,8 @@ bool Query::readResult(Connection& c, bool mayStop, std::vector<std::vector<QVar
                                   declared ? kindOfColumnType(QString::fromUtf8(declared)) : std::nullopt});
     }
     raw.clear();
+    if (lastWaited_)
+        return true;   // the columns without the rows
     while (st.step()) {
         if (stops && qint64(raw.size()) == wholeResultRows)
             return false;
@@ -210,7 +229,7 @@ void Query::declareFields(const std::vector<std::vector<QVariant>>& raw)
             if (findField(columnName))
                 continue;   // a repeated column name: the first one wins
             // An expression has no declared type: judge it by its values.
-            const FieldKind kind = columns_[c].declared ? *columns_[c].declared : kindOfValue(firstValue(raw, c));
+            const FieldKind kind = columns_[c].declared ? *columns_[c].declared : kindOfValues(raw, c);
             fieldOfColumn_[c] = makeField(columnName, kind, kind == FieldKind::String ? 255 : 0, FieldRole::Data)->index();
         } else if (Field* f = findField(columnName)) {
             fieldOfColumn_[c] = f->index();
@@ -222,18 +241,33 @@ void Query::declareFields(const std::vector<std::vector<QVariant>>& raw)
     }
 }
 
-// The column's first value that is not null: in the rows read, else in the copy of the rest.
-QVariant Query::firstValue(const std::vector<std::vector<QVariant>>& raw, size_t column)
+// The kind of an undeclared column, from its first value that is not null (in the rows read, else in
+// the copy of the rest). A column's storage class may vary per row (COALESCE(x, 0) gives an integer 0
+// where x is null): a column holding both whole numbers and reals is a float column, or the reals of
+// the later rows would be rounded.
+FieldKind Query::kindOfValues(const std::vector<std::vector<QVariant>>& raw, size_t column)
 {
-    for (const auto& row : raw)
-        if (!row[column].isNull())
-            return row[column];
-    if (!copied())
-        return {};
-    Statement st(database()->connection(),
-                 QStringLiteral("SELECT c%1 FROM temp.%2 WHERE c%1 IS NOT NULL LIMIT 1").arg(column).arg(quoted(table_)),
-                 false);
-    return st.step() ? readColumnAsIs(st.handle(), 0) : QVariant();
+    QVariant first;
+    bool real = false;
+    for (const auto& row : raw) {
+        if (first.isNull() && !row[column].isNull())
+            first = row[column];
+        real = real || row[column].typeId() == QMetaType::Double;
+    }
+    if (copied()) {
+        const auto look = [&](const QString& condition) {
+            Statement st(database()->connection(),
+                         QStringLiteral("SELECT c%1 FROM temp.%2 WHERE %3 LIMIT 1").arg(column).arg(quoted(table_), condition),
+                         false);
+            return st.step() ? readColumnAsIs(st.handle(), 0) : QVariant();
+        };
+        if (first.isNull())
+            first = look(QStringLiteral("c%1 IS NOT NULL").arg(column));
+        if (!real && first.typeId() == QMetaType::LongLong)
+            real = !look(QStringLiteral("typeof(c%1) = 'real'").arg(column)).isNull();
+    }
+    const FieldKind kind = kindOfValue(first);
+    return kind == FieldKind::Integer && real ? FieldKind::Float : kind;
 }
 
 DataSet::Row Query::rowOf(std::vector<QVariant>& raw) const

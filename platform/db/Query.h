@@ -4,7 +4,8 @@
 //   quItemNo.setDataSource(&dsInvoice);          // :InvoiceNo from dsInvoice's current row, by name
 //   quItemNo.open(); double max = quItemNo.fields()[0]->asFloat();
 //   quSearch.setParam("Code", code); quSearch.execSql();   // statements that return no rows
-// With a data source, the query re-runs when that source's row moves or one of its fields changes.
+// With a data source, the query re-runs when that source's row moves or one of its fields changes;
+// while the source is closed or has no row, a query that takes a parameter from it is empty.
 //
 // A small result is held whole. A larger one (a report over a year of journal rows) is copied at open,
 // by one statement, into a temporary table of the connection and read back in pages by position, so
@@ -76,7 +77,7 @@ private:
     Connection& connection() const;
     bool readResult(Connection& c, bool mayStop, std::vector<std::vector<QVariant>>& raw);
     void declareFields(const std::vector<std::vector<QVariant>>& raw);
-    QVariant firstValue(const std::vector<std::vector<QVariant>>& raw, size_t column);
+    FieldKind kindOfValues(const std::vector<std::vector<QVariant>>& raw, size_t column);
     Row rowOf(std::vector<QVariant>& raw) const;
     QVariant pageValue(sqlite3_stmt* h, int column, const Field& field) const;
     bool copyResult(Connection& c);
@@ -87,6 +88,7 @@ private:
     QString statementText() const;
     QVariantMap boundValues() const;
     void sourceMoved();
+    bool waitsOnSource() const;
     QVariantMap sourceValues() const;   // the parameters taken from the data source, by name
 
     QStringList sql_;
@@ -97,6 +99,7 @@ private:
     bool autoFields_ = false;
     QStringList paramNames_;
     QVariantMap lastSourceValues_;
+    bool lastWaited_ = false;
     std::vector<Column> columns_;
     std::vector<int> fieldOfColumn_;
     qint64 rowCount_ = 0;

@@ -25,6 +25,11 @@ struct Table::Sql {
     QString selectById;                  // ... WHERE rowid = ?
     QString insert[2];                   // INSERT INTO table ...: [1] with the auto-increment field numbered
     QString orderUp, orderDown;          // " ORDER BY" the sort columns, either way
+    // The view's part of a search (link, filter conditions, range) as last built, for the view it was
+    // built for: the searches of one view differ only in their own conditions and starting row.
+    quint64 viewKey = ~quint64(0);
+    QStringList viewParts;
+    QVariantList viewBinds;
     int autoIncField = -1;
     QStringList required;
     std::vector<std::pair<int, QVariant>> defaults;
@@ -284,8 +289,10 @@ void Table::orderChanged()
     page_.reset();
     if (log_)
         log_->ordered = false;
-    if (sql_)
+    if (sql_) {
         resolveOrder(*sql_);
+        sql_->viewKey = ~quint64(0);   // the range is on the sort columns
+    }
 }
 
 void Table::closeStorage()
@@ -464,13 +471,19 @@ bool Table::fetchBase(const Seek& seek, const RowFilter& accept, const Row* limi
         }
     }
 
-    Where w;
-    const auto& conditions = viewConditions();
-    for (const auto* list : {&conditions, &seek.conditions})
-        for (const Condition& c : *list)
-            addCondition(w, sql_->columnOf(c.field), c.match, c.value, isTextKind(fields()[size_t(c.field)]->kind()));
-    addTuple(w, sql_->sortColumns, sql_->sortNeverNull, rangeFrom(), true, true);
-    addTuple(w, sql_->sortColumns, sql_->sortNeverNull, rangeTo(), false, true);
+    if (const quint64 key = viewVersion() * 2 + (filtered() ? 1 : 0); sql_->viewKey != key) {
+        Where view;
+        for (const Condition& c : viewConditions())
+            addCondition(view, sql_->columnOf(c.field), c.match, c.value, isTextKind(fields()[size_t(c.field)]->kind()));
+        addTuple(view, sql_->sortColumns, sql_->sortNeverNull, rangeFrom(), true, true);
+        addTuple(view, sql_->sortColumns, sql_->sortNeverNull, rangeTo(), false, true);
+        sql_->viewParts = std::move(view.parts);
+        sql_->viewBinds = std::move(view.binds);
+        sql_->viewKey = key;
+    }
+    Where w{sql_->viewParts, sql_->viewBinds};
+    for (const Condition& c : seek.conditions)
+        addCondition(w, sql_->columnOf(c.field), c.match, c.value, isTextKind(fields()[size_t(c.field)]->kind()));
     addTuple(w, sql_->sortColumns, sql_->sortNeverNull, anchor, seek.forward, seek.inclusive);
     const QString text = sql_->select + w.text() + (seek.forward ? sql_->orderUp : sql_->orderDown);
     // A search of a shared read runs once: asked again, its rows are judged again as they were read.

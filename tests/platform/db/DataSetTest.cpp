@@ -351,6 +351,29 @@ TEST_F(DataSetTest, FindNearestAndRanges)
     EXPECT_EQ(stock.recordCount(), 3);
 }
 
+// The view's part of a search is built once per view: each change of filter, range or order shows.
+TEST_F(DataSetTest, SearchesFollowEveryChangeOfTheView)
+{
+    stock.setFilterConditions({{"StockCode", db::FieldCompare::Greater, "A001"}});
+    stock.setFiltered(true);
+    EXPECT_FALSE(stock.findKey({"A001"}));
+    EXPECT_FALSE(stock.locate("StockCode", {"A001"}));
+    EXPECT_TRUE(stock.findKey({"B002"}));
+    stock.setFiltered(false);
+    EXPECT_TRUE(stock.findKey({"A001"}));
+    stock.setRange({"C"}, {"D"});
+    EXPECT_FALSE(stock.findKey({"B002"}));
+    EXPECT_EQ(stock.recordCount(), 1);
+    stock.setIndexFields("EName");
+    stock.setRange({"second"}, {"third"});
+    EXPECT_EQ(stock.recordCount(), 2);
+    EXPECT_FALSE(stock.locate("StockCode", {"A001"}));
+    stock.cancelRange();
+    EXPECT_TRUE(stock.locate("StockCode", {"A001"}));
+    stock.next();
+    EXPECT_EQ(stock.field(u"StockCode").asString(), "B002");
+}
+
 TEST(DataSetKeys, KeySearchOnPrefixOfIndexUsesTheFullIndex)
 {
     QTemporaryDir dir;

@@ -259,6 +259,48 @@ TEST_F(LinksTest, QueryBoundToADataSourceFollowsItsRow)
     EXPECT_EQ(maxItem.field(u"Top").asInteger(), 2);
 }
 
+// A detail query fed by another query: empty while that source is closed or has no row, never an error,
+// and back on the source's current row when it opens again.
+TEST_F(LinksTest, QueryFedByAQueryIsEmptyWhileItsSourceHasNoRow)
+{
+    db::Query docs{"quDocs"}, items{"quItems"};
+    docs.setDatabase(&database);
+    docs.setSql("SELECT InvoiceNo AS JnlNo FROM invoice WHERE InvoiceNo >= :From ORDER BY InvoiceNo");
+    docs.setParam("From", "I001");
+    db::DataSource dsDocs{&docs};
+    items.setDatabase(&database);
+    items.setSql("SELECT ItemNo FROM invitem WHERE InvoiceNo = :JnlNo ORDER BY ItemNo");
+    items.setDataSource(&dsDocs);
+    const auto shown = [&] { return items.active() ? items.recordCount() : -1; };
+
+    items.open();   // the source not open yet
+    EXPECT_EQ(shown(), 0);
+    docs.open();
+    EXPECT_EQ(shown(), 2);
+    docs.next();
+    EXPECT_EQ(shown(), 1);
+    docs.close();
+    EXPECT_EQ(shown(), 0);
+    docs.open();   // re-opened: on its first row again
+    EXPECT_EQ(shown(), 2);
+    EXPECT_EQ(items.field(u"ItemNo").asInteger(), 1);
+
+    docs.setParam("From", "I999");   // re-run to no rows
+    docs.close();
+    docs.open();
+    EXPECT_EQ(shown(), 0);
+    docs.setParam("From", "I002");
+    docs.close();
+    docs.open();
+    EXPECT_EQ(shown(), 1);
+
+    items.setParam("JnlNo", "I001");   // a parameter set in code needs no source row
+    docs.close();
+    items.close();
+    items.open();
+    EXPECT_EQ(shown(), 2);
+}
+
 TEST_F(LinksTest, CachedLineWalksItsDocumentInAfterPostAndComesBack)
 {
     double total = 0;

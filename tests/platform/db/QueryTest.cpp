@@ -419,3 +419,31 @@ TEST_F(CopiedQueryTest, ACopyClosedInsideATransactionIsDroppedWhenTheTransaction
         }
     }
 }
+
+// An expression's storage class may vary per row: whole numbers first, reals later make a float column.
+TEST_F(CopiedQueryTest, AnExpressionThatStartsWholeKeepsTheDecimalsOfLaterRows)
+{
+    // Held whole: the first row's COALESCE gives an integer 0.
+    db::Query held;
+    held.setDatabase(&database);
+    held.setSql("SELECT COALESCE(x, 0) AS Amt, COALESCE(n, 0) AS Cnt FROM "
+                "(SELECT NULL AS x, 1 AS n UNION ALL SELECT 2.75, 2 UNION ALL SELECT 1.5, NULL)");
+    held.open();
+    std::vector<QVariant> amounts, counts;
+    for (held.first(); !held.eof(); held.next()) {
+        amounts.push_back(held.field(u"Amt").value());
+        counts.push_back(held.field(u"Cnt").value());
+    }
+    EXPECT_EQ(held.field(u"Amt").kind(), db::FieldKind::Float);
+    EXPECT_EQ(held.field(u"Cnt").kind(), db::FieldKind::Integer);   // whole numbers only stay whole
+    EXPECT_EQ(amounts, (std::vector<QVariant>{0.0, 2.75, 1.5}));
+    EXPECT_EQ(counts, (std::vector<QVariant>{qint64(1), qint64(2), qint64(0)}));
+
+    // Copied: the reals come only after the rows read at open.
+    q.setSql("SELECT Code, CASE WHEN Code > '48000' THEN 0 ELSE Amount END AS Amt FROM jnl ORDER BY Code DESC");
+    q.open();
+    ASSERT_TRUE(q.copied());
+    EXPECT_EQ(q.field(u"Amt").kind(), db::FieldKind::Float);
+    ASSERT_TRUE(q.locate("Code", {"00003"}));
+    EXPECT_EQ(q.field(u"Amt").value(), QVariant(0.75));
+}
