@@ -2,6 +2,7 @@
 
 #include "data/DataUpgrade.h"
 #include "platform/db/Database.h"
+#include "platform/db/FileSwap.h"
 #include "platform/sys/PrivateProfile.h"
 
 #include <QDir>
@@ -29,7 +30,7 @@ constexpr const char* kJournalSuffixes[] = {"-wal", "-shm", "-journal"};
 bool isJournalOrLockFile(const QString& name)
 {
     const QString database = db::Database::dataFileName();
-    for (const char* suffix : {"-wal", "-shm", "-journal", ".users", ".locks", ".check"})
+    for (const char* suffix : {"-wal", "-shm", "-journal", ".users", ".locks", ".check", ".swap"})
         if (name.compare(database + QLatin1String(suffix), Qt::CaseInsensitive) == 0)
             return true;
     return false;
@@ -179,10 +180,18 @@ void swapIn(const QString& dataFolder, const QString& staging, const QStringList
             throw sys::ArchiveError(sys::archive_code::other, from + QStringLiteral(": cannot be renamed"));
         moved.push_back({from, to});
     };
+    bool journaled = false;
     try {
         QDir(previous).removeRecursively();
         if (!data.mkpath(previous.filePath(QLatin1String(templatesFolderName))))
             throw sys::ArchiveError(sys::archive_code::other, previous.path() + QStringLiteral(": cannot be made"));
+        // Once the moves are journaled, a copy killed among them leaves them to the next connect to finish:
+        // the folder is never left with some files restored and others not, nor without its database.
+        db::FileSwap swap{data.relativeFilePath(staging), previousName(), {}, targets};
+        for (const char* suffix : kJournalSuffixes)
+            swap.aside << database + QLatin1String(suffix);
+        db::beginFileSwap(dataFolder, swap);
+        journaled = true;
         // The closed database's journal files belong to the data that is replaced.
         for (const char* suffix : kJournalSuffixes)
             if (exists(data.filePath(database + QLatin1String(suffix))))
@@ -199,11 +208,14 @@ void swapIn(const QString& dataFolder, const QString& staging, const QStringList
                 move(data.filePath(target), previous.filePath(target));
             move(QDir(staging).filePath(target), data.filePath(target));
         }
+        db::endFileSwap(dataFolder);
     } catch (...) {
         for (auto m = moved.rbegin(); m != moved.rend(); ++m)
             keepPrevious = !replaceFile(m->to, m->from) || keepPrevious;
         if (madeTemplates)
             data.rmdir(QLatin1String(templatesFolderName));
+        if (journaled)
+            db::endFileSwap(dataFolder);   // only after the moves were taken back: a kill before finishes them
         throw;
     }
 }

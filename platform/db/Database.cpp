@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/FileSwap.h"
 #include "platform/db/Session.h"
 #include "platform/db/SqlValue.h"
 
@@ -170,6 +171,8 @@ void Database::connect()
         return;
     if (file_.isEmpty())
         throw DatabaseError(QStringLiteral("%1: No data folder set").arg(name_));
+    if (!folder_.isEmpty() && !readOnly_)
+        finishFileSwap(folder_);   // a restore whose copy died halfway through replacing the files
     connection_ = std::make_unique<Connection>(file_, readOnly_, folder_, engineConfig());
     if (!readOnly_)
         connection_->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (name TEXT PRIMARY KEY COLLATE NOCASE, definition TEXT)")

@@ -276,6 +276,60 @@ TEST_F(RestoreTest, AnAbortOrAFailedRenameLeavesTheDataFolderAsItWas)
     }
 }
 
+// A copy killed at any moment of the swap leaves a folder that the next connect finishes: every row and
+// file restored, never the folder without its database or with some files restored and others not.
+TEST_F(RestoreTest, ACopyKilledAtAnyRenameLeavesAFolderTheNextConnectFinishes)
+{
+    backupDataFolder(dm.dsOndrel, source.path(), kPassword);
+    const auto rowsRestored = tableRows();
+    execute(QStringLiteral("insert into \"Class\" (\"ClassCode\") values ('AFTER')"));
+    writeFile(QDir(dataFolder()).filePath(QStringLiteral("Templates/EArJnl.RTM")), "changed since");
+
+    // What a kill just before each rename leaves: the folder as it stands then.
+    QTemporaryDir killed;
+    int renames = 0;
+    RestoreOptions options;
+    options.rename = [&](const QString& from, const QString& to) {
+        const QString copy = QDir(killed.path()).filePath(QString::number(++renames));
+        QDirIterator it(dataFolder(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString target = QDir(copy).filePath(QDir(dataFolder()).relativeFilePath(file));
+            QDir().mkpath(QFileInfo(target).path());
+            QFile::copy(file, target);
+        }
+        return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    };
+    EXPECT_EQ(restoreResult(options), QString());
+    ASSERT_GE(renames, 3);
+    for (int at = 1; at <= renames; ++at) {
+        SCOPED_TRACE(at);
+        const QString folder = QDir(killed.path()).filePath(QString::number(at));
+        db::Database next(QStringLiteral("next"));
+        next.setPath(folder);
+        next.connect();
+        std::map<QString, QStringList> tables;
+        for (const QString& table : next.tableNames()) {
+            db::Query q;
+            q.setDatabase(&next);
+            q.setSql(QStringLiteral("select * from \"%1\" order by rowid").arg(table));
+            q.open();
+            QStringList out;
+            for (; !q.eof(); q.next()) {
+                QStringList columns;
+                for (const db::Field* f : q.fields())
+                    columns << f->asString();
+                out << columns.join(QLatin1Char(' '));
+            }
+            tables[table] = out;
+        }
+        next.disconnect();
+        EXPECT_EQ(tables, rowsRestored);
+        EXPECT_EQ(readFile(QDir(folder).filePath(QStringLiteral("Templates/EArJnl.RTM"))), QByteArray("edited layout"));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Templates")});
+    }
+}
+
 TEST(RestoreEntryNames, OnlyFilesOfTheDataFolderAndItsTemplates)
 {
     for (const char* name : {"16122026.Txt", "Templates/EArJnl.RTM", "Templates\\EArJnl.RTM", "tolvane.sqlite"})
