@@ -24,8 +24,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QSet>
-#include <QThread>
 
 #include <sqlite3.h>
 
@@ -475,9 +473,8 @@ private:
             out += p.readAll();
         }
         work.start();
-        if (killAfterMs >= 0 && p.state() == QProcess::Running && !p.waitForFinished(killAfterMs)) {
+        if (killAfterMs >= 0 && p.state() == QProcess::Running && !p.waitForFinished(killAfterMs))
             p.kill();
-        }
         if (p.state() != QProcess::NotRunning && !p.waitForFinished(300000)) {
             p.kill();
             p.waitForFinished();
