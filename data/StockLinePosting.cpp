@@ -153,26 +153,40 @@ void StockLinePosting::moveItem(const QString& code, Scaled by,
     if (!stock_.findKey({code}))
         return;
     db::Field& onHandField = stock_.field(u"StockOnHand");
-    const Scaled onHand(onHandField.asFloat());
-    const Costs costs = policy_.costs ? newCosts(onHand, stock_.field(u"AvgePurPrice").asFloat()) : Costs{};
+    db::Field& averageField = stock_.field(u"AvgePurPrice");
     db::Field* lastCost = nullptr;
     double lastCostValue = 0;
-    if (costs.lastCost) {
-        lastCost = &stock_.field(cost.pricedPerLargeUnit ? u"LargePurPrice" : u"PurPrice");
-        lastCostValue = (cost.pricedPerLargeUnit ? cost.perLargeUnit : cost.perSmallUnit).toDouble();
-    }
-    db::Field& averageField = stock_.field(u"AvgePurPrice");
-    const bool averageMoves = costs.average && averageField.asFloat() != *costs.average;
-    const bool lastCostMoves = lastCost && (lastCost->isNull() || lastCost->asFloat() != lastCostValue);
-    if (by == Scaled() && !averageMoves && !lastCostMoves)
+    struct Move {
+        Scaled onHand;
+        std::optional<double> average;   // set when it changes
+        bool lastCost = false;           // the last cost changes
+    };
+    // What the item's row as it stands in the dataset needs.
+    auto figure = [&] {
+        Move m{Scaled(onHandField.asFloat()), std::nullopt, false};
+        const Costs costs = policy_.costs ? newCosts(m.onHand, averageField.asFloat()) : Costs{};
+        if (costs.lastCost) {
+            lastCost = &stock_.field(cost.pricedPerLargeUnit ? u"LargePurPrice" : u"PurPrice");
+            lastCostValue = (cost.pricedPerLargeUnit ? cost.perLargeUnit : cost.perSmallUnit).toDouble();
+            m.lastCost = lastCost->isNull() || lastCost->asFloat() != lastCostValue;
+        }
+        if (costs.average && averageField.asFloat() != *costs.average)
+            m.average = costs.average;
+        return m;
+    };
+    Move move = figure();
+    if (by == Scaled() && !move.average && !move.lastCost)
         return;   // nothing to log
+    // The edit reads the row again as stored, and the stored stock is what the change log moves from:
+    // figured on the look-up, a move another copy saved meanwhile would be taken back.
     stock_.edit();
-    if (lastCostMoves)
+    move = figure();
+    if (move.lastCost)
         lastCost->setFloat(lastCostValue);
-    if (averageMoves)
-        averageField.setFloat(*costs.average);
+    if (move.average)
+        averageField.setFloat(*move.average);
     if (by != Scaled())
-        onHandField.setFloat((onHand + by).toDouble());
+        onHandField.setFloat((move.onHand + by).toDouble());
     stock_.post();
 }
 

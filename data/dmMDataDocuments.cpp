@@ -6,6 +6,7 @@
 #include "data/InvoiceCalc.h"
 #include "data/RuleHelpers.h"
 
+#include <algorithm>
 #include <climits>
 
 using M = TdmMasterData;
@@ -322,16 +323,17 @@ void TdmMasterData::moveOrderLine(db::DataSet& orders, const QVariant& order, co
     if (!orders.locate(QStringLiteral("OrderNo;ItemNo"), {order, orderItem})
         || orders.field(u"InventoryCode").asString() != code)
         return;
-    const money::Scaled ordered(rules::num(orders, u"Qty"));
-    money::Scaled shipped = money::Scaled(rules::num(orders, u"ShipedQty")) + by;
-    if (shipped >= ordered)
-        shipped = ordered;
-    if (shipped < money::Scaled())
-        shipped = money::Scaled();
-    if (shipped == money::Scaled(rules::num(orders, u"ShipedQty")))
+    // Within what was ordered and at least nothing.
+    auto shipped = [&] {
+        return std::clamp(money::Scaled(rules::num(orders, u"ShipedQty")) + by, money::Scaled(),
+                          std::max(money::Scaled(rules::num(orders, u"Qty")), money::Scaled()));
+    };
+    if (shipped() == money::Scaled(rules::num(orders, u"ShipedQty")))
         return;
+    // Figured again on the row as the edit reads it: the change log moves the stored quantity by the
+    // difference, so one figured on the look-up would take back what another copy shipped meanwhile.
     orders.edit();
-    orders.field(u"ShipedQty").setFloat(shipped.toDouble());
+    orders.field(u"ShipedQty").setFloat(shipped().toDouble());
     orders.post();
 }
 

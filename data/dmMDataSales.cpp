@@ -147,12 +147,14 @@ void TdmMasterData::writeOpenItem(db::DataSet& unpaid, db::DataSet& h, const dat
     Scaled forPaid = item.forPaid;
     const QVariant invoice = h.field(u"InvoiceNo").value();
     if (unpaid.findKey({invoice})) {
+        // Figured on the row as the edit reads it: the paid amounts move by the difference to it, so
+        // figured on the look-up they would take back a payment another copy allocated meanwhile.
+        unpaid.edit();
         if (side.reposted) {
             // What was allocated to the document stays in its paid amounts; only its own part changes.
             paid += Scaled(num(unpaid, u"Paid")) - (Scaled(num(unpaid, u"ItemTotal")) - directed(side.sign, OldLocalBalance));
             forPaid += Scaled(num(unpaid, u"ForPaid")) - directed(side.sign, OldDeposit);
         }
-        unpaid.edit();
     } else {
         unpaid.append();
         unpaid.field(u"InvoiceNo").setValue(invoice);

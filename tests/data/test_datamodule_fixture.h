@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace datamodule_test {
 
@@ -70,6 +71,19 @@ protected:
     QString rows(const QString& sql) { return testsupport::rowsText(dm->dsOndrel, sql); }
     // The first column of the first row of a query.
     QString value(const QString& sql) { return testsupport::firstValue(dm->dsOndrel, sql); }
+
+    // Another copy commits `sql` once, when `ds` next starts an edit: between a rule's look-up of a row
+    // and the edit that reads it again as stored.
+    void beforeNextEdit(db::DataSet& ds, const QString& sql)
+    {
+        auto pending = std::make_shared<QString>(sql);
+        ds.beforeEdit = [this, pending, previous = ds.beforeEdit](db::DataSet& edited) {
+            if (!pending->isEmpty())
+                execute(std::exchange(*pending, QString()));
+            if (previous)
+                previous(edited);
+        };
+    }
 
     std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<TdmMasterData> dm;

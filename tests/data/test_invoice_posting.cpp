@@ -5,6 +5,7 @@
 
 #include "platform/money/Cents.h"
 
+#include <functional>
 #include <random>
 
 using invoice_test::InvoiceTest;
@@ -514,4 +515,52 @@ TEST_F(InvoiceTest, ALastPriceRowWrittenByAnotherCopyMeanwhileIsTakenOver)
 
     EXPECT_EQ(rows("select \"InvoiceNo\", \"UnitPrice\" from \"lastpric\""), "I1|7|\n");
     EXPECT_EQ(onHand("S2"), 47.0);
+}
+
+// Another copy's save lands between this save's look-up of a row it moves (the item, the order line, the
+// open item) and the edit of that row: the save moves the row as stored, and the other copy's move stays.
+TEST_F(InvoiceTest, AMoveAnotherCopySavedBetweenTheLookUpAndTheEditIsKept)
+{
+    const auto newInvoiceOf = [this](const QString& order) {
+        return [this, order] {
+            newInvoice(QStringLiteral("I1"));
+            addLine(QStringLiteral("S2"), 0, 1, 5.0, order);
+            dm->taInvoice.post();
+        };
+    };
+    struct Case {
+        const char* name;
+        db::Table TdmMasterData::*moved;
+        const char* otherCopy;
+        std::function<void()> save;
+        const char* check;
+        double expected;
+    };
+    const Case cases[] = {
+        {"stock on hand", &TdmMasterData::StockSearch,
+         "update \"stock\" set \"StockOnHand\" = \"StockOnHand\" - 4 where \"StockCode\" = 'S2'", newInvoiceOf({}),
+         "select \"StockOnHand\" from \"stock\" where \"StockCode\" = 'S2'", 50.0 - 4 - 1},
+        // 9 of 10 shipped; the other copy's deleted invoice gives 4 back, this line ships 1.
+        {"shipped quantity", &TdmMasterData::taSoItem,
+         "update \"soitem\" set \"ShipedQty\" = \"ShipedQty\" - 4 where \"OrderNo\" = 'SO1'",
+         newInvoiceOf(QStringLiteral("SO1")), "select \"ShipedQty\" from \"soitem\" where \"OrderNo\" = 'SO1'",
+         9.0 - 4 + 1},
+        // A receipt pays 2.00 of the invoice while its edit is saved.
+        {"paid amount", &TdmMasterData::taArUnpaid,
+         "update \"Arunpay\" set \"Paid\" = \"Paid\" + 2, \"ForPaid\" = \"ForPaid\" + 2 where \"InvoiceNo\" = 'I1'",
+         [this, post = newInvoiceOf({})] {
+             post();
+             dm->taInvoice.edit();
+             changeLine(1, 0, 3);
+             dm->taInvoice.post();
+         },
+         "select \"Paid\" + \"ForPaid\" from \"Arunpay\" where \"InvoiceNo\" = 'I1'", 4.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        beforeNextEdit((*dm).*c.moved, QString::fromLatin1(c.otherCopy));
+        c.save();
+        EXPECT_EQ(number(QString::fromLatin1(c.check)), c.expected);
+    }
 }

@@ -473,3 +473,17 @@ TEST_F(PurchaseTest, PurchasePriceProposal)
         dm->taPurchase.cancel();
     }
 }
+
+// Another copy buys the item between this line's look-up of it and its edit: the stock on hand and the
+// average are figured on the item as stored, so both purchases count in each.
+TEST_F(PurchaseTest, APurchaseAnotherCopySavedBetweenTheLookUpAndTheEditCountsInTheAverage)
+{
+    newPurchase("P1");
+    // 20 at 4 on hand; the other copy's 30 at 6 make 50 at 5.2.
+    beforeNextEdit(dm->StockSearch, QStringLiteral("update \"stock\" set \"StockOnHand\" = 50, \"AvgePurPrice\" = 5.2 "
+                                                   "where \"StockCode\" = 'S1'"));
+    addLine({S1, 0, 10, 4.5});
+    dm->taPurchase.post();
+    EXPECT_EQ(onHand(S1), 60.0);
+    EXPECT_NEAR(average(S1), (50 * 5.2 + 10 * 4.5) / 60, 1e-9);
+}
