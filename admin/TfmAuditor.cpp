@@ -1,6 +1,7 @@
 #include "admin/TfmAuditor.h"
 
 #include "admin/Auditor.h"
+#include "admin/UtilityWidgets.h"
 #include "data/dmMData.h"
 #include "platform/lang/Translator.h"
 #include "platform/ui/BusyCursor.h"
@@ -16,7 +17,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -28,20 +28,14 @@
 
 namespace {
 
+using utility_widgets::button;
+
 QCheckBox* checkBox(QWidget* parent, const char* name, bool checked)
 {
     auto* box = new QCheckBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setChecked(checked);
     return box;
-}
-
-QPushButton* button(QWidget* parent, const char* name)
-{
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 }  // namespace
@@ -70,16 +64,12 @@ TfmAuditor::TfmAuditor(TdmMasterData& dm, const QString& programFolder, std::fun
     checks->addWidget(cbVendorOpening, 0, 1);
     checks->addWidget(cbJnl, 1, 0);
     checks->addWidget(cbStockJnl, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtnOk);
-    buttons->addWidget(BitBtnClose);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(ListBox1, 1);
     layout->addWidget(LabelStatus);
     layout->addWidget(ProgressBar1);
     layout->addLayout(checks);
-    layout->addLayout(buttons);
+    layout->addLayout(utility_widgets::buttonRow({BitBtnOk, BitBtnClose}));
 
     new ui::LanguageHotKeys(this);
     connect(BitBtnOk, &QPushButton::clicked, this, [this] { ui::guarded(this, [this] { BitBtnOkClick(); }); });

@@ -3,6 +3,7 @@
 #include "admin/PieGauge.h"
 #include "admin/TableCheck.h"
 #include "admin/TfmStatus.h"
+#include "admin/UtilityWidgets.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/lang/Translator.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalRunner.h"
 
-#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -25,13 +25,7 @@
 
 namespace {
 
-QPushButton* button(QWidget* parent, const char* name)
-{
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
+using utility_widgets::button;
 
 QString messageOf(const std::exception& error)
 {
@@ -60,11 +54,7 @@ TfmPack::TfmPack(db::Database& database, const QString& programFolder, QWidget* 
     layout->addWidget(LabelTables, 0, 0);
     layout->addWidget(ListBoxTables, 1, 0);
     layout->addWidget(ListBoxStatus, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton* b : {ButtonVerifyOnly, ButtonFixAll, ButtonSaveLog, ButtonClose})
-        buttons->addWidget(b);
-    layout->addLayout(buttons, 2, 0, 1, 2);
+    layout->addLayout(utility_widgets::buttonRow({ButtonVerifyOnly, ButtonFixAll, ButtonSaveLog, ButtonClose}), 2, 0, 1, 2);
     layout->setColumnStretch(1, 1);
 
     connect(ButtonVerifyOnly, &QPushButton::clicked, this, [this] { ui::guarded(this, [this] { ButtonVerifyOnlyClick(); }); });

@@ -1,6 +1,7 @@
 #include "admin/TfmYearEnd.h"
 
 #include "admin/TfmACStart.h"
+#include "admin/UtilityWidgets.h"
 #include "data/dmMData.h"
 #include "platform/lang/Translator.h"
 #include "platform/ui/ExceptionHandler.h"
@@ -9,23 +10,12 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QPushButton* button(QWidget* parent, const char* name)
-{
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-}  // namespace
+using utility_widgets::button;
 
 TfmYearEnd::TfmYearEnd(TdmMasterData& dm, int& periodCount, QWidget* owner)
     : QDialog(owner), LabelEndDate(new QLabel(this)), wwDBDTEndDate(new QDateEdit(this)), LabelStatus(new QLabel(this)),
@@ -34,30 +24,18 @@ TfmYearEnd::TfmYearEnd(TdmMasterData& dm, int& periodCount, QWidget* owner)
 {
     setObjectName(QStringLiteral("fmYearEnd"));
     LabelEndDate->setObjectName(QStringLiteral("LabelEndDate"));
-    LabelEndDate->setBuddy(wwDBDTEndDate);
     wwDBDTEndDate->setObjectName(QStringLiteral("wwDBDTEndDate"));
-    wwDBDTEndDate->setCalendarPopup(true);
-    wwDBDTEndDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
     LabelStatus->setMinimumWidth(320);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
+    utility_widgets::percentBar(ProgressBar1);
     BitBtnOk->setDefault(true);
 
-    auto* dateRow = new QHBoxLayout;
-    dateRow->addWidget(LabelEndDate);
-    dateRow->addWidget(wwDBDTEndDate);
-    dateRow->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtnOk);
-    buttons->addWidget(BitBtnClose);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(dateRow);
+    layout->addLayout(utility_widgets::dateRow(LabelEndDate, wwDBDTEndDate));
     layout->addWidget(LabelStatus);
     layout->addWidget(ProgressBar1);
-    layout->addLayout(buttons);
+    layout->addLayout(utility_widgets::buttonRow({BitBtnOk, BitBtnClose}));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(BitBtnOk, &QPushButton::clicked, this, [this] { ui::guarded(this, [this] { BitBtnOkClick(); }); });
