@@ -9,18 +9,15 @@
 #include "platform/lang/Translator.h"
 #include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/MessageService.h"
-#include "platform/ui/ModalRunner.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScopeGuard>
 
 namespace {
@@ -104,8 +101,7 @@ QString TfmPack::PrepareUtility(TableCheck&, int position)
 
 void TfmPack::AddLog(const QString& line)
 {
-    ListBoxStatus->addItem(line);
-    ListBoxStatus->scrollToBottom();
+    utility_widgets::addLogLine(*ListBoxStatus, line);
     ListBoxStatus->repaint();
 }
 
@@ -262,43 +258,18 @@ void TfmPack::ButtonFixAllClick()
 
 void TfmPack::ButtonSaveLogClick()
 {
-    QFileDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("SaveDialogActivityLog"));
-    dialog.setWindowTitle(lang::text(LANG_KEY_IN("TfmPack", "SaveDialogActivityLog.Title")));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
-    dialog.setNameFilter(QStringLiteral("Text Files(*.txt)"));
-    dialog.selectFile(QStringLiteral("result.txt"));
-    if (ui::showModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString path = utility_widgets::askLogFile(
+        this, {QStringLiteral("SaveDialogActivityLog"), lang::text(LANG_KEY_IN("TfmPack", "SaveDialogActivityLog.Title")),
+               QStringLiteral("txt"), QStringLiteral("Text Files(*.txt)"), QString(), QStringLiteral("result.txt")});
+    if (path.isEmpty() || !utility_widgets::saveLogLines(path, logLines()))
         return;
-    QString path = dialog.selectedFiles().constFirst();
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".txt");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        ui::messages().error(LANG_KEY("CannotSaveLog"), QDir::toNativeSeparators(path));
-        return;
-    }
-    QByteArray text;
-    for (const QString& line : logLines())
-        text += line.toUtf8() + '\n';
-    file.write(text);
-    if (!file.commit()) {
-        ui::messages().error(LANG_KEY("CannotSaveLog"), QDir::toNativeSeparators(path));
-        return;
-    }
     if (ui::messages().ask(ui::MessageKind::Confirmation, LANG_KEY("ClearLog")))
         ListBoxStatus->clear();
 }
 
 QStringList TfmPack::logLines() const
 {
-    QStringList lines;
-    for (int i = 0; i < ListBoxStatus->count(); ++i)
-        lines << ListBoxStatus->item(i)->text();
-    return lines;
+    return utility_widgets::logLines(*ListBoxStatus);
 }
 
 void TfmPack::done(int result)
