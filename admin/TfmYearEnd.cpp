@@ -1,5 +1,6 @@
 #include "admin/TfmYearEnd.h"
 
+#include "admin/PeriodPlan.h"
 #include "admin/TfmACStart.h"
 #include "admin/UtilityWidgets.h"
 #include "data/dmMData.h"
@@ -66,9 +67,12 @@ void TfmYearEnd::FormShow()
     if (!company.active())
         company.open();
     company.first();
-    const QDate end = company.field(u"EndDate").asDate();
-    if (end.isValid())
-        wwDBDTEndDate->setDate(end);
+    QDate end = company.field(u"EndDate").asDate();
+    // Without an end date the picker would stand on its own minimum; the end of the year the period
+    // window plans from the start date (from this year's first day without one) is the likely answer.
+    if (!end.isValid())
+        end = planPeriods(company.field(u"StartDate").asDate(), periodCount_).endDate;
+    wwDBDTEndDate->setDate(end);
     wwDBDTEndDate->setFocus();
 }
 
