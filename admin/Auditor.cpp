@@ -18,15 +18,6 @@
 
 using money::Scaled;
 
-namespace audit {
-
-double stockQuantity(double quantity)
-{
-    return QString::number(quantity, 'f', 9).toDouble();
-}
-
-}  // namespace audit
-
 namespace {
 
 const QString findingIndent = QStringLiteral("     ");
@@ -507,10 +498,9 @@ void Auditor::RecalcStockBalances()
         status({});
         log(lang::text(LANG_KEY("CalStockBalCompleted")));
     });
-    QHash<QString, double> moved;
-    forEachRow(dm_.dsOndrel,
-               QStringLiteral("SELECT \"InventoryCode\", COALESCE(SUM(\"Qty\"), 0) AS \"Qty\" FROM \"stockjnl\" GROUP BY \"InventoryCode\""),
-               [&](const db::DataSet& q) { moved.insert(q.field(u"InventoryCode").asString(), q.field(u"Qty").asFloat()); });
+    // Each quantity in the scaled form, as the posting rules add them: a journal whose quantities have
+    // more than four decimals gives the stock on hand the documents gave it.
+    const std::map<QString, Scaled> moved = invariants::stockMovement(dm_.dsOndrel);
 
     StepTables tables{&taStock};
     db::Transaction tx(dm_.dsOndrel);
@@ -519,11 +509,12 @@ void Auditor::RecalcStockBalances()
     for (taStock.first(); !taStock.eof(); taStock.next()) {
         const QString stock = taStock.field(u"StockCode").asString();
         status(lang::format(LANG_KEY("RecalStockCode"), stock));
-        const double onHand = audit::stockQuantity(taStock.field(u"OpeningStock").asFloat() + moved.value(stock));
+        const auto found = moved.find(stock);
+        const Scaled onHand = Scaled(taStock.field(u"OpeningStock").asFloat()) + (found == moved.end() ? Scaled() : found->second);
         // Only a change is written: a post stamps the item as changed by whoever ran the auditor.
-        if (audit::stockQuantity(taStock.field(u"StockOnHand").asFloat()) != onHand || taStock.field(u"StockOnHand").isNull()) {
+        if (Scaled(taStock.field(u"StockOnHand").asFloat()) != onHand || taStock.field(u"StockOnHand").isNull()) {
             taStock.edit();
-            taStock.field(u"StockOnHand").setFloat(onHand);
+            taStock.field(u"StockOnHand").setFloat(onHand.toDouble());
             taStock.post();
         }
         progress(++row, count);

@@ -26,13 +26,6 @@ struct AuditorSink {
     std::function<void(int position, int max)> progress;
 };
 
-namespace audit {
-
-// A stock quantity as the stock recalculation compares and stores it: nine decimals.
-double stockQuantity(double quantity);
-
-}  // namespace audit
-
 class Auditor {
 public:
     explicit Auditor(TdmMasterData& dm, AuditorSink sink = {});

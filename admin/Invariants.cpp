@@ -104,6 +104,16 @@ std::map<QString, Scaled> outstandingByParty(db::Database& database, Side side)
     return out;
 }
 
+std::map<QString, Scaled> stockMovement(db::Database& database)
+{
+    std::map<QString, Scaled> movement;
+    forEachRow(database,
+               QStringLiteral("SELECT \"InventoryCode\", %1 FROM \"stockjnl\" GROUP BY \"InventoryCode\"")
+                   .arg(scaledSum(QStringLiteral("\"Qty\""))),
+               [&](const std::vector<db::Field*>& f) { movement[f[0]->asString()] = raw(f[1]); });
+    return movement;
+}
+
 std::map<std::pair<QString, QString>, Scaled> journalMovement(db::Database& database)
 {
     std::map<std::pair<QString, QString>, Scaled> movement;
@@ -253,15 +263,14 @@ void checkPartyBalances(db::Database& database, Findings& out)
 
 void checkStockOnHand(db::Database& database, Findings& out)
 {
-    const QString sql = QStringLiteral(
-                            "SELECT s.\"StockCode\", s.\"StockOnHand\", s.\"OpeningStock\", COALESCE(j.\"Qty\", 0.0) FROM \"stock\" s "
-                            "LEFT JOIN (SELECT \"InventoryCode\", %1 AS \"Qty\" FROM \"stockjnl\" GROUP BY \"InventoryCode\") j "
-                            "ON j.\"InventoryCode\" = s.\"StockCode\" ORDER BY s.\"StockCode\"")
-                            .arg(scaledSum(QStringLiteral("\"Qty\"")));
-    forEachRow(database, sql, [&](const std::vector<db::Field*>& f) {
-        compare(out, 'c', QStringLiteral("stock"), f[0]->asString(), QStringLiteral("StockOnHand"), scaled(f[2]) + raw(f[3]),
-                scaled(f[1]));
-    });
+    const std::map<QString, Scaled> moved = stockMovement(database);
+    forEachRow(database,
+               QStringLiteral("SELECT \"StockCode\", \"StockOnHand\", \"OpeningStock\" FROM \"stock\" ORDER BY \"StockCode\""),
+               [&](const std::vector<db::Field*>& f) {
+                   const auto found = moved.find(f[0]->asString());
+                   compare(out, 'c', QStringLiteral("stock"), f[0]->asString(), QStringLiteral("StockOnHand"),
+                           scaled(f[2]) + (found == moved.end() ? Scaled() : found->second), scaled(f[1]));
+               });
 }
 
 void checkAccountBalances(db::Database& database, int periodCount, Findings& out)

@@ -95,6 +95,8 @@ money::Scaled scaledSumOf(const db::Field& field);
 
 // ItemTotal - Paid over each customer's or vendor's open items, by its code (rule b).
 std::map<QString, money::Scaled> outstandingByParty(db::Database& database, Side side);
+// The Qty of the stock-journal rows by stock code (rule c).
+std::map<QString, money::Scaled> stockMovement(db::Database& database);
 // The Dr - Cr of the journal lines by account and period (rule d).
 std::map<std::pair<QString, QString>, money::Scaled> journalMovement(db::Database& database);
 // The StockClosing1 account of ACDEF's first row, whose balances no journal line restates (rule d).

@@ -1,32 +1,31 @@
 #include "admin/TfmAuditor.h"
 
 #include "admin/Auditor.h"
+#include "admin/UtilityWidgets.h"
 #include "data/dmMData.h"
 #include "platform/lang/Translator.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/LanguageHotKeys.h"
 #include "platform/ui/MessageService.h"
-#include "platform/ui/ModalRunner.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace {
+
+using utility_widgets::button;
 
 QCheckBox* checkBox(QWidget* parent, const char* name, bool checked)
 {
@@ -34,14 +33,6 @@ QCheckBox* checkBox(QWidget* parent, const char* name, bool checked)
     box->setObjectName(QString::fromLatin1(name));
     box->setChecked(checked);
     return box;
-}
-
-QPushButton* button(QWidget* parent, const char* name)
-{
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 }  // namespace
@@ -70,16 +61,12 @@ TfmAuditor::TfmAuditor(TdmMasterData& dm, const QString& programFolder, std::fun
     checks->addWidget(cbVendorOpening, 0, 1);
     checks->addWidget(cbJnl, 1, 0);
     checks->addWidget(cbStockJnl, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtnOk);
-    buttons->addWidget(BitBtnClose);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(ListBox1, 1);
     layout->addWidget(LabelStatus);
     layout->addWidget(ProgressBar1);
     layout->addLayout(checks);
-    layout->addLayout(buttons);
+    layout->addLayout(utility_widgets::buttonRow({BitBtnOk, BitBtnClose}));
 
     new ui::LanguageHotKeys(this);
     connect(BitBtnOk, &QPushButton::clicked, this, [this] { ui::guarded(this, [this] { BitBtnOkClick(); }); });
@@ -111,10 +98,7 @@ void TfmAuditor::BitBtnOkClick()
     });
     ui::CursorScope cursor(ui::crBusy);
     AuditorSink sink;
-    sink.log = [this](const QString& line) {
-        ListBox1->addItem(line);
-        ListBox1->scrollToBottom();
-    };
+    sink.log = [this](const QString& line) { utility_widgets::addLogLine(*ListBox1, line); };
     sink.status = [this](const QString& text) { LabelStatus->setText(text); };
     sink.progress = [this](int position, int max) {
         ProgressBar1->setRange(0, std::max(max, 1));
@@ -141,33 +125,18 @@ void TfmAuditor::BitBtnCloseClick()
 
 void TfmAuditor::saveLog()
 {
-    QFileDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("SaveDialog1"));
-    dialog.setWindowTitle(lang::text(LANG_KEY_IN("TfmAuditor", "SaveDialog1.Title")));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setDefaultSuffix(QStringLiteral("Txt"));
-    dialog.setNameFilter(lang::text(LANG_KEY_IN("TfmAuditor", "SaveDialog1.Filter")));
     const QFileInfo folder(programFolder_);
-    dialog.setDirectory(folder.isDir() && folder.isWritable() ? programFolder_ : QDir::homePath());
-    if (ui::showModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    const QString path = dialog.selectedFiles().constFirst();
-    QSaveFile file(path);
-    QByteArray text;
-    for (const QString& line : logLines())
-        text += line.toUtf8() + '\n';
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        ui::messages().error(LANG_KEY("CannotSaveLog"), QDir::toNativeSeparators(path));
+    const QString path = utility_widgets::askLogFile(
+        this, {QStringLiteral("SaveDialog1"), lang::text(LANG_KEY_IN("TfmAuditor", "SaveDialog1.Title")),
+               QStringLiteral("Txt"), lang::text(LANG_KEY_IN("TfmAuditor", "SaveDialog1.Filter")),
+               folder.isDir() && folder.isWritable() ? programFolder_ : QDir::homePath(), QString()});
+    if (!path.isEmpty())
+        utility_widgets::saveLogLines(path, logLines());
 }
 
 QStringList TfmAuditor::logLines() const
 {
-    QStringList lines;
-    for (int i = 0; i < ListBox1->count(); ++i)
-        lines << ListBox1->item(i)->text();
-    return lines;
+    return utility_widgets::logLines(*ListBox1);
 }
 
 void TfmAuditor::changeEvent(QEvent* event)

@@ -1,6 +1,7 @@
 #include "admin/TfmBackup.h"
 
 #include "admin/Backup.h"
+#include "admin/UtilityWidgets.h"
 #include "platform/lang/Translator.h"
 #include "platform/sys/PrivateProfile.h"
 #include "platform/ui/ExceptionHandler.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -21,6 +21,8 @@
 #include <QStorageInfo>
 
 namespace {
+
+using utility_widgets::button;
 
 QString lastFolderSettings() { return sys::PrivateProfile::locate(QStringLiteral("ONDREL2.INI")); }
 
@@ -43,14 +45,6 @@ void showZipResult(int code, const QString& operation)
         ui::messages().show(message.kind, *message.key);
     else
         ui::messages().showFixed(message.kind, message.text);
-}
-
-QPushButton* button(QWidget* parent, const char* name)
-{
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 }  // namespace
@@ -81,11 +75,7 @@ TfmBackup::TfmBackup(db::Database& database, const QString& programFolder, QWidg
     layout->addWidget(BitBtnFolder, 0, 2);
     layout->addWidget(LabelFile, 1, 0, 1, 3);
     layout->addWidget(ProgressBar1, 2, 0, 1, 3);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton* b : {BitBtnOk, BitBtnAbort, BitBtnExit})
-        buttons->addWidget(b);
-    layout->addLayout(buttons, 3, 0, 1, 3);
+    layout->addLayout(utility_widgets::buttonRow({BitBtnOk, BitBtnAbort, BitBtnExit}), 3, 0, 1, 3);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(BitBtnOk, &QPushButton::clicked, this, [this] { ui::guarded(this, [this] { BitBtnOkClick(); }); });

@@ -3,35 +3,26 @@
 #include "admin/PieGauge.h"
 #include "admin/TableCheck.h"
 #include "admin/TfmStatus.h"
+#include "admin/UtilityWidgets.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/lang/Translator.h"
 #include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/MessageService.h"
-#include "platform/ui/ModalRunner.h"
 
-#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScopeGuard>
 
 namespace {
 
-QPushButton* button(QWidget* parent, const char* name)
-{
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
+using utility_widgets::button;
 
 QString messageOf(const std::exception& error)
 {
@@ -60,11 +51,7 @@ TfmPack::TfmPack(db::Database& database, const QString& programFolder, QWidget* 
     layout->addWidget(LabelTables, 0, 0);
     layout->addWidget(ListBoxTables, 1, 0);
     layout->addWidget(ListBoxStatus, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton* b : {ButtonVerifyOnly, ButtonFixAll, ButtonSaveLog, ButtonClose})
-        buttons->addWidget(b);
-    layout->addLayout(buttons, 2, 0, 1, 2);
+    layout->addLayout(utility_widgets::buttonRow({ButtonVerifyOnly, ButtonFixAll, ButtonSaveLog, ButtonClose}), 2, 0, 1, 2);
     layout->setColumnStretch(1, 1);
 
     connect(ButtonVerifyOnly, &QPushButton::clicked, this, [this] { ui::guarded(this, [this] { ButtonVerifyOnlyClick(); }); });
@@ -114,8 +101,7 @@ QString TfmPack::PrepareUtility(TableCheck&, int position)
 
 void TfmPack::AddLog(const QString& line)
 {
-    ListBoxStatus->addItem(line);
-    ListBoxStatus->scrollToBottom();
+    utility_widgets::addLogLine(*ListBoxStatus, line);
     ListBoxStatus->repaint();
 }
 
@@ -272,43 +258,18 @@ void TfmPack::ButtonFixAllClick()
 
 void TfmPack::ButtonSaveLogClick()
 {
-    QFileDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("SaveDialogActivityLog"));
-    dialog.setWindowTitle(lang::text(LANG_KEY_IN("TfmPack", "SaveDialogActivityLog.Title")));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
-    dialog.setNameFilter(QStringLiteral("Text Files(*.txt)"));
-    dialog.selectFile(QStringLiteral("result.txt"));
-    if (ui::showModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString path = utility_widgets::askLogFile(
+        this, {QStringLiteral("SaveDialogActivityLog"), lang::text(LANG_KEY_IN("TfmPack", "SaveDialogActivityLog.Title")),
+               QStringLiteral("txt"), QStringLiteral("Text Files(*.txt)"), QString(), QStringLiteral("result.txt")});
+    if (path.isEmpty() || !utility_widgets::saveLogLines(path, logLines()))
         return;
-    QString path = dialog.selectedFiles().constFirst();
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".txt");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        ui::messages().error(LANG_KEY("CannotSaveLog"), QDir::toNativeSeparators(path));
-        return;
-    }
-    QByteArray text;
-    for (const QString& line : logLines())
-        text += line.toUtf8() + '\n';
-    file.write(text);
-    if (!file.commit()) {
-        ui::messages().error(LANG_KEY("CannotSaveLog"), QDir::toNativeSeparators(path));
-        return;
-    }
     if (ui::messages().ask(ui::MessageKind::Confirmation, LANG_KEY("ClearLog")))
         ListBoxStatus->clear();
 }
 
 QStringList TfmPack::logLines() const
 {
-    QStringList lines;
-    for (int i = 0; i < ListBoxStatus->count(); ++i)
-        lines << ListBoxStatus->item(i)->text();
-    return lines;
+    return utility_widgets::logLines(*ListBoxStatus);
 }
 
 void TfmPack::done(int result)

@@ -1,5 +1,6 @@
 #include "admin/TfmToQarv.h"
 
+#include "admin/UtilityWidgets.h"
 #include "platform/db/Database.h"
 #include "platform/lang/Translator.h"
 #include "platform/sys/Clock.h"
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -22,6 +22,8 @@
 using voucher_export::Kind;
 
 namespace {
+
+using utility_widgets::button;
 
 // The labels of the kinds, in the order of Kind.
 const lang::Key kindLabels[voucher_export::kindCount] = {
@@ -42,14 +44,6 @@ QLineEdit* codeEdit(QWidget* parent, const QString& name, int length)
     e->setMaxLength(length);
     e->setFixedWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (length + 2) + 8);
     return e;
-}
-
-QPushButton* button(QWidget* parent, const char* name)
-{
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 }  // namespace
@@ -82,28 +76,16 @@ TfmToQarv::TfmToQarv(db::Database& database, const QString& programFolder, QWidg
     grid->setColumnMinimumWidth(4, 24);
 
     LabelDate->setObjectName(QStringLiteral("LabelDate"));
-    LabelDate->setBuddy(wwDBDTInvoiceDate);
     wwDBDTInvoiceDate->setObjectName(QStringLiteral("wwDBDTInvoiceDate"));
-    wwDBDTInvoiceDate->setCalendarPopup(true);
-    wwDBDTInvoiceDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
+    utility_widgets::percentBar(ProgressBar1);
     BitBtnExport->setDefault(true);
 
-    auto* dateRow = new QHBoxLayout;
-    dateRow->addWidget(LabelDate);
-    dateRow->addWidget(wwDBDTInvoiceDate);
-    dateRow->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtnExport);
-    buttons->addWidget(BitBtnClose);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(GroupBox1);
-    layout->addLayout(dateRow);
+    layout->addLayout(utility_widgets::dateRow(LabelDate, wwDBDTInvoiceDate));
     layout->addWidget(ProgressBar1);
-    layout->addLayout(buttons);
+    layout->addLayout(utility_widgets::buttonRow({BitBtnExport, BitBtnClose}));
 
     connect(BitBtnExport, &QPushButton::clicked, this, &TfmToQarv::BitBtnExportClick);
     connect(BitBtnClose, &QPushButton::clicked, this, &TfmToQarv::BitBtnCloseClick);

@@ -1,6 +1,8 @@
 #include "admin/TfmYearEnd.h"
 
+#include "admin/PeriodPlan.h"
 #include "admin/TfmACStart.h"
+#include "admin/UtilityWidgets.h"
 #include "data/dmMData.h"
 #include "platform/lang/Translator.h"
 #include "platform/ui/ExceptionHandler.h"
@@ -9,23 +11,12 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QPushButton* button(QWidget* parent, const char* name)
-{
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-}  // namespace
+using utility_widgets::button;
 
 TfmYearEnd::TfmYearEnd(TdmMasterData& dm, int& periodCount, QWidget* owner)
     : QDialog(owner), LabelEndDate(new QLabel(this)), wwDBDTEndDate(new QDateEdit(this)), LabelStatus(new QLabel(this)),
@@ -34,30 +25,18 @@ TfmYearEnd::TfmYearEnd(TdmMasterData& dm, int& periodCount, QWidget* owner)
 {
     setObjectName(QStringLiteral("fmYearEnd"));
     LabelEndDate->setObjectName(QStringLiteral("LabelEndDate"));
-    LabelEndDate->setBuddy(wwDBDTEndDate);
     wwDBDTEndDate->setObjectName(QStringLiteral("wwDBDTEndDate"));
-    wwDBDTEndDate->setCalendarPopup(true);
-    wwDBDTEndDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
     LabelStatus->setMinimumWidth(320);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
+    utility_widgets::percentBar(ProgressBar1);
     BitBtnOk->setDefault(true);
 
-    auto* dateRow = new QHBoxLayout;
-    dateRow->addWidget(LabelEndDate);
-    dateRow->addWidget(wwDBDTEndDate);
-    dateRow->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtnOk);
-    buttons->addWidget(BitBtnClose);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(dateRow);
+    layout->addLayout(utility_widgets::dateRow(LabelEndDate, wwDBDTEndDate));
     layout->addWidget(LabelStatus);
     layout->addWidget(ProgressBar1);
-    layout->addLayout(buttons);
+    layout->addLayout(utility_widgets::buttonRow({BitBtnOk, BitBtnClose}));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(BitBtnOk, &QPushButton::clicked, this, [this] { ui::guarded(this, [this] { BitBtnOkClick(); }); });
@@ -88,9 +67,12 @@ void TfmYearEnd::FormShow()
     if (!company.active())
         company.open();
     company.first();
-    const QDate end = company.field(u"EndDate").asDate();
-    if (end.isValid())
-        wwDBDTEndDate->setDate(end);
+    QDate end = company.field(u"EndDate").asDate();
+    // Without an end date the picker would stand on its own minimum; the end of the year the period
+    // window plans from the start date (from this year's first day without one) is the likely answer.
+    if (!end.isValid())
+        end = planPeriods(company.field(u"StartDate").asDate(), periodCount_).endDate;
+    wwDBDTEndDate->setDate(end);
     wwDBDTEndDate->setFocus();
 }
 

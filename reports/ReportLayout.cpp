@@ -37,14 +37,21 @@ void addSums(Band &band, const QString &prefix, const QString &pipeline, std::in
 {
     const double left = columns.begin()->rectMm.left(), right = (columns.end() - 1)->rectMm.right();
     band.add<Shape>(prefix + QStringLiteral("Line"), {left, 0.5, right - left, 0}).form = Shape::Form::HorizontalLine;
-    for (const SumColumn &column : columns) {
-        auto &sum = band.add<DBCalc>(prefix + QLatin1String(column.field), column.rectMm.translated(0, 1.5));
-        sum.pipeline = pipeline;
-        sum.field = QString::fromLatin1(column.field);
-        sum.resetGroup = resetGroup;
-        sum.displayFormat = amountFormat;
-        sum.alignment = Qt::AlignRight;
-    }
+    for (const SumColumn &column : columns)
+        addSum(band, prefix + QLatin1String(column.field), column.rectMm.translated(0, 1.5), pipeline,
+               QString::fromLatin1(column.field), amountFormat, resetGroup);
+}
+
+DBCalc &addSum(Band &band, const QString &name, const QRectF &rectMm, const QString &pipeline, const QString &field,
+               const QString &format, const QString &resetGroup)
+{
+    auto &sum = band.add<DBCalc>(name, rectMm);
+    sum.pipeline = pipeline;
+    sum.field = field;
+    sum.resetGroup = resetGroup;
+    sum.displayFormat = format;
+    sum.alignment = Qt::AlignRight;
+    return sum;
 }
 
 double printableWidth(const Report &report)

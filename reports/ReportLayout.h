@@ -41,6 +41,10 @@ struct CommonLayout
     std::optional<lang::Key> footerCaption = std::nullopt; // before the print time; "Printed at:" by default
 };
 
+// A right-aligned sum of `field` over `pipeline`, reset by `resetGroup` (empty: the report's sum).
+report::DBCalc &addSum(report::Band &band, const QString &name, const QRectF &rectMm, const QString &pipeline,
+                       const QString &field, const QString &format = amountFormat, const QString &resetGroup = {});
+
 struct SumColumn
 {
     const char *field;

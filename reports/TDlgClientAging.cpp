@@ -79,11 +79,8 @@ void TDlgClientAging::buildReport()
                                              QStringLiteral("Balacne"), amountFormat);
         amount.blankWhenZero = true;
         amount.alignment = Qt::AlignRight;
-        auto &total = main.summary.add<DBCalc>(QStringLiteral("ppDBCalcBand%1").arg(i), bandRect(i).translated(0, 1.5));
-        total.pipeline = pipeline;
-        total.field = QStringLiteral("Balacne");
-        total.displayFormat = amountFormat;
-        total.alignment = Qt::AlignRight;
+        addSum(main.summary, QStringLiteral("ppDBCalcBand%1").arg(i), bandRect(i).translated(0, 1.5), pipeline,
+               QStringLiteral("Balacne"));
     }
     ppReport1.keepAsBuiltIn();
 }

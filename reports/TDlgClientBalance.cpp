@@ -89,11 +89,8 @@ void TDlgClientBalance::buildReport()
     addCaption(main.summary, QStringLiteral("ppLabelTotalAmount"), {name.left(), 1.5, 60, 5},
                LANG_KEY_IN("ReportCaptions", "Total Amount:"))
         .font.bold = true;
-    auto &total = main.summary.add<DBCalc>(QStringLiteral("ppDBCalcNetOpening"), balance.translated(0, 1.5));
-    total.pipeline = balances;
-    total.field = QStringLiteral("NetOpening");
-    total.displayFormat = amountFormat;
-    total.alignment = Qt::AlignRight;
+    addSum(main.summary, QStringLiteral("ppDBCalcNetOpening"), balance.translated(0, 1.5), balances,
+           QStringLiteral("NetOpening"));
     ppReport1.keepAsBuiltIn();
 }
 

@@ -159,11 +159,7 @@ void TDlgClientPayment::buildReport()
         Shape::Form::HorizontalLine;
     addCaption(list.summary, QStringLiteral("ppLabelSubTotal"), {paid.left(), 1.5, paid.width(), 5},
                LANG_KEY_IN("ReportCaptions", "Sub-Total:"), Qt::AlignRight);
-    auto &subTotal = list.summary.add<DBCalc>(QStringLiteral("ppDBCalcPay"), pay.translated(0, 1.5));
-    subTotal.pipeline = allocations;
-    subTotal.field = QStringLiteral("Pay");
-    subTotal.displayFormat = amountFormat;
-    subTotal.alignment = Qt::AlignRight;
+    addSum(list.summary, QStringLiteral("ppDBCalcPay"), pay.translated(0, 1.5), allocations, QStringLiteral("Pay"));
 
     // "Total:" per customer and "Grand Total:", both sums of the printed payments.
     const QRectF totalRect = pay.translated(indent, 1.5);

@@ -204,11 +204,8 @@ void TDlgInvoiceJnl::buildReport()
     for (const auto &[key, field] : m_jnl.sums) {
         addCaption(main.summary, QStringLiteral("ppLabelSum") + QLatin1String(field), {0, top, 48, 5}, key).font.bold =
             true;
-        auto &sum = main.summary.add<DBCalc>(QStringLiteral("ppDBCalc") + QLatin1String(field), {50, top, 40, 5});
-        sum.pipeline = invoice;
-        sum.field = QString::fromLatin1(field);
-        sum.displayFormat = totalFormat;
-        sum.alignment = Qt::AlignRight;
+        addSum(main.summary, QStringLiteral("ppDBCalc") + QLatin1String(field), {50, top, 40, 5}, invoice,
+               QString::fromLatin1(field), totalFormat);
         top += 5.5;
     }
     ppReport1.keepAsBuiltIn();

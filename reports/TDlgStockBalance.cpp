@@ -122,15 +122,10 @@ void TDlgStockBalance::buildReport()
         Shape::Form::HorizontalLine;
     addCaption(main.summary, QStringLiteral("ppLabelTotal"), name.translated(0, 1.5), LANG_KEY_IN("ReportCaptions", "Total:"))
         .font.bold = true;
-    for (auto [calcName, field, rect, format] :
-         {std::tuple{"ppDBCalcTotalQty", "TotalQty", qty, quantityFormat},
-          std::tuple{"ppDBCalcTotalValue", "TotalValue", value, valueFormat}}) {
-        auto &sum = main.summary.add<DBCalc>(QString::fromLatin1(calcName), rect.translated(0, 1.5));
-        sum.pipeline = stock;
-        sum.field = QString::fromLatin1(field);
-        sum.displayFormat = format;
-        sum.alignment = Qt::AlignRight;
-    }
+    addSum(main.summary, QStringLiteral("ppDBCalcTotalQty"), qty.translated(0, 1.5), stock, QStringLiteral("TotalQty"),
+           quantityFormat);
+    addSum(main.summary, QStringLiteral("ppDBCalcTotalValue"), value.translated(0, 1.5), stock,
+           QStringLiteral("TotalValue"), valueFormat);
     ppReport1.keepAsBuiltIn();
 }
 

@@ -169,15 +169,10 @@ void TDlgStockJnl::buildReport()
     group.footer = Band(QStringLiteral("ppGroupFooterBand1"), 8);
     group.footer.add<Shape>(QStringLiteral("ppDBCalcLine"), {in.left(), 0.5, out.right() - in.left(), 0}).form =
         Shape::Form::HorizontalLine;
-    for (auto [calcName, field, rect] : {std::tuple{"ppDBCalcStockIn", "StockIn", in},
-                                         std::tuple{"ppDBCalcStockOut", "StockOut", out}}) {
-        auto &sum = group.footer.add<DBCalc>(QString::fromLatin1(calcName), rect.translated(0, 1.5));
-        sum.pipeline = journal;
-        sum.field = QString::fromLatin1(field);
-        sum.resetGroup = group.name;
-        sum.displayFormat = quantityFormat;
-        sum.alignment = Qt::AlignRight;
-    }
+    addSum(group.footer, QStringLiteral("ppDBCalcStockIn"), in.translated(0, 1.5), journal, QStringLiteral("StockIn"),
+           quantityFormat, group.name);
+    addSum(group.footer, QStringLiteral("ppDBCalcStockOut"), out.translated(0, 1.5), journal, QStringLiteral("StockOut"),
+           quantityFormat, group.name);
     main.groups.push_back(std::move(group));
     ppReport1.keepAsBuiltIn();
 }

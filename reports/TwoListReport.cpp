@@ -480,12 +480,8 @@ void TwoListReport::buildTwoListLayout(const TwoListLayout &layout)
         addCaption(list.summary, QStringLiteral("ppLabelSubTotal") + kind, totalCaption, subTotalKey, Qt::AlignRight);
         for (const ListSum &column : layout.sums) {
             const QString field = QString::fromLatin1(column.field);
-            auto &sum = list.summary.add<DBCalc>(QStringLiteral("ppDBCalc") + kind + field,
-                                                 column.rectMm.translated(0, 1.5));
-            sum.pipeline = pipeline.name();
-            sum.field = field;
-            sum.displayFormat = sumFormat(column.kind);
-            sum.alignment = Qt::AlignRight;
+            addSum(list.summary, QStringLiteral("ppDBCalc") + kind + field, column.rectMm.translated(0, 1.5),
+                   pipeline.name(), field, sumFormat(column.kind));
             addUnit(list.summary, QStringLiteral("ppDBTextUnit") + kind + field, column, 1.5);
         }
     };

@@ -22,16 +22,11 @@ QString balanceWords(double balance, QString (*words)(double))
     return balance < 0 ? QString() : words(balance);
 }
 
-LinedDocumentPrintDialog::Party::Party(const PartyTable &party)
-    : table(QLatin1String(party.name)), pipeline(QLatin1String(party.pipeline), table)
-{
-}
-
 LinedDocumentPrintDialog::LinedDocumentPrintDialog(const reports::ReportContext &context, LinedDocumentKind kind,
                                                    QWidget *parent)
     : DocumentPrintDialog(context, kind.setup, parent),
       ppBDEPipelineCompany(QStringLiteral("ppBDEPipelineCompany"), context.dataModule->taCompany),
-      m_kind(std::move(kind))
+      m_kind(std::move(kind)), m_parties(m_kind.parties)
 {
     db::Database *database = &context.dataModule->dsOndrel;
 
@@ -67,10 +62,7 @@ LinedDocumentPrintDialog::LinedDocumentPrintDialog(const reports::ReportContext 
     taInvItem.onCalcFields = [this](db::DataSet &ds) { taInvItemCalcFields(ds); };
 
     // Tables the header's codes and the line's stock code look up.
-    for (const PartyTable &party : m_kind.parties) {
-        m_parties.push_back(std::make_unique<Party>(party));
-        linkTables(database, {{&m_parties.back()->table, party.file, party.keyFields, &dsInvoice, party.headerField}});
-    }
+    m_parties.link(database, &dsInvoice);
     linkTables(database, {{&taStaff, "STAFF.DB", "StaffCode", &dsInvoice, "Saleman"},
                           {&taMethods, "PMETHODS.DB", "PaymentMethodCode", &dsInvoice, "PaymentMethod"},
                           {&taTerms, "TERMS.DB", "TermsCode", &dsInvoice, "PaymentTerm"},
@@ -81,8 +73,7 @@ LinedDocumentPrintDialog::LinedDocumentPrintDialog(const reports::ReportContext 
     ppBDEPipelineInvItem.skipWhenNoRecords = false; // a document without lines still prints
     ppReport1.addPipeline(ppBDEPipelineInvoice);
     ppReport1.addPipeline(ppBDEPipelineInvItem);
-    for (const auto &party : m_parties)
-        ppReport1.addPipeline(party->pipeline);
+    m_parties.addPipelines(ppReport1);
     for (report::Pipeline *p : std::initializer_list<report::Pipeline *>{
              &ppBDEPipelineStaff, &ppBDEPipelineMethods, &ppBDEPipelineTerms, &ppBDEPipelineCurrency,
              &ppBDEPipelineStock, &ppBDEPipelineCompany})
@@ -132,8 +123,7 @@ void LinedDocumentPrintDialog::openData()
     quInvoice.setParam(QStringLiteral("PrintTo"), FPrintTo);
     quInvoice.open();
     taInvItem.open();
-    for (const auto &party : m_parties)
-        party->table.open();
+    m_parties.open();
     for (db::Table *table : {&taStaff, &taMethods, &taTerms, &taCurrency, &taStock})
         table->open();
 }
@@ -143,8 +133,7 @@ void LinedDocumentPrintDialog::closeData()
     // Only the dialog's own tables: the data module's (the company above all) serve the open entry windows.
     for (db::DataSet *ds : std::initializer_list<db::DataSet *>{&taStock, &taCurrency, &taTerms, &taMethods, &taStaff})
         ds->close();
-    for (auto it = m_parties.rbegin(); it != m_parties.rend(); ++it)
-        (*it)->table.close();
+    m_parties.close();
     for (db::DataSet *ds : std::initializer_list<db::DataSet *>{&taInvItem, &quInvoice, &taStockMaster})
         ds->close();
 }

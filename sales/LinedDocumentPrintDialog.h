@@ -12,21 +12,11 @@
 #include "platform/db/Table.h"
 #include "platform/report/DataSetPipeline.h"
 #include "sales/DocumentPrintDialog.h"
+#include "sales/PartyTables.h"
 
-#include <memory>
 #include <vector>
 
 namespace sales {
-
-// A table a header's code looks up, as the document's party: the customer, the ship-to customer, the vendor.
-struct PartyTable
-{
-    const char *name;         // the table, "taClient"
-    const char *pipeline;     // its pipeline, "ppBDEPipelineClient"
-    const char *file;         // "CLIENT.DB"
-    const char *keyFields;    // "ClientCode"
-    const char *headerField;  // the header's field that gives the key, "ShipTo"
-};
 
 struct LinedDocumentKind
 {
@@ -66,8 +56,8 @@ public:
     report::DataSetPipeline ppBDEPipelineCompany;
 
     // The party tables in the kind's order, with their pipelines.
-    db::Table &partyTable(int index) { return m_parties.at(std::size_t(index))->table; }
-    const report::DataSetPipeline &partyPipeline(int index) const { return m_parties.at(std::size_t(index))->pipeline; }
+    db::Table &partyTable(int index) { return m_parties.table(index); }
+    const report::DataSetPipeline &partyPipeline(int index) const { return m_parties.pipeline(index); }
 
     virtual void quInvoiceCalcFields(db::DataSet &dataSet) = 0;
     virtual void taInvItemCalcFields(db::DataSet &dataSet) = 0;
@@ -84,15 +74,8 @@ protected:
     void closeData() override;
 
 private:
-    struct Party
-    {
-        explicit Party(const PartyTable &party);
-        db::Table table;
-        report::DataSetPipeline pipeline;
-    };
-
     LinedDocumentKind m_kind;
-    std::vector<std::unique_ptr<Party>> m_parties;
+    PartyTables m_parties;
 };
 
 // The balance in words; a negative balance has none, so the line stays blank rather than print nonsense.

@@ -24,8 +24,7 @@ LinedDocumentKind linedKind(const SalesDocumentKind &kind)
             kind.headerFile,
             kind.lineFile,
             {kind.bases[0], kind.bases[1], kind.bases[2]},
-            {{"taClient", "ppBDEPipelineClient", "CLIENT.DB", "ClientCode", "ClientCode"},
-             {"taShipTo", "ppBDEPipelineShipTo", "CLIENT.DB", "ClientCode", "ShipTo"}},
+            {clientParty, shipToParty},
             {"NetProfit"}};
 }
 

@@ -42,15 +42,15 @@ TDlgDNote::TDlgDNote(const reports::ReportContext &context, QWidget *parent)
         "select * from \"DN\" where \"DNNo\" between :PrintFrom and :PrintTo order by \"DNNo\""));
 
     linkTables(database, {{&taDNItem, "DNItem.db", "DNNo;ItemNo", &dsDN, "DNNo"},
-                          {&taClient, "CLIENT.DB", "ClientCode", &dsDN, "ClientCode"},
-                          {&taShipTo, "CLIENT.DB", "ClientCode", &dsDN, "ShipTo"},
                           {&taStaff, "STAFF.DB", "StaffCode", &dsDN, "Driver"},
                           {&taStock, "STOCK.DB", "StockCode", &dsDNItem, "InventoryCode"}});
+    parties.link(database, &dsDN);
     ppBDEPipelineDNItem.master = &ppBDEPipelineDN;
     ppBDEPipelineDNItem.skipWhenNoRecords = false;
-    for (Pipeline *p : std::initializer_list<Pipeline *>{&ppBDEPipelineDN, &ppBDEPipelineDNItem, &ppBDEPipelineClient,
-                                                         &ppBDEPipelineShipTo, &ppBDEPipelineStaff, &ppBDEPipelineStock,
-                                                         &ppBDEPipelineCompany})
+    ppReport1.addPipeline(ppBDEPipelineDN);
+    ppReport1.addPipeline(ppBDEPipelineDNItem);
+    parties.addPipelines(ppReport1);
+    for (Pipeline *p : std::initializer_list<Pipeline *>{&ppBDEPipelineStaff, &ppBDEPipelineStock, &ppBDEPipelineCompany})
         ppReport1.addPipeline(*p);
     buildReport();
 }
@@ -72,14 +72,19 @@ void TDlgDNote::openData()
     quDN.setParam(QStringLiteral("PrintFrom"), FPrintFrom);
     quDN.setParam(QStringLiteral("PrintTo"), FPrintTo);
     quDN.open();
-    for (db::Table *table : {&taDNItem, &taClient, &taShipTo, &taStaff, &taStock})
-        table->open();
+    taDNItem.open();
+    parties.open();
+    taStaff.open();
+    taStock.open();
 }
 
 void TDlgDNote::closeData()
 {
-    for (db::DataSet *ds : std::initializer_list<db::DataSet *>{&taStock, &taStaff, &taShipTo, &taClient, &taDNItem, &quDN})
-        ds->close();
+    taStock.close();
+    taStaff.close();
+    parties.close();
+    taDNItem.close();
+    quDN.close();
 }
 
 void TDlgDNote::buildReport()
@@ -89,7 +94,7 @@ void TDlgDNote::buildReport()
     const double width = ppReport1.page.printableSizeMm().width();
     const QString note = ppBDEPipelineDN.name();
     const QString items = ppBDEPipelineDNItem.name();
-    const QString client = ppBDEPipelineClient.name();
+    const QString client = parties.pipeline(0).name();
 
     Section &main = ppReport1.main;
     main = Section();

@@ -8,6 +8,7 @@
 #include "platform/db/Table.h"
 #include "platform/report/DataSetPipeline.h"
 #include "sales/DocumentPrintDialog.h"
+#include "sales/PartyTables.h"
 
 class TDlgDNote : public sales::DocumentPrintDialog
 {
@@ -21,15 +22,15 @@ public:
     db::DataSource dsDN{&quDN};
     db::Table taDNItem{QStringLiteral("taDNItem")};
     db::DataSource dsDNItem{&taDNItem};
-    db::Table taClient{QStringLiteral("taClient")};
-    db::Table taShipTo{QStringLiteral("taShipTo")};
+    // The customer and the ship-to customer of the note, with their pipelines.
+    sales::PartyTables parties{{sales::clientParty, sales::shipToParty}};
+    db::Table &taClient = parties.table(0);
+    db::Table &taShipTo = parties.table(1);
     db::Table taStaff{QStringLiteral("taStaff")};
     db::Table taStock{QStringLiteral("taStock")};
 
     report::DataSetPipeline ppBDEPipelineDN{QStringLiteral("ppBDEPipelineDN"), quDN};
     report::DataSetPipeline ppBDEPipelineDNItem{QStringLiteral("ppBDEPipelineDNItem"), taDNItem};
-    report::DataSetPipeline ppBDEPipelineClient{QStringLiteral("ppBDEPipelineClient"), taClient};
-    report::DataSetPipeline ppBDEPipelineShipTo{QStringLiteral("ppBDEPipelineShipTo"), taShipTo};
     report::DataSetPipeline ppBDEPipelineStaff{QStringLiteral("ppBDEPipelineStaff"), taStaff};
     report::DataSetPipeline ppBDEPipelineStock{QStringLiteral("ppBDEPipelineStock"), taStock};
     report::DataSetPipeline ppBDEPipelineCompany;

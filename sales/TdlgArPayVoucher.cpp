@@ -40,14 +40,15 @@ TdlgArPayVoucher::TdlgArPayVoucher(const reports::ReportContext &context, QWidge
     reports::declareTableFields(quArPay, "ARJNL.DB");
     quArPay.setSql(QStringLiteral("select * from \"ARJNL\" where \"VoucherType\" = 'PM'"
                                   " and \"JnlNo\" between :PrintFrom and :PrintTo order by \"JnlNo\""));
-    linkTables(database, {{&taARPayItem, "ARPAID.DB", "JnlNo", &dsArPay, "JnlNo"},
-                          {&taClient, "CLIENT.DB", "ClientCode", &dsArPay, "ClientCode"}});
+    linkTables(database, {{&taARPayItem, "ARPAID.DB", "JnlNo", &dsArPay, "JnlNo"}});
+    parties.link(database, &dsArPay);
 
     ppBDEPipelineArPayItem.master = &ppBDEPipelineArPay;
     ppBDEPipelineArPayItem.skipWhenNoRecords = false; // a payment on account, allocated to nothing, still prints
-    for (Pipeline *p : std::initializer_list<Pipeline *>{&ppBDEPipelineArPay, &ppBDEPipelineArPayItem,
-                                                         &ppBDEPipelineClient, &ppBDEPipelineCompany})
-        ppReport1.addPipeline(*p);
+    ppReport1.addPipeline(ppBDEPipelineArPay);
+    ppReport1.addPipeline(ppBDEPipelineArPayItem);
+    parties.addPipelines(ppReport1);
+    ppReport1.addPipeline(ppBDEPipelineCompany);
     buildReport();
 }
 
@@ -68,13 +69,14 @@ void TdlgArPayVoucher::openData()
     quArPay.setParam(QStringLiteral("PrintTo"), FPrintTo);
     quArPay.open();
     taARPayItem.open();
-    taClient.open();
+    parties.open();
 }
 
 void TdlgArPayVoucher::closeData()
 {
-    for (db::DataSet *ds : std::initializer_list<db::DataSet *>{&taClient, &taARPayItem, &quArPay})
-        ds->close();
+    parties.close();
+    taARPayItem.close();
+    quArPay.close();
 }
 
 void TdlgArPayVoucher::buildReport()
@@ -95,7 +97,7 @@ void TdlgArPayVoucher::buildReport()
     double y = addLetterhead(head, ppBDEPipelineCompany.name(), width);
     y = addTitle(head, y, width, LANG_KEY_IN("DocumentPrint", "OFFICIAL RECEIPT"));
     head.addDBText(QStringLiteral("ppDBTextClientCode"), {0, y, 30, 4.5}, receipt, QStringLiteral("ClientCode"));
-    head.addDBText(QStringLiteral("ppDBTextClientName"), {0, y + 4.5, 110, 4.5}, ppBDEPipelineClient.name(),
+    head.addDBText(QStringLiteral("ppDBTextClientName"), {0, y + 4.5, 110, 4.5}, parties.pipeline(0).name(),
                    QStringLiteral("EName"));
     addCaptionedColumn(head, 120, y, 34, width - 154, receipt,
                        {{"JnlNo", LANG_KEY_IN("DocumentPrint", "Receipt No.:"), "JnlNo"},

@@ -9,6 +9,7 @@
 #include "platform/db/Table.h"
 #include "platform/report/DataSetPipeline.h"
 #include "sales/DocumentPrintDialog.h"
+#include "sales/PartyTables.h"
 
 class TdlgArPayVoucher : public sales::DocumentPrintDialog
 {
@@ -21,11 +22,12 @@ public:
     db::Query quArPay{QStringLiteral("quArPay")};
     db::DataSource dsArPay{&quArPay};
     db::Table taARPayItem{QStringLiteral("taARPayItem")};
-    db::Table taClient{QStringLiteral("taClient")};
+    // The customer of the receipts, with its pipeline.
+    sales::PartyTables parties{{sales::clientParty}};
+    db::Table &taClient = parties.table(0);
 
     report::DataSetPipeline ppBDEPipelineArPay{QStringLiteral("ppBDEPipelineArPay"), quArPay};
     report::DataSetPipeline ppBDEPipelineArPayItem{QStringLiteral("ppBDEPipelineArPayItem"), taARPayItem};
-    report::DataSetPipeline ppBDEPipelineClient{QStringLiteral("ppBDEPipelineClient"), taClient};
     report::DataSetPipeline ppBDEPipelineCompany;
 
 protected:

@@ -197,11 +197,19 @@ TEST_F(AuditorTest, StockOnHandIsTheOpeningStockPlusTheJournalAndOnlyChangedItem
     insert("stockjnl", {{"BillNo", "I1"}, {"ItemNo", 1}, {"Reason", "SR"}, {"InventoryCode", "S1"}, {"Qty", 4}});
     insert("stockjnl", {{"BillNo", "I2"}, {"ItemNo", 1}, {"Reason", "VR"}, {"InventoryCode", "S1"}, {"Qty", -2.25}});
     insert("stockjnl", {{"BillNo", "I3"}, {"ItemNo", 1}, {"Reason", "SR"}, {"InventoryCode", "S3"}, {"Qty", 0.3}});
+    // Quantities of more than four decimals (a large unit of 0.33333): the posting rules add each one at
+    // four decimals, 0.0001 + 0.0001, so S4 stands as they left it and S5 gets the same sum.
+    insert("stock", {{"StockCode", "S4"}, {"OpeningStock", 1}, {"StockOnHand", 1.0002}, {"ModifiedBy", "CLERK"}});
+    insert("stock", {{"StockCode", "S5"}, {"OpeningStock", 1}, {"StockOnHand", 0}});
+    for (const char* code : {"S4", "S5"})
+        for (int item : {1, 2})
+            insert("stockjnl", {{"BillNo", QStringLiteral("I") + code}, {"ItemNo", item}, {"Reason", "SR"}, {"InventoryCode", code},
+                                {"Qty", 0.00012}});
     EXPECT_EQ(brokenRules(), QStringLiteral("c"));
     audit();
     EXPECT_EQ(invariantFindings(), QStringList());
     EXPECT_EQ(rows("select \"StockCode\", \"StockOnHand\", \"ModifiedBy\" from \"stock\" order by 1"),
-              (QStringList{"S1 11.75 ", "S2 1.5 CLERK", "S3 0.3 "}));
+              (QStringList{"S1 11.75 ", "S2 1.5 CLERK", "S3 0.3 ", "S4 1.0002 CLERK", "S5 1.0002 "}));
 }
 
 TEST_F(AuditorTest, EveryAccountGetsItsPeriodRowsWithRunningBalancesAndTheStockClosingAccountKeepsItsOwn)

@@ -6,6 +6,7 @@
 #include "admin/PeriodPlan.h"
 #include "admin/TfmACStart.h"
 #include "admin/TfmYearEnd.h"
+#include "platform/sys/Clock.h"
 #include "platform/ui/DBDateEdit.h"
 
 #include <QApplication>
@@ -66,6 +67,28 @@ TEST_F(YearEndWindowTest, ThePickerShowsTheEndDateAndARefusalPutsTheFocusOnIt)
     EXPECT_EQ(window.lastOutcome(), YearEnd::Outcome::Declined);
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(window.BitBtnOk->isEnabled());
+}
+
+// A company row without an end date: the picker proposes the end of the year that begins on the start
+// date, as the period window would plan it, or of this year without a start date either.
+TEST_F(YearEndWindowTest, WithoutAnEndDateThePickerShowsTheEndOfThePlannedYear)
+{
+    const sys::FixedClock clock(QDateTime(QDate(2026, 6, 15), QTime(9, 0)));
+    struct Case {
+        const char* startDate;
+        int periods;
+        QDate shown;
+    };
+    for (const Case& c : {Case{"'2025-04-01'", 12, QDate(2026, 3, 31)}, Case{"'2025-04-01'", 10, QDate(2026, 1, 31)},
+                          Case{"null", 12, QDate(2026, 12, 31)}}) {
+        SCOPED_TRACE(c.startDate);
+        execute(QStringLiteral("update \"company\" set \"StartDate\" = %1, \"EndDate\" = null").arg(QLatin1String(c.startDate)));
+        int periods = c.periods;
+        TfmYearEnd window(dm, periods);
+        showActive(window);
+        EXPECT_EQ(window.wwDBDTEndDate->date(), c.shown);
+        window.close();
+    }
 }
 
 TEST_F(YearEndWindowTest, TheNewYearIsConfirmedInThePeriodWindowAndSavedByTheRun)

@@ -3,6 +3,7 @@
 // calculated fields, the designer gate on the entry window's Edit right, and the older vendor invoice
 // dialog leaving the data module's tables as it found them.
 #include "tests/support/GoldenFile.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/ReportDialogTest.h"
 
 #include "data/dmMDataGlobals.h"
@@ -23,8 +24,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 
 namespace {
 
@@ -415,31 +414,16 @@ TEST_F(PurchasePrint, TheOlderDialogPrintsTheVendorInvoicesOwnFieldsAndItsBalanc
     EXPECT_EQ(dm->taPurchase.field(u"BalanceWord").asString(), QString());
 }
 
-QString pdfText(const QString &path)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!tool.waitForFinished(30000) || tool.exitCode() != 0)
-        return {};
-    // pdftotext gives some ideographs as the Kangxi radicals of the same shape; NFKC maps them back.
-    return QString::fromUtf8(tool.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-}
-
 TEST_F(PurchasePrint, PdfsOfVendorInvoicesInEnglishAndChineseAReturnAndTheOlderDialog)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (!testsupport::havePdfText())
         GTEST_SKIP() << "poppler-utils is not installed";
     QTemporaryDir out;
     auto pdf = [&](const QString &name) {
-        const QString path = out.filePath(name + QStringLiteral(".pdf"));
-        QString error;
-        EXPECT_TRUE(report::writePdf(lastPages(), path, &error)) << error.toStdString();
-        return pdfText(path);
+        return testsupport::pdfText(lastPages(), out.filePath(name + QStringLiteral(".pdf")));
     };
     auto expectAll = [](const QString &text, const QStringList &wanted) {
-        for (const QString &want : wanted)
-            EXPECT_TRUE(text.contains(want.normalized(QString::NormalizationForm_KC)))
-                << want.toStdString() << " not in:\n" << text.toStdString();
+        EXPECT_TRUE(testsupport::containsAll(text, wanted));
     };
     const QStringList figures{"Birch Paper Mills", "P000001", "2BOX6PCS", "60.00", "47.25", "107.25", "10.73", "4.83",
                               "71.69"};

@@ -2,7 +2,7 @@
 // scanned, saved, renumbered, edited, deleted and cancelled; copies from invoices; its keys and F6; its
 // print. A note moves no stock and never touches the data module's invoice tables.
 #include "DNWindowTest.h"
-#include "PdfText.h"
+#include "tests/support/PdfText.h"
 
 #include "platform/report/PagePainter.h"
 #include "platform/ui/DBEdit.h"
@@ -337,7 +337,7 @@ TEST_F(DNEntry, F6OpensTheMastersAndTakesTheirRows)
 
 TEST_F(DNEntry, TheSavedNotePrintsToAPdf)
 {
-    if (!salestest::havePdfText())
+    if (!testsupport::havePdfText())
         GTEST_SKIP() << "poppler-utils is not installed";
     testsupport::CapturingReportRunner runner;
     openNote();
@@ -356,9 +356,8 @@ TEST_F(DNEntry, TheSavedNotePrintsToAPdf)
     ASSERT_EQ(firstError(), QString());
     ASSERT_FALSE(runner.runs.empty());
 
-    const QString text = salestest::pdfText(*runner.runs.back().pages);
-    for (const char* want : {"DN0001", "C1", "First Customer", "8 Dock Street", "Pens", "Paper"})
-        EXPECT_TRUE(text.contains(QLatin1String(want))) << want << " not in:\n" << text.toStdString();
+    EXPECT_TRUE(testsupport::containsAll(testsupport::pdfText(*runner.runs.back().pages),
+                                         {"DN0001", "C1", "First Customer", "8 Dock Street", "Pens", "Paper"}));
 }
 
 }  // namespace

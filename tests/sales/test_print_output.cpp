@@ -3,6 +3,8 @@
 // command's pictures of the invoice dialog and its preview.
 #include "test_print_fixture.h"
 
+#include "tests/support/PdfText.h"
+
 #include "platform/report/Component.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/PreviewDialog.h"
@@ -20,8 +22,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 
 using namespace printtest;
 
@@ -38,16 +38,6 @@ protected:
 
     QStringList texts(const QString &component) const { return lastPages().texts(component); }
 };
-
-QString pdfText(const QString &path)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!tool.waitForFinished(30000) || tool.exitCode() != 0)
-        return {};
-    // pdftotext gives some ideographs as the Kangxi radicals of the same shape; NFKC maps them back.
-    return QString::fromUtf8(tool.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-}
 
 void showActive(QWidget &window)
 {
@@ -183,7 +173,7 @@ TEST_F(PrintOutput, CompanyLetterHeadsWithEveryAddressLineInEachLanguage)
 
 TEST_F(PrintOutput, InvoicePdfInEachFormatAndLanguage)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (!testsupport::havePdfText())
         GTEST_SKIP() << "poppler-utils is not installed";
     QTemporaryDir out;
     TDlgNewInvoice dialog(context());
@@ -198,10 +188,7 @@ TEST_F(PrintOutput, InvoicePdfInEachFormatAndLanguage)
             SCOPED_TRACE(name.toStdString());
             dialog.setFormat(sales::PrintFormat(format));
             dialog.BitBtnPrintClick();
-            const QString path = out.filePath(name + QStringLiteral(".pdf"));
-            QString error;
-            ASSERT_TRUE(report::writePdf(lastPages(), path, &error)) << error.toStdString();
-            const QString text = pdfText(path);
+            const QString text = testsupport::pdfText(lastPages(), out.filePath(name + QStringLiteral(".pdf")));
             QStringList expected{"Tolvane Sample Trading", "I000001", "Teak Chair", "2BOX6PCS", "60.00", "107.25",
                                  "10.73", "4.83", "71.69", "SEVENTY ONE DOLLARS"};
             if (language == lang::Language::English)
@@ -210,9 +197,7 @@ TEST_F(PrintOutput, InvoicePdfInEachFormatAndLanguage)
                 expected << "發票編號：" << "結餘：" << "折扣二：" << "柒 拾 壹 元";
             else
                 expected << "发票编号：" << "余额：" << "折扣二：";
-            for (const QString &want : expected)
-                EXPECT_TRUE(text.contains(want.normalized(QString::NormalizationForm_KC)))
-                    << want.toStdString() << " not in:\n" << text.toStdString();
+            EXPECT_TRUE(testsupport::containsAll(text, expected));
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/report/PagePainter.h"
 #include "sales/TdlgArPayVoucher.h"
 #include "tests/support/CapturingReportRunner.h"
+#include "tests/support/PdfText.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -113,18 +114,9 @@ TEST_F(ReceiptRules, TheSearchShowsTheChosenReceiptInBrowseOnly)
     cancelReceipt();
 }
 
-QString pdfText(const QString& path)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!tool.waitForFinished(30000) || tool.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(tool.readAllStandardOutput());
-}
-
 TEST_F(ReceiptRules, F10PrintsTheSavedReceiptToAPdfInBrowseOnly)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (!testsupport::havePdfText())
         GTEST_SKIP() << "poppler-utils is not installed";
     testsupport::CapturingReportRunner runner;
     openReceipts();
@@ -142,14 +134,8 @@ TEST_F(ReceiptRules, F10PrintsTheSavedReceiptToAPdfInBrowseOnly)
     });
     QTest::keyClick(receipt.get(), Qt::Key_F10);
     ASSERT_EQ(runner.runs.size(), 1u);
-    QTemporaryDir out;
-    const QString path = out.filePath("receipt.pdf");
-    QString error;
-    ASSERT_TRUE(report::writePdf(*runner.runs.back().pages, path, &error)) << error.toStdString();
-    const QString text = pdfText(path);
-    for (const QString& want : {number, QStringLiteral("C1"), QStringLiteral("I1"), QStringLiteral("I2"),
-                                QStringLiteral("100.00"), QStringLiteral("50.00"), QStringLiteral("150.00")})
-        EXPECT_TRUE(text.contains(want)) << want.toStdString() << " not in:\n" << text.toStdString();
+    EXPECT_TRUE(testsupport::containsAll(testsupport::pdfText(*runner.runs.back().pages),
+                                         {number, "C1", "I1", "I2", "100.00", "50.00", "150.00"}));
 }
 
 using ReceiptScreenshot = ReceiptRules;

@@ -1,6 +1,6 @@
 // The sales return window: the invoice window configured for SR.db, end to end on an installer folder.
 #include "InvoiceWindowTest.h"
-#include "PdfText.h"
+#include "tests/support/PdfText.h"
 
 #include "sales/TfmSR.h"
 
@@ -174,7 +174,7 @@ TEST_F(SalesReturnWindow, CtrlBDoesNothingWhileThePopupsLanguageSubmenuSwitches)
 
 TEST_F(SalesReturnWindow, TheSavedReturnPrintsToAPdfWithItsNumberCustomerAndLines)
 {
-    if (!salestest::havePdfText())
+    if (!testsupport::havePdfText())
         GTEST_SKIP() << "poppler-utils is not installed";
     testsupport::CapturingReportRunner runner;
     openReturn();
@@ -195,10 +195,8 @@ TEST_F(SalesReturnWindow, TheSavedReturnPrintsToAPdfWithItsNumberCustomerAndLine
     ASSERT_TRUE(errors.errors.empty()) << errors.errors.front();
     ASSERT_FALSE(runner.runs.empty());
 
-    const QString text = salestest::pdfText(*runner.runs.back().pages);
-    for (const QString& want : {number, QStringLiteral("C2"), QStringLiteral("Second Customer"),
-                                QStringLiteral("2 Quay Street"), QStringLiteral("Pens"), QStringLiteral("Paper")})
-        EXPECT_TRUE(text.contains(want)) << want.toStdString() << " not in:\n" << text.toStdString();
+    EXPECT_TRUE(testsupport::containsAll(testsupport::pdfText(*runner.runs.back().pages),
+                                         {number, "C2", "Second Customer", "2 Quay Street", "Pens", "Paper"}));
 }
 
 // The copy shortcuts work on the return with the copy submenu hidden: a quotation without the lines'
