@@ -1,6 +1,7 @@
 #include "tests/reliability/CrashLoop.h"
 
 #include "tests/reliability/AckLog.h"
+#include "tests/reliability/DocumentStates.h"
 #include "tests/reliability/FolderChecks.h"
 #include "tests/reliability/PostingDriver.h"
 
@@ -142,7 +143,7 @@ private:
         database.connect();
         QStringList problems = integrityProblems(database);
         problems << invoiceWholenessProblems(database) << balanceProblems(database);
-        const std::map<QString, QString> states = invoiceStates(database);
+        const std::map<QString, QString> states = documentStates(database, {QStringLiteral("invoice")});
         problems << expectations.settle(states);
         report.stored = int(states.size());
         database.disconnect();
