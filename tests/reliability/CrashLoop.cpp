@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
 #include <random>
@@ -144,9 +145,15 @@ private:
         QStringList problems = integrityProblems(database);
         problems << invoiceWholenessProblems(database) << balanceProblems(database);
         const std::map<QString, QString> states = documentStates(database, {QStringLiteral("invoice")});
-        problems << expectations.settle(states);
+        problems << expectations.settle(states) << invariantProblems(database);
         report.stored = int(states.size());
         database.disconnect();
+        if (problems.isEmpty()) {
+            QElapsedTimer clock;
+            clock.start();
+            problems << auditorProblems(o.folder);
+            report.auditMs += clock.elapsed();
+        }
         for (const QString& p : problems)
             fail(after + QStringLiteral(": ") + p);
     }

@@ -50,7 +50,8 @@ int main(int argc, char** argv)
     std::printf("kills by kill point:\n");
     for (const auto& [point, count] : report.killsByPoint)
         std::printf("  %-28s %d\n", qPrintable(point), count);
-    std::printf("kills %d, saves acknowledged %d, invoices stored %d\n", report.kills, report.acknowledged, report.stored);
+    std::printf("kills %d, saves acknowledged %d, invoices stored %d, the auditor on copies %.1f s\n", report.kills,
+                report.acknowledged, report.stored, double(report.auditMs) / 1000);
     for (const QString& p : report.problems)
         std::printf("problem: %s\n", qPrintable(p));
     bool pass = report.problems.isEmpty();
