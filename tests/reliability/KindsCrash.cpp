@@ -5,8 +5,6 @@
 #include "tests/reliability/FolderChecks.h"
 #include "tests/reliability/PostingDriver.h"
 
-#include "admin/Invariants.h"
-#include "data/EZDataInstall.h"
 #include "data/dmMData.h"
 #include "data/dmMDataGlobals.h"
 #include "platform/db/Database.h"
@@ -48,16 +46,8 @@ void editCustomer(TdmMasterData& dm, Retrier& retry, AckLogWriter& log, int copy
 int runGenerator(const GeneratorRun& run)
 {
     const bool shared = run.copy >= 0;
-    if (!shared) {
-        if (!QDir().mkpath(run.folder))
-            throw std::runtime_error(("cannot make " + run.folder).toStdString());
-        data::TEZDataInstall install;
-        install.DatabasePath = QDir(run.folder).absolutePath() + QLatin1Char('/');
-        install.DefinitionFile = run.definitionScript;
-        install.showProgress = false;
-        if (!install.Install())
-            throw std::runtime_error(("no definition script at " + run.definitionScript).toStdString());
-    }
+    if (!shared)
+        installFolder(run.folder, run.definitionScript);
     CurrentUserID = QStringLiteral("RELIABILITY");
     ResaveMode = false;
     TdmMasterData dm;
@@ -77,7 +67,9 @@ int runGenerator(const GeneratorRun& run)
     }
     int step = 1;
     QString kindSaved, opSaved, numberSaved, stateSaved;
+    int saveCount = 0;
     documents.watchSaves({[&](const QString& k, const QString& op, const QString& number) {
+                              ++saveCount;
                               kindSaved = kindName(k);
                               opSaved = op;
                               numberSaved = number;
@@ -110,7 +102,12 @@ int runGenerator(const GeneratorRun& run)
         std::printf("documents %d retries %d master-edits %d\n", run.steps, retry.retries, masterEdits);
     if (run.kind.isEmpty())
         return 0;
-    const QString done = documents.stepOf(run.kind);
+    // A step of the kind that saves nothing (entered and cancelled) is taken again, as the kill points
+    // are those of a save.
+    const int saves = saveCount + 1;
+    QString done;
+    for (int attempt = 0; attempt < 20 && saveCount < saves; ++attempt)
+        done = documents.stepOf(run.kind);
     std::printf("step %d %s\n", step, qPrintable(done));
     return killPointNotReached;
 }

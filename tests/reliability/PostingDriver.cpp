@@ -267,7 +267,7 @@ private:
 
 }  // namespace
 
-void prepareFolder(const QString& folder, const QString& definitionScript)
+void installFolder(const QString& folder, const QString& definitionScript)
 {
     if (!QDir().mkpath(folder))
         throw std::runtime_error(("cannot make " + folder).toStdString());
@@ -277,7 +277,11 @@ void prepareFolder(const QString& folder, const QString& definitionScript)
     install.showProgress = false;
     if (!install.Install())
         throw std::runtime_error(("no definition script at " + definitionScript).toStdString());
+}
 
+void prepareFolder(const QString& folder, const QString& definitionScript)
+{
+    installFolder(folder, definitionScript);
     db::Database database;
     database.setPath(folder);
     database.connect();

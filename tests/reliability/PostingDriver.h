@@ -64,6 +64,9 @@ struct Retrier {
     }
 };
 
+// A new data folder with the tables of the definition script and nothing in them.
+void installFolder(const QString& folder, const QString& definitionScript);
+
 // A new data folder: the tables of the definition script, the company, currencies, terms, the
 // customers (balances nil: they have no opening items) and the items (each with its opening stock) the
 // sequence draws from.
