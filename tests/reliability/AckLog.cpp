@@ -1,5 +1,7 @@
 #include "tests/reliability/AckLog.h"
 
+#include "tests/reliability/DocumentStates.h"
+
 #include <QSet>
 #include <QStringList>
 
@@ -60,37 +62,38 @@ void Expectations::take(const std::vector<LogEntry>& entries)
         }
         ++acks_;
         pending_.reset();
-        known_[e.number] = e.state;
+        known_[documentKey(e.kind, e.number)] = e.state;
     }
 }
 
 QStringList Expectations::settle(const std::map<QString, QString>& actual)
 {
     QStringList problems;
-    QSet<QString> numbers;
-    for (const auto& [number, state] : known_)
-        numbers.insert(number);
-    for (const auto& [number, state] : actual)
-        numbers.insert(number);
-    for (const QString& number : numbers) {
-        const auto a = actual.find(number);
+    const QString pendingKey = pending_ ? documentKey(pending_->kind, pending_->number) : QString();
+    QSet<QString> keys;
+    for (const auto& [key, state] : known_)
+        keys.insert(key);
+    for (const auto& [key, state] : actual)
+        keys.insert(key);
+    for (const QString& key : keys) {
+        const auto a = actual.find(key);
         const QString now = a == actual.end() ? absentState : a->second;
-        const auto k = known_.find(number);
+        const auto k = known_.find(key);
         const QString promised = k == known_.end() ? absentState : k->second;
         if (now == promised)
             continue;
-        if (pending_ && pending_->number == number && now == pending_->state)
+        if (pending_ && pendingKey == key && now == pending_->state)
             continue;
         problems << QStringLiteral("document %1 is %2, acknowledged as %3%4")
-                        .arg(number, now, promised,
-                             pending_ && pending_->number == number ? QStringLiteral(" (or %1 unfinished)").arg(pending_->state)
+                        .arg(key, now, promised,
+                             pending_ && pendingKey == key ? QStringLiteral(" (or %1 unfinished)").arg(pending_->state)
                                                                     : QString());
     }
     if (pending_ && problems.isEmpty()) {
-        const auto a = actual.find(pending_->number);
+        const auto a = actual.find(pendingKey);
         const QString now = a == actual.end() ? absentState : a->second;
         if (now == pending_->state)
-            known_[pending_->number] = now;
+            known_[pendingKey] = now;
     }
     pending_.reset();
     return problems;

@@ -2,7 +2,7 @@
 //   intent <step> <kind> <op> <number> <state>     the save is about to start
 //   ack    <step> <kind> <op> <number> <state>     the save is done and reported as done
 // <state> is what the document looks like in the tables afterwards ("-" for absent, after a delete),
-// in the form DocumentState gives, so the parent can compare it with what it reads back after a kill.
+// in the form DocumentStates.h gives, so the parent can compare it with what it reads back after a kill.
 #pragma once
 
 #include <QFile>
@@ -43,14 +43,15 @@ std::vector<LogEntry> readLog(const QString& path, qint64& offset);
 class Expectations {
 public:
     void take(const std::vector<LogEntry>& entries);
-    // Compares with the documents the tables hold (number -> state) and returns what disagrees; then the
-    // unfinished save is settled: taken as done when the tables show it, dropped otherwise.
+    // Compares with the documents the tables hold (documentKey -> state, DocumentStates.h) and returns
+    // what disagrees; then the unfinished save is settled: taken as done when the tables show it,
+    // dropped otherwise.
     QStringList settle(const std::map<QString, QString>& actual);
     const LogEntry* unfinished() const { return pending_ ? &*pending_ : nullptr; }
     int acknowledged() const { return acks_; }
 
 private:
-    std::map<QString, QString> known_;   // number -> state of its last acknowledged save
+    std::map<QString, QString> known_;   // documentKey -> state of its last acknowledged save
     std::optional<LogEntry> pending_;
     int acks_ = 0;
 };

@@ -1,12 +1,14 @@
 #include "tests/reliability/CrashLoop.h"
 
 #include "tests/reliability/AckLog.h"
+#include "tests/reliability/DocumentStates.h"
 #include "tests/reliability/FolderChecks.h"
 #include "tests/reliability/PostingDriver.h"
 
 #include "platform/db/Database.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
 #include <random>
@@ -142,10 +144,16 @@ private:
         database.connect();
         QStringList problems = integrityProblems(database);
         problems << invoiceWholenessProblems(database) << balanceProblems(database);
-        const std::map<QString, QString> states = invoiceStates(database);
-        problems << expectations.settle(states);
+        const std::map<QString, QString> states = documentStates(database, {QStringLiteral("invoice")});
+        problems << expectations.settle(states) << invariantProblems(database);
         report.stored = int(states.size());
         database.disconnect();
+        if (problems.isEmpty()) {
+            QElapsedTimer clock;
+            clock.start();
+            problems << auditorProblems(o.folder);
+            report.auditMs += clock.elapsed();
+        }
         for (const QString& p : problems)
             fail(after + QStringLiteral(": ") + p);
     }

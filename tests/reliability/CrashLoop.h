@@ -2,7 +2,8 @@
 // again on the same folder, and killed again. Kill points are each write statement of one save, its
 // commit and the moment after the commit (the driver kills itself there), and random moments (the
 // loop kills it). After every kill the folder is checked on a fresh connection (FolderChecks.h,
-// AckLog.h); the next copy first edit-locks the document the killed one had in edit.
+// AckLog.h), the invariants must report nothing and the auditor run on a copy must change nothing; the
+// next copy first edit-locks the document the killed one had in edit.
 #pragma once
 
 #include "tests/reliability/DocumentSequence.h"
@@ -29,6 +30,7 @@ struct CrashReport {
     int kills = 0;
     int acknowledged = 0;                  // saves reported as done
     int stored = 0;                        // invoices in the folder at the end
+    qint64 auditMs = 0;                    // the auditor's runs on a copy after the kills, in all
     QStringList problems;                  // empty: pass
 };
 

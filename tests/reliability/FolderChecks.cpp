@@ -1,139 +1,190 @@
 #include "tests/reliability/FolderChecks.h"
 
+#include "admin/Auditor.h"
+#include "admin/Invariants.h"
+#include "data/DataModulePorts.h"
+#include "data/dmMData.h"
+#include "data/dmMDataGlobals.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 
-#include <cmath>
-#include <functional>
-#include <vector>
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <map>
+#include <stdexcept>
 
 namespace reliability {
 
 namespace {
 
-// Runs a statement and calls `row` with each row's fields.
-void eachRow(db::Database& database, const QString& sql, const std::function<void(const std::vector<db::Field*>&)>& row)
+// Each row a statement returns is a fault: "<what>: <columns>".
+struct FaultQuery {
+    const char* what;
+    const char* sql;
+};
+
+QStringList faults(db::Database& database, std::initializer_list<FaultQuery> queries)
+{
+    QStringList problems;
+    for (const FaultQuery& q : queries)
+        for (const QString& row : rowsOf(database, QString::fromLatin1(q.sql)))
+            problems << QStringLiteral("%1: %2").arg(QLatin1StringView(q.what), row);
+    return problems;
+}
+
+}  // namespace
+
+QStringList rowsOf(db::Database& database, const QString& sql)
 {
     db::Query q;
     q.setDatabase(&database);
     q.setSql(sql);
     q.open();
-    for (q.first(); !q.eof(); q.next())
-        row(q.fields());
-}
-
-// Every row of a statement that lists faults, as "<what>: <columns>".
-void collect(db::Database& database, const QString& what, const QString& sql, QStringList& problems)
-{
-    eachRow(database, sql, [&](const std::vector<db::Field*>& f) {
+    QStringList out;
+    for (q.first(); !q.eof(); q.next()) {
         QStringList values;
-        for (const db::Field* field : f)
-            values << field->asString();
-        problems << what + QStringLiteral(": ") + values.join(QLatin1Char('|'));
-    });
+        for (const db::Field* f : q.fields())
+            values << (f->isNull() ? QStringLiteral("<null>") : f->asString());
+        out << values.join(QLatin1Char('|'));
+    }
+    return out;
 }
-
-QString amount(double v) { return QString::number(v, 'f', 4); }
-
-}  // namespace
 
 QStringList integrityProblems(db::Database& database)
 {
-    QStringList result;
-    eachRow(database, QStringLiteral("PRAGMA integrity_check"),
-            [&](const std::vector<db::Field*>& f) { result << f[0]->asString(); });
+    const QStringList result = rowsOf(database, QStringLiteral("PRAGMA integrity_check"));
     return result == QStringList{QStringLiteral("ok")} ? QStringList() : result;
 }
 
 QStringList invoiceWholenessProblems(db::Database& database)
 {
-    QStringList p;
-    collect(database, QStringLiteral("invoice without lines"),
-            QStringLiteral("select i.\"InvoiceNo\" from \"invoice\" i where not exists "
-                           "(select 1 from \"invitem\" l where l.\"InvoiceNo\" = i.\"InvoiceNo\")"),
-            p);
-    collect(database, QStringLiteral("line without its invoice"),
-            QStringLiteral("select l.\"InvoiceNo\", l.\"ItemNo\" from \"invitem\" l where not exists "
-                           "(select 1 from \"invoice\" i where i.\"InvoiceNo\" = l.\"InvoiceNo\")"),
-            p);
-    collect(database, QStringLiteral("stocked line without one stock-journal row"),
-            QStringLiteral("select l.\"InvoiceNo\", l.\"ItemNo\" from \"invitem\" l "
-                           "where coalesce(l.\"InventoryCode\", '') <> '' and (select count(*) from \"stockjnl\" j "
-                           "where j.\"BillNo\" = l.\"InvoiceNo\" and j.\"ItemNo\" = l.\"ItemNo\" and j.\"Reason\" = 'Invoice') <> 1"),
-            p);
-    collect(database, QStringLiteral("stock-journal row without its line"),
-            QStringLiteral("select j.\"BillNo\", j.\"ItemNo\" from \"stockjnl\" j where j.\"Reason\" = 'Invoice' and not exists "
-                           "(select 1 from \"invitem\" l where l.\"InvoiceNo\" = j.\"BillNo\" and l.\"ItemNo\" = j.\"ItemNo\")"),
-            p);
-    collect(database, QStringLiteral("invoice without one receivables-journal row"),
-            QStringLiteral("select i.\"InvoiceNo\" from \"invoice\" i where (select count(*) from \"ARJNL\" a "
-                           "where a.\"BillNo\" = i.\"InvoiceNo\" and a.\"JnlNo\" = i.\"ARJnlNo\" and a.\"Source\" = 'SI') <> 1"),
-            p);
-    collect(database, QStringLiteral("receivables-journal row without its invoice"),
-            QStringLiteral("select a.\"JnlNo\", a.\"BillNo\" from \"ARJNL\" a where a.\"Source\" = 'SI' and not exists "
-                           "(select 1 from \"invoice\" i where i.\"InvoiceNo\" = a.\"BillNo\")"),
-            p);
-    collect(database, QStringLiteral("invoice without one open item"),
-            QStringLiteral("select i.\"InvoiceNo\" from \"invoice\" i where (select count(*) from \"Arunpay\" u "
-                           "where u.\"InvoiceNo\" = i.\"InvoiceNo\") <> 1"),
-            p);
-    collect(database, QStringLiteral("open item without its invoice"),
-            QStringLiteral("select u.\"InvoiceNo\" from \"Arunpay\" u where not exists "
-                           "(select 1 from \"invoice\" i where i.\"InvoiceNo\" = u.\"InvoiceNo\")"),
-            p);
-    return p;
+    return faults(
+        database,
+        {{"invoice without lines",
+          "select i.\"InvoiceNo\" from \"invoice\" i where not exists "
+          "(select 1 from \"invitem\" l where l.\"InvoiceNo\" = i.\"InvoiceNo\")"},
+         {"line without its invoice",
+          "select l.\"InvoiceNo\", l.\"ItemNo\" from \"invitem\" l where not exists "
+          "(select 1 from \"invoice\" i where i.\"InvoiceNo\" = l.\"InvoiceNo\")"},
+         {"stocked line without one stock-journal row",
+          "select l.\"InvoiceNo\", l.\"ItemNo\" from \"invitem\" l "
+          "where coalesce(l.\"InventoryCode\", '') <> '' and (select count(*) from \"stockjnl\" j "
+          "where j.\"BillNo\" = l.\"InvoiceNo\" and j.\"ItemNo\" = l.\"ItemNo\" and j.\"Reason\" = 'Invoice') <> 1"},
+         {"stock-journal row without its line",
+          "select j.\"BillNo\", j.\"ItemNo\" from \"stockjnl\" j where j.\"Reason\" = 'Invoice' and not exists "
+          "(select 1 from \"invitem\" l where l.\"InvoiceNo\" = j.\"BillNo\" and l.\"ItemNo\" = j.\"ItemNo\")"},
+         {"invoice without one receivables-journal row",
+          "select i.\"InvoiceNo\" from \"invoice\" i where (select count(*) from \"ARJNL\" a "
+          "where a.\"BillNo\" = i.\"InvoiceNo\" and a.\"JnlNo\" = i.\"ARJnlNo\" and a.\"Source\" = 'SI') <> 1"},
+         {"receivables-journal row without its invoice",
+          "select a.\"JnlNo\", a.\"BillNo\" from \"ARJNL\" a where a.\"Source\" = 'SI' and not exists "
+          "(select 1 from \"invoice\" i where i.\"InvoiceNo\" = a.\"BillNo\")"},
+         {"invoice without one open item",
+          "select i.\"InvoiceNo\" from \"invoice\" i where (select count(*) from \"Arunpay\" u "
+          "where u.\"InvoiceNo\" = i.\"InvoiceNo\") <> 1"},
+         {"open item without its invoice",
+          "select u.\"InvoiceNo\" from \"Arunpay\" u where not exists "
+          "(select 1 from \"invoice\" i where i.\"InvoiceNo\" = u.\"InvoiceNo\")"}});
 }
 
 QStringList balanceProblems(db::Database& database)
 {
-    QStringList p;
-    eachRow(database,
-            QStringLiteral("select s.\"StockCode\", coalesce(s.\"StockOnHand\", 0), coalesce(s.\"OpeningStock\", 0) + "
-                           "coalesce((select sum(j.\"Qty\") from \"stockjnl\" j where j.\"InventoryCode\" = s.\"StockCode\"), 0) "
-                           "from \"stock\" s order by 1"),
-            [&](const std::vector<db::Field*>& f) {
-                if (std::abs(f[1]->asFloat() - f[2]->asFloat()) > 1e-6)
-                    p << QStringLiteral("stock on hand of %1 is %2, the journal gives %3")
-                             .arg(f[0]->asString(), amount(f[1]->asFloat()), amount(f[2]->asFloat()));
-            });
-    eachRow(database,
-            QStringLiteral("select c.\"ClientCode\", coalesce(c.\"CurrentBal\", 0), coalesce(c.\"OpeningBal\", 0) + "
-                           "coalesce((select sum(coalesce(u.\"ItemTotal\", 0) - coalesce(u.\"Paid\", 0)) from \"Arunpay\" u "
-                           "where u.\"ClientCode\" = c.\"ClientCode\"), 0) from \"client\" c order by 1"),
-            [&](const std::vector<db::Field*>& f) {
-                if (std::abs(f[1]->asFloat() - f[2]->asFloat()) > 0.005)
-                    p << QStringLiteral("balance of %1 is %2, the open items give %3")
-                             .arg(f[0]->asString(), amount(f[1]->asFloat()), amount(f[2]->asFloat()));
-            });
-    return p;
+    return faults(
+        database,
+        {{"stock on hand against the journal (item|on hand|journal)",
+          "select * from (select s.\"StockCode\", coalesce(s.\"StockOnHand\", 0) as h, coalesce(s.\"OpeningStock\", 0) + "
+          "coalesce((select sum(j.\"Qty\") from \"stockjnl\" j where j.\"InventoryCode\" = s.\"StockCode\"), 0) as e "
+          "from \"stock\" s) where abs(h - e) > 1e-6 order by 1"},
+         {"balance against the open items (customer|balance|open items)",
+          "select * from (select c.\"ClientCode\", coalesce(c.\"CurrentBal\", 0) as h, coalesce(c.\"OpeningBal\", 0) + "
+          "coalesce((select sum(coalesce(u.\"ItemTotal\", 0) - coalesce(u.\"Paid\", 0)) from \"Arunpay\" u "
+          "where u.\"ClientCode\" = c.\"ClientCode\"), 0) as e from \"client\" c) where abs(h - e) > 0.005 order by 1"}});
 }
 
-QString invoiceState(const QString& client, int lines, double quantity, double deposit, double discountRate, double rate)
+QStringList invariantProblems(db::Database& database)
 {
-    return QStringLiteral("client=%1;lines=%2;qty=%3;deposit=%4;discount=%5;rate=%6")
-        .arg(client)
-        .arg(lines)
-        .arg(amount(quantity), amount(deposit), amount(discountRate), amount(rate));
+    PeriodCount = 12;
+    QStringList problems;
+    for (const invariants::Finding& f : invariants::check(database, PeriodCount))
+        problems << QStringLiteral("invariants: ") + f.text();
+    return problems;
 }
 
-std::map<QString, QString> invoiceStates(db::Database& database)
+namespace {
+
+struct SilentMessages : MessagePort {
+    void show(Kind, const QString&, const QString&) override {}
+    bool ask(Kind, const QString&, const QString&) override { return true; }
+    QString text(const QString& key) override { return key; }
+};
+
+// Every table, row by row and every column.
+std::map<QString, QStringList> snapshot(db::Database& database)
 {
-    std::map<QString, QString> states;
-    eachRow(database,
-            QStringLiteral("select i.\"InvoiceNo\", i.\"ClientCode\", "
-                           "(select count(*) from \"invitem\" l where l.\"InvoiceNo\" = i.\"InvoiceNo\"), "
-                           "(select coalesce(sum(l.\"Qty\"), 0) from \"invitem\" l where l.\"InvoiceNo\" = i.\"InvoiceNo\"), "
-                           "coalesce(i.\"Deposit\", 0), coalesce(i.\"DiscountRate\", 0), coalesce(i.\"CurRate\", 0), "
-                           "(select count(*) from \"invoice\" d where d.\"InvoiceNo\" = i.\"InvoiceNo\") from \"invoice\" i"),
-            [&](const std::vector<db::Field*>& f) {
-                QString state = invoiceState(f[1]->asString(), int(f[2]->asInteger()), f[3]->asFloat(), f[4]->asFloat(),
-                                             f[5]->asFloat(), f[6]->asFloat());
-                if (f[7]->asInteger() != 1)
-                    state += QStringLiteral(";stored=%1").arg(f[7]->asInteger());   // exactly once
-                states[f[0]->asString()] = state;
-            });
-    return states;
+    std::map<QString, QStringList> tables;
+    for (const QString& table : database.tableNames())
+        tables[table] = rowsOf(database, QStringLiteral("select * from \"%1\" order by rowid").arg(table));
+    return tables;
+}
+
+}  // namespace
+
+QStringList auditorProblems(const QString& folder)
+{
+    QTemporaryDir copy;
+    if (!copy.isValid())
+        throw std::runtime_error("no temporary folder for the auditor's copy");
+    const QDir from(folder);
+    for (const QString& file : from.entryList(QDir::Files))
+        if (!QFile::copy(from.filePath(file), QDir(copy.path()).filePath(file)))
+            throw std::runtime_error(("cannot copy " + from.filePath(file)).toStdString());
+
+    QStringList problems;
+    const QString savedUser = CurrentUserID;
+    CurrentUserID = QStringLiteral("RELIABILITY");
+    PeriodCount = 12;
+    {
+        TdmMasterData dm;
+        SilentMessages messages;
+        dm.messages = &messages;
+        dm.connectDataFolder(copy.path());
+        const std::map<QString, QStringList> before = snapshot(dm.dsOndrel);
+        Auditor auditor(dm, {[&](const QString& line) {
+                                 if (line.startsWith(QStringLiteral("     ")))
+                                     problems << QStringLiteral("auditor: ") + line.trimmed();
+                             },
+                             {}, {}});
+        auditor.cbJnl = true;
+        try {
+            auditor.run();
+        } catch (const std::exception& e) {
+            problems << QStringLiteral("auditor failed: ") + QString::fromLocal8Bit(e.what());
+        }
+        const std::map<QString, QStringList> after = snapshot(dm.dsOndrel);
+        for (const auto& [table, rows] : after) {
+            const auto was = before.find(table);
+            const QStringList old = was == before.end() ? QStringList() : was->second;
+            if (rows == old)
+                continue;
+            const QSet<QString> oldRows(old.begin(), old.end()), newRows(rows.begin(), rows.end());
+            int shown = 0;
+            for (const QString& r : rows)
+                if (!oldRows.contains(r) && shown++ < 5)
+                    problems << QStringLiteral("auditor changed %1, now: %2").arg(table, r);
+            for (const QString& r : old)
+                if (!newRows.contains(r) && shown++ < 10)
+                    problems << QStringLiteral("auditor changed %1, was: %2").arg(table, r);
+            if (shown == 0)
+                problems << QStringLiteral("auditor changed the order of %1").arg(table);
+        }
+        dm.messages = nullptr;
+    }
+    CurrentUserID = savedUser;
+    return problems;
 }
 
 }  // namespace reliability

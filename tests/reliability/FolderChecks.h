@@ -1,11 +1,10 @@
 // What must hold on a data folder after a copy of the program was killed in the middle of its work,
-// read straight from the tables on a fresh connection. The invoice checks stand in for the shared
-// invariants module: each returns the problems found, empty when the folder is sound.
+// read straight from the tables on a fresh connection. Each check returns the problems found, empty when
+// the folder is sound.
 #pragma once
 
 #include <QString>
 #include <QStringList>
-#include <map>
 
 namespace db {
 class Database;
@@ -24,11 +23,15 @@ QStringList invoiceWholenessProblems(db::Database& database);
 // balance plus its open items less what was paid on them.
 QStringList balanceProblems(db::Database& database);
 
-// Every invoice the tables hold, by number, in the form the driver acknowledges.
-std::map<QString, QString> invoiceStates(db::Database& database);
+// What the invariants module reports (PeriodCount becomes 12, the periods the folders hold).
+QStringList invariantProblems(db::Database& database);
 
-// An invoice as compared between the driver's promise and the tables.
-QString invoiceState(const QString& client, int lines, double quantity, double deposit, double discountRate,
-                     double rate);
+// The auditor with every check ticked, run on a copy of the folder (the folder itself is left alone):
+// every table it changed and every finding it logged. The derived data the posting rules wrote must be
+// what the auditor would write.
+QStringList auditorProblems(const QString& folder);
+
+// Every row of a statement, its columns joined by '|' (null as "<null>").
+QStringList rowsOf(db::Database& database, const QString& sql);
 
 }  // namespace reliability

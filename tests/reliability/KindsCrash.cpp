@@ -1,83 +1,144 @@
 #include "tests/reliability/KindsCrash.h"
 
+#include "tests/reliability/AckLog.h"
+#include "tests/reliability/DocumentStates.h"
 #include "tests/reliability/FolderChecks.h"
 #include "tests/reliability/PostingDriver.h"
 
-#include "admin/Invariants.h"
-#include "data/EZDataInstall.h"
 #include "data/dmMData.h"
 #include "data/dmMDataGlobals.h"
 #include "platform/db/Database.h"
 #include "tests/support/RandomDocuments.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QProcess>
-#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <stdexcept>
 
 namespace reliability {
 
-int runGenerator(const QString& folder, const QString& definitionScript, quint64 seed, int steps, const QString& kind,
-                 int killPoint)
+QString generatorAckLog(const QString& folder, int copy)
 {
-    if (!QDir().mkpath(folder))
-        throw std::runtime_error(("cannot make " + folder).toStdString());
-    data::TEZDataInstall install;
-    install.DatabasePath = QDir(folder).absolutePath() + QLatin1Char('/');
-    install.DefinitionFile = definitionScript;
-    install.showProgress = false;
-    if (!install.Install())
-        throw std::runtime_error(("no definition script at " + definitionScript).toStdString());
+    return QDir(folder).filePath(copy < 0 ? QStringLiteral("reliability-acks.log")
+                                          : QStringLiteral("reliability-acks-%1.log").arg(copy));
+}
+
+namespace {
+
+// A customer's name and credit limit typed in the customers window and saved, while the other copies'
+// documents move its balance.
+void editCustomer(TdmMasterData& dm, Retrier& retry, AckLogWriter& log, int copy, int step)
+{
+    const QString code = QStringLiteral("C%1").arg(copy + 1);
+    db::Table& c = dm.taClient;
+    typeCustomerEdit(dm, retry, code, copy, step);
+    const QString state = stateInWork(dm, QStringLiteral("customer"), code);
+    log.intent(step, QStringLiteral("customer"), opName(Op::Edit), code, state);
+    retry([&] { dm.CommitOpeningBalances(TdmMasterData::Party::Client, [&] { c.post(); }); });
+    log.ack(step, QStringLiteral("customer"), opName(Op::Edit), code, state);
+}
+
+}  // namespace
+
+int runGenerator(const GeneratorRun& run)
+{
+    const bool shared = run.copy >= 0;
+    if (!shared)
+        installFolder(run.folder, run.definitionScript);
     CurrentUserID = QStringLiteral("RELIABILITY");
     ResaveMode = false;
     TdmMasterData dm;
-    dm.connectDataFolder(folder);
-    testsupport::RandomDocuments documents(dm, unsigned(seed));
-    documents.prepare();
-    std::printf("ready\n");
-    std::fflush(stdout);
-    for (int step = 1; step <= steps; ++step) {
-        const QString done = documents.step();
-        std::printf("step %d %s\n", step, qPrintable(done));
+    dm.connectDataFolder(run.folder);
+    testsupport::RandomDocuments documents(dm, unsigned(run.seed + quint64(std::max(run.copy, 0))));
+    AckLogWriter log(generatorAckLog(run.folder, run.copy));
+    Retrier retry;
+    if (shared) {
+        retry.enabled = true;
+        documents.attach();
+        documents.share(run.copy, [&](const std::function<void()>& write) { retry(write); });
+    } else {
+        documents.prepare();
+        // The filled folder is the first promise: its customers and vendors as they stand.
+        for (const auto& [key, state] : documentStates(dm.dsOndrel))
+            log.ack(0, key.section(QLatin1Char(' '), 0, 0), opName(Op::New), key.section(QLatin1Char(' '), 1), state);
+    }
+    int step = 1;
+    QString kindSaved, opSaved, numberSaved, stateSaved;
+    int saveCount = 0;
+    documents.watchSaves({[&](const QString& k, const QString& op, const QString& number) {
+                              ++saveCount;
+                              kindSaved = kindName(k);
+                              opSaved = op;
+                              numberSaved = number;
+                              stateSaved = op == opName(Op::Delete) ? absentState : stateInWork(dm, k, number);
+                              log.intent(step, kindSaved, opSaved, numberSaved, stateSaved);
+                              if (step > run.steps && run.killPoint > 0)
+                                  dm.dsOndrel.failWriteStatement(run.killPoint, db::WriteFault::Kill);
+                          },
+                          [&] {
+                              dm.dsOndrel.failWriteStatement(0);
+                              log.ack(step, kindSaved, opSaved, numberSaved, stateSaved);
+                          }});
+    if (!shared) {
+        std::printf("ready\n");
         std::fflush(stdout);
     }
-    if (kind.isEmpty())
+    int masterEdits = 0;
+    for (; step <= run.steps; ++step) {
+        if (shared && run.copy < 3 && step % 10 == 5) {
+            editCustomer(dm, retry, log, run.copy, step);
+            ++masterEdits;
+        }
+        const QString done = documents.step();
+        if (!shared) {
+            std::printf("step %d %s\n", step, qPrintable(done));
+            std::fflush(stdout);
+        }
+    }
+    if (shared)
+        std::printf("documents %d retries %d master-edits %d\n", run.steps, retry.retries, masterEdits);
+    if (run.kind.isEmpty())
         return 0;
-    dm.dsOndrel.failWriteStatement(killPoint, db::WriteFault::Kill);
-    const QString done = documents.stepOf(kind);
-    dm.dsOndrel.failWriteStatement(0);
-    std::printf("step %d %s\n", steps + 1, qPrintable(done));
+    // A step of the kind that saves nothing (entered and cancelled) is taken again, as the kill points
+    // are those of a save.
+    const int saves = saveCount + 1;
+    QString done;
+    for (int attempt = 0; attempt < 20 && saveCount < saves; ++attempt)
+        done = documents.stepOf(run.kind);
+    std::printf("step %d %s\n", step, qPrintable(done));
     return killPointNotReached;
 }
 
 namespace {
 
-// The kind a step's text names: its words before the first number ("vendor invoice P0003 saved" -> "vendor invoice").
-QString kindOf(const QString& done)
+// After a kill, on a fresh connection: the engine's check of the file, the invariants, every acknowledged
+// save there exactly once in its acknowledged state and the unfinished one whole or absent, and an
+// auditor run on a copy changing nothing. `underWay` tells the save the kill met, if any.
+QStringList folderProblems(const QString& folder, bool audit, KindsCrashReport& report, QString* underWay = nullptr)
 {
-    QStringList words;
-    for (const QString& w : done.split(QLatin1Char(' '))) {
-        if (w.isEmpty() || std::any_of(w.begin(), w.end(), [](QChar c) { return c.isDigit(); }))
-            break;
-        words << w;
+    Expectations expected;
+    qint64 offset = 0;
+    expected.take(readLog(generatorAckLog(folder), offset));
+    if (underWay) {
+        const LogEntry* e = expected.unfinished();
+        *underWay = e ? e->kind + QLatin1Char(' ') + e->op : QString();
     }
-    return words.join(QLatin1Char(' '));
-}
-
-// The engine's check of the file and the invariants over the data.
-QStringList folderProblems(const QString& folder)
-{
     db::Database database(QStringLiteral("kindsCheck"));
     database.setPath(folder);
     database.connect();
     QStringList problems = integrityProblems(database);
-    PeriodCount = 12;
-    for (const invariants::Finding& f : invariants::check(database, PeriodCount))
-        problems << QStringLiteral("invariants: ") + f.text();
+    problems << invariantProblems(database) << expected.settle(documentStates(database));
     database.disconnect();
+    if (audit && problems.isEmpty()) {
+        QElapsedTimer clock;
+        clock.start();
+        problems << auditorProblems(folder);
+        report.auditMs += clock.elapsed();
+        ++report.audited;
+    }
     return problems;
 }
 
@@ -103,13 +164,15 @@ void systematic(const KindsCrashOptions& o, const QDir& top, const QString& kind
             report.problems << QStringLiteral("%1, kill point %2: the driver ended with %3").arg(kind).arg(point).arg(driver.exitCode());
             return;
         }
-        const QStringList problems = folderProblems(folder);
+        const QStringList problems = folderProblems(folder, o.auditEvery > 0, report);
         for (const QString& p : problems)
             report.problems << QStringLiteral("%1, %2: %3").arg(kind, killed ? QStringLiteral("kill point %1").arg(point) : QStringLiteral("saved whole"), p);
         if (problems.isEmpty())
             QDir(folder).removeRecursively();
         if (!killed) {
             const int reached = point - 1;
+            if (reached == 0)
+                report.problems << QStringLiteral("%1 (seed %2): the step saved nothing").arg(kind).arg(o.seed);
             for (int p = 1; p <= reached; ++p)
                 ++report.killsByPoint[kind + (p == reached       ? QStringLiteral(": after commit")
                                               : p == reached - 1 ? QStringLiteral(": commit")
@@ -166,18 +229,14 @@ KindsCrashReport runKindsCrash(const KindsCrashOptions& o)
         driver.waitForFinished();
         ++report.kills;
         out += driver.readAllStandardOutput();
-        const QList<QByteArray> lines = out.split('\n');
-        QString last;
         int steps = 0;
-        for (const QByteArray& line : lines)
-            if (line.startsWith("step ")) {
-                ++steps;
-                last = QString::fromUtf8(line).section(QLatin1Char(' '), 2);
-            }
+        for (const QByteArray& line : out.split('\n'))
+            steps += line.startsWith("step ");
         report.steps += steps;
-        ++report.killsByKind[QStringLiteral("after %1").arg(steps ? kindOf(last) : QStringLiteral("filling"))];
-
-        const QStringList problems = folderProblems(folder);
+        QString underWay;
+        const bool audit = o.auditEvery > 0 && round % o.auditEvery == 0;
+        const QStringList problems = folderProblems(folder, audit, report, &underWay);
+        ++report.killsByKind[underWay.isEmpty() ? QStringLiteral("between saves") : QStringLiteral("during ") + underWay];
         for (const QString& p : problems)
             report.problems << QStringLiteral("round %1 (seed %2), killed after %3 ms and %4 steps: %5")
                                    .arg(round).arg(seed).arg(delay).arg(steps).arg(p);

@@ -1,6 +1,6 @@
 #include "tests/reliability/PostingDriver.h"
 
-#include "tests/reliability/FolderChecks.h"
+#include "tests/reliability/DocumentStates.h"
 
 #include "data/CodeIncrement.h"
 #include "data/DataModulePorts.h"
@@ -13,7 +13,6 @@
 #include "platform/db/Field.h"
 
 #include <QDate>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QThread>
 #include <cstdio>
@@ -22,30 +21,6 @@
 namespace reliability {
 
 namespace {
-
-// A write refused because another copy holds the row or the file: the user presses Save again after a
-// moment, the document still in the window. Nothing is retried where only one copy runs.
-struct Retrier {
-    bool enabled = false;
-    int retries = 0;
-    template <class F>
-    void operator()(F&& write)
-    {
-        QDeadlineTimer patience(60000);
-        for (;;) {
-            try {
-                write();
-                return;
-            } catch (const db::DatabaseError& e) {
-                const bool locked = e.code() == db::DatabaseError::RecordLocked || e.code() == db::DatabaseError::TableLocked;
-                if (!enabled || !locked || patience.hasExpired())
-                    throw;
-            }
-            ++retries;
-            QThread::msleep(5 + retries % 20);
-        }
-    }
-};
 
 // No user: questions are answered yes (Save goes on), messages are dropped.
 struct SilentMessages : MessagePort {
@@ -279,19 +254,7 @@ private:
     }
 
     // The document as the tables will hold it once saved.
-    QString currentState()
-    {
-        db::Table& h = dm.taInvoice;
-        db::Table& lines = dm.taInvItem;
-        int count = 0;
-        double quantity = 0;
-        for (lines.first(); !lines.eof(); lines.next()) {
-            ++count;
-            quantity += lines.field(u"Qty").asFloat();
-        }
-        return invoiceState(h.field(u"ClientCode").asString(), count, quantity, h.field(u"Deposit").asFloat(),
-                            h.field(u"DiscountRate").asFloat(), h.field(u"CurRate").asFloat());
-    }
+    QString currentState() { return stateInWork(dm, name(), dm.taInvoice.field(u"InvoiceNo").asString()); }
 
     TdmMasterData& dm;
     SilentMessages messages;
@@ -304,13 +267,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<DocumentKind> invoiceKind(TdmMasterData& module)
-{
-    static Retrier once;
-    return std::make_unique<InvoiceKind>(module, once, false);
-}
-
-void prepareFolder(const QString& folder, const QString& definitionScript)
+void installFolder(const QString& folder, const QString& definitionScript)
 {
     if (!QDir().mkpath(folder))
         throw std::runtime_error(("cannot make " + folder).toStdString());
@@ -320,7 +277,11 @@ void prepareFolder(const QString& folder, const QString& definitionScript)
     install.showProgress = false;
     if (!install.Install())
         throw std::runtime_error(("no definition script at " + definitionScript).toStdString());
+}
 
+void prepareFolder(const QString& folder, const QString& definitionScript)
+{
+    installFolder(folder, definitionScript);
     db::Database database;
     database.setPath(folder);
     database.connect();
@@ -352,18 +313,10 @@ namespace {
 void editMaster(TdmMasterData& dm, Retrier& retry, AckLogWriter& log, int copy, int step)
 {
     const QString code = sequenceClients()[copy];
-    const QString name = QStringLiteral("Customer-%1-%2").arg(copy).arg(step);
-    const double limit = 1000.0 + step;
     db::Table& c = dm.taClient;
-    retry([&] {
-        c.refresh();
-        if (!c.findKey({code}))
-            throw std::runtime_error(("customer " + code + " not found").toStdString());
-        c.edit();
-    });
-    c.field(u"EName").setString(name);
-    c.field(u"CreditLtd").setFloat(limit);
-    QThread::msleep(20);   // the user types: the record stays locked meanwhile
+    typeCustomerEdit(dm, retry, code, copy, step);
+    const QString name = c.field(u"EName").asString();
+    const double limit = c.field(u"CreditLtd").asFloat();
     const QString state = masterState(name, limit);
     log.intent(step, QStringLiteral("client"), opName(Op::Edit), code, state);
     retry([&] { c.post(); });
@@ -371,6 +324,20 @@ void editMaster(TdmMasterData& dm, Retrier& retry, AckLogWriter& log, int copy, 
 }
 
 }  // namespace
+
+void typeCustomerEdit(TdmMasterData& dm, Retrier& retry, const QString& code, int copy, int step)
+{
+    db::Table& c = dm.taClient;
+    retry([&] {
+        c.refresh();
+        if (!c.findKey({code}))
+            throw std::runtime_error(("customer " + code + " not found").toStdString());
+        c.edit();
+    });
+    c.field(u"EName").setString(QStringLiteral("Customer-%1-%2").arg(copy).arg(step));
+    c.field(u"CreditLtd").setFloat(1000.0 + step);
+    QThread::msleep(20);   // the user types: the record stays locked meanwhile
+}
 
 QString masterState(const QString& name, double creditLimit)
 {

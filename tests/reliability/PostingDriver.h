@@ -1,13 +1,19 @@
 // The posting driver: a copy of the program without windows that opens a data folder through the data
 // module and saves documents as their entry windows drive them, step by step from a seeded sequence.
 // Around every save it writes its intent and, once the save is reported as done, its acknowledgement
-// (AckLog.h). A document kind is one DocumentKind; the invoice is the first.
+// (AckLog.h) with the document's state (DocumentStates.h). The invoice is a DocumentKind of its own,
+// with plans from DocumentSequence.h; every other kind is saved through the random-document generator
+// (runGenerator, KindsCrash.h), whose saves are logged alike.
 #pragma once
 
 #include "tests/reliability/AckLog.h"
 #include "tests/reliability/DocumentSequence.h"
 
+#include "platform/db/DatabaseError.h"
+
+#include <QDeadlineTimer>
 #include <QString>
+#include <QThread>
 #include <functional>
 #include <memory>
 
@@ -34,7 +40,32 @@ public:
     virtual bool lockAndRelease(const QString& number) = 0;
 };
 
-std::unique_ptr<DocumentKind> invoiceKind(TdmMasterData& module);
+// A write refused because another copy holds the row or the file: the user presses Save again after a
+// moment, the document still in the window. Nothing is retried where only one copy runs.
+struct Retrier {
+    bool enabled = false;
+    int retries = 0;
+    template <class F>
+    void operator()(F&& write)
+    {
+        QDeadlineTimer patience(60000);
+        for (;;) {
+            try {
+                write();
+                return;
+            } catch (const db::DatabaseError& e) {
+                const bool locked = e.code() == db::DatabaseError::RecordLocked || e.code() == db::DatabaseError::TableLocked;
+                if (!enabled || !locked || patience.hasExpired())
+                    throw;
+            }
+            ++retries;
+            QThread::msleep(5 + retries % 20);
+        }
+    }
+};
+
+// A new data folder with the tables of the definition script and nothing in them.
+void installFolder(const QString& folder, const QString& definitionScript);
 
 // A new data folder: the tables of the definition script, the company, currencies, terms, the
 // customers (balances nil: they have no opening items) and the items (each with its opening stock) the
@@ -52,6 +83,10 @@ struct DriverRun {
                                    // from the counters, a locked write is retried, only its own invoices
                                    // are edited or deleted, and every tenth step edits its own customer
 };
+
+// A copy's edit of a customer as a user types it in the customers window: the record held, a name and a
+// credit limit of the copy and step typed, a moment's pause; the caller saves it.
+void typeCustomerEdit(TdmMasterData& module, Retrier& retry, const QString& code, int copy, int step);
 
 // A customer's master fields as the driver acknowledges them.
 QString masterState(const QString& name, double creditLimit);

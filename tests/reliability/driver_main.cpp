@@ -1,6 +1,6 @@
 // reliability_driver: the posting driver as its own process, started and killed by the crash loop.
 //   reliability_driver prepare <folder> [<Createdb.txt>]
-//   reliability_driver generate <folder> <seed> <steps> [--kind <kind> --kill-point <n>]
+//   reliability_driver generate <folder> <seed> <steps> [--kind <kind> --kill-point <n>] [--copy <n>]
 //   reliability_driver run <folder> <ack log> <seed> <first step> <steps> [--op <op>] [--kill-point <n>] [--lock <number>] [--copy <n>]
 #include "tests/reliability/KindsCrash.h"
 #include "tests/reliability/PostingDriver.h"
@@ -21,16 +21,20 @@ int main(int argc, char** argv)
             return 0;
         }
         if (a.size() >= 5 && a[1] == QLatin1String("generate")) {
-            QString kind;
-            int killPoint = 0;
+            reliability::GeneratorRun run;
+            run.folder = a[2];
+            run.definitionScript = QDir(QStringLiteral(TOLVANE_PROGRAM_FOLDER)).filePath(QStringLiteral("Createdb.txt"));
+            run.seed = a[3].toULongLong();
+            run.steps = a[4].toInt();
             for (qsizetype i = 5; i + 1 < a.size(); i += 2) {
                 if (a[i] == QLatin1String("--kind"))
-                    kind = a[i + 1];
+                    run.kind = a[i + 1];
                 else if (a[i] == QLatin1String("--kill-point"))
-                    killPoint = a[i + 1].toInt();
+                    run.killPoint = a[i + 1].toInt();
+                else if (a[i] == QLatin1String("--copy"))
+                    run.copy = a[i + 1].toInt();
             }
-            return reliability::runGenerator(a[2], QDir(QStringLiteral(TOLVANE_PROGRAM_FOLDER)).filePath(QStringLiteral("Createdb.txt")),
-                                             a[3].toULongLong(), a[4].toInt(), kind, killPoint);
+            return reliability::runGenerator(run);
         }
         if (a.size() >= 7 && a[1] == QLatin1String("run")) {
             reliability::DriverRun run;
@@ -55,7 +59,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "reliability_driver: %s\n", e.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: reliability_driver prepare <folder> | generate <folder> <seed> <steps> [--kind k --kill-point n] | run <folder> <ack log> <seed> <first step> <steps> "
+    std::fprintf(stderr, "usage: reliability_driver prepare <folder> | generate <folder> <seed> <steps> [--kind k --kill-point n] [--copy n] | run <folder> <ack log> <seed> <first step> <steps> "
                          "[--op new|edit|delete|cancel] [--kill-point n] [--lock number] [--copy n]\n");
     return 2;
 }

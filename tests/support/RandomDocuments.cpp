@@ -164,7 +164,19 @@ QString RandomDocuments::periodOf(QDate date)
 QString RandomDocuments::nextNumber(const char* prefix)
 {
     return QStringLiteral("%1%2").arg(QLatin1StringView(prefix)).arg(++counters_[QString::fromLatin1(prefix)], 4, 10,
-                                                                       QLatin1Char('0'));
+                                                                       QLatin1Char('0')) +
+           tag_;
+}
+
+void RandomDocuments::share(int copy, std::function<void(const std::function<void()>&)> retry)
+{
+    tag_ = QStringLiteral("-%1").arg(copy);
+    retry_ = std::move(retry);
+}
+
+QString RandomDocuments::mine(const char* column) const
+{
+    return tag_.isEmpty() ? QString() : QStringLiteral(" and \"%1\" like '%%2'").arg(QLatin1StringView(column), tag_);
 }
 
 QStringList RandomDocuments::column(const QString& sql)
@@ -179,13 +191,18 @@ QStringList RandomDocuments::column(const QString& sql)
     return out;
 }
 
-void RandomDocuments::prepare()
+void RandomDocuments::setPorts()
 {
     dm.messages = ports_.get();
     dm.documentWindow = ports_.get();
     dm.masterWindow = ports_.get();
     dm.unitPrice = ports_.get();
     PeriodCount = 12;
+}
+
+void RandomDocuments::prepare()
+{
+    setPorts();
     db::Database& db = dm.dsOndrel;
     db.execute(QStringLiteral("insert into \"company\" (\"CoCode\", \"CurCode\", \"TaxType\") values ('CO', 'HKD', 'N')"));
     db.execute(QStringLiteral("insert into \"currency\" (\"CurCode\", \"CurRate\") values ('HKD', 1), ('USD', 7.77), "
@@ -238,7 +255,12 @@ void RandomDocuments::prepare()
         values << QStringLiteral("'%1'").arg(QLatin1StringView(account));
     }
     db.execute(QStringLiteral("insert into \"ACDEF\" (%1) values (%2)").arg(fields.join(','), values.join(',')));
+    attach();
+}
 
+void RandomDocuments::attach()
+{
+    setPorts();
     const bool link = dm.GLLink;
     dm.GLLink = true;
     for (Doc d : {Doc::Invoice, Doc::SR, Doc::DN, Doc::Purchase, Doc::VR, Doc::GoodsReceipt, Doc::ArPay, Doc::ApPay,
@@ -380,14 +402,27 @@ QString RandomDocuments::randomAction(const LineDocument& invoice, const LineDoc
     return done;
 }
 
+template <class Write>
+void RandomDocuments::save(const char* kind, const char* op, const QString& number, Write&& write)
+{
+    if (watch_.before)
+        watch_.before(QString::fromLatin1(kind), QString::fromLatin1(op), number);
+    if (retry_)
+        retry_(write);
+    else
+        write();
+    if (watch_.after)
+        watch_.after();
+}
+
 // --- invoices, returns, vendor invoices, purchase returns ---
 
 QString RandomDocuments::lineDocument(const LineDocument& kind)
 {
     // Documents that no payment has allocated to: the windows edit and delete only these.
     const QStringList free = column(QStringLiteral("select \"InvoiceNo\" from \"%1\" where \"InvoiceNo\" not in "
-                                                   "(select \"InvoiceNo\" from \"%2\") order by 1")
-                                        .arg(QLatin1StringView(kind.table), QLatin1StringView(kind.allocations)));
+                                                   "(select \"InvoiceNo\" from \"%2\")%3 order by 1")
+                                        .arg(QLatin1StringView(kind.table), QLatin1StringView(kind.allocations), mine("InvoiceNo")));
     if (free.isEmpty() || chance(55))
         return newLineDocument(kind);
     return changeLineDocument(kind, free[pick(0, int(free.size()) - 1)]);
@@ -496,7 +531,7 @@ QString RandomDocuments::newLineDocument(const LineDocument& kind)
         h.cancel();
         return QStringLiteral("%1 %2 entered and cancelled").arg(QLatin1StringView(kind.name), number);
     }
-    h.post();
+    save(kind.name, "new", number, [&] { h.post(); });
     return QStringLiteral("%1 %2 saved").arg(QLatin1StringView(kind.name), number);
 }
 
@@ -506,7 +541,7 @@ QString RandomDocuments::changeLineDocument(const LineDocument& kind, const QStr
     if (!h.locate(QStringLiteral("InvoiceNo"), {number}))
         return QStringLiteral("%1 %2 not found").arg(QLatin1StringView(kind.name), number);
     if (chance(25)) {
-        h.remove();
+        save(kind.name, "delete", number, [&] { h.remove(); });
         return QStringLiteral("%1 %2 deleted").arg(QLatin1StringView(kind.name), number);
     }
     if (chance(10)) {
@@ -514,7 +549,7 @@ QString RandomDocuments::changeLineDocument(const LineDocument& kind, const QStr
         ResaveMode = true;
         const auto off = qScopeGuard([] { ResaveMode = false; });
         h.edit();
-        h.post();
+        save(kind.name, "edit", number, [&] { h.post(); });
         return QStringLiteral("%1 %2 re-saved").arg(QLatin1StringView(kind.name), number);
     }
     h.edit();
@@ -528,7 +563,7 @@ QString RandomDocuments::changeLineDocument(const LineDocument& kind, const QStr
         h.cancel();
         return QStringLiteral("%1 %2 edited and cancelled").arg(QLatin1StringView(kind.name), number);
     }
-    h.post();
+    save(kind.name, "edit", number, [&] { h.post(); });
     return QStringLiteral("%1 %2 edited and saved").arg(QLatin1StringView(kind.name), number);
 }
 
@@ -537,11 +572,11 @@ QString RandomDocuments::changeLineDocument(const LineDocument& kind, const QStr
 QString RandomDocuments::deliveryNote()
 {
     db::Table& h = dm.taDN;
-    const QStringList notes = column(QStringLiteral("select \"DNNo\" from \"DN\" order by 1"));
+    const QStringList notes = column(QStringLiteral("select \"DNNo\" from \"DN\" where 1 = 1%1 order by 1").arg(mine("DNNo")));
     if (!notes.isEmpty() && chance(30)) {
         const QString number = notes[pick(0, int(notes.size()) - 1)];
         if (h.locate(QStringLiteral("DNNo"), {number})) {
-            h.remove();
+            save("delivery note", "delete", number, [&] { h.remove(); });
             return QStringLiteral("delivery note %1 deleted").arg(number);
         }
     }
@@ -561,7 +596,7 @@ QString RandomDocuments::deliveryNote()
         h.cancel();
         return QStringLiteral("delivery note %1 entered and cancelled").arg(number);
     }
-    h.post();
+    save("delivery note", "new", number, [&] { h.post(); });
     return QStringLiteral("delivery note %1 saved").arg(number);
 }
 
@@ -569,13 +604,13 @@ QString RandomDocuments::goodsReceipt()
 {
     db::Table& h = dm.taGoodsReceipt;
     db::Table& line = dm.taGRItem;
-    const QStringList receipts = column(QStringLiteral("select \"GoodsReceiptNo\" from \"GR\" order by 1"));
+    const QStringList receipts = column(QStringLiteral("select \"GoodsReceiptNo\" from \"GR\" where 1 = 1%1 order by 1").arg(mine("GoodsReceiptNo")));
     if (!receipts.isEmpty() && chance(45)) {
         const QString number = receipts[pick(0, int(receipts.size()) - 1)];
         if (!h.locate(QStringLiteral("GoodsReceiptNo"), {number}))
             return QStringLiteral("goods receipt %1 not found").arg(number);
         if (chance(40)) {
-            h.remove();
+            save("goods receipt", "delete", number, [&] { h.remove(); });
             return QStringLiteral("goods receipt %1 deleted").arg(number);
         }
         h.edit();
@@ -588,7 +623,7 @@ QString RandomDocuments::goodsReceipt()
             setQuantity(line, code, pick(0, 2), pick(0, 5));
             line.post();
         }
-        h.post();
+        save("goods receipt", "edit", number, [&] { h.post(); });
         return QStringLiteral("goods receipt %1 edited and saved").arg(number);
     }
     const QString number = nextNumber("G");
@@ -608,7 +643,7 @@ QString RandomDocuments::goodsReceipt()
         h.cancel();
         return QStringLiteral("goods receipt %1 entered and cancelled").arg(number);
     }
-    h.post();
+    save("goods receipt", "new", number, [&] { h.post(); });
     return QStringLiteral("goods receipt %1 saved").arg(number);
 }
 
@@ -624,13 +659,13 @@ QString RandomDocuments::stockAdjustment()
         a.field(u"LargeQty").setFloat(perLargeOf(code) ? pick(0, 2) : 0);
         a.field(u"SmallQty").setFloat(pick(1, 9));
     };
-    const QStringList stored = column(QStringLiteral("select \"JnlNo\" from \"stockadj\" order by 1"));
+    const QStringList stored = column(QStringLiteral("select \"JnlNo\" from \"stockadj\" where 1 = 1%1 order by 1").arg(mine("JnlNo")));
     if (!stored.isEmpty() && chance(45)) {
         const QString number = stored[pick(0, int(stored.size()) - 1)];
         if (!a.findKey({number}))
             return QStringLiteral("stock adjustment %1 not found").arg(number);
         if (chance(40)) {
-            a.remove();
+            save("stock adjustment", "delete", number, [&] { a.remove(); });
             return QStringLiteral("stock adjustment %1 deleted").arg(number);
         }
         a.edit();
@@ -639,7 +674,7 @@ QString RandomDocuments::stockAdjustment()
             a.cancel();
             return QStringLiteral("stock adjustment %1 edited and cancelled").arg(number);
         }
-        a.post();
+        save("stock adjustment", "edit", number, [&] { a.post(); });
         return QStringLiteral("stock adjustment %1 edited and saved").arg(number);
     }
     const QString number = nextNumber("J");
@@ -652,7 +687,7 @@ QString RandomDocuments::stockAdjustment()
         a.cancel();
         return QStringLiteral("stock adjustment %1 entered and cancelled").arg(number);
     }
-    a.post();
+    save("stock adjustment", "new", number, [&] { a.post(); });
     return QStringLiteral("stock adjustment %1 saved").arg(number);
 }
 
@@ -690,9 +725,9 @@ QString RandomDocuments::payment(bool customer)
                                          : column(QStringLiteral("select \"VendorCode\" from \"vendor\" order by 1"));
     auto openItemsOf = [&](const QString& party) {
         return column(QStringLiteral("select \"InvoiceNo\" from \"%1\" where \"%2\" = '%3' and "
-                                     "abs(\"ItemTotal\" - \"Paid\") > 0.005 order by 1")
+                                     "abs(\"ItemTotal\" - \"Paid\") > 0.005%4 order by 1")
                           .arg(customer ? QStringLiteral("Arunpay") : QStringLiteral("ApUnpay"),
-                               QString::fromUtf16(partyField), party));
+                               QString::fromUtf16(partyField), party, mine("InvoiceNo")));
     };
     auto setPeriod = [&](QDate date) {
         if (customer)
@@ -700,14 +735,14 @@ QString RandomDocuments::payment(bool customer)
         else
             dm.PaymentPeriod = periodOf(date);
     };
-    const QStringList posted = column(QStringLiteral("select \"JnlNo\" from \"%1\" where \"VoucherType\" = 'PM' order by 1")
-                                          .arg(customer ? QStringLiteral("ARJNL") : QStringLiteral("ApJnl")));
+    const QStringList posted = column(QStringLiteral("select \"JnlNo\" from \"%1\" where \"VoucherType\" = 'PM'%2 order by 1")
+                                          .arg(customer ? QStringLiteral("ARJNL") : QStringLiteral("ApJnl"), mine("JnlNo")));
     if (!posted.isEmpty() && chance(35)) {
         const QString number = posted[pick(0, int(posted.size()) - 1)];
         if (!h.locate(QStringLiteral("JnlNo"), {number}))
             return QStringLiteral("%1 %2 not found").arg(QLatin1StringView(name), number);
         if (chance(25)) {
-            h.remove();
+            save(name, "delete", number, [&] { h.remove(); });
             return QStringLiteral("%1 %2 deleted").arg(QLatin1StringView(name), number);
         }
         h.edit();
@@ -742,7 +777,7 @@ QString RandomDocuments::payment(bool customer)
             h.cancel();
             return QStringLiteral("%1 %2 edited and cancelled").arg(QLatin1StringView(name), number);
         }
-        h.post();
+        save(name, "edit", number, [&] { h.post(); });
         return QStringLiteral("%1 %2 edited and saved").arg(QLatin1StringView(name), number);
     }
     const QString party = parties[pick(0, int(parties.size()) - 1)];
@@ -763,7 +798,7 @@ QString RandomDocuments::payment(bool customer)
         h.cancel();
         return QStringLiteral("%1 %2 entered and cancelled").arg(QLatin1StringView(name), number);
     }
-    h.post();
+    save(name, "new", number, [&] { h.post(); });
     return QStringLiteral("%1 %2 saved").arg(QLatin1StringView(name), number);
 }
 
@@ -775,11 +810,12 @@ QString RandomDocuments::openings(bool customer)
     db::Table& party = customer ? dm.taClient : dm.taVendor;
     db::Table& rows = customer ? dm.taClientOpening : dm.taVendorOpening;
     const QString partyField = customer ? QStringLiteral("ClientCode") : QStringLiteral("VendorCode");
-    const QStringList codes = column(QStringLiteral("select \"%1\" from \"%2\" order by 1")
-                                         .arg(partyField, customer ? QStringLiteral("client") : QStringLiteral("vendor")));
+    const QStringList codes = column(QStringLiteral("select \"%1\" from \"%2\" where 1 = 1%3 order by 1")
+                                         .arg(partyField, customer ? QStringLiteral("client") : QStringLiteral("vendor"),
+                                              mine(customer ? "ClientCode" : "VendorCode")));
     QString code;
     QString done;
-    if (chance(20)) {
+    if (chance(20) || codes.isEmpty()) {
         // A new party, saved with its openings.
         code = nextNumber(customer ? "CN" : "VN");
         ports_->partyCode = code;
@@ -841,7 +877,8 @@ QString RandomDocuments::openings(bool customer)
         dm.DiscardOpeningBalances(side);
         return done + QStringLiteral(", cancelled");
     }
-    dm.CommitOpeningBalances(side, [&] { party.post(); });
+    save(customer ? "customer" : "vendor", done.startsWith(QLatin1String("new party")) ? "new" : "edit", code,
+         [&] { dm.CommitOpeningBalances(side, [&] { party.post(); }); });
     return done + QStringLiteral(", saved");
 }
 
@@ -859,13 +896,6 @@ QString RandomDocuments::companionVoucher()
     QString credit = QString::fromLatin1(accounts[pick(0, 3)]);
     if (credit == debit)
         credit = QStringLiteral("3800");
-    dm.dsOndrel.execute(QStringLiteral("insert into \"gl\" (\"VoucherNo\", \"VoucherDate\") values (:n, :d)"),
-                        {{"n", number}, {"d", date}});
-    const QString line = QStringLiteral(
-        "insert into \"GLITEM\" (\"VoucherNo\", \"ItemNo\", \"AccountCode\", \"Period\", \"Dr\", \"Cr\", \"Remark\") "
-        "values (:n, :i, :a, :p, :dr, :cr, 'Companion')");
-    dm.dsOndrel.execute(line, {{"n", number}, {"i", 1}, {"a", debit}, {"p", periodOf(date)}, {"dr", value}, {"cr", 0}});
-    dm.dsOndrel.execute(line, {{"n", number}, {"i", 2}, {"a", credit}, {"p", periodOf(date)}, {"dr", 0}, {"cr", value}});
     db::Table& jnl = dm.taJnl;
     int item = 0;
     for (const QString& account : {debit, credit}) {
@@ -882,7 +912,18 @@ QString RandomDocuments::companionVoucher()
         jnl.field(u"Source").setString(QStringLiteral("GLTr"));
         jnl.post();
     }
-    dm.dsOndrel.applyUpdates({&dm.taJnl, &dm.taACChart, &dm.taACBal});
+    // The voucher, its lines and its journal rows in one transaction: a kill leaves all of it or none.
+    dm.dsOndrel.applyUpdatesWith(
+        [&] {
+            dm.dsOndrel.execute(QStringLiteral("insert into \"gl\" (\"VoucherNo\", \"VoucherDate\") values (:n, :d)"),
+                                {{"n", number}, {"d", date}});
+            const QString line = QStringLiteral(
+                "insert into \"GLITEM\" (\"VoucherNo\", \"ItemNo\", \"AccountCode\", \"Period\", \"Dr\", \"Cr\", "
+                "\"Remark\") values (:n, :i, :a, :p, :dr, :cr, 'Companion')");
+            dm.dsOndrel.execute(line, {{"n", number}, {"i", 1}, {"a", debit}, {"p", periodOf(date)}, {"dr", value}, {"cr", 0}});
+            dm.dsOndrel.execute(line, {{"n", number}, {"i", 2}, {"a", credit}, {"p", periodOf(date)}, {"dr", 0}, {"cr", value}});
+        },
+        {&dm.taJnl, &dm.taACChart, &dm.taACBal});
     return QStringLiteral("companion voucher %1 written").arg(number);
 }
 

@@ -42,6 +42,13 @@ public:
     // the tables opened. PeriodCount becomes 12.
     void prepare();
 
+    // The ports set and the tables opened on a folder that another generator prepared.
+    void attach();
+    // One of several copies on one folder: its numbers end in "-<copy>", and it edits, deletes, pays and
+    // gives openings only to its own documents and parties; the prepared customers, vendors and items
+    // are everyone's. A save refused because another copy holds the file goes through `retry`.
+    void share(int copy, std::function<void(const std::function<void()>&)> retry);
+
     // One random action; returns what it did ("invoice I0003 edited and saved"). An error of the rules is
     // raised again after the work in hand is cancelled, as a window would leave it.
     QString step();
@@ -50,6 +57,15 @@ public:
     QString stepOf(const QString& kind);
     // `length` steps; `after` (when set) runs after each with the step's number and text.
     void run(int length, const std::function<void(int, const QString&)>& after = {});
+
+    // Around every save of a document: `before` just ahead of its header's post or delete, with the kind
+    // ("invoice", "stock adjustment", "customer" for a customer saved with its openings...), "new", "edit"
+    // or "delete" and its number; `after` once the save returned. A crash harness logs its promises here.
+    struct SaveWatch {
+        std::function<void(const QString& kind, const QString& op, const QString& number)> before;
+        std::function<void()> after;
+    };
+    void watchSaves(SaveWatch watch) { watch_ = std::move(watch); }
 
     // Every step taken so far, one line each.
     const QStringList& history() const { return history_; }
@@ -65,12 +81,14 @@ private:
     struct Ports;
     struct LineDocument;
 
+    void setPorts();
     int pick(int from, int to);   // inclusive
     bool chance(int percent) { return pick(1, 100) <= percent; }
     double amount(int fromCents, int toCents) { return pick(fromCents, toCents) / 100.0; }
     QDate randomDate();
     static QString periodOf(QDate date);
     QString nextNumber(const char* prefix);
+    QString mine(const char* column) const;   // "and <column> is one of this copy's" when shared
     QStringList column(const QString& sql);
     void refresh();
     void chooseLedgerLink();
@@ -94,6 +112,9 @@ private:
     QString openings(bool customer);
     QString companionVoucher();
 
+    template <class Write>
+    void save(const char* kind, const char* op, const QString& number, Write&& write);
+
     void setQuantity(db::DataSet& line, const QString& code, double large, double small, bool withUnitQty = true);
 
     TdmMasterData& dm;
@@ -102,6 +123,9 @@ private:
     QStringList history_;
     std::map<QString, int> counters_;
     std::vector<db::DataSet*> tables_;   // every dataset the windows hold open
+    SaveWatch watch_;
+    QString tag_;                                                  // shared: "-<copy>"
+    std::function<void(const std::function<void()>&)> retry_;
 };
 
 }  // namespace testsupport
