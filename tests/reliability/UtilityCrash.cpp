@@ -7,7 +7,6 @@
 #include "admin/Wipe.h"
 #include "admin/YearEnd.h"
 #include "data/DataModulePorts.h"
-#include "data/EZDataInstall.h"
 #include "data/dmMData.h"
 #include "data/dmMDataGlobals.h"
 #include "platform/db/Connection.h"
@@ -144,15 +143,10 @@ void writeTemplate(const QString& folder, const QByteArray& text)
 int prepareUtilityFolder(const QString& folder, const QString& archiveFolder, const QString& definitionScript,
                          quint64 seed, int steps)
 {
-    if (!QDir().mkpath(folder) || !QDir().mkpath(archiveFolder))
-        throw std::runtime_error(("cannot make " + folder).toStdString());
+    if (!QDir().mkpath(archiveFolder))
+        throw std::runtime_error(("cannot make " + archiveFolder).toStdString());
     sys::FixedClock clock(fixedMoment());
-    data::TEZDataInstall install;
-    install.DatabasePath = QDir(folder).absolutePath() + QLatin1Char('/');
-    install.DefinitionFile = definitionScript;
-    install.showProgress = false;
-    if (!install.Install())
-        throw std::runtime_error(("no definition script at " + definitionScript).toStdString());
+    installFolder(folder, definitionScript);
     CurrentUserID = QStringLiteral("RELIABILITY");
     ResaveMode = false;
     TdmMasterData dm;
