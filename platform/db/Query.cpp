@@ -149,8 +149,9 @@ constexpr qint64 pageRows = 256;
 constexpr size_t cachedPages = 4;
 // Up to this many rows a result is held whole: the data module's small queries never copy.
 constexpr qint64 wholeResultRows = pageRows * qint64(cachedPages);
+constexpr int tempCacheKiB = 16384;
 
-std::vector<QVariant> readRow(sqlite3_stmt* h, int columns)
+std::vector<QVariant> readStatementRow(sqlite3_stmt* h, int columns)
 {
     std::vector<QVariant> row(static_cast<size_t>(columns));
     for (int c = 0; c < columns; ++c)
@@ -212,7 +213,7 @@ bool Query::readResult(Connection& c, bool mayStop, std::vector<std::vector<QVar
     while (st.step()) {
         if (stops && qint64(raw.size()) == wholeResultRows)
             return copyResult(c, st, raw);
-        raw.push_back(readRow(h, columns));
+        raw.push_back(readStatementRow(h, columns));
     }
     return true;
 }
@@ -237,6 +238,10 @@ void Query::declareFields(const std::vector<std::vector<QVariant>>& raw)
             fieldOfColumn_[c] = f->index();
         }
     }
+    mapped_.assign(fields().size(), 0);
+    for (const int f : fieldOfColumn_)
+        if (f >= 0)
+            mapped_[size_t(f)] = 1;
     for (Field* f : fields()) {
         if (f->isData() && std::find(fieldOfColumn_.begin(), fieldOfColumn_.end(), f->index()) == fieldOfColumn_.end())
             throw DatabaseError(QStringLiteral("%1: Field '%2' not found").arg(name(), f->name()));
@@ -292,25 +297,25 @@ struct Stored {
     qint32 size = 0;
 };
 
-void putNumber(QByteArray& out, char tag, const void* value)
+void putNumber(std::string& out, char tag, const void* value)
 {
-    out.append(tag);
+    out.push_back(tag);
     out.append(static_cast<const char*>(value), 8);
 }
 
-void putBytes(QByteArray& out, char tag, const char* bytes, qint64 n)
+void putBytes(std::string& out, char tag, const char* bytes, qint64 n)
 {
     const qint32 size = qint32(n);
-    out.append(tag);
+    out.push_back(tag);
     out.append(reinterpret_cast<const char*>(&size), sizeof size);
-    out.append(bytes, size);
+    out.append(bytes, size_t(size));
 }
 
 // A value as readColumnAsIs gives it (empty text is null).
-void putValue(QByteArray& out, const QVariant& v)
+void putValue(std::string& out, const QVariant& v)
 {
     if (v.isNull() && v.typeId() != QMetaType::QByteArray) {
-        out.append(storedNull);
+        out.push_back(storedNull);
     } else if (v.typeId() == QMetaType::LongLong) {
         const qint64 i = v.toLongLong();
         putNumber(out, storedInteger, &i);
@@ -327,7 +332,7 @@ void putValue(QByteArray& out, const QVariant& v)
 }
 
 // A column of the row the statement stands on, as putValue would store its readColumnAsIs value.
-void putColumn(QByteArray& out, sqlite3_stmt* h, int column, int type)
+void putColumn(std::string& out, sqlite3_stmt* h, int column, int type)
 {
     switch (type) {
     case SQLITE_INTEGER: {
@@ -345,7 +350,7 @@ void putColumn(QByteArray& out, sqlite3_stmt* h, int column, int type)
         const char* bytes = static_cast<const char*>(sqlite3_column_blob(h, column));
         const int n = sqlite3_column_bytes(h, column);
         if (n == 0)
-            out.append(storedNull);
+            out.push_back(storedNull);
         else
             putBytes(out, storedText, bytes, n);
         break;
@@ -356,7 +361,7 @@ void putColumn(QByteArray& out, sqlite3_stmt* h, int column, int type)
         break;
     }
     default:
-        out.append(storedNull);
+        out.push_back(storedNull);
     }
 }
 
@@ -463,17 +468,25 @@ bool Query::copyResult(Connection& c, Statement& st, const std::vector<std::vect
     copiedFirst_.assign(columns, QVariant());
     copiedReal_.assign(columns, 0);
     std::vector<char> seen(columns, 0);
+    bool began = false;
     try {
+        // The copy's pages stay in memory up to as much as the database's own page cache, not the
+        // engine's default of 2 MB: a walk of 100,000 rows then reads no page back from the file.
+        c.exec(QStringLiteral("PRAGMA temp.cache_size = -%1").arg(tempCacheKiB));
+        // The pages go in as one transaction of their own, as one INSERT ... SELECT would: not one
+        // commit (and journal file) a page. Nothing else is open: the connection was idle.
+        c.exec(QStringLiteral("BEGIN"));
+        began = true;
         const QString target = QStringLiteral("temp.") + quoted(table);
         Statement insert(c, QStringLiteral("INSERT INTO %1 (rowid, page) VALUES (?1, ?2)").arg(target), false);
-        QByteArray page;
+        std::string page;
         qint64 rows = 0, pages = 0;
         const auto flush = [&] {
             sqlite3_bind_int64(insert.handle(), 1, ++pages);
-            sqlite3_bind_blob(insert.handle(), 2, page.constData(), int(page.size()), SQLITE_STATIC);
+            sqlite3_bind_blob(insert.handle(), 2, page.data(), int(page.size()), SQLITE_STATIC);
             insert.step();
             insert.reset();
-            page.truncate(0);
+            page.clear();   // its room kept
         };
         for (const auto& row : raw) {
             for (const QVariant& v : row)
@@ -498,9 +511,13 @@ bool Query::copyResult(Connection& c, Statement& st, const std::vector<std::vect
         } while (st.step());
         if (rows % pageRows != 0)
             flush();
+        c.exec(QStringLiteral("COMMIT"));
+        began = false;
         rowCount_ = rows;
         pageRead_ = std::make_unique<Statement>(c, QStringLiteral("SELECT page FROM %1 WHERE rowid = ?1").arg(target), false);
     } catch (const DatabaseError&) {
+        if (began)
+            sqlite3_exec(c.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
         dropTables();   // the statement failed on the way: it runs again, held whole, to say why
         return false;
     }
@@ -583,46 +600,31 @@ std::shared_ptr<const Query::Page> Query::pageAt(qint64 position)
     auto page = std::make_shared<Page>();
     page->first = first;
     page->width = fields().size();
-    page->values.reserve(size_t(pageRows) * page->width);
     Statement& st = *pageRead_;
     sqlite3_stmt* h = st.handle();
     sqlite3_bind_int64(h, 1, (first - 1) / pageRows + 1);
     const size_t columns = fieldOfColumn_.size();
-    // A text repeated from the row before (the customer code of a journal in customer order) shares that
-    // row's string: no new string, and the page stays small.
-    std::vector<Stored> last(columns);
     try {
-        if (st.step()) {
-            const char* p = static_cast<const char*>(sqlite3_column_blob(h, 0));
-            const char* end = p + sqlite3_column_bytes(h, 0);
-            while (p && p < end) {
-                const size_t at = page->values.size();
-                page->values.resize(at + page->width);
-                for (size_t c = 0; c < columns; ++c) {
-                    Stored value;
-                    p = takeStored(p, end, value);
-                    if (!p)
-                        throw DatabaseError(QStringLiteral("%1: The copy of the result is damaged").arg(name()));
-                    const int f = fieldOfColumn_[c];
-                    if (f < 0)
-                        continue;
-                    QVariant& slot = page->values[at + size_t(f)];
-                    Stored& before = last[c];
-                    if (value.tag == storedText && before.tag == storedText && before.size == value.size
-                        && std::memcmp(before.bytes, value.bytes, size_t(value.size)) == 0)
-                        slot = page->values[at - page->width + size_t(f)];
-                    else
-                        slot = fieldValue(value, *fields()[size_t(f)]);
-                    before = value;
-                }
-                ++page->rows;
-            }
-        }
+        if (st.step())
+            page->stored = QByteArray(static_cast<const char*>(sqlite3_column_blob(h, 0)), sqlite3_column_bytes(h, 0));
     } catch (...) {
         st.reset();
         throw;
     }
     st.reset();
+    page->offsets.reserve(size_t(pageRows) * columns);
+    const char* base = page->stored.constData();
+    const char* end = base + page->stored.size();
+    for (const char* p = base; p < end; ++page->rows)
+        for (size_t c = 0; c < columns; ++c) {
+            Stored value;
+            page->offsets.push_back(qint32(p - base));
+            p = takeStored(p, end, value);
+            if (!p)
+                throw DatabaseError(QStringLiteral("%1: The copy of the result is damaged").arg(name()));
+        }
+    page->textAt.assign(columns, -1);
+    page->textValue.assign(columns, QVariant());
     if (pages_.size() == cachedPages)
         pages_.pop_back();
     pages_.insert(pages_.begin(), page);
@@ -649,12 +651,90 @@ bool Query::viewIsWhole() const
 
 // The row at `position` of `page`, read into `candidate` (its room kept from row to row), when it is in
 // the view and meets the seek and `accept`.
+// The values of the row at `position` of `page`, into `into` (its room kept).
+void Query::readRow(const Page& page, qint64 position, Row& into) const
+{
+    into.id = position;
+    if (page.stored.isNull()) {
+        const QVariant* values = page.values.data() + size_t(position - page.first) * page.width;
+        into.values.assign(values, values + page.width);
+        return;
+    }
+    if (into.values.size() != page.width) {
+        into.values.clear();
+        into.values.resize(page.width);
+    }
+    const size_t columns = fieldOfColumn_.size();
+    const char* base = page.stored.constData();
+    const qint32* at = page.offsets.data() + size_t(position - page.first) * columns;
+    // Each value is made in its slot: a value moved in through a temporary costs more than reading it.
+    const auto put = [](QVariant& slot, auto&& value) {
+        slot.~QVariant();
+        new (&slot) QVariant(std::forward<decltype(value)>(value));
+    };
+    for (size_t c = 0; c < columns; ++c) {
+        const int f = fieldOfColumn_[c];
+        if (f < 0)
+            continue;
+        QVariant& slot = into.values[size_t(f)];
+        const char* p = base + at[c];
+        const char tag = *p++;
+        const Field& field = *fields()[size_t(f)];
+        const FieldKind kind = field.kind();
+        if (tag == storedNull) {
+            if (!slot.isNull())
+                slot = QVariant();
+        } else if (tag == storedInteger || tag == storedReal) {
+            qint64 integer = 0;
+            double real = 0;
+            std::memcpy(tag == storedInteger ? static_cast<void*>(&integer) : static_cast<void*>(&real), p, 8);
+            const double d = tag == storedReal ? real : double(integer);
+            if (tag == storedInteger && isIntegerKind(kind))
+                put(slot, integer);
+            else if (isFloatKind(kind) && std::isfinite(d))
+                put(slot, d);
+            else
+                slot = field.convert(tag == storedInteger ? QVariant(integer) : QVariant(real));
+        } else {
+            qint32 size = 0;
+            std::memcpy(&size, p, sizeof size);
+            p += sizeof size;
+            if (tag != storedText) {
+                slot = field.convert(QVariant(QByteArray(p, size)));
+                continue;
+            }
+            // A text repeated from the row read before (the customer code of a journal in customer
+            // order) shares that row's string.
+            if (const qint32 last = page.textAt[c]; last >= 0) {
+                qint32 lastSize = 0;
+                std::memcpy(&lastSize, base + last + 1, sizeof lastSize);
+                if (lastSize == size && std::memcmp(base + last + 1 + sizeof lastSize, p, size_t(size)) == 0) {
+                    put(slot, page.textValue[c]);
+                    continue;
+                }
+            }
+            if (isTextKind(kind) && (kind != FieldKind::String || field.size() <= 0 || size <= field.size())) {
+                put(slot, QString::fromUtf8(p, size));   // no longer in UTF-16 than in bytes: never cut
+            } else {
+                Stored value;
+                value.tag = tag;
+                value.bytes = p;
+                value.size = size;
+                slot = fieldValue(value, field);
+            }
+            page.textAt[c] = at[c];
+            page.textValue[c] = slot;
+        }
+    }
+    for (size_t f = 0; f < page.width; ++f)
+        if (!mapped_[f])
+            into.values[f] = QVariant();
+}
+
 bool Query::rowTaken(const Page& page, qint64 position, const Seek* seek, const RowFilter& accept, Row& candidate)
 {
-    const QVariant* values = page.row(position);
     ++rowsExamined_;
-    candidate.id = position;
-    candidate.values.assign(values, values + page.width);
+    readRow(page, position, candidate);
     return rowInView(candidate) && (!seek || rowMatches(candidate, *seek)) && (!accept || accept(candidate));
 }
 
@@ -672,9 +752,7 @@ bool Query::fetch(const Seek& seek, const RowFilter& accept, Row& out)
         const qint64 from = k;
         if (plain && k >= page->first && k < page->end()) {
             ++rowsExamined_;
-            out.id = k;
-            const QVariant* values = page->row(k);
-            out.values.assign(values, values + page->width);
+            readRow(*page, k, out);
             return true;
         }
         for (; k >= page->first && k < page->end(); k += step)
@@ -695,9 +773,7 @@ bool Query::fetchById(qint64 id, Row& out)
     const auto page = pageAt(id);
     if (id >= page->end())
         return false;
-    out.id = id;
-    const QVariant* values = page->row(id);
-    out.values.assign(values, values + page->width);
+    readRow(*page, id, out);
     return rowInView(out);
 }
 

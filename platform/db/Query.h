@@ -65,15 +65,20 @@ protected:
     bool copied() const { return !table_.isEmpty(); }   // the result was copied to a temporary table
 
 private:
-    // A page's rows side by side in one block, `width` values a row: no allocation per row, and a walk
-    // reads memory in order.
+    // A held result's rows side by side in one block, `width` values a row: no allocation per row, and a
+    // walk reads memory in order. A page of a copied result keeps its record as stored and turns a row
+    // into values only when the row is read.
     struct Page {
         qint64 first = 1;                 // position (and id) of the first row
         size_t width = 0;                 // values a row (the dataset's fields)
         qint64 rows = 0;
-        std::vector<QVariant> values;
+        std::vector<QVariant> values;     // held: the rows' values
+        QByteArray stored;                // copied: the page's record
+        std::vector<qint32> offsets;      // copied: where each row's column starts in `stored`
+        // The last text read of each column, kept while the next rows repeat its bytes.
+        mutable std::vector<qint32> textAt;
+        mutable std::vector<QVariant> textValue;
         qint64 end() const { return first + rows; }
-        const QVariant* row(qint64 position) const { return values.data() + size_t(position - first) * width; }
     };
     struct Column {
         QString name;
@@ -85,6 +90,7 @@ private:
     void declareFields(const std::vector<std::vector<QVariant>>& raw);
     FieldKind kindOfValues(const std::vector<std::vector<QVariant>>& raw, size_t column);
     void appendRow(Page& page, std::vector<QVariant>& raw) const;
+    void readRow(const Page& page, qint64 position, Row& into) const;
     bool rowTaken(const Page& page, qint64 position, const Seek* seek, const RowFilter& accept, Row& candidate);
     bool copyResult(Connection& c, Statement& st, const std::vector<std::vector<QVariant>>& raw);
     std::shared_ptr<const Page> pageAt(qint64 position);
@@ -108,6 +114,7 @@ private:
     bool lastWaited_ = false;
     std::vector<Column> columns_;
     std::vector<int> fieldOfColumn_;
+    std::vector<char> mapped_;                        // by field: some column gives its value
     qint64 rowCount_ = 0;
     std::shared_ptr<const Page> whole_;              // a result held whole
     QString table_;                                   // or the temporary table holding it
