@@ -149,7 +149,6 @@ constexpr qint64 pageRows = 256;
 constexpr size_t cachedPages = 4;
 // Up to this many rows a result is held whole: the data module's small queries never copy.
 constexpr qint64 wholeResultRows = pageRows * qint64(cachedPages);
-constexpr int tempCacheKiB = 16384;
 
 std::vector<QVariant> readStatementRow(sqlite3_stmt* h, int columns)
 {
@@ -470,9 +469,10 @@ bool Query::copyResult(Connection& c, Statement& st, const std::vector<std::vect
     std::vector<char> seen(columns, 0);
     bool began = false;
     try {
-        // The copy's pages stay in memory up to as much as the database's own page cache, not the
-        // engine's default of 2 MB: a walk of 100,000 rows then reads no page back from the file.
-        c.exec(QStringLiteral("PRAGMA temp.cache_size = -%1").arg(tempCacheKiB));
+        // The copy's pages stay in memory up to the page cache the database itself is given (16 MB
+        // unless configured), not the engine's default of 2 MB: a walk of 100,000 rows then reads no
+        // page back from the file.
+        c.exec(QStringLiteral("PRAGMA temp.cache_size = -%1").arg(database()->engineConfig().cacheSizeKiB));
         // The pages go in as one transaction of their own, as one INSERT ... SELECT would: not one
         // commit (and journal file) a page. Nothing else is open: the connection was idle.
         c.exec(QStringLiteral("BEGIN"));

@@ -9,8 +9,8 @@
 //
 // A small result is held whole. A larger one (a report over a year of journal rows) is copied while it
 // is read at open into a temporary table of the connection, a page of rows a record, and read back a
-// page at a time by position, so memory holds a few pages however many rows there are. Either way the result is the snapshot taken
-// at open. The copy is only made while no transaction is open, so it is committed at once and no
+// page at a time by position, so memory holds a few pages however many rows there are. Either way the
+// result is the snapshot taken at open. The copy is only made while no transaction is open, so it is committed at once and no
 // rollback can take it away; a result read inside a transaction (it shows that transaction's rows)
 // is held whole.
 #pragma once
@@ -65,9 +65,9 @@ protected:
     bool copied() const { return !table_.isEmpty(); }   // the result was copied to a temporary table
 
 private:
-    // A held result's rows side by side in one block, `width` values a row: no allocation per row, and a
-    // walk reads memory in order. A page of a copied result keeps its record as stored and turns a row
-    // into values only when the row is read.
+    // A held result keeps its rows' values side by side in one block, `width` values a row: no
+    // allocation per row, and a walk reads memory in order. A page of a copied result keeps its record
+    // as stored and turns a row into values only when the row is read.
     struct Page {
         qint64 first = 1;                 // position (and id) of the first row
         size_t width = 0;                 // values a row (the dataset's fields)
