@@ -84,10 +84,28 @@ struct SalesLineFields {
     // The line's figures as the calculated fields and the posting see them.
     data::SalesLine figures() const
     {
+        data::SalesLine l = storedFigures();
+        l.qtyPerLargeUnit = qtyPerLargeUnit.asFloat();
+        return l;
+    }
+
+    // The line's amount, as its calculated field `amount` has it. The quantity per large unit is the
+    // stock item's (a lookup: one query) and counts only for a line in large and small units, so it is
+    // read only for such a line: summing the lines runs no query for the others.
+    double lineAmount() const
+    {
+        data::SalesLine l = storedFigures();
+        if (l.mixed())
+            l.qtyPerLargeUnit = qtyPerLargeUnit.asFloat();
+        return data::salesLineAmount(l);
+    }
+
+    // The figures the line itself stores (all but the quantity per large unit).
+    data::SalesLine storedFigures() const
+    {
         data::SalesLine l;
         l.forUnitPrice = forUnitPrice.asFloat();
         l.itemDiscount = itemDiscount.asFloat();
-        l.qtyPerLargeUnit = qtyPerLargeUnit.asFloat();
         l.largeQty = largeQty.asFloat();
         l.smallQty = smallQty.asFloat();
         l.qty = qty.asFloat();

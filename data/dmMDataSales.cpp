@@ -304,7 +304,7 @@ void TdmMasterData::sumSalesLines(const SalesDocumentPolicy& p)
     const SalesLineFields& f = salesLineFields(p);
     const std::vector<Scaled>& sums = lineTotals_[p.document].over(salesLines(p), 4, [&](std::vector<Scaled>& line) {
         line[0] = Scaled(f.netItemAmount.asFloat());
-        line[1] = Scaled(f.amount.asFloat());
+        line[1] = Scaled(f.lineAmount());   // as f.amount, without computing the line's other fields
         line[2] = Scaled(f.totalCost.asFloat());
         if (f.inventoryCode.isNull())
             line[3] = line[0];

@@ -212,35 +212,86 @@ bool isCentsSection(const QString& section, bool& thousands, qsizetype& coreStar
     return true;
 }
 
+// A mask read once: each sign's section (the positive one standing in for a missing or empty one),
+// what the whole-cents way needs of it, and its layout.
+struct MaskSection
+{
+    QString text;
+    Layout layout;
+    bool cents = false;
+    bool thousands = false;
+    QString before, after;   // a cents section's literals around the number
+};
+
+struct ParsedMask
+{
+    MaskSection bySign[3];     // positive, negative, zero
+    bool negativeOfItsOwn = false;
+};
+
+ParsedMask parseMask(const QString& pattern)
+{
+    const QStringList sections = splitSections(pattern.left(maxPatternLength));
+    ParsedMask mask;
+    mask.negativeOfItsOwn = sections.size() >= 2 && !sections[1].isEmpty();
+    for (int index = 0; index < 3; ++index) {
+        MaskSection& section = mask.bySign[index];
+        section.text = index < sections.size() && !sections[index].isEmpty() ? sections[index] : sections[0];
+        section.layout = scan(section.text);
+        qsizetype coreStart = 0, coreEnd = 0;
+        section.cents = isCentsSection(section.text, section.thousands, coreStart, coreEnd);
+        if (section.cents) {
+            section.before = section.text.left(coreStart);
+            section.after = section.text.mid(coreEnd);
+        }
+    }
+    return mask;
+}
+
+// Reports and grids print thousands of amounts with a handful of masks: each is read once per thread.
+const ParsedMask& maskOf(const QString& pattern)
+{
+    struct Entry
+    {
+        QString pattern;
+        ParsedMask mask;
+    };
+    constexpr int kept = 8;
+    thread_local Entry entries[kept];
+    thread_local int used = 0, next = 0;
+    for (int i = 0; i < used; ++i)
+        if (entries[i].pattern == pattern)
+            return entries[i].mask;
+    Entry& entry = entries[next];
+    next = (next + 1) % kept;
+    used = std::min(used + 1, kept);
+    entry.pattern = pattern;
+    entry.mask = parseMask(pattern);
+    return entry.mask;
+}
+
 } // namespace
 
 QString formatFloat(double value, const QString& pattern)
 {
     if (!std::isfinite(value))
         return generalText(value);
-    const QString mask = pattern.left(maxPatternLength);
-    const QStringList sections = splitSections(mask);
-    auto sectionOr0 = [&](int index) {
-        return index < sections.size() && !sections[index].isEmpty() ? sections[index] : sections[0];
-    };
-
+    const ParsedMask& mask = maskOf(pattern);
     const int index = value > 0 ? 0 : value < 0 ? 1 : 2;
-    const QString section = sectionOr0(index);
-    if (section.isEmpty())
+    const MaskSection& section = mask.bySign[index];
+    if (section.text.isEmpty())
         return generalText(value);
     // Without a negative section of its own, a negative value takes the positive one with a sign.
-    const bool prefixMinus = index == 1 && (sections.size() < 2 || sections[1].isEmpty());
+    const bool prefixMinus = index == 1 && !mask.negativeOfItsOwn;
 
     // The usual money masks print from whole cents, the texts the general path would give.
-    bool thousands = false;
-    qsizetype coreStart = 0, coreEnd = 0;
-    if (isCentsSection(section, thousands, coreStart, coreEnd))
+    if (section.cents)
         if (const std::optional<long long> whole = wholeCents(std::fabs(value)); whole && (*whole != 0 || index == 2)) {
-            const QString text = section.left(coreStart) + formatCents(*whole, thousands) + section.mid(coreEnd);
+            const QString text = section.before + formatCents(*whole, section.thousands) + section.after;
             return prefixMinus ? u'-' + text : text;
         }
 
-    const Layout layout = scan(section);
+    const Layout& layout = section.layout;
     DecimalValue decimal = DecimalValue::fromDouble(std::fabs(value));
     if (layout.hasPlaceholders())
         decimal.roundToDecimals(layout.decimals);
@@ -248,12 +299,12 @@ QString formatFloat(double value, const QString& pattern)
         return generalText(value);
     // A value that rounds to nothing shows as zero, never as "-0.00" or "(0.00)".
     if (index != 2 && decimal.isZero()) {
-        const QString zeroSection = sectionOr0(2);
-        if (zeroSection.isEmpty())
+        const MaskSection& zero = mask.bySign[2];
+        if (zero.text.isEmpty())
             return generalText(0.0);
-        return render(zeroSection, scan(zeroSection), decimal);
+        return render(zero.text, zero.layout, decimal);
     }
-    const QString text = render(section, layout, decimal);
+    const QString text = render(section.text, layout, decimal);
     return prefixMinus ? u'-' + text : text;
 }
 

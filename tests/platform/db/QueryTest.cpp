@@ -447,3 +447,51 @@ TEST_F(CopiedQueryTest, AnExpressionThatStartsWholeKeepsTheDecimalsOfLaterRows)
     ASSERT_TRUE(q.locate("Code", {"00003"}));
     EXPECT_EQ(q.field(u"Amt").value(), QVariant(0.75));
 }
+
+// What a copied page keeps (each value's storage class and bytes) reads back as a held result reads it:
+// blobs and empty ones, empty texts, texts longer than their field, texts of one length that differ,
+// a text repeated row after row, a date-time in a date column, whole numbers and reals in one column,
+// and a column no field takes.
+TEST_F(CopiedQueryTest, StoredValuesOfEveryClassReadBackAsAHeldResultReadsThem)
+{
+    using K = db::FieldKind;
+    database.createTable(db::TableDef{
+        "odd", {{"No", K::Integer}, {"Short", K::String, 4}, {"Day", K::Date}, {"Raw", K::Blob}, {"Amount", K::Float}},
+        {}, {}});
+    database.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                     "INSERT INTO odd SELECT i, "
+                     "CASE i % 6 WHEN 0 THEN '' WHEN 1 THEN 'longer than four' WHEN 2 THEN 'same' "
+                     "WHEN 3 THEN 'same' WHEN 4 THEN printf('d%03d', i % 1000) ELSE 'ñañ' || i % 10 END, "
+                     "CASE i % 4 WHEN 0 THEN '2026-03-01T10:00:00' WHEN 1 THEN '' WHEN 2 THEN NULL "
+                     "ELSE date('2026-01-01', '+' || (i / 3) || ' days') END, "
+                     "CASE i % 3 WHEN 0 THEN x'' WHEN 1 THEN CAST(printf('%04d', i) AS BLOB) END, "
+                     "CASE WHEN i % 5 THEN i ELSE i * 0.5 END FROM n");
+    // Fields declared for some columns (No has none): Short is cut to 4 as the field cuts.
+    q.addField("Short", K::String, 4);
+    q.addField("Day", K::Date);
+    q.addField("Raw", K::Blob);
+    q.addField("Amount", K::Float);
+    q.addField("Mixed", K::Float);
+    q.addField("Texts", K::Memo);
+    q.setSql("SELECT No, Short, Day, Raw, Amount, CASE WHEN No % 5 THEN No ELSE No * 0.25 END AS Mixed, "
+             "CASE WHEN No % 2 THEN Short END AS Texts FROM odd ORDER BY No");
+    q.open();
+    ASSERT_TRUE(q.copied());
+    qint64 mostHeld = 0;
+    const std::vector<QVariantList> copied = walk(mostHeld);
+    q.close();
+
+    database.startTransaction();
+    q.open();
+    ASSERT_FALSE(q.copied());
+    const std::vector<QVariantList> held = walk(mostHeld);
+    q.close();
+    database.rollback();
+    ASSERT_EQ(copied.size(), held.size());
+    for (size_t i = 0; i < held.size(); ++i)
+        ASSERT_EQ(copied[i], held[i]) << "row " << i + 1;
+    EXPECT_EQ(held[0].value(0), QVariant("long"));
+    EXPECT_EQ(held[2].value(0), QVariant("same"));
+    EXPECT_EQ(held[3].value(1), QVariant(QDate(2026, 3, 1)));
+    EXPECT_EQ(held[4].value(3), QVariant(2.5));
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <vector>
@@ -79,11 +80,18 @@ const FormatCase formatCases[] = {
 
 } // namespace
 
+// Forward, then backward: masks read before are looked up again in another order among more masks than
+// are kept read.
 TEST(FormatFloat, MasksOfLayoutsAndSettings)
 {
-    for (const FormatCase& c : formatCases)
+    const auto check = [](const FormatCase& c) {
         EXPECT_EQ(formatFloat(c.value, QString::fromUtf8(c.pattern)), QString::fromUtf8(c.expected))
             << "mask \"" << c.pattern << "\" value " << c.value;
+    };
+    for (const FormatCase& c : formatCases)
+        check(c);
+    for (auto it = std::rbegin(formatCases); it != std::rend(formatCases); ++it)
+        check(*it);
 }
 
 // The money masks print from whole cents; an empty quoted literal sends the same mask the long way,
