@@ -12,6 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <sqlite3.h>
 
 namespace db {
@@ -128,6 +130,92 @@ void createIndexes(Connection& c, const TableDef& def)
     }
 }
 
+// One column of a stored_as_written() check.
+struct StoredColumn {
+    char kind = 0;
+    int size = 0;
+};
+using StoredSpec = std::vector<StoredColumn>;
+
+StoredSpec parseStoredSpec(const char* text)
+{
+    StoredSpec spec;
+    for (const QByteArray& part : QByteArray(text ? text : "").split(',')) {
+        if (part.isEmpty())
+            continue;
+        StoredColumn c;
+        c.kind = part.at(0);
+        c.size = part.size() > 1 ? part.mid(1).toInt() : 0;
+        spec.push_back(c);
+    }
+    return spec;
+}
+
+bool storedAsWritten(const StoredColumn& c, sqlite3_value** argv, int& a)
+{
+    sqlite3_value* v = argv[a++];
+    const int type = sqlite3_value_type(v);
+    if (c.kind == 'c') {
+        sqlite3_value* rounded = argv[a++];
+        if (type == SQLITE_NULL)
+            return true;
+        const double x = sqlite3_value_double(v);
+        return type == SQLITE_FLOAT && std::fabs(x) < 9.0e14 && sqlite3_value_type(rounded) == SQLITE_FLOAT &&
+               x == sqlite3_value_double(rounded);
+    }
+    if (c.kind == 't')
+        return type == SQLITE_INTEGER && sqlite3_value_int64(v) == 1;
+    if (type == SQLITE_NULL)
+        return true;
+    switch (c.kind) {
+    case 's':
+        if (type != SQLITE_TEXT)
+            return false;
+        sqlite3_value_text(v);   // the size below counts UTF-8 bytes
+        return c.size <= 0 || sqlite3_value_bytes(v) <= c.size;
+    case 'i': return type == SQLITE_INTEGER;
+    case 'f': return type == SQLITE_FLOAT && std::fabs(sqlite3_value_double(v)) <= std::numeric_limits<double>::max();
+    case 'b': return type == SQLITE_INTEGER && (sqlite3_value_int64(v) == 0 || sqlite3_value_int64(v) == 1);
+    case 'x': return type == SQLITE_BLOB && sqlite3_value_bytes(v) > 0;
+    default: return false;
+    }
+}
+
+void sqlStoredAsWritten(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    if (argc < 1) {
+        sqlite3_result_error(context, "stored_as_written: no column letters", -1);
+        return;
+    }
+    // The letters are the same on every row of a statement: parsed once.
+    StoredSpec unkept;
+    auto* spec = static_cast<StoredSpec*>(sqlite3_get_auxdata(context, 0));
+    if (!spec) {
+        const char* letters = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+        sqlite3_set_auxdata(context, 0, new StoredSpec(parseStoredSpec(letters)),
+                            [](void* p) { delete static_cast<StoredSpec*>(p); });
+        spec = static_cast<StoredSpec*>(sqlite3_get_auxdata(context, 0));
+        if (!spec) {   // not kept (out of memory): this row only
+            unkept = parseStoredSpec(letters);
+            spec = &unkept;
+        }
+    }
+    int needed = 1;
+    for (const StoredColumn& c : *spec)
+        needed += c.kind == 'c' ? 2 : 1;
+    if (needed != argc) {
+        sqlite3_result_error(context, "stored_as_written: the letters do not match the values", -1);
+        return;
+    }
+    int a = 1;
+    for (const StoredColumn& c : *spec)
+        if (!storedAsWritten(c, argv, a)) {
+            sqlite3_result_error(context, "stored_as_written: a value is not stored as the layer writes it", -1);
+            return;
+        }
+    sqlite3_result_int(context, 1);
+}
+
 }  // namespace
 
 Database::Database(const QString& name) : name_(name) {}
@@ -171,6 +259,9 @@ void Database::connect()
     if (file_.isEmpty())
         throw DatabaseError(QStringLiteral("%1: No data folder set").arg(name_));
     connection_ = std::make_unique<Connection>(file_, readOnly_, folder_, engineConfig());
+    sqlite3_create_function_v2(connection_->handle(), storedAsWrittenFunction().toUtf8().constData(), -1,
+                               SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
+                               sqlStoredAsWritten, nullptr, nullptr, nullptr);
     if (!readOnly_)
         connection_->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (name TEXT PRIMARY KEY COLLATE NOCASE, definition TEXT)")
                               .arg(quoted(catalogueTable)));
