@@ -88,7 +88,8 @@ StoredTest storedTest(const QString& c, const db::FieldDef& from, const db::Fiel
     if (db::isIntegerKind(from.kind))
         return {QStringLiteral("i"), {c}};
     // Dates and times read back as stored only in the layer's own ISO forms, which SQLite's date
-    // functions tell; the condition is a value of its own.
+    // functions tell; the condition is a value of its own. A modifier makes date() carry a day past
+    // its month's end ("2024-02-30" becomes "2024-03-01"), which a date field could not hold.
     const auto condition = [&c](const QString& test) {
         return StoredTest{QStringLiteral("t"), {QStringLiteral("(%1 IS NULL OR (%2))").arg(c, test.arg(c))}};
     };
@@ -96,14 +97,15 @@ StoredTest storedTest(const QString& c, const db::FieldDef& from, const db::Fiel
     case K::Float:
     case K::BCD: return {QStringLiteral("f"), {c}};
     case K::Currency:   // already on four decimals and within the scaled range
-        return {QStringLiteral("c"), {c, QStringLiteral("round(%1, 4)").arg(c)}};
+        return {QStringLiteral("c"), {c}};
     case K::Boolean: return {QStringLiteral("b"), {c}};
-    case K::Date: return condition(QStringLiteral("typeof(%1) = 'text' AND %1 >= '0001' AND date(%1) IS %1"));
+    case K::Date: return condition(QStringLiteral("typeof(%1) = 'text' AND %1 >= '0001' AND date(%1, '+0 days') IS %1"));
     case K::Time:
         return condition(QStringLiteral("typeof(%1) = 'text' AND (time(%1) IS %1 OR "
                                         "(strftime('%H:%M:%f', %1) IS %1 AND substr(%1, 10) <> '000'))"));
     case K::DateTime:
         return condition(QStringLiteral("typeof(%1) = 'text' AND %1 >= '0001' AND "
+                                        "date(%1, '+0 days') IS substr(%1, 1, 10) AND "
                                         "(strftime('%Y-%m-%dT%H:%M:%S', %1) IS %1 OR "
                                         "(strftime('%Y-%m-%dT%H:%M:%f', %1) IS %1 AND substr(%1, 21) <> '000'))"));
     default:
@@ -258,19 +260,32 @@ bool TEZDataInstall::Install()
         progress_->setStatus(QStringLiteral("Processing"));
     }
     // Adding is all or nothing: a folder half brought up to the script would not be noticed again.
+    // A full run goes in one transaction too, each table in a savepoint of its own, so that the
+    // schema and the log reach the disk once: a table is still rebuilt whole or not at all, and the
+    // tables done before a failure are committed before the error goes on.
     std::optional<db::Transaction> whole;
-    if (addOnly)
+    if (addOnly || !db_->inTransaction())
         whole.emplace(*db_);
     TableScriptParser parser;
     parser.onEndTable = [this](const ScriptBlock& block) { addOnly ? addMissing(block) : installTable(block); };
     parser.onStatus = [this](const QString& text) { status(text); };
     parser.onMessage = [this](const QString& text) { progress_->showMessage(text); };
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        parser.feed(lines.at(i));
-        if (showProgress)
-            progress_->setPosition(int(i));
+    try {
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            parser.feed(lines.at(i));
+            if (showProgress)
+                progress_->setPosition(int(i));
+        }
+        parser.finish();
+    } catch (...) {
+        if (whole && !addOnly) {
+            try {
+                whole->commit();
+            } catch (...) {   // the run's own error is the one to report
+            }
+        }
+        throw;
     }
-    parser.finish();
     if (whole)
         whole->commit();
     return true;
@@ -434,7 +449,7 @@ void TEZDataInstall::copyRecords(const QString& fromTable, const QString& toTabl
 // created under its name (each index built once, with no rename and its reading of the whole schema)
 // and filled from the copy in the parts and with the status texts of the copy record by record. False,
 // with nothing changed, when a row or a field needs the conversions or a part is refused (the copy
-// record by record then says which).
+// record by record then says which). An empty table is simply replaced.
 bool TEZDataInstall::rebuildAsStored(const db::TableDef& def, const QStringList& autoIncFields,
                                      const QList<db::ValidityCheck>& checks, const QString& fileName)
 {
@@ -444,6 +459,27 @@ bool TEZDataInstall::rebuildAsStored(const db::TableDef& def, const QStringList&
     db::TableDef fromDef = *db_->tableDef(toDef.name);
     const QStringList columns = db_->columnNames(fromDef.name);
     fromDef.fields.removeIf([&columns](const db::FieldDef& f) { return !columns.contains(f.name, Qt::CaseInsensitive); });
+    const auto replace = [&] {
+        db_->dropTable(fromDef.name);
+        db_->createTable(toDef);
+        for (const QString& field : autoIncFields)
+            db_->setFieldKind(toDef.name, field, db::FieldKind::AutoInc);
+        db_->setValidityChecks(toDef.name, checks);
+    };
+    bool empty = false;
+    {
+        db::Query rows(QStringLiteral("EZDataInstallRows"));
+        rows.setDatabase(db_);
+        rows.setSql(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM %1)").arg(db::quoted(fromDef.name)));
+        rows.open();
+        empty = rows.fields()[0]->asInteger() != 0;
+    }
+    if (empty) {
+        db::Transaction transaction(*db_);   // nothing to copy: the new table replaces the old at once
+        replace();
+        transaction.commit();
+        return true;
+    }
     const std::optional<BulkCopy> copy = bulkCopy(fromDef, toDef);
     if (!copy)
         return false;
@@ -463,11 +499,7 @@ bool TEZDataInstall::rebuildAsStored(const db::TableDef& def, const QStringList&
     } catch (const db::DatabaseError&) {
         return false;
     }
-    db_->dropTable(fromDef.name);
-    db_->createTable(toDef);
-    for (const QString& field : autoIncFields)
-        db_->setFieldKind(toDef.name, field, db::FieldKind::AutoInc);
-    db_->setValidityChecks(toDef.name, checks);
+    replace();
 
     const QString insert = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE rowid > :done AND rowid <= :last ORDER BY rowid")
                                .arg(db::quoted(toDef.name), targetColumns, staging);

@@ -5,6 +5,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Session.h"
 #include "platform/db/SqlValue.h"
+#include "platform/money/Scaled.h"
 
 #include <QDir>
 #include <QFile>
@@ -151,18 +152,9 @@ StoredSpec parseStoredSpec(const char* text)
     return spec;
 }
 
-bool storedAsWritten(const StoredColumn& c, sqlite3_value** argv, int& a)
+bool storedAsWritten(const StoredColumn& c, sqlite3_value* v)
 {
-    sqlite3_value* v = argv[a++];
     const int type = sqlite3_value_type(v);
-    if (c.kind == 'c') {
-        sqlite3_value* rounded = argv[a++];
-        if (type == SQLITE_NULL)
-            return true;
-        const double x = sqlite3_value_double(v);
-        return type == SQLITE_FLOAT && std::fabs(x) < 9.0e14 && sqlite3_value_type(rounded) == SQLITE_FLOAT &&
-               x == sqlite3_value_double(rounded);
-    }
     if (c.kind == 't')
         return type == SQLITE_INTEGER && sqlite3_value_int64(v) == 1;
     if (type == SQLITE_NULL)
@@ -175,6 +167,12 @@ bool storedAsWritten(const StoredColumn& c, sqlite3_value** argv, int& a)
         return c.size <= 0 || sqlite3_value_bytes(v) <= c.size;
     case 'i': return type == SQLITE_INTEGER;
     case 'f': return type == SQLITE_FLOAT && std::fabs(sqlite3_value_double(v)) <= std::numeric_limits<double>::max();
+    case 'c': {   // what a copy through a currency field would store: the value on four decimals
+        if (type != SQLITE_FLOAT)
+            return false;
+        const double x = sqlite3_value_double(v);
+        return std::fabs(x) < 9.0e14 && money::Scaled(x).toDouble() == x;
+    }
     case 'b': return type == SQLITE_INTEGER && (sqlite3_value_int64(v) == 0 || sqlite3_value_int64(v) == 1);
     case 'x': return type == SQLITE_BLOB && sqlite3_value_bytes(v) > 0;
     default: return false;
@@ -200,16 +198,12 @@ void sqlStoredAsWritten(sqlite3_context* context, int argc, sqlite3_value** argv
             spec = &unkept;
         }
     }
-    int needed = 1;
-    for (const StoredColumn& c : *spec)
-        needed += c.kind == 'c' ? 2 : 1;
-    if (needed != argc) {
+    if (int(spec->size()) + 1 != argc) {
         sqlite3_result_error(context, "stored_as_written: the letters do not match the values", -1);
         return;
     }
-    int a = 1;
-    for (const StoredColumn& c : *spec)
-        if (!storedAsWritten(c, argv, a)) {
+    for (size_t i = 0; i < spec->size(); ++i)
+        if (!storedAsWritten((*spec)[i], argv[i + 1])) {
             sqlite3_result_error(context, "stored_as_written: a value is not stored as the layer writes it", -1);
             return;
         }
