@@ -444,12 +444,13 @@ void TEZDataInstall::copyRecords(const QString& fromTable, const QString& toTabl
     to.close();
 }
 
-// Rebuilds an existing table inside SQLite when every row would come over unchanged: the rows go,
-// checked, into a temporary copy in the primary index's order; the old table is dropped, the new one
-// created under its name (each index built once, with no rename and its reading of the whole schema)
-// and filled from the copy in the parts and with the status texts of the copy record by record. False,
-// with nothing changed, when a row or a field needs the conversions or a part is refused (the copy
-// record by record then says which). An empty table is simply replaced.
+// Rebuilds an existing table inside SQLite when every row would come over unchanged: once a reading
+// finds every row as stored, the rows go into a temporary copy in the primary index's order; the old
+// table is dropped, the new one created under its name (each index built once, with no rename and
+// its reading of the whole schema) and filled from the copy in the parts and with the status texts of
+// the copy record by record. False, with nothing changed, when a row or a field needs the conversions
+// or a part repeats a unique key (the copy record by record then says which); any other error is the
+// rebuild's. An empty table is simply replaced.
 bool TEZDataInstall::rebuildAsStored(const db::TableDef& def, const QStringList& autoIncFields,
                                      const QList<db::ValidityCheck>& checks, const QString& fileName)
 {
@@ -484,21 +485,27 @@ bool TEZDataInstall::rebuildAsStored(const db::TableDef& def, const QStringList&
     if (!copy)
         return false;
 
+    if (!copy->checks.isEmpty()) {
+        // The check raises at the first row that needs converting, which ends the reading.
+        try {
+            db::Query check(QStringLiteral("EZDataInstallCheck"));
+            check.setDatabase(db_);
+            check.setSql(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
+                             .arg(db::quoted(fromDef.name), copy->checks.join(QLatin1String(" AND "))));
+            check.open();
+        } catch (const db::DatabaseError&) {
+            return false;
+        }
+    }
+
     const QString staging = QStringLiteral("temp.\"tolvane$install\"");
     const QString targetColumns = copy->targetColumns.join(QLatin1String(", "));
     db::Transaction transaction(*db_);
-    qint64 n = 0;
-    try {
-        db_->execute(QStringLiteral("DROP TABLE IF EXISTS ") + staging);
-        db_->execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(staging, targetColumns));
-        // The check raises at the first row that needs converting, which ends the statement.
-        n = db_->execute(QStringLiteral("INSERT INTO %1 SELECT %2 FROM %3%4")
-                             .arg(staging, copy->sourceValues.join(QLatin1String(", ")), db::quoted(fromDef.name),
-                                  copy->checks.isEmpty() ? QString() : QStringLiteral(" WHERE ") + copy->checks.join(QLatin1String(" AND "))) +
-                         copy->order);
-    } catch (const db::DatabaseError&) {
-        return false;
-    }
+    db_->execute(QStringLiteral("DROP TABLE IF EXISTS ") + staging);
+    db_->execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(staging, targetColumns));
+    const qint64 n = db_->execute(QStringLiteral("INSERT INTO %1 SELECT %2 FROM %3")
+                                      .arg(staging, copy->sourceValues.join(QLatin1String(", ")), db::quoted(fromDef.name)) +
+                                  copy->order);
     replace();
 
     const QString insert = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE rowid > :done AND rowid <= :last ORDER BY rowid")
@@ -518,8 +525,10 @@ bool TEZDataInstall::rebuildAsStored(const db::TableDef& def, const QStringList&
             done += next;
             next = step;
         }
-    } catch (const db::DatabaseError&) {
-        return false;   // a refused part: the old table comes back whole with the rollback
+    } catch (const db::DatabaseError& error) {
+        if (error.code() != db::DatabaseError::KeyViolation)
+            throw;
+        return false;   // a repeated key: the old table comes back whole with the rollback
     }
     db_->execute(QStringLiteral("DROP TABLE ") + staging);
     transaction.commit();
