@@ -1,4 +1,4 @@
-// Cost of re-running the table installer on a folder of invoices (each table in its own transaction)
+// Cost of re-running the table installer on a folder of invoices (one transaction, each table whole or not at all)
 // against the same tables copied by SQLite alone in one transaction (CREATE TABLE, the same indexes,
 // INSERT INTO ... SELECT; the copies are dropped again outside the measured time), side by side. "Stored" rows hold values as the layer writes them and copy inside
 // SQLite; in "Converted" every invoice's total has more than four decimals, so the tables go record

@@ -66,43 +66,51 @@ db::TableDef withPlainIntegers(db::TableDef def, QStringList& autoIncFields)
 
 // A copy that SQLite can make alone: each kept field has the same class in both tables (any integer
 // to any integer) and no text longer than its new size, the new table has no default, required field
-// or limit for a posted record to meet, and `guard` holds for a row whose stored values read back as
+// or limit for a posted record to meet, and `checks` hold for a row whose stored values read back as
 // they are stored, so the conversions above would write them unchanged.
 struct BulkCopy {
-    QStringList targetColumns, sourceValues, guards;
+    QStringList targetColumns, sourceValues, checks;
     QString order;
 };
 
-QString canonicalGuard(const QString& c, const db::FieldDef& from, const db::FieldDef& to)
+// The stored_as_written() letter and values that test one old field, or no letter when a field of its
+// class cannot be copied as it is stored.
+struct StoredTest {
+    QString letter;
+    QStringList values;
+};
+
+StoredTest storedTest(const QString& c, const db::FieldDef& from, const db::FieldDef& to)
 {
     using K = db::FieldKind;
-    const QString isNull = QStringLiteral("typeof(%1) = 'null' OR ").arg(c);
-    if (db::isTextKind(from.kind)) {
-        QString g = QStringLiteral("typeof(%1) IN ('null', 'text')").arg(c);
-        // UTF-8 bytes are never fewer than UTF-16 units, so this keeps every text the field would cut.
-        if (to.kind == K::String && to.size > 0)
-            g += QStringLiteral(" AND (%1 IS NULL OR length(CAST(%1 AS BLOB)) <= %2)").arg(c).arg(to.size);
-        return g;
-    }
+    if (db::isTextKind(from.kind))   // UTF-8 bytes are never fewer than UTF-16 units: keeps every text the field would cut
+        return {to.kind == K::String && to.size > 0 ? QStringLiteral("s%1").arg(to.size) : QStringLiteral("s"), {c}};
     if (db::isIntegerKind(from.kind))
-        return QStringLiteral("typeof(%1) IN ('null', 'integer')").arg(c);
+        return {QStringLiteral("i"), {c}};
+    // Dates and times read back as stored only in the layer's own ISO forms, which SQLite's date
+    // functions tell; the condition is a value of its own. A modifier makes date() carry a day past
+    // its month's end ("2024-02-30" becomes "2024-03-01"), which a date field could not hold.
+    const auto condition = [&c](const QString& test) {
+        return StoredTest{QStringLiteral("t"), {QStringLiteral("(%1 IS NULL OR (%2))").arg(c, test.arg(c))}};
+    };
     switch (from.kind) {
     case K::Float:
-    case K::BCD: return isNull + QStringLiteral("(typeof(%1) = 'real' AND abs(%1) <= 1.7976931348623157e308)").arg(c);
+    case K::BCD: return {QStringLiteral("f"), {c}};
     case K::Currency:   // already on four decimals and within the scaled range
-        return isNull + QStringLiteral("(typeof(%1) = 'real' AND abs(%1) < 9.0e14 AND %1 = round(%1, 4))").arg(c);
-    case K::Boolean: return isNull + QStringLiteral("(typeof(%1) = 'integer' AND %1 IN (0, 1))").arg(c);
-    case K::Date: return isNull + QStringLiteral("(typeof(%1) = 'text' AND %1 >= '0001' AND date(%1) IS %1)").arg(c);
+        return {QStringLiteral("c"), {c}};
+    case K::Boolean: return {QStringLiteral("b"), {c}};
+    case K::Date: return condition(QStringLiteral("typeof(%1) = 'text' AND %1 >= '0001' AND date(%1, '+0 days') IS %1"));
     case K::Time:
-        return isNull + QStringLiteral("(typeof(%1) = 'text' AND (time(%1) IS %1 OR "
-                                       "(strftime('%H:%M:%f', %1) IS %1 AND substr(%1, 10) <> '000')))").arg(c);
+        return condition(QStringLiteral("typeof(%1) = 'text' AND (time(%1) IS %1 OR "
+                                        "(strftime('%H:%M:%f', %1) IS %1 AND substr(%1, 10) <> '000'))"));
     case K::DateTime:
-        return isNull + QStringLiteral("(typeof(%1) = 'text' AND %1 >= '0001' AND "
-                                       "(strftime('%Y-%m-%dT%H:%M:%S', %1) IS %1 OR "
-                                       "(strftime('%Y-%m-%dT%H:%M:%f', %1) IS %1 AND substr(%1, 21) <> '000')))").arg(c);
+        return condition(QStringLiteral("typeof(%1) = 'text' AND %1 >= '0001' AND "
+                                        "date(%1, '+0 days') IS substr(%1, 1, 10) AND "
+                                        "(strftime('%Y-%m-%dT%H:%M:%S', %1) IS %1 OR "
+                                        "(strftime('%Y-%m-%dT%H:%M:%f', %1) IS %1 AND substr(%1, 21) <> '000'))"));
     default:
         if (db::isBinaryKind(from.kind))
-            return isNull + QStringLiteral("(typeof(%1) = 'blob' AND length(%1) > 0)").arg(c);
+            return {QStringLiteral("x"), {c}};
         return {};
     }
 }
@@ -141,6 +149,16 @@ std::optional<BulkCopy> bulkCopy(const db::TableDef& from, const db::TableDef& t
         if (check.required || !check.defaultValue.isNull() || !check.minimum.isNull() || !check.maximum.isNull())
             return std::nullopt;
     BulkCopy copy;
+    QStringList letters, values;
+    const auto flush = [&] {
+        if (letters.isEmpty())
+            return;
+        copy.checks << QStringLiteral("%1('%2', %3)")
+                           .arg(db::Database::storedAsWrittenFunction(), letters.join(QLatin1Char(',')),
+                                values.join(QLatin1String(", ")));
+        letters.clear();
+        values.clear();
+    };
     for (const db::FieldDef& t : to.fields) {
         if (t.required)
             return std::nullopt;
@@ -153,12 +171,16 @@ std::optional<BulkCopy> bulkCopy(const db::TableDef& from, const db::TableDef& t
         if (!sameClass(f->kind, t.kind))
             return std::nullopt;
         const QString c = db::quoted(f->name);
-        const QString guard = canonicalGuard(c, *f, t);
-        if (guard.isEmpty())
+        const StoredTest test = storedTest(c, *f, t);
+        if (test.letter.isEmpty())
             return std::nullopt;
-        copy.guards << QStringLiteral("(") + guard + QStringLiteral(")");
+        if (values.size() + test.values.size() > 100)   // well below SQLite's limit on a function's arguments
+            flush();
+        letters << test.letter;
+        values << test.values;
         copy.sourceValues << (db::isTextKind(t.kind) ? QStringLiteral("COALESCE(%1, '')").arg(c) : c);
     }
+    flush();
     copy.order = readOrder(from);
     return copy;
 }
@@ -238,19 +260,32 @@ bool TEZDataInstall::Install()
         progress_->setStatus(QStringLiteral("Processing"));
     }
     // Adding is all or nothing: a folder half brought up to the script would not be noticed again.
+    // A full run goes in one transaction too, each table in a savepoint of its own, so that the
+    // schema and the log reach the disk once: a table is still rebuilt whole or not at all, and the
+    // tables done before a failure are committed before the error goes on.
     std::optional<db::Transaction> whole;
-    if (addOnly)
+    if (addOnly || !db_->inTransaction())
         whole.emplace(*db_);
     TableScriptParser parser;
     parser.onEndTable = [this](const ScriptBlock& block) { addOnly ? addMissing(block) : installTable(block); };
     parser.onStatus = [this](const QString& text) { status(text); };
     parser.onMessage = [this](const QString& text) { progress_->showMessage(text); };
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        parser.feed(lines.at(i));
-        if (showProgress)
-            progress_->setPosition(int(i));
+    try {
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            parser.feed(lines.at(i));
+            if (showProgress)
+                progress_->setPosition(int(i));
+        }
+        parser.finish();
+    } catch (...) {
+        if (whole && !addOnly) {
+            try {
+                whole->commit();
+            } catch (...) {   // the run's own error is the one to report
+            }
+        }
+        throw;
     }
-    parser.finish();
     if (whole)
         whole->commit();
     return true;
@@ -329,6 +364,8 @@ void TEZDataInstall::rebuild(const QString& fileName, const db::TableDef& tableD
 
     QStringList autoIncFields;
     db::TableDef def = withPlainIntegers(tableDef, autoIncFields);
+    if (exists && rebuildAsStored(def, autoIncFields, checks, fileName))
+        return;
     const QString target = exists ? freeTemporaryName(table) : table;
     def.name = target;
 
@@ -359,8 +396,6 @@ void TEZDataInstall::copyRecords(const QString& fromTable, const QString& toTabl
     const QStringList columns = db_->columnNames(fromTable);
     fromDef.fields.removeIf([&columns](const db::FieldDef& f) { return !columns.contains(f.name, Qt::CaseInsensitive); });
     const db::TableDef toDef = *db_->tableDef(toTable);
-    if (copyAsStored(fromDef, toDef, fromTable, toTable, fileName))
-        return;
     declareFields(from, fromDef);
     declareFields(to, toDef);
     from.open();
@@ -409,32 +444,73 @@ void TEZDataInstall::copyRecords(const QString& fromTable, const QString& toTabl
     to.close();
 }
 
-// Copies the rows inside SQLite when every one of them would come over unchanged, in the order and
-// with the status texts of the copy record by record. False, with nothing written, when a row or a
-// field needs the conversions or a row is refused (that copy then says which).
-bool TEZDataInstall::copyAsStored(const db::TableDef& fromDef, const db::TableDef& toDef, const QString& fromTable,
-                                  const QString& toTable, const QString& fileName)
+// Rebuilds an existing table inside SQLite when every row would come over unchanged: once a reading
+// finds every row as stored, the rows go into a temporary copy in the primary index's order; the old
+// table is dropped, the new one created under its name (each index built once, with no rename and
+// its reading of the whole schema) and filled from the copy in the parts and with the status texts of
+// the copy record by record. False, with nothing changed, when a row or a field needs the conversions
+// or a part repeats a unique key (the copy record by record then says which); any other error is the
+// rebuild's. An empty table is simply replaced.
+bool TEZDataInstall::rebuildAsStored(const db::TableDef& def, const QStringList& autoIncFields,
+                                     const QList<db::ValidityCheck>& checks, const QString& fileName)
 {
+    db::TableDef toDef = def;
+    toDef.name = db::Database::tableNameOf(def.name);
+    // Only the columns the old table really has: a damaged table may lack one its record names.
+    db::TableDef fromDef = *db_->tableDef(toDef.name);
+    const QStringList columns = db_->columnNames(fromDef.name);
+    fromDef.fields.removeIf([&columns](const db::FieldDef& f) { return !columns.contains(f.name, Qt::CaseInsensitive); });
+    const auto replace = [&] {
+        db_->dropTable(fromDef.name);
+        db_->createTable(toDef);
+        for (const QString& field : autoIncFields)
+            db_->setFieldKind(toDef.name, field, db::FieldKind::AutoInc);
+        db_->setValidityChecks(toDef.name, checks);
+    };
+    bool empty = false;
+    {
+        db::Query rows(QStringLiteral("EZDataInstallRows"));
+        rows.setDatabase(db_);
+        rows.setSql(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM %1)").arg(db::quoted(fromDef.name)));
+        rows.open();
+        empty = rows.fields()[0]->asInteger() != 0;
+    }
+    if (empty) {
+        db::Transaction transaction(*db_);   // nothing to copy: the new table replaces the old at once
+        replace();
+        transaction.commit();
+        return true;
+    }
     const std::optional<BulkCopy> copy = bulkCopy(fromDef, toDef);
     if (!copy)
         return false;
-    const QString source = db::quoted(fromTable);
-    qint64 n = 0;
-    {
-        db::Query check(QStringLiteral("EZDataInstallCheck"));
-        check.setDatabase(db_);
-        check.setSql(QStringLiteral("SELECT COUNT(*), TOTAL(CASE WHEN %1 THEN 0 ELSE 1 END) FROM %2")
-                         .arg(copy->guards.isEmpty() ? QStringLiteral("1") : copy->guards.join(QLatin1String(" AND ")), source));
-        check.open();
-        n = check.fields()[0]->asInteger();
-        if (check.fields()[1]->asFloat() != 0)
+
+    if (!copy->checks.isEmpty()) {
+        // The check raises at the first row that needs converting, which ends the reading.
+        try {
+            db::Query check(QStringLiteral("EZDataInstallCheck"));
+            check.setDatabase(db_);
+            check.setSql(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
+                             .arg(db::quoted(fromDef.name), copy->checks.join(QLatin1String(" AND "))));
+            check.open();
+        } catch (const db::DatabaseError&) {
             return false;
+        }
     }
-    const QString insert = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
-                               .arg(db::quoted(toTable), copy->targetColumns.join(QLatin1String(", ")),
-                                    copy->sourceValues.join(QLatin1String(", ")), source) +
-                           copy->order + QStringLiteral(" LIMIT %1 OFFSET %2");
-    const int step = std::max(25, int(n) / 25);
+
+    const QString staging = QStringLiteral("temp.\"tolvane$install\"");
+    const QString targetColumns = copy->targetColumns.join(QLatin1String(", "));
+    db::Transaction transaction(*db_);
+    db_->execute(QStringLiteral("DROP TABLE IF EXISTS ") + staging);
+    db_->execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(staging, targetColumns));
+    const qint64 n = db_->execute(QStringLiteral("INSERT INTO %1 SELECT %2 FROM %3")
+                                      .arg(staging, copy->sourceValues.join(QLatin1String(", ")), db::quoted(fromDef.name)) +
+                                  copy->order);
+    replace();
+
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE rowid > :done AND rowid <= :last ORDER BY rowid")
+                               .arg(db::quoted(toDef.name), targetColumns, staging);
+    const qint64 step = std::max<qint64>(25, n / 25);
     try {
         // The row-by-row copy reports before its row number `step`, 2 x `step`, ...: so do the parts.
         qint64 done = 0;
@@ -442,18 +518,20 @@ bool TEZDataInstall::copyAsStored(const db::TableDef& fromDef, const db::TableDe
         while (done < n) {
             if (done > 0) {
                 if (showProgress)
-                    progress_->setStatus(QStringLiteral("Upgrading %1 (%2%)").arg(fileName).arg(int(done + 1) * 100 / int(n)));
+                    progress_->setStatus(QStringLiteral("Upgrading %1 (%2%)").arg(fileName).arg(int((done + 1) * 100 / n)));
                 progress_->processEvents();
             }
-            db_->execute(insert.arg(next).arg(done));
+            db_->execute(insert, {{QStringLiteral("done"), done}, {QStringLiteral("last"), done + next}});
             done += next;
             next = step;
         }
-    } catch (const db::DatabaseError&) {
-        // A refused part leaves nothing of itself; the parts before it go, and the rows go one by one.
-        db_->execute(QStringLiteral("DELETE FROM %1").arg(db::quoted(toTable)));
-        return false;
+    } catch (const db::DatabaseError& error) {
+        if (error.code() != db::DatabaseError::KeyViolation)
+            throw;
+        return false;   // a repeated key: the old table comes back whole with the rollback
     }
+    db_->execute(QStringLiteral("DROP TABLE ") + staging);
+    transaction.commit();
     return true;
 }
 

@@ -66,8 +66,8 @@ private:
     QList<db::ValidityCheck> validityChecks(const ScriptBlock& block) const;
     QString freeTemporaryName(const QString& table) const;
     void copyRecords(const QString& fromTable, const QString& toTable, const QString& fileName);
-    bool copyAsStored(const db::TableDef& fromDef, const db::TableDef& toDef, const QString& fromTable,
-                      const QString& toTable, const QString& fileName);
+    bool rebuildAsStored(const db::TableDef& def, const QStringList& autoIncFields,
+                         const QList<db::ValidityCheck>& checks, const QString& fileName);
     void status(const QString& text);
 
     InstallProgress* progress_;

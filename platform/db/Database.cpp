@@ -6,6 +6,7 @@
 #include "platform/db/FileSwap.h"
 #include "platform/db/Session.h"
 #include "platform/db/SqlValue.h"
+#include "platform/money/Scaled.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <sqlite3.h>
 
 namespace db {
@@ -129,6 +132,85 @@ void createIndexes(Connection& c, const TableDef& def)
     }
 }
 
+// One column of a stored_as_written() check.
+struct StoredColumn {
+    char kind = 0;
+    int size = 0;
+};
+using StoredSpec = std::vector<StoredColumn>;
+
+StoredSpec parseStoredSpec(const char* text)
+{
+    StoredSpec spec;
+    for (const QByteArray& part : QByteArray(text ? text : "").split(',')) {
+        if (part.isEmpty())
+            continue;
+        StoredColumn c;
+        c.kind = part.at(0);
+        c.size = part.size() > 1 ? part.mid(1).toInt() : 0;
+        spec.push_back(c);
+    }
+    return spec;
+}
+
+bool storedAsWritten(const StoredColumn& c, sqlite3_value* v)
+{
+    const int type = sqlite3_value_type(v);
+    if (c.kind == 't')
+        return type == SQLITE_INTEGER && sqlite3_value_int64(v) == 1;
+    if (type == SQLITE_NULL)
+        return true;
+    switch (c.kind) {
+    case 's':
+        if (type != SQLITE_TEXT)
+            return false;
+        sqlite3_value_text(v);   // the size below counts UTF-8 bytes
+        return c.size <= 0 || sqlite3_value_bytes(v) <= c.size;
+    case 'i': return type == SQLITE_INTEGER;
+    case 'f': return type == SQLITE_FLOAT && std::fabs(sqlite3_value_double(v)) <= std::numeric_limits<double>::max();
+    case 'c': {   // what a copy through a currency field would store: the value on four decimals
+        if (type != SQLITE_FLOAT)
+            return false;
+        const double x = sqlite3_value_double(v);
+        return std::fabs(x) < 9.0e14 && money::Scaled(x).toDouble() == x;
+    }
+    case 'b': return type == SQLITE_INTEGER && (sqlite3_value_int64(v) == 0 || sqlite3_value_int64(v) == 1);
+    case 'x': return type == SQLITE_BLOB && sqlite3_value_bytes(v) > 0;
+    default: return false;
+    }
+}
+
+void sqlStoredAsWritten(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    if (argc < 1) {
+        sqlite3_result_error(context, "stored_as_written: no column letters", -1);
+        return;
+    }
+    // The letters are the same on every row of a statement: parsed once.
+    StoredSpec unkept;
+    auto* spec = static_cast<StoredSpec*>(sqlite3_get_auxdata(context, 0));
+    if (!spec) {
+        const char* letters = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+        sqlite3_set_auxdata(context, 0, new StoredSpec(parseStoredSpec(letters)),
+                            [](void* p) { delete static_cast<StoredSpec*>(p); });
+        spec = static_cast<StoredSpec*>(sqlite3_get_auxdata(context, 0));
+        if (!spec) {   // not kept (out of memory): this row only
+            unkept = parseStoredSpec(letters);
+            spec = &unkept;
+        }
+    }
+    if (int(spec->size()) + 1 != argc) {
+        sqlite3_result_error(context, "stored_as_written: the letters do not match the values", -1);
+        return;
+    }
+    for (size_t i = 0; i < spec->size(); ++i)
+        if (!storedAsWritten((*spec)[i], argv[i + 1])) {
+            sqlite3_result_error(context, "stored_as_written: a value is not stored as the layer writes it", -1);
+            return;
+        }
+    sqlite3_result_int(context, 1);
+}
+
 }  // namespace
 
 Database::Database(const QString& name) : name_(name) {}
@@ -174,6 +256,9 @@ void Database::connect()
     if (!folder_.isEmpty() && !readOnly_)
         finishFileSwap(folder_);   // a restore whose copy died halfway through replacing the files
     connection_ = std::make_unique<Connection>(file_, readOnly_, folder_, engineConfig());
+    sqlite3_create_function_v2(connection_->handle(), storedAsWrittenFunction().toUtf8().constData(), -1,
+                               SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
+                               sqlStoredAsWritten, nullptr, nullptr, nullptr);
     if (!readOnly_)
         connection_->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (name TEXT PRIMARY KEY COLLATE NOCASE, definition TEXT)")
                               .arg(quoted(catalogueTable)));

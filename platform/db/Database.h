@@ -78,6 +78,15 @@ public:
     void setFieldKind(const QString& table, const QString& field, FieldKind kind);  // e.g. Integer -> AutoInc
     void setValidityChecks(const QString& table, const QList<ValidityCheck>& checks);
 
+    // SQL function of this connection for checks over many columns in one call:
+    //   stored_as_written('<letters>', v1, v2, ...)
+    // is 1 when every value is stored as the layer writes a field of its class, and an error (which
+    // ends the statement) at the first that is not. One letter a value, NULL always passes: 's' text
+    // ('s<n>': at most n bytes of UTF-8), 'i' integer, 'f' finite real, 'c' real below 9e14 in size
+    // already on four decimals (money::Scaled gives it back unchanged), 'b' integer 0 or 1, 'x' blob
+    // of at least one byte, 't' a condition that must be 1 (never NULL). Letters are separated by commas.
+    static QString storedAsWrittenFunction() { return QStringLiteral("stored_as_written"); }
+
     // Runs one statement with named parameters (":Name" in the text, "Name" in the map); returns the
     // number of rows changed.
     int execute(const QString& sql, const QVariantMap& params = {});

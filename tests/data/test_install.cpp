@@ -295,6 +295,77 @@ TEST_F(InstallTest, RebuildingToTheSameDefinitionStoresWhatTheConversionsWould)
     EXPECT_EQ(stored.join(QStringLiteral(", ")), QString(clean).replace(QStringLiteral("x'01'"), QStringLiteral("X'01'")));
 }
 
+// Odd stored values of every class: the copy inside SQLite must take only what the copy record by
+// record stores unchanged, so both ways end with the same value, or both refuse the record.
+TEST_F(InstallTest, ACopyInsideSQLiteStoresWhatACopyRecordByRecordStores)
+{
+    using K = db::FieldKind;
+    db::TableDef def{"Odd",
+                     {{"K", K::String, 5}, {"T", K::String, 4}, {"I", K::Integer, 0}, {"F", K::Float, 0},
+                      {"C", K::Currency, 0}, {"B", K::Boolean, 0}, {"D", K::Date, 0}, {"DT", K::DateTime, 0}, {"Bl", K::Blob, 0}},
+                     {{"", "K", db::IndexDef::Primary | db::IndexDef::Unique}},
+                     {}};
+    db::TableDef recordByRecord = def;   // a default to apply keeps the copy out of SQLite
+    db::ValidityCheck withDefault;
+    withDefault.field = QStringLiteral("K");
+    withDefault.defaultValue = QStringLiteral("Z");
+    recordByRecord.checks << withDefault;
+    const struct {
+        const char* field;
+        const char* seed;
+    } cases[] = {
+        {"T", "x'41'"}, {"T", "'abcd'"}, {"T", "'abc\u00e9'"}, {"T", "'abcde'"}, {"T", "5"},
+        {"I", "'abc'"}, {"I", "1.5"}, {"I", "x'01'"}, {"I", "9223372036854775807"},
+        {"F", "'abc'"}, {"F", "9e999"}, {"F", "5"}, {"F", "x'01'"},
+        {"C", "1.00005"}, {"C", "0.1 + 0.2"}, {"C", "1e15"}, {"C", "123456789.1234"}, {"C", "'x'"}, {"C", "7"},
+        {"B", "2"}, {"B", "-1"}, {"B", "1.0"}, {"B", "'True'"},
+        {"D", "'2024-02-30'"}, {"D", "'2024-1-5'"}, {"D", "'2024-01-31T00:00:00'"},
+        {"DT", "'2024-02-30T00:00:00'"}, {"DT", "'2023-02-29T10:00:00.250'"}, {"DT", "'2024-01-31 12:34:56'"},
+        {"DT", "'2024-01-31T12:34:56Z'"},
+        {"Bl", "x''"}, {"Bl", "'text'"}, {"Bl", "5"},
+    };
+    const auto outcome = [&](const db::TableDef& rebuilt, const char* field, const char* seed) {
+        if (database.tableExists(QStringLiteral("Odd")))
+            database.dropTable(QStringLiteral("Odd"));
+        database.createTable(def);
+        database.execute(QStringLiteral("INSERT INTO \"Odd\" VALUES ('A', 'ab', 1, 1.5, 2.25, 1, '2024-01-31', '2024-01-31T12:34:56', x'01')"));
+        database.execute(QStringLiteral("INSERT INTO \"Odd\" (\"K\", \"%1\") VALUES ('B', %2)").arg(QLatin1String(field), QString::fromUtf8(seed)));
+        data::TEZDataInstall installer(&progress);
+        installer.setDatabase(&database);
+        try {
+            installer.rebuildTable(QStringLiteral("Odd.db"), rebuilt);
+        } catch (const std::exception&) {
+            return QStringLiteral("refused");
+        }
+        return value(QStringLiteral("SELECT group_concat(q, ' | ') FROM (SELECT quote(\"%1\") AS q FROM \"Odd\" ORDER BY rowid)")
+                         .arg(QLatin1String(field)))
+            .toString();
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(outcome(def, c.field, c.seed).toStdString(), outcome(recordByRecord, c.field, c.seed).toStdString())
+            << c.field << " " << c.seed;
+}
+
+// One run is one transaction: a table that fails comes back whole, and the tables before it stay
+// installed and committed.
+TEST_F(InstallTest, AFailingTableLeavesTheTablesBeforeItInstalledAndCommitted)
+{
+    ASSERT_TRUE(install(codeTable));
+    seedCodeTable(database);
+    const QString first = block(QStringLiteral("First.db"), QStringLiteral("Key=1,5,False"), QStringLiteral("=Key,ixPrimary "));
+    QString retyped = codeTable;
+    retyped.replace(QStringLiteral("Qty=1,10,False"), QStringLiteral("Qty=6,0,False"));
+    EXPECT_ANY_THROW(install(first + retyped));
+    EXPECT_FALSE(database.inTransaction());
+
+    db::Database other(QStringLiteral("other"));
+    other.setPath(folder.path());
+    other.connect();
+    EXPECT_TRUE(other.tableExists(QStringLiteral("First")));
+    EXPECT_EQ(other.tableDef(QStringLiteral("Code"))->field(QStringLiteral("Qty"))->kind, db::FieldKind::String);
+    EXPECT_EQ(other.tableNames(), (QStringList{QStringLiteral("Code"), QStringLiteral("First")}));
+}
+
 TEST_F(InstallTest, ARebuildUnderAUniqueKeyLeavesOutTheRecordsThatRepeatIt)
 {
     const auto def = [](QList<db::IndexDef> indexes) {
