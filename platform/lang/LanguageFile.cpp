@@ -193,7 +193,7 @@ LanguageFileContents readLanguageFile(const QString &path)
 {
     QFile file(path);
     LanguageFileContents result;
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {   // read whole at once: no buffer
         result.errors << QStringLiteral("%1: cannot be read: %2").arg(path, file.errorString());
         return result;
     }

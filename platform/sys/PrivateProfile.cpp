@@ -26,7 +26,8 @@ struct ProfileText
     {
         ProfileText text;
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
+        // Read whole at every call: unbuffered, readAll reads straight into one array of the file's size.
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
             text.readable = !file.exists();
             return text;
         }

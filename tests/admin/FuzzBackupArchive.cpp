@@ -9,22 +9,37 @@
 #include <QMap>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 // The password the seed archives were made with.
 const QByteArray fuzzPassword = QByteArrayLiteral("fuzz");
 
-// Every file and folder under `root` with its size and content, but the connection's own files.
-QMap<QString, QByteArray> treeOf(const QString& root)
+// Every file and folder under `root` by what any write, removal or replacement changes: its kind,
+// inode, and for a file its size and change and modification times to the nanosecond (cheaper than
+// reading every file at every input). A folder's own times move with the staging folder made and
+// removed in it; what it holds is listed. The connection's own files are left out.
+using Tree = QMap<QString, QByteArray>;
+Tree treeOf(const QString& root)
 {
-    QMap<QString, QByteArray> tree;
+    Tree tree;
     QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const QString name = it.fileName();
         if (name.startsWith(db::Database::dataFileName()) || name.endsWith(QLatin1String(".lck")))
             continue;
-        tree.insert(path, it.fileInfo().isDir() ? QByteArray("<folder>") : fuzzing::fileBytes(path));
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+            tree.insert(path, QByteArray("<gone>"));
+            continue;
+        }
+        const bool folder = S_ISDIR(st.st_mode);
+        const long long stamp[] = {st.st_mode, (long long)st.st_ino, folder ? 0 : st.st_size,
+                                   folder ? 0 : st.st_mtim.tv_sec, folder ? 0 : st.st_mtim.tv_nsec,
+                                   folder ? 0 : st.st_ctim.tv_sec, folder ? 0 : st.st_ctim.tv_nsec};
+        tree.insert(path, QByteArray(reinterpret_cast<const char*>(stamp), sizeof stamp));
     }
     return tree;
 }
@@ -55,7 +70,7 @@ void fuzzing::backupArchive(const QByteArray& input)
     static RestoreSite site;
     if (!writeFile(QDir(site.source).filePath(QLatin1String(backupArchiveName)), input))
         fail("backup_archive", QStringLiteral("cannot write the archive"));
-    const QMap<QString, QByteArray> before = treeOf(site.root);
+    const Tree before = treeOf(site.root);
     RestoreOptions options;
     options.rename = [](const QString&, const QString&) { return false; };
     try {
@@ -73,7 +88,7 @@ void fuzzing::backupArchive(const QByteArray& input)
     }
     if (!site.database.connected() || !site.database.holdsSoleUser())
         fail("backup_archive", QStringLiteral("the connection was not given back"));
-    const QMap<QString, QByteArray> after = treeOf(site.root);
+    const Tree after = treeOf(site.root);
     if (after != before) {
         for (auto it = after.cbegin(); it != after.cend(); ++it)
             if (before.value(it.key()) != it.value())

@@ -55,7 +55,7 @@ inline QString scratchFolder()
 inline bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) && file.write(bytes) == bytes.size();
 }
 
 // The targets, each beside its reader's tests; the name in brackets is its corpus folder's.
@@ -69,7 +69,7 @@ void backupArchive(const QByteArray& input);    // [backup_archive] tests/admin/
 inline QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) ? file.readAll() : QByteArray();
 }
 
 }  // namespace fuzzing
