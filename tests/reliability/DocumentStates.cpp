@@ -163,6 +163,21 @@ std::map<QString, QString> documentStates(db::Database& database, const QStringL
     return states;
 }
 
+bool lockAndRelease(TdmMasterData& dm, const QString& kind, const QString& number)
+{
+    const Shape* s = shapeOf(kind);
+    if (!s)
+        throw std::runtime_error(("no description of the kind " + kind).toStdString());
+    db::Table& header = dm.*s->header;
+    if (!header.active())
+        header.open();
+    if (!header.locate(QString::fromLatin1(s->key), {number}))
+        return false;
+    header.holdRecordLock();
+    header.releaseRecordLock();
+    return true;
+}
+
 QString stateInWork(TdmMasterData& dm, const QString& kind, const QString& number)
 {
     const Shape* s = shapeOf(kind);

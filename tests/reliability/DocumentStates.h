@@ -30,6 +30,11 @@ QString documentKey(const QString& kind, const QString& number);
 // more than once says so in its state.
 std::map<QString, QString> documentStates(db::Database& database, const QStringList& kinds = {});
 
+// Takes and gives back the record lock of the stored document of `kind` (false when none is stored): what
+// a user of the next copy does when editing the document a killed copy had in edit. A lock still held
+// raises RecordLocked.
+bool lockAndRelease(TdmMasterData& module, const QString& kind, const QString& number);
+
 // The document of `kind` in work in the module's tables, as the tables will hold it once saved.
 QString stateInWork(TdmMasterData& module, const QString& kind, const QString& number);
 

@@ -114,6 +114,22 @@ int runGenerator(const GeneratorRun& run)
 
 namespace {
 
+// The document the killed copy had in edit or was deleting, edited by the next copy: its record lock
+// must be free.
+QStringList lockProblems(const QString& folder, const LogEntry& unfinished)
+{
+    TdmMasterData dm;
+    dm.connectDataFolder(folder);
+    try {
+        lockAndRelease(dm, unfinished.kind, unfinished.number);
+    } catch (const db::DatabaseError& e) {
+        if (e.code() == db::DatabaseError::RecordLocked)
+            return {QStringLiteral("%1 %2, which the killed copy had in hand, is still locked").arg(unfinished.kind, unfinished.number)};
+        throw;
+    }
+    return {};
+}
+
 // After a kill, on a fresh connection: the engine's check of the file, the invariants, every acknowledged
 // save there exactly once in its acknowledged state and the unfinished one whole or absent, and an
 // auditor run on a copy changing nothing. `underWay` tells the save the kill met, if any.
@@ -132,6 +148,8 @@ QStringList folderProblems(const QString& folder, bool audit, KindsCrashReport& 
     QStringList problems = integrityProblems(database);
     problems << invariantProblems(database) << expected.settle(documentStates(database));
     database.disconnect();
+    if (const LogEntry* e = expected.unfinished(); e && (e->op == opName(Op::Edit) || e->op == opName(Op::Delete)))
+        problems << lockProblems(folder, *e);
     if (audit && problems.isEmpty()) {
         QElapsedTimer clock;
         clock.start();

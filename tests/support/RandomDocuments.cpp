@@ -39,6 +39,27 @@ int perLargeOf(const QString& code)
     return 0;
 }
 
+// A stored document changed or deleted is held as its entry window holds it: the header's record lock from
+// the change to its save or cancel, the document read again under it. A copy killed meanwhile leaves a
+// lock the next copy must be able to take.
+class HeldDocument {
+public:
+    HeldDocument(db::Table& header, db::DataSet* lines, const std::function<void(const std::function<void()>&)>& retry)
+        : header_(header)
+    {
+        const auto hold = [&] { header_.holdRecordLock(); };
+        retry ? retry(hold) : hold();
+        if (lines && lines->active())
+            lines->refresh();
+    }
+    ~HeldDocument() { header_.releaseRecordLock(); }
+    HeldDocument(const HeldDocument&) = delete;
+    HeldDocument& operator=(const HeldDocument&) = delete;
+
+private:
+    db::Table& header_;
+};
+
 db::Table* headerInWork(std::initializer_list<db::Table*> headers)
 {
     for (db::Table* h : headers)
@@ -540,6 +561,7 @@ QString RandomDocuments::changeLineDocument(const LineDocument& kind, const QStr
     db::Table& h = dm.*kind.header;
     if (!h.locate(QStringLiteral("InvoiceNo"), {number}))
         return QStringLiteral("%1 %2 not found").arg(QLatin1StringView(kind.name), number);
+    const HeldDocument held(h, &(dm.*kind.lines), retry_);
     if (chance(25)) {
         save(kind.name, "delete", number, [&] { h.remove(); });
         return QStringLiteral("%1 %2 deleted").arg(QLatin1StringView(kind.name), number);
@@ -576,6 +598,7 @@ QString RandomDocuments::deliveryNote()
     if (!notes.isEmpty() && chance(30)) {
         const QString number = notes[pick(0, int(notes.size()) - 1)];
         if (h.locate(QStringLiteral("DNNo"), {number})) {
+            const HeldDocument held(h, &dm.taDNItem, retry_);
             save("delivery note", "delete", number, [&] { h.remove(); });
             return QStringLiteral("delivery note %1 deleted").arg(number);
         }
@@ -664,6 +687,7 @@ QString RandomDocuments::stockAdjustment()
         const QString number = stored[pick(0, int(stored.size()) - 1)];
         if (!a.findKey({number}))
             return QStringLiteral("stock adjustment %1 not found").arg(number);
+        const HeldDocument held(a, nullptr, retry_);
         if (chance(40)) {
             save("stock adjustment", "delete", number, [&] { a.remove(); });
             return QStringLiteral("stock adjustment %1 deleted").arg(number);
@@ -741,6 +765,7 @@ QString RandomDocuments::payment(bool customer)
         const QString number = posted[pick(0, int(posted.size()) - 1)];
         if (!h.locate(QStringLiteral("JnlNo"), {number}))
             return QStringLiteral("%1 %2 not found").arg(QLatin1StringView(name), number);
+        const HeldDocument held(h, &lines, retry_);
         if (chance(25)) {
             save(name, "delete", number, [&] { h.remove(); });
             return QStringLiteral("%1 %2 deleted").arg(QLatin1StringView(name), number);
