@@ -111,9 +111,12 @@ struct WritePoints {
         }
         if (sqlite3_stmt_readonly(st))
             return 0;
+        // The installer's staging copy of a table goes through the layer's counted statements, its
+        // schema changes too.
+        const bool staging = sql.contains("\"TOLVANE$INSTALL\"");
         for (const char* uncounted : {"SAVEPOINT", "RELEASE", "ROLLBACK", "CREATE", "DROP", "ALTER", "PRAGMA",
                                       "INSERT INTO TEMP."})
-            if (sql.startsWith(uncounted))
+            if (!staging && sql.startsWith(uncounted))
                 return 0;
         ++self->points;
         return 0;
