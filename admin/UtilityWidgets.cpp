@@ -66,25 +66,25 @@ QStringList logLines(const QListWidget& log)
     return lines;
 }
 
-QString askLogFile(QWidget* parent, const LogFileDialog& spec)
+QString askLogFile(QWidget* parent, const LogFileDialog& logFile)
 {
     QFileDialog dialog(parent);
-    dialog.setObjectName(spec.objectName);
-    dialog.setWindowTitle(spec.title);
+    dialog.setObjectName(logFile.objectName);
+    dialog.setWindowTitle(logFile.title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setDefaultSuffix(spec.suffix);
-    dialog.setNameFilter(spec.filter);
-    if (!spec.directory.isEmpty())
-        dialog.setDirectory(spec.directory);
-    if (!spec.proposedName.isEmpty())
-        dialog.selectFile(spec.proposedName);
+    dialog.setDefaultSuffix(logFile.suffix);
+    dialog.setNameFilter(logFile.filter);
+    if (!logFile.directory.isEmpty())
+        dialog.setDirectory(logFile.directory);
+    if (!logFile.proposedName.isEmpty())
+        dialog.selectFile(logFile.proposedName);
     if (ui::showModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     QString path = dialog.selectedFiles().constFirst();
     if (QFileInfo(path).suffix().isEmpty())
-        path += u'.' + spec.suffix;
+        path += u'.' + logFile.suffix;
     return path;
 }
 

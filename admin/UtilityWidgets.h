@@ -44,7 +44,7 @@ struct LogFileDialog {
 };
 
 // Asks where to save the log; empty when the user cancels.
-QString askLogFile(QWidget* parent, const LogFileDialog& spec);
+QString askLogFile(QWidget* parent, const LogFileDialog& logFile);
 
 // Writes the lines as UTF-8, each ended by a newline, replacing the file only once all is written.
 // On failure says "CannotSaveLog" with the path and returns false.

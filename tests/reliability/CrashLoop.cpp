@@ -30,11 +30,7 @@ public:
         const QDir folder(o.folder);
         if (folder.exists() && !folder.isEmpty())
             throw std::runtime_error(("the data folder is not empty: " + o.folder).toStdString());
-        QProcess prepare;
-        prepare.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        prepare.start(o.driver, {QStringLiteral("prepare"), o.folder});
-        if (!prepare.waitForFinished(120000) || prepare.exitStatus() != QProcess::NormalExit || prepare.exitCode() != 0)
-            throw std::runtime_error("the data folder could not be prepared");
+        prepareWithDriver(o.driver, o.folder);
         check(QStringLiteral("prepared"));
         while (report.problems.isEmpty()) {
             for (Op op : o.systematic) {

@@ -14,6 +14,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QProcess>
 #include <QThread>
 #include <cstdio>
 #include <stdexcept>
@@ -277,6 +278,15 @@ void installFolder(const QString& folder, const QString& definitionScript)
     install.showProgress = false;
     if (!install.Install())
         throw std::runtime_error(("no definition script at " + definitionScript).toStdString());
+}
+
+void prepareWithDriver(const QString& driver, const QString& folder)
+{
+    QProcess prepare;
+    prepare.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    prepare.start(driver, {QStringLiteral("prepare"), folder});
+    if (!prepare.waitForFinished(120000) || prepare.exitStatus() != QProcess::NormalExit || prepare.exitCode() != 0)
+        throw std::runtime_error("the data folder could not be prepared");
 }
 
 void prepareFolder(const QString& folder, const QString& definitionScript)

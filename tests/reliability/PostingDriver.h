@@ -71,6 +71,8 @@ void installFolder(const QString& folder, const QString& definitionScript);
 // customers (balances nil: they have no opening items) and the items (each with its opening stock) the
 // sequence draws from.
 void prepareFolder(const QString& folder, const QString& definitionScript);
+// The same, made by the driver program `driver` in a process of its own (its "prepare" command).
+void prepareWithDriver(const QString& driver, const QString& folder);
 
 struct DriverRun {
     QString folder, ackLog;
