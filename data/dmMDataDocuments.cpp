@@ -180,10 +180,6 @@ void TdmMasterData::bindDocumentEvents()
     taApPayItem.beforeDelete = bind(&M::taApPayItemBeforeDelete);
     taApPayItem.afterDelete = bind(&M::taApPayItemAfterDelete);
     taApPayItem.afterCancel = bind(&M::paymentLineAfterCancel);
-    // A payment line's post reads its open item several times (its cap, then its paid amounts) and
-    // asks nothing: one read of the file serves them all.
-    taARPayItem.setOneReadPerPost(true);
-    taApPayItem.setOneReadPerPost(true);
     taUnpayInv.onCalcFields = bind(&M::taUnpayInvCalcFields);
     taUnPayApInv.onCalcFields = bind(&M::taUnpayInvCalcFields);
 

@@ -1,9 +1,11 @@
 #include "platform/db/Connection.h"
 
+#include "platform/db/ReadsPaused.h"
 #include "platform/db/SqlValue.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <atomic>
 #include <sqlite3.h>
 
@@ -29,6 +31,10 @@ qint64 recordLockOffset(const QString& table, qint64 id)
     mix(QByteArray::number(id).prepend('\0'));
     return qint64(h & 0x3fffffffffffffffULL) + 1;
 }
+
+// This thread's connections whose reads are held, which a pause ends; and the pauses standing.
+thread_local std::vector<Connection*> holdingReads;
+thread_local int readPauses = 0;
 
 }  // namespace
 
@@ -130,6 +136,8 @@ Connection::Connection(const QString& file, bool readOnly, const QString& folder
 
 Connection::~Connection()
 {
+    if (readHolds_ > 0)
+        std::erase(holdingReads, this);
     for (auto& c : cache_)
         sqlite3_finalize(c.stmt);
     if (depth_ > 0)
@@ -230,7 +238,7 @@ void Connection::countWrite()
 
 void Connection::beforeRead()
 {
-    if (readHolds_ == 0 || snapshot_ != 0 || depth_ > 0 || !sqlite3_get_autocommit(db_))
+    if (readHolds_ == 0 || readPauses > 0 || snapshot_ != 0 || depth_ > 0 || !sqlite3_get_autocommit(db_))
         return;
     if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
         return;   // reads go on one by one
@@ -248,13 +256,29 @@ void Connection::endSharedRead() noexcept
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
+void Connection::holdReads()
+{
+    if (readHolds_++ == 0)
+        holdingReads.push_back(this);
+}
+
 void Connection::releaseReads() noexcept
 {
     if (readHolds_ > 0 && --readHolds_ == 0) {
+        std::erase(holdingReads, this);
         endSharedRead();
         dropUnusedTempTables();
     }
 }
+
+ReadsPaused::ReadsPaused()
+{
+    ++readPauses;
+    for (Connection* c : holdingReads)
+        c->endSharedRead();
+}
+
+ReadsPaused::~ReadsPaused() { --readPauses; }
 
 void Connection::begin()
 {

@@ -71,8 +71,8 @@ public:
     // Reads that share one state of the file: while held, the first read opens a read transaction that
     // the following reads share, so a rule that reads one row several times looks at the file once. A
     // write or a transaction through this connection ends it first; the next read opens a fresh one.
-    // Held only around work that asks nothing of the user (no read stays open across a question).
-    void holdReads() { ++readHolds_; }
+    // None is open while a ReadsPaused lives (the modal loops hold one: no read stays open across a question).
+    void holdReads();
     void releaseReads() noexcept;
     void beforeRead();                             // opens the shared read when held and none is open
     void endSharedRead() noexcept;

@@ -43,13 +43,22 @@ QString textOf(const QVariant& v)
     }
 }
 
-// A name's hash as case-insensitive comparison sees it, built without a folded copy.
+// A name's hash as case-insensitive comparison sees it, built without a folded copy. Field names are
+// almost always ASCII, which folds without a look-up.
 size_t foldedHash(QStringView name)
 {
     size_t h = 0;
-    for (const QChar c : name)
-        h = h * 31 + c.toCaseFolded().unicode();
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        h = h * 31 + (u < 0x80 ? (u >= 'A' && u <= 'Z' ? u + 32 : u) : c.toCaseFolded().unicode());
+    }
     return h;
+}
+
+// Callers mostly spell a name as it was declared: that case needs no folding.
+bool sameName(QStringView a, QStringView b)
+{
+    return a == b || a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 // The source rows one computation of a record's fields has looked up: several lookup fields on one row
@@ -109,6 +118,7 @@ Field* DataSet::makeField(const QString& name, FieldKind kind, int size, FieldRo
     ownedFields_.push_back(std::make_unique<Field>(this, int(ownedFields_.size()), name, kind, size, role));
     fieldList_.push_back(ownedFields_.back().get());
     fieldsByName_.emplace(foldedHash(name), fieldList_.back());
+    fieldLists_.clear();
     if (role != FieldRole::Data)
         ++computedFields_;
     return fieldList_.back();
@@ -127,7 +137,7 @@ Field* DataSet::findField(QStringView name) const
 {
     const auto [from, to] = fieldsByName_.equal_range(foldedHash(name));
     for (auto it = from; it != to; ++it)
-        if (QStringView(it->second->name()).compare(name, Qt::CaseInsensitive) == 0)
+        if (sameName(it->second->name(), name))
             return it->second;
     return nullptr;
 }
@@ -146,18 +156,21 @@ void DataSet::clearFields()
     fieldList_.clear();
     ownedFields_.clear();
     fieldsByName_.clear();
+    fieldLists_.clear();
     computedFields_ = 0;
     fieldsPending_ = false;
 }
 
 int DataSet::fieldIndexOf(const QString& name) const { return field(name).index(); }
 
-std::vector<int> DataSet::fieldIndices(const QString& list) const
+const std::vector<int>& DataSet::fieldIndices(const QString& list) const
 {
+    if (const auto it = fieldLists_.find(list); it != fieldLists_.end())
+        return it->second;
     std::vector<int> result;
     for (const QString& n : list.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         result.push_back(fieldIndexOf(n.trimmed()));
-    return result;
+    return fieldLists_.emplace(list, std::move(result)).first->second;
 }
 
 const QVariant& DataSet::bufferValue(int index) const
@@ -1034,7 +1047,7 @@ void DataSet::findNearest(const QVariantList& values)
 
 bool DataSet::findRow(const QString& fields, const QVariantList& values, Match match, bool filtered, Row& out)
 {
-    const std::vector<int> indices = fieldIndices(fields);
+    const std::vector<int>& indices = fieldIndices(fields);
     if (indices.size() != size_t(values.size()))
         throw DatabaseError(QStringLiteral("%1: %2 values for the fields %3").arg(name_).arg(values.size()).arg(fields));
     Seek seek;
@@ -1062,7 +1075,7 @@ bool DataSet::locate(const QString& fields, const QVariantList& values, bool cas
 QVariant DataSet::resultOf(Row& row, const QString& resultFields)
 {
     row.values.resize(fieldList_.size());
-    const std::vector<int> indices = fieldIndices(resultFields);
+    const std::vector<int>& indices = fieldIndices(resultFields);
     if (std::any_of(indices.begin(), indices.end(), [this](int i) { return !fieldList_[size_t(i)]->isData(); }))
         computeFields(row);
     if (indices.size() == 1)

@@ -118,8 +118,8 @@ public:
     void remove();                                // Delete
     bool modified() const { return modified_; }
     // A post and its handlers read the database as one state of it (one read transaction, ended before
-    // any write), so rules that read a row several times during one post read the file once. Only for
-    // datasets whose post asks nothing of the user: no read may stay open across a question.
+    // any write), so rules that read a row several times during one post read the file once. A question
+    // to the user ends it (ReadsPaused: the program's modal loops hold one), so none stays open meanwhile.
     void setOneReadPerPost(bool on) { oneReadPerPost_ = on; }
     bool canModify() const;
     void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
@@ -242,7 +242,7 @@ protected:
     void closeWithoutEvents() noexcept;                                  // destructors: no handler may run
     void contentChanged() { ++contentStamp_; }                           // rows may have changed unseen
     int fieldIndexOf(const QString& name) const;
-    std::vector<int> fieldIndices(const QString& list) const;            // "A;B" -> indices, throws if absent
+    const std::vector<int>& fieldIndices(const QString& list) const;     // "A;B" -> indices, throws if absent
     Field* makeField(const QString& name, FieldKind kind, int size, FieldRole role);
 
 private:
@@ -346,6 +346,9 @@ private:
     // Fields by the hash of their case-folded name: rules look fields up by name on every assignment,
     // and a lookup must not build a folded copy of the name each time.
     std::unordered_multimap<size_t, Field*> fieldsByName_;
+    // The lists of field names the lookups and searches name, as indices: split and found once (a map
+    // whose entries stay where they are while others are added).
+    mutable std::unordered_map<QString, std::vector<int>> fieldLists_;
     std::vector<RunningTotals*> totals_;
     quint64 contentStamp_ = 0;
 };

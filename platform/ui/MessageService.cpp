@@ -1,5 +1,6 @@
 #include "platform/ui/MessageService.h"
 
+#include "platform/db/ReadsPaused.h"
 #include "platform/lang/Translator.h"
 
 #include <QApplication>
@@ -157,7 +158,10 @@ MessageAnswer WidgetMessageService::present(const Message &message)
         break;
     }
 
-    box.exec();
+    {
+        const db::ReadsPaused paused;
+        box.exec();
+    }
     if (QAbstractButton *clicked = box.clickedButton())
         return static_cast<MessageAnswer>(clicked->property("answer").toInt());
     return safeAnswer(message.buttons);

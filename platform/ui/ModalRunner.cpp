@@ -1,5 +1,7 @@
 #include "platform/ui/ModalRunner.h"
 
+#include "platform/db/ReadsPaused.h"
+
 #include <QDialog>
 
 namespace ui {
@@ -8,7 +10,11 @@ namespace {
 
 class ExecRunner final : public ModalRunner {
 public:
-    int run(QDialog &dialog) override { return dialog.exec(); }
+    int run(QDialog &dialog) override
+    {
+        const db::ReadsPaused paused;
+        return dialog.exec();
+    }
 };
 
 ExecRunner programRunner;

@@ -4,7 +4,11 @@
 // only moves accumulators learns from the update itself whether its row is still there.
 #include "DbFixture.h"
 
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/db/ReadsPaused.h"
+
+#include <sqlite3.h>
 
 using namespace dbtest;
 using db::DatabaseError;
@@ -68,6 +72,39 @@ TEST_F(SharedReadTest, APostSeesOneStateOfTheFile)
     EXPECT_EQ(after, "first");
     stock.refresh();
     EXPECT_EQ(nameOf("A001"), "theirs");
+}
+
+// While the user is asked (a pause), the post holds no read open and reads go one by one; after the
+// question the post reads one state of the file again, as it is then.
+TEST_F(SharedReadTest, APauseLeavesNoReadOpenAndThePostReadsAfreshAfterIt)
+{
+    sqlite3* handle = database.connection().handle();
+    QString during, duringAgain, afterwards, afterwardsAgain;
+    bool openDuring = true;
+    postLine([&] { nameOf("A001"); },
+             [&] {
+                 {
+                     const db::ReadsPaused paused;
+                     openDuring = !sqlite3_get_autocommit(handle);
+                     other.execute("UPDATE stock SET EName = 'theirs' WHERE StockCode = 'A001'");
+                     stock.refresh();
+                     during = nameOf("A001");
+                     other.execute("UPDATE stock SET EName = 'again' WHERE StockCode = 'A001'");
+                     stock.refresh();
+                     duringAgain = nameOf("A001");
+                     openDuring = openDuring || !sqlite3_get_autocommit(handle);
+                 }
+                 stock.refresh();
+                 afterwards = nameOf("A001");
+                 other.execute("UPDATE stock SET EName = 'later' WHERE StockCode = 'A001'");
+                 stock.refresh();
+                 afterwardsAgain = nameOf("A001");
+             });
+    EXPECT_FALSE(openDuring);
+    EXPECT_EQ(during, "theirs");
+    EXPECT_EQ(duringAgain, "again");
+    EXPECT_EQ(afterwards, "again");
+    EXPECT_EQ(afterwardsAgain, "again") << "one state again after the pause";
 }
 
 // Rows read again after this copy wrote them, in each way a post writes: a direct post, a statement,
