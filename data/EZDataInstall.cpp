@@ -73,45 +73,26 @@ struct BulkCopy {
     QString order;
 };
 
-// The stored_as_written() letter and values that test one old field, or no letter when a field of its
-// class cannot be copied as it is stored.
-struct StoredTest {
-    QString letter;
-    QStringList values;
-};
-
-StoredTest storedTest(const QString& c, const db::FieldDef& from, const db::FieldDef& to)
+// The stored_as_written() letter that tests one old field, or none when a field of its class cannot be
+// copied as it is stored.
+QString storedLetter(const db::FieldDef& from, const db::FieldDef& to)
 {
     using K = db::FieldKind;
     if (db::isTextKind(from.kind))   // UTF-8 bytes are never fewer than UTF-16 units: keeps every text the field would cut
-        return {to.kind == K::String && to.size > 0 ? QStringLiteral("s%1").arg(to.size) : QStringLiteral("s"), {c}};
+        return to.kind == K::String && to.size > 0 ? QStringLiteral("s%1").arg(to.size) : QStringLiteral("s");
     if (db::isIntegerKind(from.kind))
-        return {QStringLiteral("i"), {c}};
-    // Dates and times read back as stored only in the layer's own ISO forms, which SQLite's date
-    // functions tell; the condition is a value of its own. A modifier makes date() carry a day past
-    // its month's end ("2024-02-30" becomes "2024-03-01"), which a date field could not hold.
-    const auto condition = [&c](const QString& test) {
-        return StoredTest{QStringLiteral("t"), {QStringLiteral("(%1 IS NULL OR (%2))").arg(c, test.arg(c))}};
-    };
+        return QStringLiteral("i");
+    if (db::isBinaryKind(from.kind))
+        return QStringLiteral("x");
     switch (from.kind) {
     case K::Float:
-    case K::BCD: return {QStringLiteral("f"), {c}};
-    case K::Currency:   // already on four decimals and within the scaled range
-        return {QStringLiteral("c"), {c}};
-    case K::Boolean: return {QStringLiteral("b"), {c}};
-    case K::Date: return condition(QStringLiteral("typeof(%1) = 'text' AND %1 >= '0001' AND date(%1, '+0 days') IS %1"));
-    case K::Time:
-        return condition(QStringLiteral("typeof(%1) = 'text' AND (time(%1) IS %1 OR "
-                                        "(strftime('%H:%M:%f', %1) IS %1 AND substr(%1, 10) <> '000'))"));
-    case K::DateTime:
-        return condition(QStringLiteral("typeof(%1) = 'text' AND %1 >= '0001' AND "
-                                        "date(%1, '+0 days') IS substr(%1, 1, 10) AND "
-                                        "(strftime('%Y-%m-%dT%H:%M:%S', %1) IS %1 OR "
-                                        "(strftime('%Y-%m-%dT%H:%M:%f', %1) IS %1 AND substr(%1, 21) <> '000'))"));
-    default:
-        if (db::isBinaryKind(from.kind))
-            return {QStringLiteral("x"), {c}};
-        return {};
+    case K::BCD: return QStringLiteral("f");
+    case K::Currency: return QStringLiteral("c");   // already on four decimals and within the scaled range
+    case K::Boolean: return QStringLiteral("b");
+    case K::Date: return QStringLiteral("d");
+    case K::Time: return QStringLiteral("h");
+    case K::DateTime: return QStringLiteral("m");
+    default: return {};
     }
 }
 
@@ -171,13 +152,13 @@ std::optional<BulkCopy> bulkCopy(const db::TableDef& from, const db::TableDef& t
         if (!sameClass(f->kind, t.kind))
             return std::nullopt;
         const QString c = db::quoted(f->name);
-        const StoredTest test = storedTest(c, *f, t);
-        if (test.letter.isEmpty())
+        const QString letter = storedLetter(*f, t);
+        if (letter.isEmpty())
             return std::nullopt;
-        if (values.size() + test.values.size() > 100)   // well below SQLite's limit on a function's arguments
+        if (values.size() >= 100)   // well below SQLite's limit on a function's arguments
             flush();
-        letters << test.letter;
-        values << test.values;
+        letters << letter;
+        values << c;
         copy.sourceValues << (db::isTextKind(t.kind) ? QStringLiteral("COALESCE(%1, '')").arg(c) : c);
     }
     flush();

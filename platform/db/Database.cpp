@@ -8,6 +8,7 @@
 #include "platform/db/SqlValue.h"
 #include "platform/money/Scaled.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -153,13 +154,50 @@ StoredSpec parseStoredSpec(const char* text)
     return spec;
 }
 
+// The n digits from s as a number, or -1.
+int digits(const unsigned char* s, int n)
+{
+    int x = 0;
+    for (int i = 0; i < n; ++i) {
+        if (s[i] < '0' || s[i] > '9')
+            return -1;
+        x = x * 10 + (s[i] - '0');
+    }
+    return x;
+}
+
+// "yyyy-MM-dd", a real day of year 1 or later: a date field reads and writes it unchanged.
+bool isIsoDate(const unsigned char* s)
+{
+    const int year = digits(s, 4), month = digits(s + 5, 2), day = digits(s + 8, 2);
+    return s[4] == '-' && s[7] == '-' && year >= 1 && QDate::isValid(year, month, day);
+}
+
+// "HH:mm:ss", or "HH:mm:ss.zzz" with milliseconds, which are written only when there are some.
+bool isIsoTime(const unsigned char* s, int size)
+{
+    if ((size != 8 && !(size == 12 && s[8] == '.' && digits(s + 9, 3) > 0)) || s[2] != ':' || s[5] != ':')
+        return false;
+    const int hour = digits(s, 2), minute = digits(s + 3, 2), second = digits(s + 6, 2);
+    return hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60;
+}
+
 bool storedAsWritten(const StoredColumn& c, sqlite3_value* v)
 {
     const int type = sqlite3_value_type(v);
-    if (c.kind == 't')
-        return type == SQLITE_INTEGER && sqlite3_value_int64(v) == 1;
     if (type == SQLITE_NULL)
         return true;
+    if (c.kind == 'd' || c.kind == 'h' || c.kind == 'm') {
+        if (type != SQLITE_TEXT)
+            return false;
+        const unsigned char* s = sqlite3_value_text(v);
+        const int size = sqlite3_value_bytes(v);
+        switch (c.kind) {
+        case 'd': return size == 10 && isIsoDate(s);
+        case 'h': return isIsoTime(s, size);
+        default: return size >= 19 && isIsoDate(s) && s[10] == 'T' && isIsoTime(s + 11, size - 11);
+        }
+    }
     switch (c.kind) {
     case 's':
         if (type != SQLITE_TEXT)

@@ -84,7 +84,8 @@ public:
     // ends the statement) at the first that is not. One letter a value, NULL always passes: 's' text
     // ('s<n>': at most n bytes of UTF-8), 'i' integer, 'f' finite real, 'c' real below 9e14 in size
     // already on four decimals (money::Scaled gives it back unchanged), 'b' integer 0 or 1, 'x' blob
-    // of at least one byte, 't' a condition that must be 1 (never NULL). Letters are separated by commas.
+    // of at least one byte, 'd' a date, 'h' a time and 'm' a date and time in the text the layer writes
+    // of them. Letters are separated by commas.
     static QString storedAsWrittenFunction() { return QStringLiteral("stored_as_written"); }
 
     // Runs one statement with named parameters (":Name" in the text, "Name" in the map); returns the

@@ -302,7 +302,8 @@ TEST_F(InstallTest, ACopyInsideSQLiteStoresWhatACopyRecordByRecordStores)
     using K = db::FieldKind;
     db::TableDef def{"Odd",
                      {{"K", K::String, 5}, {"T", K::String, 4}, {"I", K::Integer, 0}, {"F", K::Float, 0},
-                      {"C", K::Currency, 0}, {"B", K::Boolean, 0}, {"D", K::Date, 0}, {"DT", K::DateTime, 0}, {"Bl", K::Blob, 0}},
+                      {"C", K::Currency, 0}, {"B", K::Boolean, 0}, {"D", K::Date, 0}, {"Tm", K::Time, 0},
+                      {"DT", K::DateTime, 0}, {"Bl", K::Blob, 0}},
                      {{"", "K", db::IndexDef::Primary | db::IndexDef::Unique}},
                      {}};
     db::TableDef recordByRecord = def;   // a default to apply keeps the copy out of SQLite
@@ -319,17 +320,29 @@ TEST_F(InstallTest, ACopyInsideSQLiteStoresWhatACopyRecordByRecordStores)
         {"F", "'abc'"}, {"F", "9e999"}, {"F", "5"}, {"F", "x'01'"},
         {"C", "1.00005"}, {"C", "0.1 + 0.2"}, {"C", "1e15"}, {"C", "123456789.1234"}, {"C", "'x'"}, {"C", "7"},
         {"B", "2"}, {"B", "-1"}, {"B", "1.0"}, {"B", "'True'"},
-        {"D", "'2024-02-30'"}, {"D", "'2024-1-5'"}, {"D", "'2024-01-31T00:00:00'"},
+        {"D", "'2024-02-30'"}, {"D", "'2024-1-5'"}, {"D", "'2024-01-31T00:00:00'"}, {"D", "'0000-01-01'"},
+        {"D", "'2024-13-01'"}, {"D", "'2024-00-10'"}, {"D", "'2024-02-29'"}, {"D", "'2024-01-31 '"},
+        {"Tm", "'12:34:56.789'"}, {"Tm", "'12:34:56.000'"}, {"Tm", "'12:34:56.5'"}, {"Tm", "'24:00:00'"},
+        {"Tm", "'12:60:00'"}, {"Tm", "'12:34:60'"}, {"Tm", "'1:02:03'"}, {"Tm", "'12:34'"}, {"Tm", "'12-34-56'"},
         {"DT", "'2024-02-30T00:00:00'"}, {"DT", "'2023-02-29T10:00:00.250'"}, {"DT", "'2024-01-31 12:34:56'"},
-        {"DT", "'2024-01-31T12:34:56Z'"},
+        {"DT", "'2024-01-31T12:34:56Z'"}, {"DT", "'2024-01-31T24:00:00'"}, {"DT", "'2024-01-31T12:34:56.000'"},
+        {"DT", "'2024-01-31T12:34:56.001'"}, {"DT", "'2024-01-31T12:34'"}, {"DT", "'2024-01-31'"},
         {"Bl", "x''"}, {"Bl", "'text'"}, {"Bl", "5"},
     };
-    const auto outcome = [&](const db::TableDef& rebuilt, const char* field, const char* seed) {
+    // The odd value in a record whose other fields are empty, or as in the first record: the rows then
+    // may stay where they are.
+    const auto outcome = [&](const db::TableDef& rebuilt, const char* field, const char* seed, bool othersEmpty) {
         if (database.tableExists(QStringLiteral("Odd")))
             database.dropTable(QStringLiteral("Odd"));
         database.createTable(def);
-        database.execute(QStringLiteral("INSERT INTO \"Odd\" VALUES ('A', 'ab', 1, 1.5, 2.25, 1, '2024-01-31', '2024-01-31T12:34:56', x'01')"));
-        database.execute(QStringLiteral("INSERT INTO \"Odd\" (\"K\", \"%1\") VALUES ('B', %2)").arg(QLatin1String(field), QString::fromUtf8(seed)));
+        database.execute(QStringLiteral("INSERT INTO \"Odd\" VALUES ('A', 'ab', 1, 1.5, 2.25, 1, '2024-01-31', '12:34:56', "
+                                        "'2024-01-31T12:34:56', x'01')"));
+        if (othersEmpty)
+            database.execute(QStringLiteral("INSERT INTO \"Odd\" (\"K\") VALUES ('B')"));
+        else
+            database.execute(QStringLiteral("INSERT INTO \"Odd\" SELECT 'B', \"T\", \"I\", \"F\", \"C\", \"B\", \"D\", \"Tm\", "
+                                            "\"DT\", \"Bl\" FROM \"Odd\""));
+        database.execute(QStringLiteral("UPDATE \"Odd\" SET \"%1\" = %2 WHERE \"K\" = 'B'").arg(QLatin1String(field), QString::fromUtf8(seed)));
         data::TEZDataInstall installer(&progress);
         installer.setDatabase(&database);
         try {
@@ -342,8 +355,10 @@ TEST_F(InstallTest, ACopyInsideSQLiteStoresWhatACopyRecordByRecordStores)
             .toString();
     };
     for (const auto& c : cases)
-        EXPECT_EQ(outcome(def, c.field, c.seed).toStdString(), outcome(recordByRecord, c.field, c.seed).toStdString())
-            << c.field << " " << c.seed;
+        for (bool othersEmpty : {true, false})
+            EXPECT_EQ(outcome(def, c.field, c.seed, othersEmpty).toStdString(),
+                      outcome(recordByRecord, c.field, c.seed, othersEmpty).toStdString())
+                << c.field << " " << c.seed << (othersEmpty ? "" : " beside stored values");
 }
 
 // One run is one transaction: a table that fails comes back whole, and the tables before it stay
