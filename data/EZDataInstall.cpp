@@ -67,9 +67,10 @@ db::TableDef withPlainIntegers(db::TableDef def, QStringList& autoIncFields)
 // A copy that SQLite can make alone: each kept field has the same class in both tables (any integer
 // to any integer) and no text longer than its new size, the new table has no default, required field
 // or limit for a posted record to meet, and `checks` hold for a row whose stored values read back as
-// they are stored, so the conversions above would write them unchanged.
+// they are stored, so the conversions above would write them unchanged. `unchanged` holds for a row
+// whose every value the copy takes over as it stands.
 struct BulkCopy {
-    QStringList targetColumns, sourceValues, checks;
+    QStringList targetColumns, sourceValues, checks, unchanged;
     QString order;
 };
 
@@ -159,7 +160,12 @@ std::optional<BulkCopy> bulkCopy(const db::TableDef& from, const db::TableDef& t
             flush();
         letters << letter;
         values << c;
-        copy.sourceValues << (db::isTextKind(t.kind) ? QStringLiteral("COALESCE(%1, '')").arg(c) : c);
+        if (db::isTextKind(t.kind)) {
+            copy.sourceValues << QStringLiteral("COALESCE(%1, '')").arg(c);
+            copy.unchanged << c + QStringLiteral(" IS NOT NULL");
+        } else {
+            copy.sourceValues << c;
+        }
     }
     flush();
     copy.order = readOrder(from);
@@ -425,13 +431,33 @@ void TEZDataInstall::copyRecords(const QString& fromTable, const QString& toTabl
     to.close();
 }
 
-// Rebuilds an existing table inside SQLite when every row would come over unchanged: once a reading
-// finds every row as stored, the rows go into a temporary copy in the primary index's order; the old
+void TEZDataInstall::inParts(qint64 n, const QString& fileName, const std::function<void(qint64, qint64)>& part)
+{
+    // The row-by-row copy reports before its row number `step`, 2 x `step`, ...: so do the parts.
+    const qint64 step = std::max<qint64>(25, n / 25);
+    qint64 done = 0;
+    qint64 next = step - 1;
+    while (done < n) {
+        if (done > 0) {
+            if (showProgress)
+                progress_->setStatus(QStringLiteral("Upgrading %1 (%2%)").arg(fileName).arg(int((done + 1) * 100 / n)));
+            progress_->processEvents();
+        }
+        part(done, done + next);
+        done += next;
+        next = step;
+    }
+}
+
+// Rebuilds an existing table inside SQLite when every row would come over unchanged: one reading in
+// the copy's order finds every row as stored. When the rows also stand numbered in that order and
+// the table is declared as the new one, they stay where they are and only the indexes and the
+// catalogue record are made again. Otherwise they go into a temporary copy in that order; the old
 // table is dropped, the new one created under its name (each index built once, with no rename and
-// its reading of the whole schema) and filled from the copy in the parts and with the status texts of
-// the copy record by record. False, with nothing changed, when a row or a field needs the conversions
-// or a part repeats a unique key (the copy record by record then says which); any other error is the
-// rebuild's. An empty table is simply replaced.
+// its reading of the whole schema) and filled from the copy in parts. Either way the status texts
+// are those of the copy record by record. False, with nothing changed, when a row or a field needs
+// the conversions or a part repeats a unique key (the copy record by record then says which); any
+// other error is the rebuild's. An empty table is simply replaced.
 bool TEZDataInstall::rebuildAsStored(const db::TableDef& def, const QStringList& autoIncFields,
                                      const QList<db::ValidityCheck>& checks, const QString& fileName)
 {
@@ -441,12 +467,15 @@ bool TEZDataInstall::rebuildAsStored(const db::TableDef& def, const QStringList&
     db::TableDef fromDef = *db_->tableDef(toDef.name);
     const QStringList columns = db_->columnNames(fromDef.name);
     fromDef.fields.removeIf([&columns](const db::FieldDef& f) { return !columns.contains(f.name, Qt::CaseInsensitive); });
-    const auto replace = [&] {
-        db_->dropTable(fromDef.name);
-        db_->createTable(toDef);
+    const auto describe = [&] {
         for (const QString& field : autoIncFields)
             db_->setFieldKind(toDef.name, field, db::FieldKind::AutoInc);
         db_->setValidityChecks(toDef.name, checks);
+    };
+    const auto replace = [&] {
+        db_->dropTable(fromDef.name);
+        db_->createTable(toDef);
+        describe();
     };
     bool empty = false;
     {
@@ -466,18 +495,32 @@ bool TEZDataInstall::rebuildAsStored(const db::TableDef& def, const QStringList&
     if (!copy)
         return false;
 
-    if (!copy->checks.isEmpty()) {
-        // The check raises at the first row that needs converting, which ends the reading.
-        try {
-            db::Query check(QStringLiteral("EZDataInstallCheck"));
-            check.setDatabase(db_);
-            check.setSql(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
-                             .arg(db::quoted(fromDef.name), copy->checks.join(QLatin1String(" AND "))));
-            check.open();
-        } catch (const db::DatabaseError&) {
-            return false;
-        }
+    // The check raises at the first row that needs converting, which ends the reading.
+    std::optional<qint64> numbered;
+    try {
+        const QString number = copy->unchanged.isEmpty()
+                                   ? QStringLiteral("rowid")
+                                   : QStringLiteral("CASE WHEN %1 THEN rowid END").arg(copy->unchanged.join(QLatin1String(" AND ")));
+        const QString where = copy->checks.isEmpty() ? QString() : QStringLiteral(" WHERE ") + copy->checks.join(QLatin1String(" AND "));
+        numbered = db_->numberedRows(QStringLiteral("SELECT %1 FROM %2").arg(number, db::quoted(fromDef.name)) + where + copy->order);
+    } catch (const db::DatabaseError&) {
+        return false;
     }
+
+    if (numbered) {
+        db::Transaction transaction(*db_);
+        try {
+            if (db_->redefineInPlace(toDef)) {
+                describe();
+                inParts(*numbered, fileName, [](qint64, qint64) {});
+                transaction.commit();
+                return true;
+            }
+        } catch (const db::DatabaseError& error) {
+            if (error.code() != db::DatabaseError::KeyViolation)
+                throw;
+        }
+    }   // else the copy below finds the repeated key in the part that holds it
 
     const QString staging = QStringLiteral("temp.\"tolvane$install\"");
     const QString targetColumns = copy->targetColumns.join(QLatin1String(", "));
@@ -491,21 +534,10 @@ bool TEZDataInstall::rebuildAsStored(const db::TableDef& def, const QStringList&
 
     const QString insert = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE rowid > :done AND rowid <= :last ORDER BY rowid")
                                .arg(db::quoted(toDef.name), targetColumns, staging);
-    const qint64 step = std::max<qint64>(25, n / 25);
     try {
-        // The row-by-row copy reports before its row number `step`, 2 x `step`, ...: so do the parts.
-        qint64 done = 0;
-        qint64 next = step - 1;
-        while (done < n) {
-            if (done > 0) {
-                if (showProgress)
-                    progress_->setStatus(QStringLiteral("Upgrading %1 (%2%)").arg(fileName).arg(int((done + 1) * 100 / n)));
-                progress_->processEvents();
-            }
-            db_->execute(insert, {{QStringLiteral("done"), done}, {QStringLiteral("last"), done + next}});
-            done += next;
-            next = step;
-        }
+        inParts(n, fileName, [&](qint64 done, qint64 last) {
+            db_->execute(insert, {{QStringLiteral("done"), done}, {QStringLiteral("last"), last}});
+        });
     } catch (const db::DatabaseError& error) {
         if (error.code() != db::DatabaseError::KeyViolation)
             throw;

@@ -133,6 +133,20 @@ void createIndexes(Connection& c, const TableDef& def)
     }
 }
 
+// The statement that creates the table `def` names (as tableNameOf() gives it), without its indexes.
+QString createTableSql(const TableDef& def)
+{
+    if (def.name.isEmpty() || def.fields.isEmpty())
+        throw DatabaseError(QStringLiteral("Cannot create a table without a name or fields"));
+    QStringList columns;
+    for (const FieldDef& f : def.fields) {
+        if (f.name.isEmpty())
+            throw DatabaseError(QStringLiteral("Table %1: a field has no name").arg(def.name));
+        columns << quoted(f.name) + QLatin1Char(' ') + columnTypeName(f.kind);
+    }
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(def.name), columns.join(QLatin1String(", ")));
+}
+
 // One column of a stored_as_written() check.
 struct StoredColumn {
     char kind = 0;
@@ -361,21 +375,40 @@ void Database::createTable(const TableDef& input)
     Connection& c = connection();
     TableDef def = input;
     def.name = tableNameOf(def.name);
-    if (def.name.isEmpty() || def.fields.isEmpty())
-        throw DatabaseError(QStringLiteral("Cannot create a table without a name or fields"));
+    const QString sql = createTableSql(def);
     if (tableExists(def.name))
         throw DatabaseError(QStringLiteral("Table %1 already exists").arg(def.name));
-    QStringList columns;
-    for (const FieldDef& f : def.fields) {
-        if (f.name.isEmpty())
-            throw DatabaseError(QStringLiteral("Table %1: a field has no name").arg(def.name));
-        columns << quoted(f.name) + QLatin1Char(' ') + columnTypeName(f.kind);
-    }
     Transaction tx(*this);
-    c.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(def.name), columns.join(QLatin1String(", "))));
+    c.exec(sql);
     createIndexes(c, def);
     storeDefinition(c, def);
     tx.commit();
+}
+
+bool Database::redefineInPlace(const TableDef& input)
+{
+    TableDef def = input;
+    def.name = tableNameOf(def.name);
+    Connection& c = connection();
+    {
+        Statement st(c, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1"));
+        st.bind(1, def.name);
+        if (!st.step() || readColumnAsIs(st.handle(), 0).toString() != createTableSql(def))
+            return false;
+    }
+    {
+        // What a copy would leave behind anyway: pages the engine cannot read whole.
+        Statement check(c, QStringLiteral("SELECT quick_check FROM pragma_quick_check(?1)"));
+        check.bind(1, def.name);
+        if (!check.step() || readColumnAsIs(check.handle(), 0).toString() != QLatin1String("ok") || check.step())
+            return false;
+    }
+    Transaction tx(*this);
+    dropIndexes(def.name);
+    createIndexes(c, def);
+    storeDefinition(c, def);
+    tx.commit();
+    return true;
 }
 
 void Database::dropTable(const QString& table)
@@ -533,6 +566,20 @@ void Database::setValidityChecks(const QString& table, const QList<ValidityCheck
             throw DatabaseError(QStringLiteral("Validity check for field %1: no such field in table %2").arg(check.field, def->name));
     def->checks = checks;
     storeDefinition(connection(), *def);
+}
+
+std::optional<qint64> Database::numberedRows(const QString& select) const
+{
+    Statement st(connection(), select, false);
+    qint64 n = 0;
+    bool numbered = true;
+    while (st.step()) {
+        ++n;
+        numbered = numbered && sqlite3_column_type(st.handle(), 0) == SQLITE_INTEGER && sqlite3_column_int64(st.handle(), 0) == n;
+    }
+    if (!numbered)
+        return std::nullopt;
+    return n;
 }
 
 int Database::execute(const QString& sql, const QVariantMap& params)

@@ -3,6 +3,7 @@
 #include "data/EZDataInstall.h"
 #include "data/RecordLayouts.h"
 #include "data/ValidityBytes.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 // Readable QString output in failure messages.
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -167,13 +169,63 @@ TEST_F(InstallTest, AddingOnlyGivesATableItsMissingFieldsAndIndexesAndKeepsEvery
 TEST_F(InstallTest, ALongCopyReportsItsProgressEveryStep)
 {
     ASSERT_TRUE(install(codeTable));
-    database.execute(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 50) "
-                                    "INSERT INTO \"Code\" (\"Code\") SELECT 'C' || x FROM n"));
-    ASSERT_TRUE(install(codeTable));
-    EXPECT_EQ(progress.maximum, 17) << "the bar counts the script's lines";
-    EXPECT_EQ(progress.statuses,
-              (QStringList{"Processing", "Viewing Code.db", "Upgrading Code.db", "Upgrading Code.db (50%)",
-                           "Upgrading Code.db (100%)"}));
+    // Codes stored in their key's order stay where they are; the others are copied.
+    for (const char* code : {"printf('C%02d', x)", "'C' || x"}) {
+        database.execute(QStringLiteral("DELETE FROM \"Code\""));
+        database.execute(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 50) "
+                                        "INSERT INTO \"Code\" (\"Code\", \"Name\", \"Note\", \"Qty\") "
+                                        "SELECT %1, '', '', '' FROM n")
+                             .arg(QLatin1String(code)));
+        ASSERT_TRUE(install(codeTable));
+        EXPECT_EQ(progress.maximum, 17) << "the bar counts the script's lines";
+        EXPECT_EQ(progress.statuses,
+                  (QStringList{"Processing", "Viewing Code.db", "Upgrading Code.db", "Upgrading Code.db (50%)",
+                               "Upgrading Code.db (100%)"}))
+            << code;
+    }
+}
+
+// Rows stored as a copy would store them and numbered in their key's order stay on their pages, and the
+// indexes and the catalogue record are made again; other rows are copied. Either way the table ends
+// the same.
+TEST_F(InstallTest, ARebuildLeavesRowsInPlaceOnlyWhereACopyWouldStoreThemSo)
+{
+    const QString fields = QStringLiteral("K=1,5,False\nT=1,5,False\nN=3,0,False");
+    const QString before = block(QStringLiteral("Kept.db"), fields, QStringLiteral("=K,ixPrimary ixUnique "));
+    const QString after = block(QStringLiteral("Kept.db"), fields, QStringLiteral("=K,ixPrimary ixUnique \nByN=N,"));
+    const struct {
+        const char* rows;   // in the order they are stored
+        bool inPlace;
+        const char* rebuilt;
+    } cases[] = {
+        {"('A', 'a', 1), ('B', 'b', 2), ('C', 'c', 3)", true, "1:A:'a' 2:B:'b' 3:C:'c'"},
+        {"('B', 'b', 2), ('A', 'a', 1), ('C', 'c', 3)", false, "1:A:'a' 2:B:'b' 3:C:'c'"},
+        {"('A', 'a', 1), ('B', NULL, 2), ('C', 'c', 3)", false, "1:A:'a' 2:B:'' 3:C:'c'"},
+    };
+    // A copy writes each of the three rows at least once; rows that stay are not written.
+    const auto rowsWritten = [this] { return sqlite3_total_changes64(database.connection().handle()); };
+    for (const auto& c : cases) {
+        if (database.tableExists(QStringLiteral("Kept")))
+            database.dropTable(QStringLiteral("Kept"));
+        ASSERT_TRUE(install(before));
+        database.execute(QStringLiteral("INSERT INTO \"Kept\" VALUES %1").arg(QLatin1String(c.rows)));
+        database.execute(QStringLiteral("DROP INDEX \"Kept$K$0\""));   // an index lost meanwhile
+        const sqlite3_int64 written = rowsWritten();
+        ASSERT_TRUE(install(after));
+        EXPECT_EQ(rowsWritten() - written < 3, c.inPlace) << c.rows;
+        EXPECT_EQ(value(QStringLiteral("SELECT group_concat(r, ' ') FROM (SELECT rowid || ':' || \"K\" || ':' || quote(\"T\") "
+                                       "AS r FROM \"Kept\" ORDER BY rowid)"))
+                      .toString(),
+                  QLatin1String(c.rebuilt))
+            << c.rows;
+        EXPECT_EQ(value(QStringLiteral("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master "
+                                       "WHERE type = 'index' AND tbl_name = 'Kept' ORDER BY name)"))
+                      .toString(),
+                  QStringLiteral("Kept$ByN$1 Kept$K$0"))
+            << c.rows;
+        EXPECT_EQ(database.tableDef(QStringLiteral("Kept"))->indexes.size(), 2) << c.rows;
+        EXPECT_EQ(database.tableNames(), QStringList{QStringLiteral("Kept")}) << "no temporary table is left";
+    }
 }
 
 TEST_F(InstallTest, RebuildAppliesTheCopyRules)
