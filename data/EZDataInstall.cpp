@@ -67,51 +67,33 @@ db::TableDef withPlainIntegers(db::TableDef def, QStringList& autoIncFields)
 // A copy that SQLite can make alone: each kept field has the same class in both tables (any integer
 // to any integer) and no text longer than its new size, the new table has no default, required field
 // or limit for a posted record to meet, and `checks` hold for a row whose stored values read back as
-// they are stored, so the conversions above would write them unchanged.
+// they are stored, so the conversions above would write them unchanged. `unchanged` holds for a row
+// whose every value the copy takes over as it stands.
 struct BulkCopy {
-    QStringList targetColumns, sourceValues, checks;
+    QStringList targetColumns, sourceValues, checks, unchanged;
     QString order;
 };
 
-// The stored_as_written() letter and values that test one old field, or no letter when a field of its
-// class cannot be copied as it is stored.
-struct StoredTest {
-    QString letter;
-    QStringList values;
-};
-
-StoredTest storedTest(const QString& c, const db::FieldDef& from, const db::FieldDef& to)
+// The stored_as_written() letter that tests one old field, or none when a field of its class cannot be
+// copied as it is stored.
+QString storedLetter(const db::FieldDef& from, const db::FieldDef& to)
 {
     using K = db::FieldKind;
     if (db::isTextKind(from.kind))   // UTF-8 bytes are never fewer than UTF-16 units: keeps every text the field would cut
-        return {to.kind == K::String && to.size > 0 ? QStringLiteral("s%1").arg(to.size) : QStringLiteral("s"), {c}};
+        return to.kind == K::String && to.size > 0 ? QStringLiteral("s%1").arg(to.size) : QStringLiteral("s");
     if (db::isIntegerKind(from.kind))
-        return {QStringLiteral("i"), {c}};
-    // Dates and times read back as stored only in the layer's own ISO forms, which SQLite's date
-    // functions tell; the condition is a value of its own. A modifier makes date() carry a day past
-    // its month's end ("2024-02-30" becomes "2024-03-01"), which a date field could not hold.
-    const auto condition = [&c](const QString& test) {
-        return StoredTest{QStringLiteral("t"), {QStringLiteral("(%1 IS NULL OR (%2))").arg(c, test.arg(c))}};
-    };
+        return QStringLiteral("i");
+    if (db::isBinaryKind(from.kind))
+        return QStringLiteral("x");
     switch (from.kind) {
     case K::Float:
-    case K::BCD: return {QStringLiteral("f"), {c}};
-    case K::Currency:   // already on four decimals and within the scaled range
-        return {QStringLiteral("c"), {c}};
-    case K::Boolean: return {QStringLiteral("b"), {c}};
-    case K::Date: return condition(QStringLiteral("typeof(%1) = 'text' AND %1 >= '0001' AND date(%1, '+0 days') IS %1"));
-    case K::Time:
-        return condition(QStringLiteral("typeof(%1) = 'text' AND (time(%1) IS %1 OR "
-                                        "(strftime('%H:%M:%f', %1) IS %1 AND substr(%1, 10) <> '000'))"));
-    case K::DateTime:
-        return condition(QStringLiteral("typeof(%1) = 'text' AND %1 >= '0001' AND "
-                                        "date(%1, '+0 days') IS substr(%1, 1, 10) AND "
-                                        "(strftime('%Y-%m-%dT%H:%M:%S', %1) IS %1 OR "
-                                        "(strftime('%Y-%m-%dT%H:%M:%f', %1) IS %1 AND substr(%1, 21) <> '000'))"));
-    default:
-        if (db::isBinaryKind(from.kind))
-            return {QStringLiteral("x"), {c}};
-        return {};
+    case K::BCD: return QStringLiteral("f");
+    case K::Currency: return QStringLiteral("c");   // already on four decimals and within the scaled range
+    case K::Boolean: return QStringLiteral("b");
+    case K::Date: return QStringLiteral("d");
+    case K::Time: return QStringLiteral("h");
+    case K::DateTime: return QStringLiteral("m");
+    default: return {};
     }
 }
 
@@ -171,14 +153,19 @@ std::optional<BulkCopy> bulkCopy(const db::TableDef& from, const db::TableDef& t
         if (!sameClass(f->kind, t.kind))
             return std::nullopt;
         const QString c = db::quoted(f->name);
-        const StoredTest test = storedTest(c, *f, t);
-        if (test.letter.isEmpty())
+        const QString letter = storedLetter(*f, t);
+        if (letter.isEmpty())
             return std::nullopt;
-        if (values.size() + test.values.size() > 100)   // well below SQLite's limit on a function's arguments
+        if (values.size() >= 100)   // well below SQLite's limit on a function's arguments
             flush();
-        letters << test.letter;
-        values << test.values;
-        copy.sourceValues << (db::isTextKind(t.kind) ? QStringLiteral("COALESCE(%1, '')").arg(c) : c);
+        letters << letter;
+        values << c;
+        if (db::isTextKind(t.kind)) {
+            copy.sourceValues << QStringLiteral("COALESCE(%1, '')").arg(c);
+            copy.unchanged << c + QStringLiteral(" IS NOT NULL");
+        } else {
+            copy.sourceValues << c;
+        }
     }
     flush();
     copy.order = readOrder(from);
@@ -444,13 +431,33 @@ void TEZDataInstall::copyRecords(const QString& fromTable, const QString& toTabl
     to.close();
 }
 
-// Rebuilds an existing table inside SQLite when every row would come over unchanged: once a reading
-// finds every row as stored, the rows go into a temporary copy in the primary index's order; the old
+void TEZDataInstall::inParts(qint64 n, const QString& fileName, const std::function<void(qint64, qint64)>& part)
+{
+    // The row-by-row copy reports before its row number `step`, 2 x `step`, ...: so do the parts.
+    const qint64 step = std::max<qint64>(25, n / 25);
+    qint64 done = 0;
+    qint64 next = step - 1;
+    while (done < n) {
+        if (done > 0) {
+            if (showProgress)
+                progress_->setStatus(QStringLiteral("Upgrading %1 (%2%)").arg(fileName).arg(int((done + 1) * 100 / n)));
+            progress_->processEvents();
+        }
+        part(done, done + next);
+        done += next;
+        next = step;
+    }
+}
+
+// Rebuilds an existing table inside SQLite when every row would come over unchanged: one reading in
+// the copy's order finds every row as stored. When the rows also stand numbered in that order and
+// the table is declared as the new one, they stay where they are and only the indexes and the
+// catalogue record are made again. Otherwise they go into a temporary copy in that order; the old
 // table is dropped, the new one created under its name (each index built once, with no rename and
-// its reading of the whole schema) and filled from the copy in the parts and with the status texts of
-// the copy record by record. False, with nothing changed, when a row or a field needs the conversions
-// or a part repeats a unique key (the copy record by record then says which); any other error is the
-// rebuild's. An empty table is simply replaced.
+// its reading of the whole schema) and filled from the copy in parts. Either way the status texts
+// are those of the copy record by record. False, with nothing changed, when a row or a field needs
+// the conversions or a part repeats a unique key (the copy record by record then says which); any
+// other error is the rebuild's. An empty table is simply replaced.
 bool TEZDataInstall::rebuildAsStored(const db::TableDef& def, const QStringList& autoIncFields,
                                      const QList<db::ValidityCheck>& checks, const QString& fileName)
 {
@@ -460,12 +467,15 @@ bool TEZDataInstall::rebuildAsStored(const db::TableDef& def, const QStringList&
     db::TableDef fromDef = *db_->tableDef(toDef.name);
     const QStringList columns = db_->columnNames(fromDef.name);
     fromDef.fields.removeIf([&columns](const db::FieldDef& f) { return !columns.contains(f.name, Qt::CaseInsensitive); });
-    const auto replace = [&] {
-        db_->dropTable(fromDef.name);
-        db_->createTable(toDef);
+    const auto describe = [&] {
         for (const QString& field : autoIncFields)
             db_->setFieldKind(toDef.name, field, db::FieldKind::AutoInc);
         db_->setValidityChecks(toDef.name, checks);
+    };
+    const auto replace = [&] {
+        db_->dropTable(fromDef.name);
+        db_->createTable(toDef);
+        describe();
     };
     bool empty = false;
     {
@@ -485,18 +495,32 @@ bool TEZDataInstall::rebuildAsStored(const db::TableDef& def, const QStringList&
     if (!copy)
         return false;
 
-    if (!copy->checks.isEmpty()) {
-        // The check raises at the first row that needs converting, which ends the reading.
-        try {
-            db::Query check(QStringLiteral("EZDataInstallCheck"));
-            check.setDatabase(db_);
-            check.setSql(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
-                             .arg(db::quoted(fromDef.name), copy->checks.join(QLatin1String(" AND "))));
-            check.open();
-        } catch (const db::DatabaseError&) {
-            return false;
-        }
+    // The check raises at the first row that needs converting, which ends the reading.
+    std::optional<qint64> numbered;
+    try {
+        const QString number = copy->unchanged.isEmpty()
+                                   ? QStringLiteral("rowid")
+                                   : QStringLiteral("CASE WHEN %1 THEN rowid END").arg(copy->unchanged.join(QLatin1String(" AND ")));
+        const QString where = copy->checks.isEmpty() ? QString() : QStringLiteral(" WHERE ") + copy->checks.join(QLatin1String(" AND "));
+        numbered = db_->numberedRows(QStringLiteral("SELECT %1 FROM %2").arg(number, db::quoted(fromDef.name)) + where + copy->order);
+    } catch (const db::DatabaseError&) {
+        return false;
     }
+
+    if (numbered) {
+        db::Transaction transaction(*db_);
+        try {
+            if (db_->redefineInPlace(toDef)) {
+                describe();
+                inParts(*numbered, fileName, [](qint64, qint64) {});
+                transaction.commit();
+                return true;
+            }
+        } catch (const db::DatabaseError& error) {
+            if (error.code() != db::DatabaseError::KeyViolation)
+                throw;
+        }
+    }   // else the copy below finds the repeated key in the part that holds it
 
     const QString staging = QStringLiteral("temp.\"tolvane$install\"");
     const QString targetColumns = copy->targetColumns.join(QLatin1String(", "));
@@ -510,21 +534,10 @@ bool TEZDataInstall::rebuildAsStored(const db::TableDef& def, const QStringList&
 
     const QString insert = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE rowid > :done AND rowid <= :last ORDER BY rowid")
                                .arg(db::quoted(toDef.name), targetColumns, staging);
-    const qint64 step = std::max<qint64>(25, n / 25);
     try {
-        // The row-by-row copy reports before its row number `step`, 2 x `step`, ...: so do the parts.
-        qint64 done = 0;
-        qint64 next = step - 1;
-        while (done < n) {
-            if (done > 0) {
-                if (showProgress)
-                    progress_->setStatus(QStringLiteral("Upgrading %1 (%2%)").arg(fileName).arg(int((done + 1) * 100 / n)));
-                progress_->processEvents();
-            }
-            db_->execute(insert, {{QStringLiteral("done"), done}, {QStringLiteral("last"), done + next}});
-            done += next;
-            next = step;
-        }
+        inParts(n, fileName, [&](qint64 done, qint64 last) {
+            db_->execute(insert, {{QStringLiteral("done"), done}, {QStringLiteral("last"), last}});
+        });
     } catch (const db::DatabaseError& error) {
         if (error.code() != db::DatabaseError::KeyViolation)
             throw;

@@ -68,6 +68,9 @@ private:
     void copyRecords(const QString& fromTable, const QString& toTable, const QString& fileName);
     bool rebuildAsStored(const db::TableDef& def, const QStringList& autoIncFields,
                          const QList<db::ValidityCheck>& checks, const QString& fileName);
+    // Runs `part(done, last)` over rows done + 1 .. last of n, in the parts of the copy record by record
+    // and with its status texts between them.
+    void inParts(qint64 n, const QString& fileName, const std::function<void(qint64, qint64)>& part);
     void status(const QString& text);
 
     InstallProgress* progress_;

@@ -8,6 +8,7 @@
 #include "platform/db/SqlValue.h"
 #include "platform/money/Scaled.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -132,6 +133,20 @@ void createIndexes(Connection& c, const TableDef& def)
     }
 }
 
+// The statement that creates the table `def` names (as tableNameOf() gives it), without its indexes.
+QString createTableSql(const TableDef& def)
+{
+    if (def.name.isEmpty() || def.fields.isEmpty())
+        throw DatabaseError(QStringLiteral("Cannot create a table without a name or fields"));
+    QStringList columns;
+    for (const FieldDef& f : def.fields) {
+        if (f.name.isEmpty())
+            throw DatabaseError(QStringLiteral("Table %1: a field has no name").arg(def.name));
+        columns << quoted(f.name) + QLatin1Char(' ') + columnTypeName(f.kind);
+    }
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(def.name), columns.join(QLatin1String(", ")));
+}
+
 // One column of a stored_as_written() check.
 struct StoredColumn {
     char kind = 0;
@@ -153,13 +168,50 @@ StoredSpec parseStoredSpec(const char* text)
     return spec;
 }
 
+// The n digits from s as a number, or -1.
+int digits(const unsigned char* s, int n)
+{
+    int x = 0;
+    for (int i = 0; i < n; ++i) {
+        if (s[i] < '0' || s[i] > '9')
+            return -1;
+        x = x * 10 + (s[i] - '0');
+    }
+    return x;
+}
+
+// "yyyy-MM-dd", a real day of year 1 or later: a date field reads and writes it unchanged.
+bool isIsoDate(const unsigned char* s)
+{
+    const int year = digits(s, 4), month = digits(s + 5, 2), day = digits(s + 8, 2);
+    return s[4] == '-' && s[7] == '-' && year >= 1 && QDate::isValid(year, month, day);
+}
+
+// "HH:mm:ss", or "HH:mm:ss.zzz" with milliseconds, which are written only when there are some.
+bool isIsoTime(const unsigned char* s, int size)
+{
+    if ((size != 8 && !(size == 12 && s[8] == '.' && digits(s + 9, 3) > 0)) || s[2] != ':' || s[5] != ':')
+        return false;
+    const int hour = digits(s, 2), minute = digits(s + 3, 2), second = digits(s + 6, 2);
+    return hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60;
+}
+
 bool storedAsWritten(const StoredColumn& c, sqlite3_value* v)
 {
     const int type = sqlite3_value_type(v);
-    if (c.kind == 't')
-        return type == SQLITE_INTEGER && sqlite3_value_int64(v) == 1;
     if (type == SQLITE_NULL)
         return true;
+    if (c.kind == 'd' || c.kind == 'h' || c.kind == 'm') {
+        if (type != SQLITE_TEXT)
+            return false;
+        const unsigned char* s = sqlite3_value_text(v);
+        const int size = sqlite3_value_bytes(v);
+        switch (c.kind) {
+        case 'd': return size == 10 && isIsoDate(s);
+        case 'h': return isIsoTime(s, size);
+        default: return size >= 19 && isIsoDate(s) && s[10] == 'T' && isIsoTime(s + 11, size - 11);
+        }
+    }
     switch (c.kind) {
     case 's':
         if (type != SQLITE_TEXT)
@@ -323,21 +375,40 @@ void Database::createTable(const TableDef& input)
     Connection& c = connection();
     TableDef def = input;
     def.name = tableNameOf(def.name);
-    if (def.name.isEmpty() || def.fields.isEmpty())
-        throw DatabaseError(QStringLiteral("Cannot create a table without a name or fields"));
+    const QString sql = createTableSql(def);
     if (tableExists(def.name))
         throw DatabaseError(QStringLiteral("Table %1 already exists").arg(def.name));
-    QStringList columns;
-    for (const FieldDef& f : def.fields) {
-        if (f.name.isEmpty())
-            throw DatabaseError(QStringLiteral("Table %1: a field has no name").arg(def.name));
-        columns << quoted(f.name) + QLatin1Char(' ') + columnTypeName(f.kind);
-    }
     Transaction tx(*this);
-    c.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(def.name), columns.join(QLatin1String(", "))));
+    c.exec(sql);
     createIndexes(c, def);
     storeDefinition(c, def);
     tx.commit();
+}
+
+bool Database::redefineInPlace(const TableDef& input)
+{
+    TableDef def = input;
+    def.name = tableNameOf(def.name);
+    Connection& c = connection();
+    {
+        Statement st(c, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1"));
+        st.bind(1, def.name);
+        if (!st.step() || readColumnAsIs(st.handle(), 0).toString() != createTableSql(def))
+            return false;
+    }
+    {
+        // What a copy would leave behind anyway: pages the engine cannot read whole.
+        Statement check(c, QStringLiteral("SELECT quick_check FROM pragma_quick_check(?1)"));
+        check.bind(1, def.name);
+        if (!check.step() || readColumnAsIs(check.handle(), 0).toString() != QLatin1String("ok") || check.step())
+            return false;
+    }
+    Transaction tx(*this);
+    dropIndexes(def.name);
+    createIndexes(c, def);
+    storeDefinition(c, def);
+    tx.commit();
+    return true;
 }
 
 void Database::dropTable(const QString& table)
@@ -495,6 +566,20 @@ void Database::setValidityChecks(const QString& table, const QList<ValidityCheck
             throw DatabaseError(QStringLiteral("Validity check for field %1: no such field in table %2").arg(check.field, def->name));
     def->checks = checks;
     storeDefinition(connection(), *def);
+}
+
+std::optional<qint64> Database::numberedRows(const QString& select) const
+{
+    Statement st(connection(), select, false);
+    qint64 n = 0;
+    bool numbered = true;
+    while (st.step()) {
+        ++n;
+        numbered = numbered && sqlite3_column_type(st.handle(), 0) == SQLITE_INTEGER && sqlite3_column_int64(st.handle(), 0) == n;
+    }
+    if (!numbered)
+        return std::nullopt;
+    return n;
 }
 
 int Database::execute(const QString& sql, const QVariantMap& params)

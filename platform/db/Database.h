@@ -65,6 +65,11 @@ public:
     bool tableExists(const QString& table) const;
     void createTable(const TableDef& def);        // DatabaseError if it exists
     void dropTable(const QString& table);
+    // Gives an existing table the indexes and catalogue record createTable(def) would, keeping its
+    // rows and their pages: only when its columns are declared as createTable(def) declares them and
+    // the engine finds its pages whole, false with nothing changed otherwise. DatabaseError
+    // KeyViolation when its rows repeat a key of a unique index.
+    bool redefineInPlace(const TableDef& def);
     void renameTable(const QString& from, const QString& to);
     void emptyTable(const QString& table);
     std::optional<TableDef> tableDef(const QString& table) const;   // the catalogue's record
@@ -84,8 +89,13 @@ public:
     // ends the statement) at the first that is not. One letter a value, NULL always passes: 's' text
     // ('s<n>': at most n bytes of UTF-8), 'i' integer, 'f' finite real, 'c' real below 9e14 in size
     // already on four decimals (money::Scaled gives it back unchanged), 'b' integer 0 or 1, 'x' blob
-    // of at least one byte, 't' a condition that must be 1 (never NULL). Letters are separated by commas.
+    // of at least one byte, 'd' a date, 'h' a time and 'm' a date and time in the text the layer writes
+    // of them. Letters are separated by commas.
     static QString storedAsWrittenFunction() { return QStringLiteral("stored_as_written"); }
+
+    // Reads every row of `select`: their number when its first column reads 1, 2, 3, ... in turn,
+    // nothing when it does not. An error of the query is raised.
+    std::optional<qint64> numberedRows(const QString& select) const;
 
     // Runs one statement with named parameters (":Name" in the text, "Name" in the map); returns the
     // number of rows changed.

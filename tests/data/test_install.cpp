@@ -3,6 +3,7 @@
 #include "data/EZDataInstall.h"
 #include "data/RecordLayouts.h"
 #include "data/ValidityBytes.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 // Readable QString output in failure messages.
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -167,13 +169,63 @@ TEST_F(InstallTest, AddingOnlyGivesATableItsMissingFieldsAndIndexesAndKeepsEvery
 TEST_F(InstallTest, ALongCopyReportsItsProgressEveryStep)
 {
     ASSERT_TRUE(install(codeTable));
-    database.execute(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 50) "
-                                    "INSERT INTO \"Code\" (\"Code\") SELECT 'C' || x FROM n"));
-    ASSERT_TRUE(install(codeTable));
-    EXPECT_EQ(progress.maximum, 17) << "the bar counts the script's lines";
-    EXPECT_EQ(progress.statuses,
-              (QStringList{"Processing", "Viewing Code.db", "Upgrading Code.db", "Upgrading Code.db (50%)",
-                           "Upgrading Code.db (100%)"}));
+    // Codes stored in their key's order stay where they are; the others are copied.
+    for (const char* code : {"printf('C%02d', x)", "'C' || x"}) {
+        database.execute(QStringLiteral("DELETE FROM \"Code\""));
+        database.execute(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 50) "
+                                        "INSERT INTO \"Code\" (\"Code\", \"Name\", \"Note\", \"Qty\") "
+                                        "SELECT %1, '', '', '' FROM n")
+                             .arg(QLatin1String(code)));
+        ASSERT_TRUE(install(codeTable));
+        EXPECT_EQ(progress.maximum, 17) << "the bar counts the script's lines";
+        EXPECT_EQ(progress.statuses,
+                  (QStringList{"Processing", "Viewing Code.db", "Upgrading Code.db", "Upgrading Code.db (50%)",
+                               "Upgrading Code.db (100%)"}))
+            << code;
+    }
+}
+
+// Rows stored as a copy would store them and numbered in their key's order stay on their pages, and the
+// indexes and the catalogue record are made again; other rows are copied. Either way the table ends
+// the same.
+TEST_F(InstallTest, ARebuildLeavesRowsInPlaceOnlyWhereACopyWouldStoreThemSo)
+{
+    const QString fields = QStringLiteral("K=1,5,False\nT=1,5,False\nN=3,0,False");
+    const QString before = block(QStringLiteral("Kept.db"), fields, QStringLiteral("=K,ixPrimary ixUnique "));
+    const QString after = block(QStringLiteral("Kept.db"), fields, QStringLiteral("=K,ixPrimary ixUnique \nByN=N,"));
+    const struct {
+        const char* rows;   // in the order they are stored
+        bool inPlace;
+        const char* rebuilt;
+    } cases[] = {
+        {"('A', 'a', 1), ('B', 'b', 2), ('C', 'c', 3)", true, "1:A:'a' 2:B:'b' 3:C:'c'"},
+        {"('B', 'b', 2), ('A', 'a', 1), ('C', 'c', 3)", false, "1:A:'a' 2:B:'b' 3:C:'c'"},
+        {"('A', 'a', 1), ('B', NULL, 2), ('C', 'c', 3)", false, "1:A:'a' 2:B:'' 3:C:'c'"},
+    };
+    // A copy writes each of the three rows at least once; rows that stay are not written.
+    const auto rowsWritten = [this] { return sqlite3_total_changes64(database.connection().handle()); };
+    for (const auto& c : cases) {
+        if (database.tableExists(QStringLiteral("Kept")))
+            database.dropTable(QStringLiteral("Kept"));
+        ASSERT_TRUE(install(before));
+        database.execute(QStringLiteral("INSERT INTO \"Kept\" VALUES %1").arg(QLatin1String(c.rows)));
+        database.execute(QStringLiteral("DROP INDEX \"Kept$K$0\""));   // an index lost meanwhile
+        const sqlite3_int64 written = rowsWritten();
+        ASSERT_TRUE(install(after));
+        EXPECT_EQ(rowsWritten() - written < 3, c.inPlace) << c.rows;
+        EXPECT_EQ(value(QStringLiteral("SELECT group_concat(r, ' ') FROM (SELECT rowid || ':' || \"K\" || ':' || quote(\"T\") "
+                                       "AS r FROM \"Kept\" ORDER BY rowid)"))
+                      .toString(),
+                  QLatin1String(c.rebuilt))
+            << c.rows;
+        EXPECT_EQ(value(QStringLiteral("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master "
+                                       "WHERE type = 'index' AND tbl_name = 'Kept' ORDER BY name)"))
+                      .toString(),
+                  QStringLiteral("Kept$ByN$1 Kept$K$0"))
+            << c.rows;
+        EXPECT_EQ(database.tableDef(QStringLiteral("Kept"))->indexes.size(), 2) << c.rows;
+        EXPECT_EQ(database.tableNames(), QStringList{QStringLiteral("Kept")}) << "no temporary table is left";
+    }
 }
 
 TEST_F(InstallTest, RebuildAppliesTheCopyRules)
@@ -302,7 +354,8 @@ TEST_F(InstallTest, ACopyInsideSQLiteStoresWhatACopyRecordByRecordStores)
     using K = db::FieldKind;
     db::TableDef def{"Odd",
                      {{"K", K::String, 5}, {"T", K::String, 4}, {"I", K::Integer, 0}, {"F", K::Float, 0},
-                      {"C", K::Currency, 0}, {"B", K::Boolean, 0}, {"D", K::Date, 0}, {"DT", K::DateTime, 0}, {"Bl", K::Blob, 0}},
+                      {"C", K::Currency, 0}, {"B", K::Boolean, 0}, {"D", K::Date, 0}, {"Tm", K::Time, 0},
+                      {"DT", K::DateTime, 0}, {"Bl", K::Blob, 0}},
                      {{"", "K", db::IndexDef::Primary | db::IndexDef::Unique}},
                      {}};
     db::TableDef recordByRecord = def;   // a default to apply keeps the copy out of SQLite
@@ -319,17 +372,29 @@ TEST_F(InstallTest, ACopyInsideSQLiteStoresWhatACopyRecordByRecordStores)
         {"F", "'abc'"}, {"F", "9e999"}, {"F", "5"}, {"F", "x'01'"},
         {"C", "1.00005"}, {"C", "0.1 + 0.2"}, {"C", "1e15"}, {"C", "123456789.1234"}, {"C", "'x'"}, {"C", "7"},
         {"B", "2"}, {"B", "-1"}, {"B", "1.0"}, {"B", "'True'"},
-        {"D", "'2024-02-30'"}, {"D", "'2024-1-5'"}, {"D", "'2024-01-31T00:00:00'"},
+        {"D", "'2024-02-30'"}, {"D", "'2024-1-5'"}, {"D", "'2024-01-31T00:00:00'"}, {"D", "'0000-01-01'"},
+        {"D", "'2024-13-01'"}, {"D", "'2024-00-10'"}, {"D", "'2024-02-29'"}, {"D", "'2024-01-31 '"},
+        {"Tm", "'12:34:56.789'"}, {"Tm", "'12:34:56.000'"}, {"Tm", "'12:34:56.5'"}, {"Tm", "'24:00:00'"},
+        {"Tm", "'12:60:00'"}, {"Tm", "'12:34:60'"}, {"Tm", "'1:02:03'"}, {"Tm", "'12:34'"}, {"Tm", "'12-34-56'"},
         {"DT", "'2024-02-30T00:00:00'"}, {"DT", "'2023-02-29T10:00:00.250'"}, {"DT", "'2024-01-31 12:34:56'"},
-        {"DT", "'2024-01-31T12:34:56Z'"},
+        {"DT", "'2024-01-31T12:34:56Z'"}, {"DT", "'2024-01-31T24:00:00'"}, {"DT", "'2024-01-31T12:34:56.000'"},
+        {"DT", "'2024-01-31T12:34:56.001'"}, {"DT", "'2024-01-31T12:34'"}, {"DT", "'2024-01-31'"},
         {"Bl", "x''"}, {"Bl", "'text'"}, {"Bl", "5"},
     };
-    const auto outcome = [&](const db::TableDef& rebuilt, const char* field, const char* seed) {
+    // The odd value in a record whose other fields are empty, or as in the first record: the rows then
+    // may stay where they are.
+    const auto outcome = [&](const db::TableDef& rebuilt, const char* field, const char* seed, bool othersEmpty) {
         if (database.tableExists(QStringLiteral("Odd")))
             database.dropTable(QStringLiteral("Odd"));
         database.createTable(def);
-        database.execute(QStringLiteral("INSERT INTO \"Odd\" VALUES ('A', 'ab', 1, 1.5, 2.25, 1, '2024-01-31', '2024-01-31T12:34:56', x'01')"));
-        database.execute(QStringLiteral("INSERT INTO \"Odd\" (\"K\", \"%1\") VALUES ('B', %2)").arg(QLatin1String(field), QString::fromUtf8(seed)));
+        database.execute(QStringLiteral("INSERT INTO \"Odd\" VALUES ('A', 'ab', 1, 1.5, 2.25, 1, '2024-01-31', '12:34:56', "
+                                        "'2024-01-31T12:34:56', x'01')"));
+        if (othersEmpty)
+            database.execute(QStringLiteral("INSERT INTO \"Odd\" (\"K\") VALUES ('B')"));
+        else
+            database.execute(QStringLiteral("INSERT INTO \"Odd\" SELECT 'B', \"T\", \"I\", \"F\", \"C\", \"B\", \"D\", \"Tm\", "
+                                            "\"DT\", \"Bl\" FROM \"Odd\""));
+        database.execute(QStringLiteral("UPDATE \"Odd\" SET \"%1\" = %2 WHERE \"K\" = 'B'").arg(QLatin1String(field), QString::fromUtf8(seed)));
         data::TEZDataInstall installer(&progress);
         installer.setDatabase(&database);
         try {
@@ -342,8 +407,10 @@ TEST_F(InstallTest, ACopyInsideSQLiteStoresWhatACopyRecordByRecordStores)
             .toString();
     };
     for (const auto& c : cases)
-        EXPECT_EQ(outcome(def, c.field, c.seed).toStdString(), outcome(recordByRecord, c.field, c.seed).toStdString())
-            << c.field << " " << c.seed;
+        for (bool othersEmpty : {true, false})
+            EXPECT_EQ(outcome(def, c.field, c.seed, othersEmpty).toStdString(),
+                      outcome(recordByRecord, c.field, c.seed, othersEmpty).toStdString())
+                << c.field << " " << c.seed << (othersEmpty ? "" : " beside stored values");
 }
 
 // One run is one transaction: a table that fails comes back whole, and the tables before it stay
