@@ -8,6 +8,7 @@
 #include "data/DateHelpers.h"
 #include "data/RuleHelpers.h"
 #include "data/dmMData.h"
+#include "platform/db/SharedReads.h"
 
 #include <climits>
 #include <vector>
@@ -46,6 +47,7 @@ void TdmMasterData::GetSRLastPrice()
 
 void TdmMasterData::proposeSalesPrice(const SalesDocumentPolicy& p)
 {
+    const db::ReadsShared reads(&dsOndrel);   // the item and the last price, read once each
     db::DataSet& line = salesLines(p);
     db::DataSet& header = salesHeader(p);
     const QString code = line.field(u"InventoryCode").asString();

@@ -198,8 +198,8 @@ void TdmMasterData::declareCatalogue()
             table.setMaster(&(this->*e.master), QString::fromLatin1(e.masterFields));
         table.setCachedUpdates(e.cached);
         // A cached post writes nothing to the file, while its rules read the same rows several times (the
-        // item, the customer, the open item): one read of the file serves the whole post.
-        table.setOneReadPerPost(e.cached);
+        // item, the customer, the open item): one read of the file serves a whole post or assignment.
+        table.setSharedReads(e.cached);
     }
     for (const AccumulatorEntry& a : accumulators)
         (this->*a.table).field(QString::fromLatin1(a.field)).accumulator = true;

@@ -1,6 +1,6 @@
 #include "platform/db/Connection.h"
 
-#include "platform/db/ReadsPaused.h"
+#include "platform/db/SharedReads.h"
 #include "platform/db/SqlValue.h"
 
 #include <QDir>
@@ -269,6 +269,20 @@ void Connection::releaseReads() noexcept
         endSharedRead();
         dropUnusedTempTables();
     }
+}
+
+ReadsShared::ReadsShared(Database* database)
+{
+    if (!database || !database->connected())
+        return;
+    connection_ = &database->connection();
+    connection_->holdReads();
+}
+
+ReadsShared::~ReadsShared()
+{
+    if (connection_)
+        connection_->releaseReads();
 }
 
 ReadsPaused::ReadsPaused()

@@ -68,10 +68,9 @@ public:
     quint64 generation() const { return generation_; }   // moves on every write through this connection
     void bumpGeneration() { ++generation_; }
 
-    // Reads that share one state of the file: while held, the first read opens a read transaction that
-    // the following reads share, so a rule that reads one row several times looks at the file once. A
-    // write or a transaction through this connection ends it first; the next read opens a fresh one.
-    // None is open while a ReadsPaused lives (the modal loops hold one: no read stays open across a question).
+    // Reads that share one state of the file (SharedReads.h): while held, the first read opens a read
+    // transaction that the following reads share. A write or a transaction through this connection ends
+    // it first; the next read opens a fresh one. None is open while a ReadsPaused lives.
     void holdReads();
     void releaseReads() noexcept;
     void beforeRead();                             // opens the shared read when held and none is open

@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/RunningTotals.h"
+#include "platform/db/SharedReads.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -208,6 +209,7 @@ void DataSet::setBufferValue(Field& field, const QVariant& value)
     }
     if (field.readOnly || !field.isData())
         throw DatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(field.name()));
+    const ReadsShared reads(sharedReads_ ? database_ : nullptr);
     if (field.onValidate)
         field.onValidate(field, value);
     current_.values[i] = value;
@@ -797,18 +799,7 @@ void DataSet::post()
     }
     if (state_ != State::Edit && state_ != State::Insert)
         return;
-    struct HeldReads {
-        Connection* connection = nullptr;
-        ~HeldReads()
-        {
-            if (connection)
-                connection->releaseReads();
-        }
-    } held;
-    if (oneReadPerPost_ && database_ && database_->connected()) {
-        held.connection = &database_->connection();
-        held.connection->holdReads();
-    }
+    const ReadsShared reads(sharedReads_ ? database_ : nullptr);
     notifyUpdateRecord();
     notifyCheckBrowseMode();
     computePendingFields();

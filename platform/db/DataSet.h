@@ -117,10 +117,10 @@ public:
     void cancel();
     void remove();                                // Delete
     bool modified() const { return modified_; }
-    // A post and its handlers read the database as one state of it (one read transaction, ended before
-    // any write), so rules that read a row several times during one post read the file once. A question
-    // to the user ends it (ReadsPaused: the program's modal loops hold one), so none stays open meanwhile.
-    void setOneReadPerPost(bool on) { oneReadPerPost_ = on; }
+    // A post, a field assignment and their handlers each read the database as one state of it (one read
+    // transaction, ended before any write: SharedReads.h), so rules that read a row several times read
+    // the file once. A question to the user ends it, so none stays open meanwhile.
+    void setSharedReads(bool on) { sharedReads_ = on; }
     bool canModify() const;
     void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
     bool readOnly() const { return readOnly_; }
@@ -310,7 +310,7 @@ private:
     bool bof_ = true, eof_ = true;
     bool modified_ = false;
     bool readOnly_ = false;
-    bool oneReadPerPost_ = false;
+    bool sharedReads_ = false;
     State stateBeforeKey_ = State::Browse;
 
     QString indexFields_;

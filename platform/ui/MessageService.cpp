@@ -1,6 +1,6 @@
 #include "platform/ui/MessageService.h"
 
-#include "platform/db/ReadsPaused.h"
+#include "platform/db/SharedReads.h"
 #include "platform/lang/Translator.h"
 
 #include <QApplication>

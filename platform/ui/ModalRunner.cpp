@@ -1,6 +1,6 @@
 #include "platform/ui/ModalRunner.h"
 
-#include "platform/db/ReadsPaused.h"
+#include "platform/db/SharedReads.h"
 
 #include <QDialog>
 

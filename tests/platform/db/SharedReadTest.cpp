@@ -1,4 +1,4 @@
-// One read of the file for a whole post (DataSet::setOneReadPerPost): the reads of its handlers share one
+// One read of the file for a whole post (DataSet::setSharedReads): the reads of its handlers share one
 // state of the file, rows read again come from what was read, and a write through this connection ends
 // that read, so nothing the post reads afterwards is older than what it wrote. Also: an update that
 // only moves accumulators learns from the update itself whether its row is still there.
@@ -6,7 +6,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
-#include "platform/db/ReadsPaused.h"
+#include "platform/db/SharedReads.h"
 
 #include <sqlite3.h>
 
@@ -26,7 +26,7 @@ protected:
         database.execute("INSERT INTO stock (StockCode, EName, StockOnHand) VALUES ('A001', 'first', 10), ('B001', 'second', 5)");
         openTable(stock, "stock");
         lines.setCachedUpdates(true);   // as a document's lines are: their posts write nothing yet
-        lines.setOneReadPerPost(true);
+        lines.setSharedReads(true);
         openTable(lines, "invitem");
         other.setPath(dir.path());
         other.connect();
