@@ -67,10 +67,10 @@ db::TableDef withPlainIntegers(db::TableDef def, QStringList& autoIncFields)
 // A copy that SQLite can make alone: each kept field has the same class in both tables (any integer
 // to any integer) and no text longer than its new size, the new table has no default, required field
 // or limit for a posted record to meet, and `checks` hold for a row whose stored values read back as
-// they are stored, so the conversions above would write them unchanged. `unchanged` holds for a row
-// whose every value the copy takes over as it stands.
+// they are stored, so the conversions above would write them unchanged. `texts` are the kept text
+// columns, which the copy stores as '' where they are null.
 struct BulkCopy {
-    QStringList targetColumns, sourceValues, checks, unchanged;
+    QStringList targetColumns, sourceValues, checks, texts;
     QString order;
 };
 
@@ -162,7 +162,7 @@ std::optional<BulkCopy> bulkCopy(const db::TableDef& from, const db::TableDef& t
         values << c;
         if (db::isTextKind(t.kind)) {
             copy.sourceValues << QStringLiteral("COALESCE(%1, '')").arg(c);
-            copy.unchanged << c + QStringLiteral(" IS NOT NULL");
+            copy.texts << c;
         } else {
             copy.sourceValues << c;
         }
@@ -451,8 +451,8 @@ void TEZDataInstall::inParts(qint64 n, const QString& fileName, const std::funct
 
 // Rebuilds an existing table inside SQLite when every row would come over unchanged: one reading in
 // the copy's order finds every row as stored. When the rows also stand numbered in that order and
-// the table is declared as the new one, they stay where they are and only the indexes and the
-// catalogue record are made again. Otherwise they go into a temporary copy in that order; the old
+// the table is declared as the new one, they stay where they are: a null text becomes '' as the copy
+// stores it, and the indexes and the catalogue record are made again. Otherwise they go into a temporary copy in that order; the old
 // table is dropped, the new one created under its name (each index built once, with no rename and
 // its reading of the whole schema) and filled from the copy in parts. Either way the status texts
 // are those of the copy record by record. False, with nothing changed, when a row or a field needs
@@ -486,7 +486,15 @@ bool TEZDataInstall::rebuildAsStored(const db::TableDef& def, const QStringList&
         empty = rows.fields()[0]->asInteger() != 0;
     }
     if (empty) {
-        db::Transaction transaction(*db_);   // nothing to copy: the new table replaces the old at once
+        // Nothing to copy: the new table replaces the old at once, unless it would be the same table.
+        db::TableDef described = toDef;
+        for (db::FieldDef& f : described.fields)
+            if (autoIncFields.contains(f.name, Qt::CaseInsensitive))
+                f.kind = db::FieldKind::AutoInc;
+        described.checks = checks;
+        if (db_->standsAs(toDef, described))
+            return true;
+        db::Transaction transaction(*db_);
         replace();
         transaction.commit();
         return true;
@@ -495,24 +503,33 @@ bool TEZDataInstall::rebuildAsStored(const db::TableDef& def, const QStringList&
     if (!copy)
         return false;
 
-    // The check raises at the first row that needs converting, which ends the reading.
-    std::optional<qint64> numbered;
+    // The check raises at the first row that needs converting, which ends the reading. The reading
+    // also ends at the first row out of order: the copy below then checks every row as it reads it.
+    const QString table = db::quoted(fromDef.name);
+    const QString noNullText = copy->texts.join(QLatin1String(" IS NOT NULL AND ")) + QStringLiteral(" IS NOT NULL");
+    const QString checked = copy->checks.isEmpty() ? QString() : QStringLiteral(" WHERE ") + copy->checks.join(QLatin1String(" AND "));
+    db::Database::Numbering numbering;
     try {
-        const QString number = copy->unchanged.isEmpty()
-                                   ? QStringLiteral("rowid")
-                                   : QStringLiteral("CASE WHEN %1 THEN rowid END").arg(copy->unchanged.join(QLatin1String(" AND ")));
-        const QString where = copy->checks.isEmpty() ? QString() : QStringLiteral(" WHERE ") + copy->checks.join(QLatin1String(" AND "));
-        numbered = db_->numberedRows(QStringLiteral("SELECT %1 FROM %2").arg(number, db::quoted(fromDef.name)) + where + copy->order);
+        const QString columns = copy->texts.isEmpty() ? QStringLiteral("rowid") : QStringLiteral("rowid, ") + noNullText;
+        numbering = db_->numberRows(QStringLiteral("SELECT %1 FROM %2").arg(columns, table) + checked + copy->order);
     } catch (const db::DatabaseError&) {
         return false;
     }
 
-    if (numbered) {
+    if (numbering.inOrder) {
+        const auto fillTexts = [&] {
+            if (numbering.held)
+                return;
+            QStringList filled;
+            for (const QString& c : copy->texts)
+                filled << QStringLiteral("%1 = COALESCE(%1, '')").arg(c);
+            db_->execute(QStringLiteral("UPDATE %1 SET %2 WHERE NOT (%3)").arg(table, filled.join(QLatin1String(", ")), noNullText));
+        };
         db::Transaction transaction(*db_);
         try {
-            if (db_->redefineInPlace(toDef)) {
+            if (db_->redefineInPlace(toDef, fillTexts)) {
                 describe();
-                inParts(*numbered, fileName, [](qint64, qint64) {});
+                inParts(numbering.rows, fileName, [](qint64, qint64) {});
                 transaction.commit();
                 return true;
             }
@@ -527,9 +544,13 @@ bool TEZDataInstall::rebuildAsStored(const db::TableDef& def, const QStringList&
     db::Transaction transaction(*db_);
     db_->execute(QStringLiteral("DROP TABLE IF EXISTS ") + staging);
     db_->execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(staging, targetColumns));
-    const qint64 n = db_->execute(QStringLiteral("INSERT INTO %1 SELECT %2 FROM %3")
-                                      .arg(staging, copy->sourceValues.join(QLatin1String(", ")), db::quoted(fromDef.name)) +
-                                  copy->order);
+    qint64 n = 0;
+    try {
+        n = db_->execute(QStringLiteral("INSERT INTO %1 SELECT %2 FROM %3").arg(staging, copy->sourceValues.join(QLatin1String(", ")), table) +
+                         checked + copy->order);
+    } catch (const db::DatabaseError&) {
+        return false;   // a row needs converting: the staging copy goes with the rollback
+    }
     replace();
 
     const QString insert = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE rowid > :done AND rowid <= :last ORDER BY rowid")

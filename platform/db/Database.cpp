@@ -108,8 +108,10 @@ void storeDefinition(Connection& c, const TableDef& def)
     st.execWrite();
 }
 
-void createIndexes(Connection& c, const TableDef& def)
+// The statements that create the indexes of `def` (named as tableNameOf() gives it).
+QStringList indexStatements(const TableDef& def)
 {
+    QStringList statements;
     for (int i = 0; i < def.indexes.size(); ++i) {
         const IndexDef& index = def.indexes[i];
         if (index.has(IndexDef::Expression))
@@ -127,10 +129,17 @@ void createIndexes(Connection& c, const TableDef& def)
             parts << part;
         }
         const bool unique = index.has(IndexDef::Primary) || index.has(IndexDef::Unique);
-        c.exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                   .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quoted(indexSqlName(def.name, index, i)),
-                        quoted(def.name), parts.join(QLatin1String(", "))));
+        statements << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                          .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quoted(indexSqlName(def.name, index, i)),
+                               quoted(def.name), parts.join(QLatin1String(", ")));
     }
+    return statements;
+}
+
+void createIndexes(Connection& c, const TableDef& def)
+{
+    for (const QString& statement : indexStatements(def))
+        c.exec(statement);
 }
 
 // The statement that creates the table `def` names (as tableNameOf() gives it), without its indexes.
@@ -385,7 +394,7 @@ void Database::createTable(const TableDef& input)
     tx.commit();
 }
 
-bool Database::redefineInPlace(const TableDef& input)
+bool Database::redefineInPlace(const TableDef& input, const std::function<void()>& unindexed)
 {
     TableDef def = input;
     def.name = tableNameOf(def.name);
@@ -405,10 +414,42 @@ bool Database::redefineInPlace(const TableDef& input)
     }
     Transaction tx(*this);
     dropIndexes(def.name);
+    if (unindexed)
+        unindexed();
     createIndexes(c, def);
     storeDefinition(c, def);
     tx.commit();
     return true;
+}
+
+bool Database::standsAs(const TableDef& declared, const TableDef& record) const
+{
+    TableDef def = declared;
+    def.name = tableNameOf(def.name);
+    Connection& c = connection();
+    QString tableSql;
+    QStringList indexSql;
+    {
+        Statement st(c, QStringLiteral("SELECT type, sql FROM sqlite_master WHERE tbl_name = ?1 COLLATE NOCASE AND sql IS NOT NULL"));
+        st.bind(1, def.name);
+        while (st.step()) {
+            const QString sql = readColumnAsIs(st.handle(), 1).toString();
+            if (readColumnAsIs(st.handle(), 0).toString() == QLatin1String("table"))
+                tableSql = sql;
+            else
+                indexSql << sql;
+        }
+    }
+    QStringList expected = indexStatements(def);
+    expected.sort();
+    indexSql.sort();
+    if (tableSql != createTableSql(def) || indexSql != expected)
+        return false;
+    TableDef described = record;
+    described.name = def.name;
+    Statement st(c, QStringLiteral("SELECT definition FROM %1 WHERE name = ?1").arg(quoted(catalogueTable)));
+    st.bind(1, def.name);
+    return st.step() && readColumnAsIs(st.handle(), 0).toString() == toJson(described);
 }
 
 void Database::dropTable(const QString& table)
@@ -568,17 +609,19 @@ void Database::setValidityChecks(const QString& table, const QList<ValidityCheck
     storeDefinition(connection(), *def);
 }
 
-std::optional<qint64> Database::numberedRows(const QString& select) const
+Database::Numbering Database::numberRows(const QString& select) const
 {
     Statement st(connection(), select, false);
-    qint64 n = 0;
-    bool numbered = true;
+    sqlite3_stmt* h = st.handle();
+    const bool condition = sqlite3_column_count(h) > 1;
+    Numbering n;
     while (st.step()) {
-        ++n;
-        numbered = numbered && sqlite3_column_type(st.handle(), 0) == SQLITE_INTEGER && sqlite3_column_int64(st.handle(), 0) == n;
+        ++n.rows;
+        n.inOrder = sqlite3_column_type(h, 0) == SQLITE_INTEGER && sqlite3_column_int64(h, 0) == n.rows;
+        if (!n.inOrder)
+            break;
+        n.held = n.held && (!condition || sqlite3_column_int64(h, 1) == 1);
     }
-    if (!numbered)
-        return std::nullopt;
     return n;
 }
 

@@ -65,11 +65,15 @@ public:
     bool tableExists(const QString& table) const;
     void createTable(const TableDef& def);        // DatabaseError if it exists
     void dropTable(const QString& table);
+    // True when the table stands as createTable(declared) makes it (its columns and indexes, nothing
+    // else declared on it) with `record` as its catalogue record.
+    bool standsAs(const TableDef& declared, const TableDef& record) const;
     // Gives an existing table the indexes and catalogue record createTable(def) would, keeping its
     // rows and their pages: only when its columns are declared as createTable(def) declares them and
-    // the engine finds its pages whole, false with nothing changed otherwise. DatabaseError
-    // KeyViolation when its rows repeat a key of a unique index.
-    bool redefineInPlace(const TableDef& def);
+    // the engine finds its pages whole, false with nothing changed otherwise. `unindexed` runs once the
+    // old indexes are gone and before the new ones are built. DatabaseError KeyViolation when its rows
+    // repeat a key of a unique index.
+    bool redefineInPlace(const TableDef& def, const std::function<void()>& unindexed = {});
     void renameTable(const QString& from, const QString& to);
     void emptyTable(const QString& table);
     std::optional<TableDef> tableDef(const QString& table) const;   // the catalogue's record
@@ -93,9 +97,16 @@ public:
     // of them. Letters are separated by commas.
     static QString storedAsWrittenFunction() { return QStringLiteral("stored_as_written"); }
 
-    // Reads every row of `select`: their number when its first column reads 1, 2, 3, ... in turn,
-    // nothing when it does not. An error of the query is raised.
-    std::optional<qint64> numberedRows(const QString& select) const;
+    // Reads the rows of `select`, whose first column is a row's number and whose second, when it has
+    // one, a condition: whether the numbers read 1, 2, 3, ... in turn (the reading stops at the first that
+    // does not), and then how many rows there are and whether the condition held on every row. An error
+    // of the query is raised.
+    struct Numbering {
+        qint64 rows = 0;
+        bool inOrder = true;
+        bool held = true;
+    };
+    Numbering numberRows(const QString& select) const;
 
     // Runs one statement with named parameters (":Name" in the text, "Name" in the map); returns the
     // number of rows changed.

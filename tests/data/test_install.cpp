@@ -166,6 +166,32 @@ TEST_F(InstallTest, AddingOnlyGivesATableItsMissingFieldsAndIndexesAndKeepsEvery
     EXPECT_FALSE(database.tableExists(QStringLiteral("Third")));
 }
 
+// An empty table that already stands as its block declares it is left as it is; one that differs in
+// an index or in its validity checks is made again.
+TEST_F(InstallTest, AnEmptyTableIsMadeAgainOnlyWhenItDiffersFromItsBlock)
+{
+    const QString checked = block(QStringLiteral("Checked.db"), QStringLiteral("JnlNo=1,20,False\nQty=6,0,False"),
+                                  QStringLiteral("=JnlNo,ixPrimary ixUnique "), QStringLiteral("Field Name=Qty\nMinimum=0\n"));
+    ASSERT_TRUE(install(codeTable + checked));
+    const auto written = [this] { return sqlite3_total_changes64(database.connection().handle()); };
+    const auto indexes = [this] {
+        return value(QStringLiteral("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master "
+                                    "WHERE type = 'index' AND tbl_name = 'Code' ORDER BY name)"))
+            .toString();
+    };
+    const QString codeIndexes = indexes();
+    const sqlite3_int64 before = written();
+    ASSERT_TRUE(install(codeTable + checked));
+    EXPECT_EQ(written(), before) << "nothing to change, nothing written";
+
+    ASSERT_FALSE(codeIndexes.isEmpty());
+    database.execute(QStringLiteral("DROP INDEX \"%1\"").arg(codeIndexes.section(QLatin1Char(' '), 0, 0)));
+    database.setValidityChecks(QStringLiteral("Checked"), {});
+    ASSERT_TRUE(install(codeTable + checked));
+    EXPECT_EQ(indexes(), codeIndexes);
+    EXPECT_EQ(database.tableDef(QStringLiteral("Checked"))->checks.size(), 1);
+}
+
 TEST_F(InstallTest, ALongCopyReportsItsProgressEveryStep)
 {
     ASSERT_TRUE(install(codeTable));
@@ -185,9 +211,9 @@ TEST_F(InstallTest, ALongCopyReportsItsProgressEveryStep)
     }
 }
 
-// Rows stored as a copy would store them and numbered in their key's order stay on their pages, and the
-// indexes and the catalogue record are made again; other rows are copied. Either way the table ends
-// the same.
+// Rows stored as a copy would store them (but for a null text, which becomes '') and numbered in their
+// key's order stay on their pages, and the indexes and the catalogue record are made again; other rows
+// are copied. Either way the table ends the same.
 TEST_F(InstallTest, ARebuildLeavesRowsInPlaceOnlyWhereACopyWouldStoreThemSo)
 {
     const QString fields = QStringLiteral("K=1,5,False\nT=1,5,False\nN=3,0,False");
@@ -200,9 +226,11 @@ TEST_F(InstallTest, ARebuildLeavesRowsInPlaceOnlyWhereACopyWouldStoreThemSo)
     } cases[] = {
         {"('A', 'a', 1), ('B', 'b', 2), ('C', 'c', 3)", true, "1:A:'a' 2:B:'b' 3:C:'c'"},
         {"('B', 'b', 2), ('A', 'a', 1), ('C', 'c', 3)", false, "1:A:'a' 2:B:'b' 3:C:'c'"},
-        {"('A', 'a', 1), ('B', NULL, 2), ('C', 'c', 3)", false, "1:A:'a' 2:B:'' 3:C:'c'"},
+        {"('A', 'a', 1), ('B', NULL, 2), ('C', 'c', 3)", true, "1:A:'a' 2:B:'' 3:C:'c'"},
+        {"('B', NULL, 2), ('A', 'a', 1), ('C', 'c', 3)", false, "1:A:'a' 2:B:'' 3:C:'c'"},
     };
-    // A copy writes each of the three rows at least once; rows that stay are not written.
+    // A copy writes each of the three rows twice (its staging table, then the new table) beside the
+    // catalogue's record; rows that stay are not written, but for a text filled in.
     const auto rowsWritten = [this] { return sqlite3_total_changes64(database.connection().handle()); };
     for (const auto& c : cases) {
         if (database.tableExists(QStringLiteral("Kept")))
@@ -212,7 +240,7 @@ TEST_F(InstallTest, ARebuildLeavesRowsInPlaceOnlyWhereACopyWouldStoreThemSo)
         database.execute(QStringLiteral("DROP INDEX \"Kept$K$0\""));   // an index lost meanwhile
         const sqlite3_int64 written = rowsWritten();
         ASSERT_TRUE(install(after));
-        EXPECT_EQ(rowsWritten() - written < 3, c.inPlace) << c.rows;
+        EXPECT_EQ(rowsWritten() - written < 6, c.inPlace) << c.rows;
         EXPECT_EQ(value(QStringLiteral("SELECT group_concat(r, ' ') FROM (SELECT rowid || ':' || \"K\" || ':' || quote(\"T\") "
                                        "AS r FROM \"Kept\" ORDER BY rowid)"))
                       .toString(),
