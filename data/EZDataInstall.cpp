@@ -452,12 +452,13 @@ void TEZDataInstall::inParts(qint64 n, const QString& fileName, const std::funct
 // Rebuilds an existing table inside SQLite when every row would come over unchanged: one reading in
 // the copy's order finds every row as stored. When the rows also stand numbered in that order and
 // the table is declared as the new one, they stay where they are: a null text becomes '' as the copy
-// stores it, and the indexes and the catalogue record are made again. Otherwise they go into a temporary copy in that order; the old
-// table is dropped, the new one created under its name (each index built once, with no rename and
-// its reading of the whole schema) and filled from the copy in parts. Either way the status texts
-// are those of the copy record by record. False, with nothing changed, when a row or a field needs
-// the conversions or a part repeats a unique key (the copy record by record then says which); any
-// other error is the rebuild's. An empty table is simply replaced.
+// stores it, and the indexes and the catalogue record are made again. Otherwise they go into a
+// temporary copy in that order; the old table is dropped, the new one created under its name (each
+// index built once, with no rename and its reading of the whole schema) and filled from the copy in
+// parts. Either way the status texts are those of the copy record by record. False, with nothing
+// changed, when a row or a field needs the conversions or a part repeats a unique key (the copy
+// record by record then says which); any other error is the rebuild's. An empty table is replaced
+// at once, or left as it is when it already stands as the new one would.
 bool TEZDataInstall::rebuildAsStored(const db::TableDef& def, const QStringList& autoIncFields,
                                      const QList<db::ValidityCheck>& checks, const QString& fileName)
 {
