@@ -22,6 +22,7 @@ class TDlgShowUnit;
 namespace sales {
 struct CopySource;
 struct DiscountRules;
+class StockCodeCell;
 }
 
 namespace ui {
@@ -107,7 +108,7 @@ public:
     // What the fields and the grid do when they are left or entered while the document is written.
     void vendorChosen();   // a vendor taken from the lookup's list
     void vendorExit();     // leaving the vendor lookup: an inactive vendor is reported
-    void stockCodeExit();
+    void stockCodeExit(bool onward);   // a code typed or chosen in a line: onward, on to the quantity
     void quantityEntry();
     void discountRate1Exit();
     void discountAmount1Exit();
@@ -173,4 +174,5 @@ private:
     QMenu* m_copyMenu = nullptr;
     QMenu* m_languageMenu = nullptr;
     int m_gridColumn = -1;
+    sales::StockCodeCell* m_stockCell = nullptr;
 };

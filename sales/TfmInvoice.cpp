@@ -152,6 +152,7 @@ TfmInvoice::TfmInvoice(SalesDocumentSettings settings, QWidget* owner)
         stock->setAutoFillBackground(true);
         return stock;
     });
+    m_stockCell = new sales::StockCodeCell(*wwDBGrid1, ColStockCode, [this](bool onward) { stockCodeExit(onward); });
     connect(wwDBGrid1->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { enterLineColumn(current.column()); });
     onEvent(wwDBGrid1, QEvent::FocusIn, this, [this] {
@@ -243,6 +244,7 @@ void TfmInvoice::bindMasterShortcuts()
             line.edit();
         line.field(u"InventoryCode").setValue(m.taStock.field(u"StockCode").value());
         sales::takeStockItem(line, m.taStock);
+        m_stockCell->taken();
         moveToLineColumn(ColQuantity);
     });
 }
@@ -716,28 +718,18 @@ void TfmInvoice::takeClientDefaults()
 void TfmInvoice::enterLineColumn(int column)
 {
     const int previous = std::exchange(m_gridColumn, column);
-    if (!inEdit(header()) || previous == column)
+    if (!inEdit(header()) || previous == column || column != ColQuantity)
         return;
-    ui::guarded(this, [&] {
-        if (previous == ColStockCode)
-            stockCodeExit();
-        if (column == ColQuantity)
-            quantityEntry();
-    });
+    ui::guarded(this, [&] { quantityEntry(); });
 }
 
-void TfmInvoice::stockCodeExit()
+void TfmInvoice::stockCodeExit(bool onward)
 {
     if (!inEdit(header()))
         return;
     db::Table& line = lines();
     db::Table& stock = dm().taStock;
     const QString code = line.field(u"InventoryCode").asString();
-    auto copyItem = [&] {
-        sales::takeStockItem(line, stock);
-        stock.setIndexFields(QStringLiteral("StockCode"));
-        moveToLineColumn(ColQuantity);
-    };
     if (FoundByBarCode) {
         FoundByBarCode = false;
         if (stock.locate(QStringLiteral("StockBarCode"), {code})) {
@@ -747,15 +739,16 @@ void TfmInvoice::stockCodeExit()
         }
         return;
     }
-    if (code.isEmpty() || code == dm().OldStockCode)
+    if (code.isEmpty())
         return;
-    if (UseBarCodeReader) {
-        copyItem();
-        return;
-    }
-    if (!stock.locate(QStringLiteral("StockCode"), {code}))
+    // With the reader on, the line's rules have put the stock table on the item already.
+    if (!(UseBarCodeReader && stock.field(u"StockCode").asString() == code) &&
+        !stock.locate(QStringLiteral("StockCode"), {code}))
         throw std::runtime_error(lang::text(LANG_KEY("InvaildStockCode")).toStdString());
-    copyItem();
+    sales::takeStockItem(line, stock);
+    stock.setIndexFields(QStringLiteral("StockCode"));
+    if (onward)
+        moveToLineColumn(ColQuantity);
 }
 
 void TfmInvoice::quantityEntry()

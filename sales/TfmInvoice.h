@@ -28,6 +28,7 @@ class QWidget;
 
 namespace sales {
 struct CopySource;
+class StockCodeCell;
 struct DiscountRules;
 }
 
@@ -140,7 +141,9 @@ public:
     QAction* LoginasOtherUser1;
 
     // What the grid and the fields do when they are left or entered while the invoice is written.
-    void stockCodeExit();       // leaving the stock code of a line
+    // Leaving a line's stock code cell with a code typed or chosen: the item taken in; onward, the
+    // cursor goes on to the quantity.
+    void stockCodeExit(bool onward);
     void quantityEntry();       // entering the quantity column: the quantity dialog
     void discountRate1Exit();
     void discountAmount1Exit();
@@ -212,6 +215,7 @@ private:
     QMenu* m_copyMenu = nullptr;
     QMenu* m_languageMenu = nullptr;
     int m_gridColumn = -1;
+    sales::StockCodeCell* m_stockCell = nullptr;
 };
 
 extern TfmInvoice* fmInvoice;
