@@ -188,6 +188,23 @@ bool DBGrid::leaveCell(const QModelIndex &cell, CellExit road)
     return guarded(this, [&] { m_cellExit(cell.column(), road); });
 }
 
+// A window may move the cursor on while a key or a click is still moving it (to the cell it asks for
+// next): the highlight goes with the cursor, never to the cell the key or click aimed at.
+void DBGrid::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)
+{
+    const QModelIndex current = currentIndex();
+    if (selectionMode() != SingleSelection || !current.isValid() || visualRect(current).intersects(rect)) {
+        QTableView::setSelection(rect, command);
+        return;
+    }
+    QItemSelectionModel::SelectionFlags whole = QItemSelectionModel::NoUpdate;
+    if (selectionBehavior() == SelectRows)
+        whole = QItemSelectionModel::Rows;
+    else if (selectionBehavior() == SelectColumns)
+        whole = QItemSelectionModel::Columns;
+    selectionModel()->select(current, command | whole);
+}
+
 static QVariant editorValue(const QWidget *editor)
 {
     const QMetaProperty property = editor->metaObject()->userProperty();

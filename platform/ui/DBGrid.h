@@ -5,7 +5,8 @@
 // Insert inserts, Ctrl+Delete deletes after a question, and Esc or leaving the grid cancels a new
 // record that was never touched. A value its field refuses stays typed in its cell, which keeps the cursor until
 // the value is mended or Esc drops it. Leaving a cell, whichever way, runs the cell exit the window set
-// (setCellExit) before the record is posted.
+// (setCellExit) before the record is posted. One cell is current and highlighted, also when the window
+// moves the cursor on while a key or click is still moving it.
 #pragma once
 
 #include "platform/ui/DataSetModel.h"
@@ -53,6 +54,7 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void commitData(QWidget *editor) override;
+    void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
 
 private:
     class Delegate;
