@@ -499,13 +499,6 @@ void PurchaseDocumentWindow::setNewDocumentDefaults()
     h.field(u"Deposit").setFloat(0);
     h.field(u"InvoiceDate").setDate(sys::today());
     call(m_purchase.frame.dueDate);
-    if (m_purchase.assignPeriodAtAdd) {
-        try {
-            AssignPeriod();
-        } catch (const db::Abort&) {
-            return;   // reported, with the date field focused: the document stays in insert
-        }
-    }
     focusPartnerLookup();
 }
 

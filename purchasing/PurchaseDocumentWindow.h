@@ -49,9 +49,6 @@ struct PurchaseDocumentSettings {
     lang::Key otherCopyCaption{};                            // the copy from another document
     bool orderCopy = true;                                   // copies from a purchase order
     bool warnInactiveVendor = true;
-    // Add assigns the period at once; a date outside the periods or in a locked one is reported and the
-    // document stays in insert.
-    bool assignPeriodAtAdd = false;
 };
 
 class PurchaseDocumentWindow : public EntryWindow {

@@ -256,12 +256,6 @@ void PaymentWindow::setNewDocumentDefaults()
     h.field(u"CurRate").setFloat(1.0);
     h.field(settings().dateField).setDate(sys::today());
     LoadOpenInvoices();   // none until a partner is chosen
-    try {
-        AssignPeriod();
-    } catch (const db::Abort&) {
-        // The payment stays appended under its reserved number: Cancel discards it and gives the number back.
-        return;
-    }
     focusPartnerLookup();
 }
 

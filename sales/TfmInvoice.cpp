@@ -581,8 +581,6 @@ void TfmInvoice::setNewDocumentDefaults()
     h.field(u"Deposit").setFloat(0);
     h.field(u"InvoiceDate").setDate(sys::today());
     call(settings().dueDate);
-    if (m_sales.assignPeriodAtAdd)
-        AssignPeriod();
     focusPartnerLookup();
 }
 

@@ -66,7 +66,6 @@ struct SalesDocumentSettings {
         resaveCaption{}, saveCaption{};
     bool warnInactiveClient = true;     // "NotActive" on leaving the customer and at Save
     bool takesClientDefaults = false;   // the window copies the customer's defaults on a choice and after F6
-    bool assignPeriodAtAdd = false;     // a date in no period or a locked one is reported while adding
     bool copyMenuShown = true;          // the copy shortcuts work either way
     bool loginCommand = true;           // Ctrl+F1 "Login as Other User"
     bool quotationLineDiscounts = true; // a quotation's lines bring their marks and discounts
