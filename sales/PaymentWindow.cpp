@@ -23,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QVBoxLayout>
@@ -177,9 +176,6 @@ QWidget* PaymentWindow::buildHeader()
         if (chosen)
             ui::guarded(this, [this] { partnerChosen(); });
     });
-    // A typed code counts as a choice once the lookup has taken it (its own handler runs first).
-    connect(partnerLookup->lineEdit(), &QLineEdit::editingFinished, this,
-            [this] { ui::guarded(this, [this] { partnerChosen(); }); });
     onExit(DBEditTotalPayment, this, [this] { totalPaymentExit(); });
     return page;
 }
