@@ -109,7 +109,8 @@ PurchaseDocumentWindow::PurchaseDocumentWindow(PurchaseDocumentSettings settings
         stock->setAutoFillBackground(true);
         return stock;
     });
-    m_stockCell = new sales::StockCodeCell(*wwDBGrid1, ColStockCode, [this](bool onward) { stockCodeExit(onward); });
+    m_stockCell = new sales::LineCodeCell(*wwDBGrid1, ColStockCode, QStringLiteral("InventoryCode"),
+                                          [this](bool onward) { stockCodeExit(onward); });
     connect(wwDBGrid1->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { enterLineColumn(current.column()); });
     onEvent(wwDBGrid1, QEvent::FocusIn, this, [this] {

@@ -22,7 +22,7 @@ class TDlgShowUnit;
 namespace sales {
 struct CopySource;
 struct DiscountRules;
-class StockCodeCell;
+class LineCodeCell;
 }
 
 namespace ui {
@@ -171,5 +171,5 @@ private:
     QMenu* m_copyMenu = nullptr;
     QMenu* m_languageMenu = nullptr;
     int m_gridColumn = -1;
-    sales::StockCodeCell* m_stockCell = nullptr;
+    sales::LineCodeCell* m_stockCell = nullptr;
 };

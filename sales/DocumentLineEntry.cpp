@@ -20,8 +20,8 @@ bool inEdit(const db::DataSet& ds)
 
 }  // namespace
 
-StockCodeCell::StockCodeCell(ui::DBGrid& grid, int column, Take take)
-    : QObject(&grid), m_grid(grid), m_column(column), m_take(std::move(take))
+LineCodeCell::LineCodeCell(ui::DBGrid& grid, int column, QString field, Take take)
+    : QObject(&grid), m_grid(grid), m_column(column), m_field(std::move(field)), m_take(std::move(take))
 {
     // The cursor coming into the cell, by the clerk or with its line: the code to compare with. The
     // grid's own handler has run the exit of the cell left by then.
@@ -33,7 +33,7 @@ StockCodeCell::StockCodeCell(ui::DBGrid& grid, int column, Take take)
         const db::DataSet* line = m_grid.dataModel()->dataSet();
         if (column != m_column || !line || !inEdit(*line))
             return;
-        const QString code = line->field(u"InventoryCode").asString();
+        const QString code = line->field(m_field).asString();
         if (code.isEmpty() || code == m_codeOnEntry)
             return;
         m_take(road == ui::DBGrid::CellExit::Column);
@@ -41,10 +41,10 @@ StockCodeCell::StockCodeCell(ui::DBGrid& grid, int column, Take take)
     });
 }
 
-void StockCodeCell::taken()
+void LineCodeCell::taken()
 {
     const db::DataSet* line = m_grid.dataModel()->dataSet();
-    m_codeOnEntry = line && line->active() ? line->field(u"InventoryCode").asString() : QString();
+    m_codeOnEntry = line && line->active() ? line->field(m_field).asString() : QString();
 }
 
 void takeStockItem(db::DataSet& line, const db::DataSet& stock)

@@ -17,6 +17,7 @@
 #include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/GridColumn.h"
 #include "platform/ui/MessageService.h"
+#include "sales/DocumentLineEntry.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -206,6 +207,8 @@ void PaymentWindow::buildGrid()
         methods->setAutoFillBackground(true);
         return methods;
     });
+    m_invoiceCell = new sales::LineCodeCell(*wwDBGrid1, ColInvoiceNo, QStringLiteral("InvoiceNo"),
+                                            [this](bool onward) { invoiceCodeExit(onward); });
     connect(wwDBGrid1->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { enterLineColumn(current.column()); });
     onEvent(wwDBGrid1, QEvent::FocusIn, this, [this] {
@@ -374,7 +377,18 @@ void PaymentWindow::invoiceChosen()
     if (!inEdit(line))
         line.edit();
     fillLine(openItems());
+    m_invoiceCell->taken();
     moveToLineColumn(ColPaidBy);
+}
+
+void PaymentWindow::invoiceCodeExit(bool onward)
+{
+    db::Query& items = openItems();
+    if (!inEdit(header()) || !items.locate(QStringLiteral("InvoiceNo"), {lines().field(u"InvoiceNo").value()}))
+        return;   // the lookup refuses a number that is not open
+    fillLine(items);
+    if (onward)
+        moveToLineColumn(ColPaidBy);
 }
 
 void PaymentWindow::enterLineColumn(int column)

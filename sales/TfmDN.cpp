@@ -121,7 +121,8 @@ TfmDN::TfmDN(QWidget* owner) : EntryWindow(dnSettings(), owner), m_dsCShipTo(&dm
         });
         return stock;
     });
-    m_stockCell = new sales::StockCodeCell(*wwDBGrid1, ColStockCode, [this](bool onward) { stockCodeExit(onward); });
+    m_stockCell = new sales::LineCodeCell(*wwDBGrid1, ColStockCode, QStringLiteral("InventoryCode"),
+                                          [this](bool onward) { stockCodeExit(onward); });
 
     DBTextTotalQty = new ui::DBText(body());
     DBTextTotalQty->setObjectName(QStringLiteral("DBTextTotalQty"));

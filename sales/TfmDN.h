@@ -30,7 +30,7 @@ class DBText;
 }  // namespace ui
 
 namespace sales {
-class StockCodeCell;
+class LineCodeCell;
 }
 
 class TfmDN : public EntryWindow {
@@ -122,7 +122,7 @@ private:
     std::unique_ptr<db::Table> m_invoiceLines;   // goes first: its master is m_dsInvoices
     std::function<void(db::Field&, const QVariant&)> m_dataModuleCodeCheck;   // put back at close
     QMenu* m_languageMenu = nullptr;
-    sales::StockCodeCell* m_stockCell = nullptr;
+    sales::LineCodeCell* m_stockCell = nullptr;
     bool m_stockChosen = false;  // the code came from the stock lookup's list
     bool m_copying = false;      // copied codes come from a saved invoice: not checked again
 };

@@ -28,7 +28,7 @@ class QWidget;
 
 namespace sales {
 struct CopySource;
-class StockCodeCell;
+class LineCodeCell;
 struct DiscountRules;
 }
 
@@ -214,7 +214,7 @@ private:
     QMenu* m_copyMenu = nullptr;
     QMenu* m_languageMenu = nullptr;
     int m_gridColumn = -1;
-    sales::StockCodeCell* m_stockCell = nullptr;
+    sales::LineCodeCell* m_stockCell = nullptr;
 };
 
 extern TfmInvoice* fmInvoice;
