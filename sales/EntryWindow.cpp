@@ -282,6 +282,13 @@ void EntryWindow::addRecord()
         SetBrowseMode();
         throw;
     }
+    // Outside the undo above: a refused date is the clerk's to change, and Cancel gives the numbers back.
+    if (m_settings.assignPeriodAtAdd) {
+        try {
+            AssignPeriod();
+        } catch (const db::Abort&) {
+        }
+    }
 }
 
 bool EntryWindow::hasPayments()
