@@ -26,7 +26,9 @@ protected:
     // A started main window with SUPERVISOR logged on.
     TMainForm& startMainForm(const QStringList& arguments = {}) {
         ProgramSetup& s = makeSetup(arguments.isEmpty() ? QStringList{dataFolder()} : arguments);
-        form = std::make_unique<TMainForm>(s.context());
+        MainFormContext context = s.context();
+        context.binaryFolder = programFolder();   // the designer program stands beside the binary
+        form = std::make_unique<TMainForm>(std::move(context));
         expectLogon(QStringLiteral("SUPERVISOR"), kTestPassword);
         messages.expect(QStringLiteral("The company, currency, document number and tax set-up windows are not "
                                        "available in this version yet; the first-run set-up is skipped."));

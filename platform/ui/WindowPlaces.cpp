@@ -1,0 +1,89 @@
+#include "platform/ui/WindowPlaces.h"
+
+#include "platform/sys/ProgramPlaces.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QSettings>
+#include <QWidget>
+
+namespace ui {
+
+namespace {
+
+constexpr char restoredProperty[] = "tolvaneWindowPlaceRestored";
+
+QSettings placesFile()
+{
+    return QSettings(QDir(sys::windowStateFolder()).filePath(QStringLiteral("windows.ini")), QSettings::IniFormat);
+}
+
+QString keyOf(const QWidget& window)
+{
+    return window.objectName() + QStringLiteral("/geometry");
+}
+
+class PlaceWatch final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show && event->type() != QEvent::Hide)
+            return false;
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (!window || !remembersPlaceOf(*window))
+            return false;
+        if (event->type() == QEvent::Show) {
+            if (!window->property(restoredProperty).toBool()) {
+                window->setProperty(restoredProperty, true);
+                restoreWindowPlace(*window);
+            }
+        } else {
+            saveWindowPlace(*window);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+bool remembersPlaceOf(const QWidget& window)
+{
+    if (!window.isWindow() || window.objectName().isEmpty())
+        return false;
+    if (window.windowType() != Qt::Window && window.windowType() != Qt::Dialog)
+        return false;   // menus, tool tips, pop-ups, the splash
+    // Qt's own dialogs keep their own manners.
+    for (const char* qtDialog : {"QMessageBox", "QFileDialog", "QAbstractPrintDialog", "QPageSetupDialog",
+                                 "QProgressDialog", "QColorDialog", "QFontDialog", "QInputDialog", "QErrorMessage"})
+        if (window.inherits(qtDialog))
+            return false;
+    return true;
+}
+
+void restoreWindowPlace(QWidget& window)
+{
+    const QByteArray geometry = placesFile().value(keyOf(window)).toByteArray();
+    if (!geometry.isEmpty())
+        window.restoreGeometry(geometry);
+}
+
+void saveWindowPlace(const QWidget& window)
+{
+    QSettings places = placesFile();
+    places.setValue(keyOf(window), window.saveGeometry());
+}
+
+void rememberWindowPlaces()
+{
+    static PlaceWatch* watch = nullptr;
+    if (!watch) {
+        watch = new PlaceWatch(qApp);
+        qApp->installEventFilter(watch);
+    }
+}
+
+} // namespace ui
