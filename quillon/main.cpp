@@ -4,6 +4,7 @@
 #include "platform/sys/CommandLine.h"
 #include "platform/sys/PrivateProfile.h"
 #include "platform/sys/ProgramPlaces.h"
+#include "platform/ui/WindowPlaces.h"
 #include "quillon/QuillonMain.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@ int main(int argc, char *argv[])
     const QString programFolder = sys::programFolder();
     QApplication::setWindowIcon(
         QIcon::fromTheme(QStringLiteral("tolvane"), QIcon(QDir(programFolder).filePath(QStringLiteral("tolvane.png")))));
+    const ui::WindowPlaceWatch windowPlaces;
     const QString configFolder = QFileInfo(sys::PrivateProfile::locate(QStringLiteral("ONDREL2.INI"))).absolutePath();
     return runQuillon(commandLine.positional(), programFolder, configFolder);
 }

@@ -32,7 +32,7 @@ int main(int argc, char* argv[]) {
     const QString programFolder = sys::programFolder();
     QApplication::setWindowIcon(
         QIcon::fromTheme(QStringLiteral("tolvane"), QIcon(QDir(programFolder).filePath(QStringLiteral("tolvane.png")))));
-    ui::rememberWindowPlaces();
+    ui::WindowPlaceWatch windowPlaces;
 
     ui::BusyCursor::instance().load(programFolder);
     const QString configFolder = QFileInfo(sys::PrivateProfile::locate(QStringLiteral("ONDREL2.INI"))).absolutePath();

@@ -24,30 +24,6 @@ QString keyOf(const QWidget& window)
     return window.objectName() + QStringLiteral("/geometry");
 }
 
-class PlaceWatch final : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::Show && event->type() != QEvent::Hide)
-            return false;
-        auto* window = qobject_cast<QWidget*>(watched);
-        if (!window || !remembersPlaceOf(*window))
-            return false;
-        if (event->type() == QEvent::Show) {
-            if (!window->property(restoredProperty).toBool()) {
-                window->setProperty(restoredProperty, true);
-                restoreWindowPlace(*window);
-            }
-        } else {
-            saveWindowPlace(*window);
-        }
-        return false;
-    }
-};
-
 } // namespace
 
 bool remembersPlaceOf(const QWidget& window)
@@ -77,13 +53,31 @@ void saveWindowPlace(const QWidget& window)
     places.setValue(keyOf(window), window.saveGeometry());
 }
 
-void rememberWindowPlaces()
+WindowPlaceWatch::WindowPlaceWatch()
 {
-    static PlaceWatch* watch = nullptr;
-    if (!watch) {
-        watch = new PlaceWatch(qApp);
-        qApp->installEventFilter(watch);
+    qApp->installEventFilter(this);
+}
+
+WindowPlaceWatch::~WindowPlaceWatch()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+bool WindowPlaceWatch::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Show && event->type() != QEvent::Hide)
+        return false;
+    auto* window = qobject_cast<QWidget*>(watched);
+    if (!window || !remembersPlaceOf(*window))
+        return false;
+    if (event->type() == QEvent::Hide) {
+        saveWindowPlace(*window);
+    } else if (!window->property(restoredProperty).toBool()) {
+        window->setProperty(restoredProperty, true);   // once: a window shown again stays where it is
+        restoreWindowPlace(*window);
     }
+    return false;
 }
 
 } // namespace ui

@@ -4,14 +4,21 @@
 // (sys::windowStateFolder: $XDG_STATE_HOME/Tolvane). A window that was maximised opens maximised.
 #pragma once
 
-#include <QString>
+#include <QObject>
 
 class QWidget;
 
 namespace ui {
 
-// Watches every window of the application from now on (the program main calls it once).
-void rememberWindowPlaces();
+// Watches every window of the application while it lives (the program main holds one).
+class WindowPlaceWatch final : public QObject {
+public:
+    WindowPlaceWatch();
+    ~WindowPlaceWatch() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
 
 // The two halves, for a window shown outside that watch.
 void restoreWindowPlace(QWidget& window);
