@@ -1,13 +1,15 @@
 // The shell's tests run offscreen inside one QApplication, with cheap password hashes.
 // Started with --hold-data-folder <folder>, the binary is instead a second copy of the program that stays
 // connected to the data folder until its standard input closes. Started with --write-in-data-folder
-// <folder> <code> [install], it installs the tables first when asked, writes a company row of that code,
-// says "written" and likewise stays connected until its standard input closes (another account's copy).
+// <folder> <code> [install], it installs the tables first when asked, writes a company row of that code
+// and a template <code>.RTM, says "written" and likewise stays connected until its standard input closes (another account's copy).
 #include "data/DataUpgrade.h"
 #include "data/UsersPassword.h"
 #include "platform/db/Database.h"
+#include "platform/report/TemplateLocator.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTextStream>
 #include <cstdio>
 #include <cstring>
@@ -36,6 +38,10 @@ int writeInDataFolder(const char* folder, const char* code, bool install) {
         if (install) data::upgradeData(database, QStringLiteral(TOLVANE_SOURCE_DIR "/programfolder/Createdb.txt"), nullptr);
         database.execute(QStringLiteral("INSERT INTO \"company\" (\"CoCode\") VALUES (:Code)"),
                          {{QStringLiteral("Code"), QString::fromLocal8Bit(code)}});
+        QFile layout(report::templateSavePath(QString::fromLocal8Bit(code) + QStringLiteral(".RTM"),
+                                              QString::fromLocal8Bit(folder)));
+        if (!layout.open(QIODevice::WriteOnly) || layout.write("{}") != 2)
+            throw std::runtime_error(layout.errorString().toStdString());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -82,9 +82,10 @@ TEST(SharedDataFolder, ASecondAccountOfTheGroupWritesTheBooksTheFirstMadeAndHasO
     EXPECT_EQ(second.finish(), 0) << second.errors().toStdString();
     EXPECT_EQ(first.finish(), 0) << first.errors().toStdString();
 
-    // Every file the copies made is the group's and writable by it.
-    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden);
-    ASSERT_FALSE(files.isEmpty());
+    // The second saved a template in the templates' folder the first made; every file the copies made
+    // and that folder are the group's and writable by it.
+    EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("Templates/SECOND.RTM"))));
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QFileInfo& file : files) {
         struct stat status {};
         ASSERT_EQ(::stat(QFile::encodeName(file.filePath()).constData(), &status), 0);
