@@ -2,6 +2,7 @@
 
 #include "platform/db/SharedReads.h"
 #include "platform/db/SqlValue.h"
+#include "platform/sys/GroupShare.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -105,6 +106,12 @@ Connection::Connection(const QString& file, bool readOnly, const QString& folder
         sqlite3_close(db_);
         db_ = nullptr;
         throw DatabaseError(QStringLiteral("Cannot open database %1: %2").arg(file, message));
+    }
+    if (!readOnly) {
+        // The journals SQLite makes beside the file take the file's mode: a group sharing the folder
+        // writes them all.
+        for (const char* suffix : {"", "-wal", "-shm"})
+            sys::shareWithGroup(file + QLatin1String(suffix));
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, config.busyTimeoutMs);
