@@ -231,12 +231,18 @@ bool TfmStockAdjustment::journalNoUsed(const QString& number)
 void TfmStockAdjustment::MakeJournalNoUnique(QObject* sender)
 {
     db::Field& number = dm_.taStockAdjustment.field(u"JnlNo");
-    QString buffer = number.asString();
-    if (!journalNoUsed(buffer))
+    const QString typed = number.asString();
+    if (!journalNoUsed(typed))
         return;
-    do
-        buffer = IncrementCode(buffer, data::documentNumberLength);
-    while (journalNoUsed(buffer));
+    const QString buffer =
+        NextFreeCode(typed, data::documentNumberLength, [this](const QString& n) { return journalNoUsed(n); });
+    if (buffer.isEmpty()) {
+        // Nothing free follows the number: said, and the adjustment waits for another (a counter
+        // standing on it refuses the Add until it is mended).
+        ui::messages().warning(LANG_KEY("UsedBy"), typed);
+        DBEditJournalNo->setFocus(Qt::OtherFocusReason);
+        abortCommand();
+    }
     if (sender == BitBtnSave && !ui::messages().ask(ui::MessageKind::Warning, LANG_KEY("UsedBy"), buffer)) {
         DBEditJournalNo->setFocus(Qt::OtherFocusReason);
         abortCommand();

@@ -472,10 +472,20 @@ void EntryWindow::MakeDocumentNoUnique(QObject* sender)
         m_reservedNo = typed;
     if (!documentNoUsed(m_reservedNo))
         return;
-    QString number = m_reservedNo;
-    do
-        number = IncrementCode(number, kNumberLength);
-    while (documentNoUsed(number));
+    const QString number =
+        NextFreeCode(m_reservedNo, kNumberLength, [this](const QString& n) { return documentNoUsed(n); });
+    if (number.isEmpty()) {
+        // Nothing free follows the number. Typed, it is said at once when the field is left (before lines
+        // stand under it) and Save refuses it, keeping the document; a counter standing on it refuses the
+        // Add until the counter is mended.
+        ui::messages().warning(LANG_KEY("UsedBy"), m_reservedNo);
+        if (sender == numberEdit()) {
+            QMetaObject::invokeMethod(this, [this] { focusNumberField(); }, Qt::QueuedConnection);
+            return;
+        }
+        focusNumberField();
+        abort();
+    }
     if (fromSave &&
         ui::messages().showFixed(ui::MessageKind::Warning, numberReuseQuestion(typed, number),
                                  ui::MessageButtons::YesNo) != ui::MessageAnswer::Yes) {
@@ -498,10 +508,12 @@ void EntryWindow::MakeJournalNoUnique(QObject* sender)
     const QString typed = header().field(m_settings.journalField).asString();
     m_reservedJournalNo = typed;
     if (journalNoUsed(m_reservedJournalNo)) {
-        QString number = m_reservedJournalNo;
-        do
-            number = IncrementCode(number, kNumberLength);
-        while (journalNoUsed(number));
+        const QString number =
+            NextFreeCode(m_reservedJournalNo, kNumberLength, [this](const QString& n) { return journalNoUsed(n); });
+        if (number.isEmpty()) {   // the clerk types no journal number: the counter must be mended first
+            ui::messages().warning(LANG_KEY("UsedBy"), typed);
+            abort();
+        }
         if (fromSave &&
             ui::messages().showFixed(ui::MessageKind::Warning, numberReuseQuestion(typed, number),
                                      ui::MessageButtons::YesNo) != ui::MessageAnswer::Yes) {

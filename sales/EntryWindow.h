@@ -92,7 +92,8 @@ public:
     bool IsPeriodOpen();
     void AssignPeriod();
     virtual void ValidateDocument() = 0;   // aborts on the first failure, after its message
-    // The sender tells where the call comes from: Save asks before another number is taken.
+    // The sender tells where the call comes from: Save asks before another number is taken. A number
+    // no raise can free is said to be taken ("UsedBy"); Add and Save stop there.
     void MakeDocumentNoUnique(QObject* sender);
     void MakeJournalNoUnique(QObject* sender);
     void AdvanceSystemNumbers();

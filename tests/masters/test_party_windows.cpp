@@ -13,6 +13,7 @@
 #include "sales/EntryWindow.h"
 #include "sales/TfmInvoice.h"
 #include "shell/WindowCatalog.h"
+#include "tests/support/child/ChildProcess.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -271,6 +272,41 @@ TEST_P(PartyWindowTest, LeavingAUsedCodeRaisesIt)
     EXPECT_EQ(field(party().key), "B0002");
     messages.expect("AbortRecord", Answer::Yes);
     window->BitBtnCancel->click();
+}
+
+// A code of letters at its full length has nothing to raise: the raise stops there, and the clerk gives
+// another code. Run in a copy of the test binary with a time limit, so that a raise without end fails.
+TEST_P(PartyWindowTest, ACodeThatCannotBeRaisedIsRefusedNotRaisedForEver)
+{
+    if (!testsupport::inTestChild()) {
+        EXPECT_EQ(testsupport::runThisTestInChild(30000), 0);
+        return;
+    }
+    const QString full = QStringLiteral("HARBOURTRADING");   // cut from a name to the field's 15
+    file(full + u'C', "Harbour Trading Company");
+    open();
+    // Add after it in code order proposes nothing rather than the same taken code.
+    add();
+    EXPECT_EQ(field(party().key), "");
+    EXPECT_EQ(QApplication::focusWidget(), window->codeEdit);
+    // Leaving the field with the taken code says so and leaves it; Save says so again and keeps the record.
+    type(window->codeEdit, full + u'C');
+    messages.expect("UsedBy");
+    window->DBEditEName->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(field(party().key), full + u'C');
+    table().field(u"EName").setString("Harbour Trading Limited");
+    messages.expect("UsedBy");
+    window->BitBtnSave->click();
+    EXPECT_EQ(messages.shown().last().argument, full + u'C');
+    EXPECT_TRUE(window->isEditing());
+    EXPECT_EQ(QApplication::focusWidget(), window->codeEdit);
+    EXPECT_EQ(field("EName"), "Harbour Trading Limited");
+    // Another code then saves.
+    type(window->codeEdit, full + u'L');
+    window->BitBtnSave->click();
+    EXPECT_FALSE(window->isEditing());
+    EXPECT_EQ(codes(), full + u'C' + u'|' + full + u'L');
+    EXPECT_TRUE(errors.errors.empty());
 }
 
 TEST_P(PartyWindowTest, OnlyAnExactlyZeroBalanceMayBeDeleted)

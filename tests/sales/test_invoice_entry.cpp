@@ -4,8 +4,11 @@
 
 #include "data/dmMDataGlobals.h"
 #include "masters/TfmUnitPrice.h"
+#include "tests/support/child/ChildProcess.h"
 
+#include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DBLookupDialogCombo.h"
 #include "platform/ui/DBText.h"
 
 #include <QLabel>
@@ -140,6 +143,55 @@ TEST_F(InvoiceEntry, ANumberTakenMeanwhileIsAskedAboutAndTheWholeInvoiceMoves)
     EXPECT_EQ(count("lastpric", "\"InvoiceNo\" = 'I000001'"), 0);
     EXPECT_EQ(number("select \"StockOnHand\" from \"stock\" where \"StockCode\" = 'S1'"), 97);
     EXPECT_EQ(number("select \"StockOnHand\" from \"stock\" where \"StockCode\" = 'S2'"), 49);
+}
+
+// A typed number of letters at its full length has nothing to raise: the raise stops there, and the
+// clerk gives another number. Run in a copy of the test binary with a time limit, so that a raise
+// without end fails.
+TEST_F(InvoiceEntry, ANumberThatCannotBeRaisedIsRefusedNotRaisedForEver)
+{
+    if (!testsupport::inTestChild()) {
+        EXPECT_EQ(testsupport::runThisTestInChild(30000), 0);
+        return;
+    }
+    const QString full = QStringLiteral("HARBOURSPRINGSALEINV");   // twenty letters
+    const auto typeNumber = [this](const QString& number) {
+        window->DBEditInvoiceNo->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(window->DBEditInvoiceNo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(window->DBEditInvoiceNo, number);
+        window->wwDBLCDlgClientCode->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+    };
+    execute("insert into \"invoice\" (\"InvoiceNo\", \"ClientCode\") values (:n, 'C3')", {{"n", full}});
+    open();
+    add();
+    // Typed and left: nothing free follows, so it is said at once and the cursor goes back to the number.
+    messages.expect("UsedBy");
+    typeNumber(full);
+    EXPECT_EQ(messages.shown().last().argument, full);
+    EXPECT_EQ(dm->taInvoice.field(u"InvoiceNo").asString(), full);
+    EXPECT_EQ(QApplication::focusWidget(), window->DBEditInvoiceNo);
+    typeNumber(QStringLiteral("HARBOURSPRINGSALEINX"));
+    addLine("S1", 0, 3);
+    // Another copy takes that number too before Save: Save says so and keeps the invoice with its line.
+    anotherUser()->execute("insert into \"invoice\" (\"InvoiceNo\", \"ClientCode\") values ('HARBOURSPRINGSALEINX', 'C3')");
+    messages.expect("UsedBy");
+    window->BitBtnSave->click();
+    EXPECT_EQ(messages.shown().last().argument, "HARBOURSPRINGSALEINX");
+    EXPECT_TRUE(window->isEditing());
+    EXPECT_EQ(window->lines().recordCount(), 1);
+    messages.expect("AbortRecord", Answer::Yes);
+    window->BitBtnCancel->click();
+
+    // The counter stands on such a number: Add says so and stays in browse, the counter as it was.
+    execute("update \"systemno\" set \"InvoiceNo\" = :n", {{"n", full}});
+    messages.expect("UsedBy");
+    window->BitBtnAdd->click();
+    EXPECT_EQ(messages.shown().last().argument, full);
+    EXPECT_FALSE(window->isEditing());
+    EXPECT_EQ(value("select \"InvoiceNo\" from \"systemno\""), full);
+    EXPECT_EQ(count("invoice"), 2);   // the two stored ones
+    EXPECT_TRUE(errors.errors.empty()) << errors.errors.front();
 }
 
 // The other copy's invoice has lines of its own under the number: they are never this invoice's.
