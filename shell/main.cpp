@@ -3,6 +3,7 @@
 #include "platform/lang/Translator.h"
 #include "platform/sys/PrivateProfile.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/FocusMarkStyle.h"
 #include "shell/ProgramSetup.h"
 #include "shell/TSplashForm.h"
 
@@ -11,6 +12,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    ui::installFocusMarkStyle();
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
     QApplication::setApplicationVersion(QStringLiteral(TOLVANE_VERSION));
     const QString programFolder = QCoreApplication::applicationDirPath();

@@ -6,6 +6,7 @@
 
 #include "masters/TfmClient.h"
 #include "masters/TfmVendor.h"
+#include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
@@ -16,6 +17,8 @@
 #include "tests/support/child/ChildProcess.h"
 
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTabWidget>
 #include <QToolButton>
@@ -307,6 +310,36 @@ TEST_P(PartyWindowTest, ACodeThatCannotBeRaisedIsRefusedNotRaisedForEver)
     EXPECT_FALSE(window->isEditing());
     EXPECT_EQ(codes(), full + u'C' + u'|' + full + u'L');
     EXPECT_TRUE(errors.errors.empty());
+}
+
+// The Active box has no caption of its own: its focus is marked around the box, where a clerk sees it,
+// not only by a tint of the box's own border. Reached by Tab or by a click alike.
+TEST_P(PartyWindowTest, TheActiveBoxShowsThatItHasTheFocus)
+{
+    open();
+    add();
+    ui::DBCheckBox* active = window->DBCheckBoxActive;
+    QStyleOptionButton option;
+    option.initFrom(active);
+    const QRect box = active->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, active);
+    window->DBEditEName->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    const QImage without = active->grab().toImage();
+    for (Qt::FocusReason reason : {Qt::TabFocusReason, Qt::MouseFocusReason}) {
+        window->setAttribute(Qt::WA_KeyboardFocusChange, reason == Qt::TabFocusReason);
+        active->setFocus(reason);
+        QApplication::processEvents();
+        ASSERT_TRUE(active->hasFocus());
+        const QImage with = active->grab().toImage();
+        int marked = 0;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x)
+                marked += !box.contains(x, y) && with.pixel(x, y) != without.pixel(x, y);
+        EXPECT_GE(marked, 2 * box.width()) << "reason " << reason;
+        window->DBEditEName->setFocus(Qt::TabFocusReason);
+    }
+    messages.expect("AbortRecord", Answer::Yes);
+    window->BitBtnCancel->click();
 }
 
 TEST_P(PartyWindowTest, OnlyAnExactlyZeroBalanceMayBeDeleted)
