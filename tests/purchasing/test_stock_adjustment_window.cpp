@@ -7,6 +7,7 @@
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupDialogCombo.h"
 #include "platform/ui/LookupDialog.h"
+#include "tests/support/child/ChildProcess.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -62,6 +63,36 @@ TEST_F(StockAdjustmentWindow, ANumberAlreadyUsedIsSkippedAtAdd)
     EXPECT_EQ(number(), "ST00003");
     EXPECT_EQ(counter(), "ST00004");
     cancel();
+}
+
+// A typed number of letters at its full length has nothing to raise: Save says it is taken and keeps the
+// adjustment for another number (in a copy of the test binary with a time limit, so that a raise without
+// end fails).
+TEST_F(StockAdjustmentWindow, ANumberThatCannotBeRaisedIsRefusedNotRaisedForEver)
+{
+    if (!testsupport::inTestChild()) {
+        EXPECT_EQ(testsupport::runThisTestInChild(30000), 0);
+        return;
+    }
+    const QString full = QStringLiteral("STOCKTAKINGMARCHLOSS");
+    execute("insert into \"stockadj\" (\"JnlNo\") values (:n)", {{"n", full}});
+    TfmStockAdjustment& w = open();
+    w.BitBtnAdd->click();
+    adjustment().field(u"JnlNo").setString(full);
+    enter("S1", Purchase, 1, 0);
+    messages.expect("UsedBy");
+    w.BitBtnSave->click();
+    EXPECT_EQ(messages.shown().last().argument, full);
+    EXPECT_EQ(adjustment().state(), db::State::Insert);
+    EXPECT_EQ(QApplication::focusWidget(), w.DBEditJournalNo);
+    EXPECT_EQ(onHand("S1"), 100.0);
+    cancel();
+    // The counter stands on it: Add says so and stays in browse.
+    setCounter(full);
+    messages.expect("UsedBy");
+    w.BitBtnAdd->click();
+    EXPECT_EQ(adjustment().state(), db::State::Browse);
+    EXPECT_EQ(counter(), full);
 }
 
 // Another copy saves the reserved number before our Save: asked "UsedBy", No moves nothing.
