@@ -18,6 +18,7 @@
 #include "platform/ui/DBText.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <array>
@@ -270,6 +271,57 @@ TEST_F(CodeTableWindowTest, TwoRowsAddedByAClerksKeysInEveryWindowSaveBothWithou
             }
             execute(QStringLiteral("delete from \"%1\" where \"%2\" like 'K%'").arg(QLatin1String(w.table), QLatin1String(w.key)));
         }
+    }
+}
+
+// Letters typed into a number cell (a currency's rate, a payment term's days) are refused at the cell in
+// the clerk's language, not as a system error, and stay there to be mended.
+TEST_F(CodeTableWindowTest, LettersInANumberCellAreRefusedInTheClerksLanguageAndKeptForCorrection)
+{
+    const struct {
+        const char* window;
+        std::function<std::unique_ptr<CodeTableWindow>(TdmMasterData&)> make;
+        const char* table;
+        const char* key;
+        const char* field;
+        const char* mended;
+    } cells[] = {{"fmCurrency", maker<TfmCurrency>(), "currency", "CurCode", "CurRate", "7.8"},
+                 {"fmTerms", maker<TfmTerms>(), "terms", "TermsCode", "PaymentDays", "30"}};
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.window);
+        lang::translator().setLanguage(lang::Language::TraditionalChinese);
+        std::unique_ptr<CodeTableWindow> window = c.make(dm);
+        showActive(*window);
+        ui::DBGrid* grid = window->wwDBGrid1;
+        grid->setFocus();
+        QApplication::processEvents();
+        if (grid->model()->rowCount())
+            grid->setCurrentIndex(grid->model()->index(grid->model()->rowCount() - 1, 0));
+        clerkPresses(Qt::Key_Down);   // a new row
+        clerkTypes(QStringLiteral("K1"));
+        clerkPresses(Qt::Key_Tab);
+        clerkTypes(QStringLiteral("Kay"));
+        clerkPresses(Qt::Key_Tab);
+        clerkTypes(QStringLiteral("abc"));
+        messages.expect("NotANumber");
+        clerkPresses(Qt::Key_Return);
+        ASSERT_FALSE(messages.shown().isEmpty());
+        EXPECT_EQ(messages.shown().last().text, QStringLiteral("「abc」不是數字。請輸入數字，例如 1250.50。"));
+        EXPECT_EQ(messages.shown().last().kind, ui::MessageKind::Warning);
+        EXPECT_TRUE(errors.errors.empty()) << errors.errors.front();
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << "the cell stays open";
+        EXPECT_EQ(editor->text(), QStringLiteral("abc"));
+        editor->selectAll();
+        const qsizetype shown = messages.shown().size();
+        clerkTypes(QLatin1String(c.mended));
+        clerkPresses(Qt::Key_Return);   // past the last cell: the row is written, a new one begins
+        EXPECT_EQ(messages.shown().size(), shown);
+        EXPECT_EQ(column(QStringLiteral("select \"%1\" from \"%2\" where \"%3\" = 'K1'")
+                             .arg(QLatin1String(c.field), QLatin1String(c.table), QLatin1String(c.key))),
+                  QLatin1String(c.mended));
+        window->close();
+        lang::translator().setLanguage(lang::Language::English);
     }
 }
 

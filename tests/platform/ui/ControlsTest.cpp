@@ -150,8 +150,12 @@ TEST_F(ControlsTest, DisplayFormatInBrowseEditFormatInEdit)
     edit->setFocus();
     edit->selectAll();
     QTest::keyClicks(edit, QStringLiteral("12x"));
+    messages.expect(QStringLiteral("NotANumber"));   // refused at the field in the user's words, no system error
     QTest::keyClick(edit, Qt::Key_Return);
-    ASSERT_EQ(errors.errors.size(), 1u) << "a number that cannot be read is refused";
+    ASSERT_FALSE(messages.shown().isEmpty());
+    EXPECT_EQ(messages.shown().last().argument, QStringLiteral("12x"));
+    EXPECT_EQ(messages.shown().last().kind, ui::MessageKind::Warning);
+    EXPECT_TRUE(errors.errors.empty());
     EXPECT_EQ(edit->text(), QStringLiteral("12x")) << "the typing stays to be mended";
     EXPECT_DOUBLE_EQ(taStock.field(QStringLiteral("SellPrice")).asFloat(), -2000.25);
 }
@@ -518,11 +522,11 @@ TEST_F(ControlsTest, ShortcutCommandsTakeTheTypingOfTheFocusedEditFirst)
     window.price->selectAll();
 
     QTest::keyClicks(window.price, QStringLiteral("12x"));
+    messages.expect(QStringLiteral("NotANumber"));
     QTest::keyClick(window.price, Qt::Key_F2);
     EXPECT_EQ(window.saves, 0) << "a refused value stops the command";
-    EXPECT_EQ(errors.errors.size(), 1u);
     QTest::keyClick(window.price, Qt::Key_F2);
-    EXPECT_EQ(errors.errors.size(), 1u) << "the same refusal is not reported twice";
+    EXPECT_EQ(messages.shown().size(), 1) << "the same refusal is not reported twice";
 
     window.price->selectAll();
     QTest::keyClicks(window.price, QStringLiteral("45.5"));
