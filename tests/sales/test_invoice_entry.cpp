@@ -6,6 +6,7 @@
 #include "masters/TfmUnitPrice.h"
 #include "tests/support/child/ChildProcess.h"
 
+#include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBLookupDialogCombo.h"
@@ -192,6 +193,40 @@ TEST_F(InvoiceEntry, ANumberThatCannotBeRaisedIsRefusedNotRaisedForEver)
     EXPECT_EQ(value("select \"InvoiceNo\" from \"systemno\""), full);
     EXPECT_EQ(count("invoice"), 2);   // the two stored ones
     EXPECT_TRUE(errors.errors.empty()) << errors.errors.front();
+}
+
+// The clerk types over the date shown, as on paper: digits replace digits in the dd/mm/yyyy shape. A date
+// that is none is refused at the field, in his words, and stays there to be mended.
+TEST_F(InvoiceEntry, TheDateIsTypedOverInPlaceAndANonDateIsRefusedAtTheField)
+{
+    open();
+    add();
+    ui::DBDateEdit* date = window->DBDateInvoiceDate;
+    const auto typeFromTheStart = [&](const QString& digits) {
+        date->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(date, Qt::Key_Home);
+        QTest::keyClicks(date, digits);
+        window->wwDBLCDlgClientCode->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+    };
+    dm->taInvoice.field(u"InvoiceDate").setDate(QDate(2026, 12, 17));
+    typeFromTheStart(QStringLiteral("18122026"));
+    EXPECT_EQ(dm->taInvoice.field(u"InvoiceDate").asDate(), QDate(2026, 12, 18));
+    EXPECT_EQ(date->text(), "18/12/2026");
+
+    messages.expect("NotADate");
+    typeFromTheStart(QStringLiteral("3102"));
+    ASSERT_FALSE(messages.shown().isEmpty());
+    EXPECT_EQ(messages.shown().last().text,
+              "\"31/02/2026\" is not a date. Please type the date as day/month/year, such as 17/12/2026.");
+    EXPECT_TRUE(errors.errors.empty()) << errors.errors.front();
+    EXPECT_EQ(date->text(), "31/02/2026") << "the typing stays to be mended";
+    EXPECT_EQ(QApplication::focusWidget(), date);
+    EXPECT_EQ(dm->taInvoice.field(u"InvoiceDate").asDate(), QDate(2026, 12, 18));
+    typeFromTheStart(QStringLiteral("28"));
+    EXPECT_EQ(dm->taInvoice.field(u"InvoiceDate").asDate(), QDate(2026, 2, 28));
+    messages.expect("AbortRecord", Answer::Yes);
+    window->BitBtnCancel->click();
 }
 
 // The other copy's invoice has lines of its own under the number: they are never this invoice's.

@@ -282,6 +282,23 @@ TEST_F(ControlsTest, DateEditTypingReplacesTheDateShown)
         }
     }
     taStock.cancel();
+    // Typed at a cursor inside the date (also where the key starts the edit), digits replace digits and
+    // the separators stay.
+    dsStock.setAutoEdit(true);
+    taStock.edit();
+    taStock.field(QStringLiteral("CreateDate")).setDate(QDate(2026, 12, 16));
+    taStock.post();
+    date->setFocus();
+    QTest::keyClick(date, Qt::Key_Home);
+    QTest::keyClicks(date, QStringLiteral("1712202"));
+    EXPECT_EQ(taStock.state(), db::State::Edit);
+    EXPECT_EQ(date->text(), QStringLiteral("17/12/2026"));
+    QTest::keyClick(date, Qt::Key_End);
+    QTest::keyClick(date, Qt::Key_Backspace);
+    QTest::keyClicks(date, QStringLiteral("7"));
+    QTest::keyClick(date, Qt::Key_Return);
+    EXPECT_EQ(taStock.field(QStringLiteral("CreateDate")).asDate(), QDate(2027, 12, 17)) << "the end is typed as usual";
+    taStock.cancel();
 }
 
 TEST_F(ControlsTest, LookupDialogComboPositionsItsDataSetOnTheChosenRow)
