@@ -129,16 +129,64 @@ TEST_F(CodeTableWindowTest, EachGridEditsAddsAndDeletesRowsInPlace)
         press(grid, Qt::Key_Delete, Qt::ControlModifier);
         EXPECT_EQ(rows(w.table, w.key, w.nameField), prefix + QStringLiteral("K1=Changed"));
         EXPECT_EQ(grid->model()->rowCount(), base + 1);
-
-        // A row still being typed when the window closes is kept.
-        press(grid, Qt::Key_Down);
-        setCell(grid, base + 1, 0, QStringLiteral("K3"));
         window->close();
-        EXPECT_EQ(rows(w.table, w.key, w.nameField), prefix + QStringLiteral("K1=Changed|K3="));
     }
     EXPECT_FALSE(dm.taCurrency.active()) << "each window closes the tables it opened";
     EXPECT_FALSE(dm.taTax.active());
     EXPECT_FALSE(dm.taCompany.active());
+}
+
+// Issue 65 item 14: Exit with a row half typed, new or changed, neither saves nor drops it unasked but asks
+// as Cancel does: No keeps the window open with the row as typed, Yes drops it and closes.
+TEST_F(CodeTableWindowTest, ExitWithAHalfTypedRowAsksAsCancelDoes)
+{
+    for (const GridWindow& w : gridWindows) {
+        SCOPED_TRACE(w.name);
+        std::unique_ptr<CodeTableWindow> window = w.make(dm);
+        showActive(*window);
+        ui::DBGrid* grid = window->wwDBGrid1;
+        const int base = grid->model()->rowCount();
+        grid->setFocus();
+        press(grid, Qt::Key_Down);
+        setCell(grid, base, 0, QStringLiteral("K1"));
+        setCell(grid, base, 1, QStringLiteral("Kept"));
+        press(grid, Qt::Key_Down);   // leaving the row keeps it; the new empty row is dropped unasked
+        window->close();
+        ASSERT_FALSE(window->isVisible());
+        const QString prefix = base ? QStringLiteral("HKD=Hong Kong Dollars|") : QString();
+        const QString stored = prefix + QStringLiteral("K1=Kept");
+        ASSERT_EQ(rows(w.table, w.key, w.nameField), stored);
+
+        struct Half {
+            const char* what;
+            bool newRow;
+        };
+        for (Half half : {Half{"a new row", true}, Half{"a stored row changed", false}}) {
+            SCOPED_TRACE(half.what);
+            window = w.make(dm);
+            showActive(*window);
+            grid = window->wwDBGrid1;
+            grid->setFocus();
+            grid->setCurrentIndex(grid->model()->index(base, 1));
+            if (half.newRow) {
+                press(grid, Qt::Key_Down);
+                setCell(grid, base + 1, 0, QStringLiteral("K3"));
+            } else {
+                setCell(grid, base, 1, QStringLiteral("Half"));
+            }
+            messages.expect(QStringLiteral("AbortRecord"), ui::MessageAnswer::No);
+            window->BitBtnClose->click();
+            EXPECT_TRUE(window->isVisible()) << "No keeps the window open";
+            EXPECT_EQ(cell(grid, half.newRow ? base + 1 : base, half.newRow ? 0 : 1),
+                      QLatin1String(half.newRow ? "K3" : "Half"))
+                << "and the row as typed";
+            messages.expect(QStringLiteral("AbortRecord"), ui::MessageAnswer::Yes);
+            window->BitBtnClose->click();
+            EXPECT_FALSE(window->isVisible());
+            EXPECT_EQ(rows(w.table, w.key, w.nameField), stored) << "Yes drops the row";
+            EXPECT_EQ(messages.pending(), 0);
+        }
+    }
 }
 
 TEST_F(CodeTableWindowTest, TwoRowsTypedInARowBySheerKeysAreSavedWithoutAnError)
@@ -505,6 +553,7 @@ TEST_F(CodeTableWindowTest, FirstRunWalksCompanyCurrencyNumbersAndTax)
         press(grid, Qt::Key_Down);
         setCell(grid, 0, 0, QStringLiteral("VAT"));
         setCell(grid, 0, 2, QStringLiteral("17"));
+        press(grid, Qt::Key_Down);   // the row is left, so kept
     });
     runFirstRunWalk(dm, nullptr);
     EXPECT_EQ(order, (QStringList{"fmCompany", "fmCurrency", "fmSystemNo", "fmTax"}));
