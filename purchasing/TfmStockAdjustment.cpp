@@ -1,5 +1,6 @@
 #include "purchasing/TfmStockAdjustment.h"
 
+#include "data/ClosedYear.h"
 #include "data/CodeIncrement.h"
 #include "data/Rights.h"
 #include "data/SystemNumbers.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/DBComboBox.h"
 #include "platform/ui/DBDateEdit.h"
+#include "platform/ui/DateText.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupDialogCombo.h"
 #include "platform/ui/DBMemo.h"
@@ -390,6 +392,12 @@ void TfmStockAdjustment::ValidateDocument()
         const bool stored = a.state() == db::State::Edit && qty.asFloat() == qty.oldValue().toDouble();
         if (qty.asFloat() < 0 && !stored)
             refuse(edit, LANG_KEY("NegativeQty"));
+    }
+    // A year end closed everything before the company's start date.
+    if (const QDate start = data::closedYearStart(dm_.dsOndrel, a.field(u"JnlDate").asDate()); start.isValid()) {
+        ui::messages().warning(LANG_KEY("ClosedYear"), ui::formatShortDate(start));
+        DBEditDate->setFocus(Qt::OtherFocusReason);
+        abortCommand();
     }
 }
 

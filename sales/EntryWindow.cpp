@@ -1,6 +1,7 @@
 #include "sales/EntryWindow.h"
 
 #include "platform/sys/Clock.h"
+#include "data/ClosedYear.h"
 #include "data/CodeIncrement.h"
 #include "data/Rights.h"
 #include "data/SystemNumbers.h"
@@ -11,6 +12,7 @@
 #include "platform/money/Cents.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/ControlEvents.h"
+#include "platform/ui/DateText.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/GridColumn.h"
@@ -380,6 +382,7 @@ void EntryWindow::saveRecord()
     if (inEdit(lines()))
         lines().post();
     ValidateDocument();
+    refuseClosedYear();
     if (db::Field* tax = header().findField(u"TempTaxAmount"))
         if (db::Field* stored = header().findField(u"TaxAmount"))
             stored->setFloat(money::cents(tax->asFloat()));
@@ -696,6 +699,17 @@ void EntryWindow::AssignPeriod()
         focusDateField();
         abort();
     }
+}
+
+// A year end closed everything before the company's start date, with the ledger link on or off.
+void EntryWindow::refuseClosedYear()
+{
+    const QDate start = data::closedYearStart(dm().dsOndrel, header().field(m_settings.dateField).asDate());
+    if (!start.isValid())
+        return;
+    ui::messages().warning(LANG_KEY("ClosedYear"), ui::formatShortDate(start));
+    focusDateField();
+    abort();
 }
 
 void EntryWindow::dateExit()

@@ -156,6 +156,7 @@ private:
     bool documentNoUsed(const QString& number);
     bool journalNoUsed(const QString& number);
     bool numberTakenMeanwhile();   // the document's or journal number now stands in the tables
+    void refuseClosedYear();       // Save of a document dated before the company's start date
     void lockDocument();
     void releaseDocument() noexcept;
     void renumberDocument(const QString& from, const QString& to);

@@ -4,13 +4,14 @@
 #include "StockAdjustmentWindowTest.h"
 
 #include "platform/db/DatabaseError.h"
+#include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupDialogCombo.h"
 #include "platform/ui/LookupDialog.h"
 #include "tests/support/child/ChildProcess.h"
 
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <tuple>
 
@@ -160,6 +161,25 @@ TEST_F(StockAdjustmentWindow, AStoredNegativeAdjustmentCanStillBeEditedAndDelete
     w.BitBtnDel->click();
     EXPECT_EQ(onHand("S1"), 100.0);
     EXPECT_EQ(value("select count(*) from \"stockadj\""), "0");
+}
+
+// Issue 65 item 10: an adjustment dated before the start date a year end set is refused at Save.
+TEST_F(StockAdjustmentWindow, AnAdjustmentDatedInAClosedYearIsRefusedAtSave)
+{
+    execute("update \"company\" set \"StartDate\" = '2027-01-01'");
+    TfmStockAdjustment& w = open();
+    w.BitBtnAdd->click();
+    enter("S1", Purchase, 0, 2);
+    adjustment().field(u"JnlDate").setDate(QDate(2026, 12, 31));
+    messages.expect("ClosedYear");
+    w.BitBtnSave->click();
+    EXPECT_EQ(QApplication::focusWidget(), w.DBEditDate);
+    EXPECT_EQ(adjustment().state(), db::State::Insert);
+    EXPECT_EQ(onHand("S1"), 100.0);
+    adjustment().field(u"JnlDate").setDate(QDate(2027, 1, 1));
+    w.BitBtnSave->click();
+    EXPECT_EQ(onHand("S1"), 102.0);
+    cancel();
 }
 
 TEST_F(StockAdjustmentWindow, UsedByAnsweredNoMovesNothing)

@@ -229,6 +229,46 @@ TEST_F(InvoiceEntry, TheDateIsTypedOverInPlaceAndANonDateIsRefusedAtTheField)
     window->BitBtnCancel->click();
 }
 
+// Issue 65 item 10: once a year end has set the company's start date, Save refuses a document dated before
+// it, with the ledger link on (its period still open) or off; an empty start date closes nothing.
+TEST_F(InvoiceEntry, ADocumentDatedInAClosedYearIsRefusedAtSaveWithTheLinkOnOrOff)
+{
+    struct Case {
+        const char* what;
+        const char* startDate;
+        bool refused;
+    };
+    // The link comes on for the last case only: it stays on for the rest of the test.
+    for (const Case& c : {Case{"link off", "'2027-01-01'", true}, Case{"no start date", "null", false},
+                          Case{"link on", "'2027-01-01'", true}}) {
+        SCOPED_TRACE(c.what);
+        execute(QStringLiteral("update \"company\" set \"StartDate\" = %1").arg(QLatin1String(c.startDate)));
+        if (QLatin1String(c.what) == QLatin1String("link on"))
+            linkLedger("('01', '2026-12-01', '2027-01-31', 1)");
+        const int before = count("invoice");
+        open();
+        EXPECT_EQ(dm->GLLink, QLatin1String(c.what) == QLatin1String("link on"));
+        add();
+        addLine("S1", 0, 1);
+        dm->taInvoice.field(u"InvoiceDate").setDate(QDate(2026, 12, 17));
+        if (c.refused) {
+            messages.expect("ClosedYear");
+            window->BitBtnSave->click();
+            ASSERT_FALSE(messages.shown().isEmpty());
+            EXPECT_EQ(messages.shown().last().text, "The accounting year before 01/01/2027 is closed by its year end. "
+                                                    "Please date the entry 01/01/2027 or later.");
+            EXPECT_TRUE(window->isEditing());
+            EXPECT_EQ(QApplication::focusWidget(), window->DBDateInvoiceDate);
+            EXPECT_EQ(count("invoice"), before);
+            dm->taInvoice.field(u"InvoiceDate").setDate(QDate(2027, 1, 1));   // the first open day
+        }
+        save();
+        EXPECT_FALSE(window->isEditing());
+        EXPECT_EQ(count("invoice"), before + 1);
+        window.reset();
+    }
+}
+
 // The other copy's invoice has lines of its own under the number: they are never this invoice's.
 TEST_F(InvoiceEntry, ANumberTakenWithLinesMeanwhileSavesOnlyThisInvoicesLines)
 {
