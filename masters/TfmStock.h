@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class QLabel;
 class QPushButton;
 class TFullSlide;
 
@@ -43,6 +44,7 @@ public:
         *DBEditStockOnHand, *DBEditSOOpening, *DBEditStockOnOrder, *DBEditPOOpening, *DBEditStockOnPurchase,
         *DBEditStockBarCode, *DBEditEColor, *DBEditESize, *DBEditEPacking, *DBEditVendorStockCode,
         *DBEditBOMCode, *DBEditWeight, *DBEditNetWeight;
+    QLabel* LabelOpeningStockUnit;   // beside the opening stock: the unit it counts
     ui::DBCheckBox *DBCheckBoxActive, *DBCheckBoxStockType;
     ui::DBDateEdit* wwDBDateTimePickerCreateDate;
     ui::DBComboBox* DBComboBoxType;
@@ -72,6 +74,8 @@ private:
     TfmStock(TdmMasterData& dm, std::unique_ptr<db::DataSource> searchRows, QWidget* owner);
     QWidget* buildBasicPage();
     QWidget* buildAdditionalPage();
+    static QWidget* withUnit(QWidget* edit, QLabel* unit);
+    void showOpeningStockUnit();
     void maxPriceLeft();
     void minPriceLeft();
     void qtyPerLargeUnitLeft();

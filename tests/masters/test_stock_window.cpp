@@ -143,6 +143,26 @@ TEST_F(StockWindowTest, OpeningStockMovesStockOnHandOnly)
     EXPECT_EQ(column("select count(*) from \"stockjnl\""), "0");
 }
 
+// The opening stock counts small units, and says so beside the field: the item's small unit, or the words.
+TEST_F(StockWindowTest, TheOpeningStockSaysWhichUnitItCounts)
+{
+    execute("update \"stock\" set \"ESmallUnit\" = 'PCS' where \"StockCode\" = 'S1'");
+    open();
+    ASSERT_TRUE(dm.taStock.locate(QStringLiteral("StockCode"), {QStringLiteral("S1")}));
+    EXPECT_EQ(window->LabelOpeningStockUnit->text(), "small units (PCS)");
+    ASSERT_TRUE(dm.taStock.locate(QStringLiteral("StockCode"), {QStringLiteral("S2")}));
+    EXPECT_EQ(window->LabelOpeningStockUnit->text(), "small units");
+    edit("S2");
+    type(window->DBEditESmallUnit, "REAM");
+    leave(window->DBEditOpeningStock);
+    EXPECT_EQ(window->LabelOpeningStockUnit->text(), "small units (REAM)");
+    lang::translator().setLanguage(lang::Language::TraditionalChinese);
+    lang::Translator::broadcastLanguageChange();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->LabelOpeningStockUnit->text(), "小單位（REAM）");
+    cancel();
+}
+
 TEST_F(StockWindowTest, StockOnHandForbidsTheDelete)
 {
     open();
