@@ -171,7 +171,7 @@ TEST_F(YearEndWindowTest, TheRunKeepsTheWindowAnsweringAndRefusesToCloseUntilItE
         window.close();
         window.reject();
     });
-    messages.expect(QStringLiteral("ConfirmYearEnd"), ui::MessageAnswer::Yes);
+    messages.expect(QStringLiteral("ConfirmYearEndAhead"), ui::MessageAnswer::Yes);
     modals.expect(QStringLiteral("fmACStart"), [](QDialog& dialog) { static_cast<TfmACStart&>(dialog).BitBtnOk->click(); });
     messages.expect(QStringLiteral("YearEndCompleted"));
     window.BitBtnOk->click();
