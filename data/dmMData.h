@@ -543,7 +543,7 @@ private:
     void startLine();                               // line insert: the saved line values cleared
     void editLine(db::DataSet& line);               // line edit start: Qty, UnitQty, InventoryCode saved
     void numberNewLine(db::DataSet& line);          // line before post: ItemNo := NextItemNo when inserted
-    void clearLineSavedValues();                    // after the line post
+    void clearLineSavedValues();                    // after the line post or delete
     void editPaymentLine(db::DataSet& line);        // payment line edit start: InvoiceNo, Pay, ForPay saved
     void clearPaymentLineSavedValues();
     void saveHeaderBalance(db::DataSet& header);    // OldLocalBalance := Balance x CurRate

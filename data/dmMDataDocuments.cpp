@@ -249,7 +249,7 @@ void TdmMasterData::deleteLinesOfNewHeader(Document document)
 
 void TdmMasterData::clearLineSavedValues()
 {
-    OldQty = OldUnitQty = money::Scaled();
+    OldQty = OldUnitQty = OldNetUnitCost = money::Scaled();
     OldStockCode.clear();
 }
 

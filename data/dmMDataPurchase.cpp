@@ -307,7 +307,6 @@ void TdmMasterData::sumPurchaseLines(db::DataSet& header, db::DataSet& lines)
 void TdmMasterData::taPurItemBeforeInsert(db::DataSet&)
 {
     startLine();
-    OldNetUnitCost = Scaled();
 }
 
 void TdmMasterData::taPurItemNewRecord(db::DataSet& ds)
@@ -377,7 +376,7 @@ void TdmMasterData::taPurItemAfterPost(db::DataSet& ds)
             moveOrderLine(taPOItem, order, orderItem, code, Scaled(num(ds, u"Qty")) - receivedBefore);
     }
     clearLineSavedValues();
-    CalcItemDiscount = OldNetUnitCost = Scaled();
+    CalcItemDiscount = Scaled();
     CalcPurchaseDiscount();
     CalcPurchaseDiscount2();
 }
@@ -394,6 +393,7 @@ void TdmMasterData::taPurItemBeforeDelete(db::DataSet& ds)
     if (!code.isEmpty())
         moveOrderLine(taPOItem, ds.field(u"PONo").value(), ds.field(u"POItemNo").value(), code,
                       -Scaled(num(ds, u"Qty")));
+    clearLineSavedValues();   // what an edit of the line saved goes with it
 }
 
 void TdmMasterData::taPurItemAfterDelete(db::DataSet&)

@@ -294,6 +294,7 @@ void TdmMasterData::beforeSalesLineDelete(const SalesDocumentPolicy& p, db::Data
     if (p.invoice)
         moveOrderLine(ds.field(u"OrderNo").value(), ds.field(u"OrderItemNo").value(),
                       ds.field(u"InventoryCode").asString(), -Scaled(num(ds, u"Qty")));
+    clearLineSavedValues();   // what an edit of the line saved goes with it
 }
 
 void TdmMasterData::sumSalesLines(const SalesDocumentPolicy& p)

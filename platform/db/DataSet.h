@@ -14,9 +14,12 @@
 //   buffer -> onNewRecord -> not modified -> afterInsert. edit: beforeEdit -> Edit -> afterEdit (edit() in
 //   Edit/Insert does nothing; on an empty view it inserts). post: beforePost -> required check -> write (or
 //   cache) -> Browse on the posted row -> afterPost. cancel: beforeCancel -> Browse -> afterCancel. remove:
-//   beforeDelete -> delete (or cache) -> Browse -> afterDelete. post() and cancel() in Browse do nothing;
-//   remove() in Insert cancels; remove() on an empty view raises; close() drops buffer and log silently.
-// - A throw (Abort or any other) from a before-handler leaves the state as it was.
+//   beforeDelete -> delete (or cache) -> Browse -> afterDelete; during an edit beforeDelete sees the record
+//   as last posted (what the delete reverses), not the edit buffer. post() and cancel() in Browse do
+//   nothing; remove() in Insert cancels; remove() on an empty view raises; close() drops buffer and log
+//   silently.
+// - A throw (Abort or any other) from a before-handler leaves the state as it was, and an edit's buffer
+//   as typed.
 // - Navigation, refresh, append, key search and a master's move first post a modified record in
 //   Edit/Insert, else cancel it; details do so before their master moves, posts or deletes.
 // - Handlers may open, walk and post other datasets, and walk this one in afterPost and afterDelete.

@@ -83,13 +83,15 @@ TEST_F(DNPostingTest, TotalsFollowEveryLineWhileTheNoteIsWritten)
     dm->taDN.post();
     EXPECT_EQ(value(QStringLiteral("select \"TotalQty\" from \"DN\" where \"DNNo\" = 'DN1'")).toDouble(), 39.0);
 
-    // An edit starts numbering after the highest line; a deleted line lowers the totals at once, a changed
-    // one moves them by its change.
+    // An edit starts numbering after the highest line; a deleted line (here during its own edit) lowers
+    // the totals at once, a changed one moves them by its change.
     dm->now = [] { return QDateTime(QDate(2026, 4, 1), QTime(8, 0)); };
     CurrentUserID = QStringLiteral("EDITOR");
     dm->taDN.edit();
     EXPECT_EQ(dm->NextItemNo, 3);
     dm->taDNItem.first();
+    dm->taDNItem.edit();
+    dm->taDNItem.field(u"Qty").setFloat(99);
     dm->taDNItem.remove();
     EXPECT_EQ(totals(), (std::array<double, 3>{1, 0, 12}));
     dm->taDNItem.edit();

@@ -150,6 +150,18 @@ TEST_F(GoodsReceiptTest, LinesGainingAndLosingTheirItemKeepStockEqualToTheJourna
     EXPECT_EQ(stockAgreesWithJournal(), "S1|0|\nS2|0|\n");
     ASSERT_TRUE(dm->taGRItem.locate("ItemNo", {1}));
     EXPECT_EQ(dm->taGRItem.field(u"StrQty").asString(), QStringLiteral("7"));
+
+    // Moved to another item and quantity, then deleted in the same edit: S1 gives back its 7.
+    dm->taGoodsReceipt.edit();
+    ASSERT_TRUE(dm->taGRItem.locate("ItemNo", {1}));
+    dm->taGRItem.edit();
+    setQuantity(dm->taGRItem, S2, 0, 30);
+    dm->taGRItem.remove();
+    dm->taGoodsReceipt.post();
+    EXPECT_EQ(onHand(S1), 20.0);
+    EXPECT_EQ(onHand(S2), 50.0);
+    EXPECT_EQ(journal(), "");
+    EXPECT_EQ(stockAgreesWithJournal(), "S1|0|\nS2|0|\n");
 }
 
 TEST_F(GoodsReceiptTest, QuantityTexts)

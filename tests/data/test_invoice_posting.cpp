@@ -372,6 +372,37 @@ TEST_F(InvoiceTest, DeletingALineRecomputesTotalsAndDiscounts)
     EXPECT_EQ(rows("select \"TotalDisRate1\", \"TotalDisRate2\" from \"stockjnl\""), "10|5|\n");
 }
 
+// A posted line of 10 reams from a sales order, edited to 15 and deleted before the save: stock, the
+// journal and the order's shipped quantity are as before the line, and the next line starts clean.
+TEST_F(InvoiceTest, ALineDeletedDuringItsEditGivesBackWhatItPosted)
+{
+    execute("update \"soitem\" set \"Qty\" = 100, \"ShipedQty\" = 20");
+    refreshAll();
+    const QStringList before = reversibleTables();
+    newInvoice(QStringLiteral("I1"));
+    addLine(QStringLiteral("S2"), 0, 10, 5.0, QStringLiteral("SO1"));
+    addLine(QStringLiteral("S1"), 0, 1, 1.0);
+    dm->taInvoice.post();
+    EXPECT_EQ(onHand("S2"), 40.0);
+
+    dm->taInvoice.edit();
+    ASSERT_TRUE(dm->taInvItem.locate(QStringLiteral("ItemNo"), {1}));
+    dm->taInvItem.edit();
+    enterQuantity(0, 15);
+    dm->taInvItem.remove();
+    EXPECT_TRUE(dm->OldStockCode.isEmpty());
+    EXPECT_EQ(dm->OldQty, money::Scaled());
+    addLine(QStringLiteral("S2"), 0, 2, 5.0);
+    dm->taInvoice.post();
+    EXPECT_EQ(onHand("S2"), 48.0);
+    EXPECT_EQ(number("select \"ShipedQty\" from \"soitem\""), 20.0);
+    EXPECT_EQ(rows("select \"InventoryCode\", \"Qty\" from \"stockjnl\" order by 1"), "S1|-1|\nS2|-2|\n");
+
+    dm->taInvoice.remove();
+    EXPECT_EQ(reversibleTables(), before);
+    expectNothingPending();
+}
+
 TEST_F(InvoiceTest, CustomerCodeRules)
 {
     dm->taInvoice.append();

@@ -109,6 +109,29 @@ TEST_F(PurchaseTest, CostQuantityAndAmountRules)
              EXPECT_EQ(value("select count(*) from \"stockjnl\""), "0");
              EXPECT_EQ(number("select \"LabourCost\" from \"purchase\""), 45.0);
          }},
+        {"10 at 5.00 onto 20 at 4.00, edited to 20 and deleted: 20 on hand at 4.00, the order line as before",
+         [&] {
+             newPurchase("P1");
+             addLine({S1, 0, 10, 5.0});
+             addLine({S2, 0, 5, 1.0, 0, "PO1"});
+             save();
+             dm->taPurchase.edit();
+             for (int itemNo : {1, 2}) {
+                 ASSERT_TRUE(dm->taPurItem.locate("ItemNo", {itemNo}));
+                 dm->taPurItem.edit();
+                 enterQuantity(dm->taPurItem, 0, 20);
+                 dm->taPurItem.field(u"ForUnitPrice").setFloat(9.0);
+                 dm->taPurItem.remove();
+             }
+             EXPECT_EQ(dm->OldNetUnitCost, money::Scaled());
+             save();
+             EXPECT_EQ(onHand(S1), 20.0);
+             EXPECT_NEAR(average(S1), 4.0, 1e-4) << "taken back within the average's four decimals";
+             EXPECT_EQ(onHand(S2), 50.0);
+             EXPECT_NEAR(average(S2), 3.0, 1e-4);
+             EXPECT_EQ(number("select \"ShipedQty\" from \"poitem\""), 90.0);
+             EXPECT_EQ(value("select count(*) from \"stockjnl\""), "0");
+         }},
         {"deleting the line that brought the whole stock leaves the average",
          [&] {
              newPurchase("P1");

@@ -320,6 +320,22 @@ TEST_P(SalesLineChangeTest, StockStaysOpeningPlusJournal)
         {"code cleared", [&] { editLine(2, [&](db::Table& l) { setItem(l, QString()); }); }},
         {"first code", [&] { editLine(3, [&](db::Table& l) { setItem(l, QStringLiteral("S2")); }); }},
         {"delete", [&] { ASSERT_TRUE(lines().locate(QStringLiteral("ItemNo"), {2})); lines().remove(); }},
+        // Deleted during its edit: the line gives back what it posted, not what the edit holds.
+        {"quantity edited, then delete",
+         [&] {
+             ASSERT_TRUE(lines().locate(QStringLiteral("ItemNo"), {2}));
+             lines().edit();
+             enterQuantity(0, 15);
+             lines().remove();
+         }},
+        {"item changed, then delete",
+         [&] {
+             ASSERT_TRUE(lines().locate(QStringLiteral("ItemNo"), {2}));
+             lines().edit();
+             setItem(lines(), QStringLiteral("S1"));
+             enterQuantity(0, 6);
+             lines().remove();
+         }},
     };
     for (const auto& [name, change] : changes) {
         SCOPED_TRACE(name);
