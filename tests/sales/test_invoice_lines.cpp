@@ -3,6 +3,7 @@
 #include "InvoiceWindowTest.h"
 
 #include "platform/ui/DBLookupCombo.h"
+#include "sales/TfmSR.h"
 
 #include <QTest>
 
@@ -190,3 +191,41 @@ TEST_F(InvoiceLines, MovingTheDateMovesTheStockJournalRows)
 }
 
 }  // namespace
+
+// A posted line's quantity changed through the quantity dialog, the line deleted with Ctrl+Del and the
+// document saved: stock and its journal are as before the line, in the invoice and the return windows.
+TEST_F(InvoiceLines, ALineDeletedWithCtrlDelDuringItsEditGivesBackWhatItPosted)
+{
+    for (const bool salesReturn : {false, true}) {
+        SCOPED_TRACE(salesReturn ? "return" : "invoice");
+        const double paperBefore = number("select \"StockOnHand\" from \"stock\" where \"StockCode\" = 'S2'");
+        window = salesReturn ? std::make_unique<TfmSR>() : std::make_unique<TfmInvoice>();
+        showActive(*window);
+        add();
+        addLine("S2", 0, 10);
+        addLine("S1", 0, 1);
+        save();
+        ASSERT_FALSE(window->isEditing());
+        EXPECT_EQ(number("select \"StockOnHand\" from \"stock\" where \"StockCode\" = 'S2'"),
+                  paperBefore + (salesReturn ? 10 : -10));
+
+        messages.expect("EditRecord", Answer::Yes);
+        window->BitBtnEdit->click();
+        ASSERT_TRUE(window->isEditing());
+        db::Table& line = window->lines();
+        moveTo(4);
+        ASSERT_TRUE(line.locate(QStringLiteral("ItemNo"), {1}));
+        expectQuantity(0, 15);
+        moveTo(3);
+        ASSERT_EQ(line.state(), db::State::Edit);
+        EXPECT_EQ(line.field(u"Qty").asFloat(), 15);
+        deleteWithCtrlDel(*window->wwDBGrid1);
+        save(false);
+        EXPECT_FALSE(window->isEditing());
+        EXPECT_TRUE(errors.errors.empty()) << errors.errors.front();
+        EXPECT_EQ(number("select \"StockOnHand\" from \"stock\" where \"StockCode\" = 'S2'"), paperBefore);
+        EXPECT_EQ(count("stockjnl", "\"InventoryCode\" = 'S2'"), 0);
+        EXPECT_EQ(count(salesReturn ? "SRItem" : "invitem"), 1);
+        window.reset();
+    }
+}

@@ -492,7 +492,7 @@ void RandomDocuments::changeDocumentLine(const LineDocument& kind)
     }
     line.first();
     line.moveBy(pick(0, count - 1));
-    switch (pick(0, 4)) {
+    switch (pick(0, 5)) {
     case 0:   // the quantities
         line.edit();
         setQuantity(line, line.field(u"InventoryCode").asString(), pick(0, 2), pick(0, 6));
@@ -509,6 +509,16 @@ void RandomDocuments::changeDocumentLine(const LineDocument& kind)
     case 3:   // a line deleted while another stays
         if (count > 1)
             line.remove();
+        break;
+    case 4:   // a line deleted during its edit, after its quantities or its item changed, while another stays
+        if (count > 1) {
+            line.edit();
+            const QString code = chance(30) ? QString::fromLatin1(items[pick(0, 2)].code) : line.field(u"InventoryCode").asString();
+            if (!code.isEmpty())
+                line.field(u"InventoryCode").setString(code);
+            setQuantity(line, code, pick(0, 2), pick(0, 6));
+            line.remove();
+        }
         break;
     default:   // an edit started and cancelled
         line.edit();
@@ -644,7 +654,11 @@ QString RandomDocuments::goodsReceipt()
             const QString code = QString::fromLatin1(items[pick(0, 2)].code);
             line.field(u"InventoryCode").setString(code);
             setQuantity(line, code, pick(0, 2), pick(0, 5));
-            line.post();
+            // Now and then deleted during that edit, while another line stays.
+            if (count > 1 && chance(25))
+                line.remove();
+            else
+                line.post();
         }
         save("goods receipt", "edit", number, [&] { h.post(); });
         return QStringLiteral("goods receipt %1 edited and saved").arg(number);
@@ -795,7 +809,12 @@ QString RandomDocuments::payment(bool customer)
                     choosePaymentItem(customer, open[pick(0, int(open.size()) - 1)]);
                 const double owed = lines.field(u"ItemTotal").asFloat() - lines.field(u"Paid").asFloat();
                 lines.field(u"Pay").setFloat(std::round(owed * pick(10, 100)) / 100.0);
-                chance(85) ? lines.post() : lines.cancel();
+                if (const int end = pick(1, 100); end <= 85)
+                    lines.post();
+                else if (end <= 93)
+                    lines.cancel();
+                else
+                    lines.remove();   // deleted during its edit
             }
         }
         if (chance(15)) {
