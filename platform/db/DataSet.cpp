@@ -8,6 +8,7 @@
 #include "platform/db/SharedReads.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <algorithm>
 #include <utility>
 #include <cmath>
@@ -883,6 +884,8 @@ void DataSet::remove()
         pending = takePendingFields(state_);
         fieldsPending_ = false;   // calculated as the edit began
     }
+    typedDuringDelete_ = editing ? &typed : nullptr;
+    const auto endOfDelete = qScopeGuard([this] { typedDuringDelete_ = nullptr; });
     Row gone;
     try {
         fire(beforeDelete);
@@ -917,6 +920,13 @@ void DataSet::remove()
     notifyData();
     fire(afterDelete);
     fire(afterScroll);
+}
+
+QVariant DataSet::typedValue(const Field& field) const
+{
+    if (typedDuringDelete_ && size_t(field.index_) < typedDuringDelete_->values.size())
+        return typedDuringDelete_->values[size_t(field.index_)];
+    return field.value();
 }
 
 // ---------------------------------------------------------------- order and search

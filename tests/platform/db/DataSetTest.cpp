@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace dbtest;
@@ -185,11 +186,13 @@ TEST_F(DataSetTest, DeleteDuringAnEditShowsItsHandlerTheRecordAsLastPosted)
     t.edit();
     t.field(u"StockOnHand").setFloat(99);
 
-    std::vector<std::pair<double, double>> seen;
+    // Seen: the quantity, its calculated double and what the edit holds (typedValue).
+    std::vector<std::tuple<double, double, double>> seen;
     std::vector<State> states;
     bool refuse = true;
     t.beforeDelete = [&](db::DataSet& d) {
-        seen.emplace_back(d.field(u"StockOnHand").asFloat(), d.field(u"Twice").asFloat());
+        seen.emplace_back(d.field(u"StockOnHand").asFloat(), d.field(u"Twice").asFloat(),
+                          d.typedValue(d.field(u"StockOnHand")).toDouble());
         states.push_back(d.state());
         if (refuse)
             throw db::Abort();
@@ -202,7 +205,7 @@ TEST_F(DataSetTest, DeleteDuringAnEditShowsItsHandlerTheRecordAsLastPosted)
 
     refuse = false;
     t.remove();
-    EXPECT_EQ(seen, (std::vector<std::pair<double, double>>{{25, 50}, {25, 50}}));
+    EXPECT_EQ(seen, (std::vector<std::tuple<double, double, double>>{{25, 50, 99}, {25, 50, 99}}));
     EXPECT_EQ(states, (std::vector<State>{State::Edit, State::Edit}));
     EXPECT_EQ(t.state(), State::Browse);
     EXPECT_FALSE(t.locate("StockCode", {"B002"}));
