@@ -214,6 +214,9 @@ void TdmMasterData::bindDocumentEvents()
     taStockAdjustment.afterCancel = bind(&M::taStockAdjustmentAfterCancel);
 
     bindLedgerEvents();
+    for (Document document : {Doc::Invoice, Doc::SR, Doc::DN, Doc::Purchase, Doc::VR, Doc::GoodsReceipt, Doc::ArPay,
+                              Doc::ApPay})
+        guardLines(document);
 }
 
 void TdmMasterData::nextItemNoFromLines(Document document)

@@ -3,6 +3,8 @@
 // deletes are one transaction.
 #include "test_datamodule_fixture.h"
 
+#include "tests/support/LineFaults.h"
+
 using datamodule_test::DataModuleTest;
 
 namespace {
@@ -162,6 +164,44 @@ TEST_F(GoodsReceiptTest, LinesGainingAndLosingTheirItemKeepStockEqualToTheJourna
     EXPECT_EQ(onHand(S2), 50.0);
     EXPECT_EQ(journal(), "");
     EXPECT_EQ(stockAgreesWithJournal(), "S1|0|\nS2|0|\n");
+}
+
+// A line whose post or delete fails at any write of its rules, before or after it (stock on hand, the
+// journal row), leaves the receipt as it stood (testsupport::writeThroughEveryFault); written again, the
+// saved receipt moves stock by the line as entered, and stock stays equal to opening plus journal.
+TEST_F(GoodsReceiptTest, ALineWhoseRulesFailLeavesTheReceiptAsItWas)
+{
+    db::Table& line = dm->taGRItem;
+    struct Write {
+        const char* name;
+        bool deleting;
+        std::function<void()> enter;
+        double s1, s2;   // what the saved edit moves
+    };
+    const Write writes[] = {
+        {"new line", false, [&] { line.append(); setQuantity(line, S1, 1, 2); }, 14, 0},
+        {"item changed", false, [&] { line.first(); line.edit(); setQuantity(line, S1, 0, 7); }, 7, -4},
+        {"line deleted during its edit", true, [&] { line.first(); line.edit(); setQuantity(line, S1, 0, 30); }, 0, -4},
+    };
+    int receipt = 0;
+    for (const Write& w : writes) {
+        SCOPED_TRACE(w.name);
+        newReceipt(QStringLiteral("GR%1").arg(++receipt));
+        addLine(S2, 0, 4);
+        dm->taGoodsReceipt.post();
+        const double s1 = onHand(S1), s2 = onHand(S2);
+        dm->taGoodsReceipt.edit();
+        w.enter();
+        const testsupport::FaultedWrites written =
+            testsupport::writeThroughEveryFault(*dm, TdmMasterData::Document::GoodsReceipt, w.deleting);
+        EXPECT_TRUE(written.problems.isEmpty()) << written.problems.join('\n').toStdString();
+        EXPECT_GE(written.faults, 4);
+        dm->taGoodsReceipt.post();
+        EXPECT_EQ(onHand(S1) - s1, w.s1);
+        EXPECT_EQ(onHand(S2) - s2, w.s2);
+        EXPECT_EQ(stockAgreesWithJournal(), "S1|0|\nS2|0|\n");
+        expectNothingPending();
+    }
 }
 
 TEST_F(GoodsReceiptTest, QuantityTexts)

@@ -1,9 +1,11 @@
 // Vendor invoices posted, edited, deleted and cancelled through the data module on an installed folder:
 // the average and last costs in every case of the rules, the figures of every table, vendor moves,
-// validation, foreign-rate re-saves, allocated payments, failed saves and two copies buying one item.
+// validation, foreign-rate re-saves, allocated payments, failed saves, two copies buying one item, and
+// lines whose rules fail, for vendor invoices and returns alike.
 #include "test_purchase_fixture.h"
 
 #include "platform/money/Cents.h"
+#include "tests/support/LineFaults.h"
 
 using purchase_test::PurchaseTest;
 using purchase_test::Line;
@@ -510,3 +512,61 @@ TEST_F(PurchaseTest, APurchaseAnotherCopySavedBetweenTheLookUpAndTheEditCountsIn
     EXPECT_EQ(onHand(S1), 60.0);
     EXPECT_NEAR(average(S1), (50 * 5.2 + 10 * 4.5) / 60, 1e-9);
 }
+
+namespace {
+
+using Doc = TdmMasterData::Document;
+
+class PurchaseLineFaultTest : public PurchaseTest, public ::testing::WithParamInterface<Doc> {};
+
+}  // namespace
+
+// A vendor-invoice or return line whose post or delete fails at any write of its rules, before or after
+// it, leaves the document as it stood (testsupport::writeThroughEveryFault). Written again and saved, it
+// leaves every table as the same entry without the faults does: stock, average and last costs, journal,
+// open item, the vendor's balance.
+TEST_P(PurchaseLineFaultTest, ALineWhoseRulesFailLeavesTheDocumentAsItWas)
+{
+    const bool isReturn = GetParam() == Doc::VR;
+    auto header = [&]() -> db::Table& { return isReturn ? dm->taVR : dm->taPurchase; };
+    auto lines = [&]() -> db::Table& { return isReturn ? dm->taVrItem : dm->taPurItem; };
+    auto at = [&](int itemNo) { ASSERT_TRUE(lines().locate(QStringLiteral("ItemNo"), {itemNo})); };
+    const std::vector<std::tuple<const char*, bool, std::function<void()>>> writes = {
+        {"first line of a new document", false,
+         [&] { header().cancel(); newDocument(header(), "P2", "V1"); typeLine(*dm, lines(), {S1, 0, 10, 5.0}); }},
+        {"new line", false, [&] { typeLine(*dm, lines(), {S2, 0, 4, 3.5, 10}); }},
+        {"quantity and price edited", false,
+         [&] { at(1); lines().edit(); enterQuantity(lines(), 0, 20); lines().field(u"ForUnitPrice").setFloat(4.5); }},
+        {"item changed", false, [&] { at(1); lines().edit(); lines().field(u"InventoryCode").setString(S2); }},
+        {"line deleted", true, [&] { at(2); }},
+        {"line deleted during its edit", true, [&] { at(1); lines().edit(); enterQuantity(lines(), 0, 20); }},
+    };
+    for (const auto& [name, deleting, enter] : writes) {
+        SCOPED_TRACE(name);
+        std::optional<QStringList> withoutFaults;
+        for (const bool faults : {false, true}) {
+            restart();
+            newDocument(header(), "P1", "V1");
+            addLine(*dm, lines(), {S1, 0, 10, 5.0});
+            addLine(*dm, lines(), {QString(), 0, 2, 3.0});
+            header().post();
+            header().edit();
+            enter();
+            if (faults) {
+                const testsupport::FaultedWrites written = testsupport::writeThroughEveryFault(*dm, GetParam(), deleting);
+                EXPECT_TRUE(written.problems.isEmpty()) << written.problems.join('\n').toStdString();
+                EXPECT_GE(written.faults, 4);
+            } else {
+                deleting ? lines().remove() : lines().post();
+            }
+            header().post();
+            expectNothingPending();
+            if (!withoutFaults)
+                withoutFaults = everyTable();
+        }
+        EXPECT_EQ(everyTable(), *withoutFaults);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(VendorInvoicesAndReturns, PurchaseLineFaultTest, ::testing::Values(Doc::Purchase, Doc::VR),
+                         [](const auto& info) { return info.param == Doc::VR ? "Return" : "VendorInvoice"; });

@@ -5,6 +5,7 @@
 #include "test_invoice_fixture.h"
 
 #include "platform/money/Cents.h"
+#include "tests/support/LineFaults.h"
 
 #include <random>
 
@@ -300,6 +301,17 @@ protected:
         change(line);
         line.post();
     }
+    void expectStockFollowsTheJournal()
+    {
+        for (const auto& [item, opening] : {std::pair{"S1", 100.0}, {"S2", 50.0}})
+            EXPECT_EQ(onHand(item),
+                      opening + number(QStringLiteral("select ifnull(sum(\"Qty\"), 0) from \"stockjnl\" "
+                                                      "where \"InventoryCode\" = '%1'").arg(item)))
+                << item;
+        EXPECT_EQ(value("select count(*) from \"stockjnl\""),
+                  value(QStringLiteral("select count(*) from \"%1\" where ifnull(\"InventoryCode\", '') <> ''")
+                            .arg(isReturn() ? "SRItem" : "invitem")));
+    }
     void setItem(db::Table& line, const QString& code)
     {
         if (code.isEmpty()) {
@@ -351,14 +363,43 @@ TEST_P(SalesLineChangeTest, StockStaysOpeningPlusJournal)
         EXPECT_EQ(header().field(u"DiscountAmount").asFloat(),
                   money::cents(header().field(u"ForeignItemTotal").asFloat() * 0.1));
         header().post();
-        for (const auto& [item, opening] : {std::pair{"S1", 100.0}, {"S2", 50.0}})
-            EXPECT_EQ(onHand(item),
-                      opening + number(QStringLiteral("select ifnull(sum(\"Qty\"), 0) from \"stockjnl\" "
-                                                      "where \"InventoryCode\" = '%1'").arg(item)))
-                << item;
-        EXPECT_EQ(value("select count(*) from \"stockjnl\""),
-                  value(QStringLiteral("select count(*) from \"%1\" where ifnull(\"InventoryCode\", '') <> ''")
-                            .arg(isReturn() ? "SRItem" : "invitem")));
+        expectStockFollowsTheJournal();
+        expectNothingPending();
+    }
+}
+
+// A line's post or delete that fails at any write of its rules, before or after it, leaves the document
+// as it stood: the line in its state with what was typed, the header, every log of the apply set and the
+// saved values as before (testsupport::writeThroughEveryFault). Written again, it goes through, and the
+// saved document keeps stock equal to opening plus journal.
+TEST_P(SalesLineChangeTest, ALineWhoseRulesFailLeavesTheDocumentAsItWas)
+{
+    auto atLine = [&](int itemNo) { ASSERT_TRUE(lines().locate(QStringLiteral("ItemNo"), {itemNo})); };
+    const std::vector<std::tuple<const char*, bool, std::function<void()>>> writes = {
+        {"first line of a new document", false, [&] { header().cancel(); newInvoice("D2"); typeLine("S2", 0, 3, 2.0); }},
+        {"new line", false, [&] { typeLine("S1", 1, 2); }},
+        {"new line without an item", false, [&] { typeLine(QString(), 0, 2, 3.0); }},
+        {"quantity edited", false, [&] { atLine(2); lines().edit(); enterQuantity(0, 9); }},
+        {"item changed", false, [&] { atLine(2); lines().edit(); setItem(lines(), "S1"); enterQuantity(1, 6); }},
+        {"line deleted", true, [&] { atLine(1); }},
+        {"line deleted during its edit", true, [&] { atLine(2); lines().edit(); enterQuantity(0, 15); }},
+    };
+    for (const auto& [name, deleting, enter] : writes) {
+        SCOPED_TRACE(name);
+        restart();
+        newInvoice(QStringLiteral("D1"));
+        header().field(u"DiscountRate").setFloat(10);
+        addLine(QStringLiteral("S1"), 1, 0, 100.0);
+        addLine(QStringLiteral("S2"), 0, 5, 5.0);
+        header().post();
+        header().edit();
+        enter();
+        const testsupport::FaultedWrites written = testsupport::writeThroughEveryFault(*dm, document, deleting);
+        EXPECT_TRUE(written.problems.isEmpty()) << written.problems.join('\n').toStdString();
+        EXPECT_GE(written.faults, 4);
+        EXPECT_EQ(lines().state(), db::State::Browse);
+        header().post();
+        expectStockFollowsTheJournal();
         expectNothingPending();
     }
 }
