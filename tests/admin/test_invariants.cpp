@@ -58,8 +58,9 @@ protected:
         for (int step = 0; step < length; ++step) {
             const QStringList& history = generator->history();
             auto replay = [&] {
-                return "TOLVANE_RANDOM_SEED=" + std::to_string(s) + " TOLVANE_RANDOM_LENGTH=" + std::to_string(step + 1) +
-                       "\nlast steps:\n" + history.mid(std::max(0, int(history.size()) - 8)).join('\n').toStdString();
+                return "TOLVANE_RANDOM_SEED=" + std::to_string(s) + " TOLVANE_RANDOM_LENGTH=" +
+                       std::to_string(step + 1) + "\nlast steps:\n" +
+                       history.mid(std::max(0, int(history.size()) - 8)).join('\n').toStdString();
             };
             try {
                 generator->step();

@@ -134,7 +134,8 @@ TEST_F(DNPostingTest, ALineWhoseRulesFailLeavesTheNoteAsItWas)
     dm->taDN.post();
     EXPECT_EQ(rows(QStringLiteral("select \"TotalLargeQty\", \"TotalSmallQty\", \"TotalQty\" from \"DN\"")),
               QStringLiteral("1|0|12|\n"));
-    EXPECT_EQ(rows(QStringLiteral("select cast(\"ItemNo\" as int), \"Qty\" from \"DNItem\"")), QStringLiteral("2|12|\n"));
+    EXPECT_EQ(rows(QStringLiteral("select cast(\"ItemNo\" as int), \"Qty\" from \"DNItem\"")),
+              QStringLiteral("2|12|\n"));
 }
 
 // A line changed while the header only browses leaves the header alone: nothing would save it.

@@ -113,7 +113,9 @@ QString fieldsText(const db::DataSet& ds, bool allFields = false)
 QString savedValuesText(const TdmMasterDataSavedValues& v)
 {
     QStringList parts;
-    auto scaled = [&](const char* name, money::Scaled s) { parts << QStringLiteral("%1=%2").arg(QLatin1StringView(name)).arg(s.raw()); };
+    auto scaled = [&](const char* name, money::Scaled s) {
+        parts << QStringLiteral("%1=%2").arg(QLatin1StringView(name)).arg(s.raw());
+    };
     auto text = [&](const char* name, const QString& s) { parts << QLatin1StringView(name) + QLatin1Char('=') + s; };
     parts << QStringLiteral("NextItemNo=%1").arg(v.NextItemNo);
     scaled("OldLocalBalance", v.OldLocalBalance);
