@@ -144,6 +144,12 @@ public:
     void discardDocument(Document document);        // cancels the logs of the apply set
     db::Table& headerOf(Document document);
     db::Table& linesOf(Document document);
+    // Whether the document's current line stays inside the fixed-point range the rules add its figures in
+    // (money::Scaled, about 9.2 x 10^14 in size): a sales or purchase line's quantities, foreign and local
+    // unit price, discount, amount and local amount at the document's rate, a goods-receipt line's
+    // quantities, a payment line's payment. A line beyond it is refused with "LineOutOfRange" at its post
+    // before any rule runs, and at the quantity dialog; nothing inside the range is refused.
+    bool lineInRange(Document document, const db::DataSet& line) const;
 
     void ApplyInvoiceUpdates() { applyDocument(Document::Invoice); }
     void ApplySRUpdates() { applyDocument(Document::SR); }

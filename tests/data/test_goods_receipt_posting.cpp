@@ -204,6 +204,27 @@ TEST_F(GoodsReceiptTest, ALineWhoseRulesFailLeavesTheReceiptAsItWas)
     }
 }
 
+// A quantity beyond the fixed-point range is refused at the line's post with "LineOutOfRange"; nothing
+// moves, and the receipt saves without it.
+TEST_F(GoodsReceiptTest, AQuantityBeyondTheFixedPointRangeIsRefused)
+{
+    newReceipt(QStringLiteral("GR1"));
+    dm->taGRItem.append();
+    setQuantity(dm->taGRItem, S1, 0, 1e15);
+    try {
+        dm->taGRItem.post();
+        ADD_FAILURE() << "posted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "LineOutOfRange");
+    }
+    EXPECT_EQ(dm->taGRItem.state(), db::State::Insert);
+    dm->taGRItem.cancel();
+    addLine(S2, 0, 4);
+    dm->taGoodsReceipt.post();
+    EXPECT_EQ(onHand(S1), 20.0);
+    EXPECT_EQ(journal(), "GR1|1|GoodsReceipt|S2|4|1|HKD|2026-03-12|DEL-7|\n");
+}
+
 TEST_F(GoodsReceiptTest, QuantityTexts)
 {
     newReceipt("GR1");

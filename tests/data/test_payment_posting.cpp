@@ -231,9 +231,11 @@ TEST_P(PaymentTest, ALineWhoseRulesFailLeavesTheDocumentAsItWas)
 {
     auto at = [&](int itemNo) { ASSERT_TRUE(lines().locate(QStringLiteral("ItemNo"), {itemNo})); };
     const std::vector<std::tuple<const char*, bool, std::function<void()>>> writes = {
-        {"new line", false, [&] { lines().append(); chooseInvoice(QStringLiteral("B")); lines().field(u"Pay").setFloat(30); }},
+        {"new line", false,
+         [&] { lines().append(); chooseInvoice(QStringLiteral("B")); lines().field(u"Pay").setFloat(30); }},
         {"payment edited", false, [&] { at(1); lines().edit(); lines().field(u"Pay").setFloat(60); }},
-        {"moved to another item", false, [&] { at(1); lines().edit(); chooseInvoice(QStringLiteral("B")); lines().field(u"Pay").setFloat(20); }},
+        {"moved to another item", false,
+         [&] { at(1); lines().edit(); chooseInvoice(QStringLiteral("B")); lines().field(u"Pay").setFloat(20); }},
         {"line deleted", true, [&] { at(1); }},
         {"line deleted during its edit", true, [&] { at(2); lines().edit(); lines().field(u"Pay").setFloat(10); }},
     };
@@ -246,7 +248,8 @@ TEST_P(PaymentTest, ALineWhoseRulesFailLeavesTheDocumentAsItWas)
             header().edit();
             enter();
             if (faults) {
-                const testsupport::FaultedWrites written = testsupport::writeThroughEveryFault(*dm, side().document, deleting);
+                const testsupport::FaultedWrites written =
+                    testsupport::writeThroughEveryFault(*dm, side().document, deleting);
                 EXPECT_TRUE(written.problems.isEmpty()) << written.problems.join('\n').toStdString();
                 EXPECT_GE(written.faults, 4);
             } else {
@@ -259,6 +262,27 @@ TEST_P(PaymentTest, ALineWhoseRulesFailLeavesTheDocumentAsItWas)
         }
         EXPECT_EQ(paymentTables(), *withoutFaults);
     }
+}
+
+// A payment beyond the fixed-point range is refused at the line's post with "LineOutOfRange" before the
+// line is capped at what its item owes: nothing moves, the line stays as typed.
+TEST_P(PaymentTest, APaymentBeyondTheFixedPointRangeIsRefused)
+{
+    newPayment(QStringLiteral("R1"));
+    const QStringList before = testsupport::documentState(*dm, side().document);
+    lines().append();
+    chooseInvoice(QStringLiteral("A"));
+    lines().field(u"Pay").setFloat(1e15);
+    try {
+        lines().post();
+        ADD_FAILURE() << "posted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "LineOutOfRange");
+    }
+    EXPECT_EQ(lines().field(u"Pay").asFloat(), 1e15);
+    lines().cancel();
+    EXPECT_TRUE(testsupport::differences(before, testsupport::documentState(*dm, side().document)).isEmpty());
+    header().cancel();
 }
 
 TEST_P(PaymentTest, ALineWithoutInvoiceIsDroppedAndOneAtRateZeroRefused)

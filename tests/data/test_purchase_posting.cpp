@@ -517,7 +517,7 @@ namespace {
 
 using Doc = TdmMasterData::Document;
 
-class PurchaseLineFaultTest : public PurchaseTest, public ::testing::WithParamInterface<Doc> {};
+class PurchaseLineTest : public PurchaseTest, public ::testing::WithParamInterface<Doc> {};
 
 }  // namespace
 
@@ -525,7 +525,7 @@ class PurchaseLineFaultTest : public PurchaseTest, public ::testing::WithParamIn
 // it, leaves the document as it stood (testsupport::writeThroughEveryFault). Written again and saved, it
 // leaves every table as the same entry without the faults does: stock, average and last costs, journal,
 // open item, the vendor's balance.
-TEST_P(PurchaseLineFaultTest, ALineWhoseRulesFailLeavesTheDocumentAsItWas)
+TEST_P(PurchaseLineTest, ALineWhoseRulesFailLeavesTheDocumentAsItWas)
 {
     const bool isReturn = GetParam() == Doc::VR;
     auto header = [&]() -> db::Table& { return isReturn ? dm->taVR : dm->taPurchase; };
@@ -553,7 +553,8 @@ TEST_P(PurchaseLineFaultTest, ALineWhoseRulesFailLeavesTheDocumentAsItWas)
             header().edit();
             enter();
             if (faults) {
-                const testsupport::FaultedWrites written = testsupport::writeThroughEveryFault(*dm, GetParam(), deleting);
+                const testsupport::FaultedWrites written =
+                    testsupport::writeThroughEveryFault(*dm, GetParam(), deleting);
                 EXPECT_TRUE(written.problems.isEmpty()) << written.problems.join('\n').toStdString();
                 EXPECT_GE(written.faults, 4);
             } else {
@@ -568,5 +569,48 @@ TEST_P(PurchaseLineFaultTest, ALineWhoseRulesFailLeavesTheDocumentAsItWas)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(VendorInvoicesAndReturns, PurchaseLineFaultTest, ::testing::Values(Doc::Purchase, Doc::VR),
+// A line whose figures leave the fixed-point range is refused at its post with "LineOutOfRange" before
+// any rule runs, also when only its local amount at the document's rate does; one just inside posts and
+// saves.
+TEST_P(PurchaseLineTest, ALineBeyondTheFixedPointRangeIsRefusedAndOneInsidePosts)
+{
+    const bool isReturn = GetParam() == Doc::VR;
+    db::Table& header = isReturn ? dm->taVR : dm->taPurchase;
+    db::Table& lines = isReturn ? dm->taVrItem : dm->taPurItem;
+    struct Case {
+        const char* name;
+        const char* vendor;
+        Line line;
+    };
+    const Case refused[] = {
+        {"a 13-digit bar code as the quantity at 250.00", "V1", {S1, 0, 4891234567890, 250.0}},
+        {"inside in US dollars, beyond at 7.8", "V2", {S1, 0, 1e12, 500.0}},
+    };
+    int number = 0;
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        newDocument(header, QStringLiteral("P%1").arg(++number), QString::fromLatin1(c.vendor));
+        const QStringList before = testsupport::documentState(*dm, GetParam());
+        typeLine(*dm, lines, c.line);
+        try {
+            lines.post();
+            ADD_FAILURE() << "posted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "LineOutOfRange");
+        }
+        EXPECT_EQ(lines.state(), db::State::Insert);
+        EXPECT_EQ(lines.field(u"Qty").asFloat(), c.line.small);
+        lines.cancel();
+        EXPECT_TRUE(testsupport::differences(before, testsupport::documentState(*dm, GetParam())).isEmpty());
+        header.cancel();
+    }
+    newDocument(header, QStringLiteral("P9"), QStringLiteral("V1"));
+    addLine(*dm, lines, {S1, 0, 3.6e12, 250.0});
+    header.post();
+    EXPECT_EQ(onHand(S1), isReturn ? 20 - 3.6e12 : 20 + 3.6e12);
+    EXPECT_EQ(vendorBalance(QStringLiteral("V1")), isReturn ? -9e14 : 9e14);
+    expectNothingPending();
+}
+
+INSTANTIATE_TEST_SUITE_P(VendorInvoicesAndReturns, PurchaseLineTest, ::testing::Values(Doc::Purchase, Doc::VR),
                          [](const auto& info) { return info.param == Doc::VR ? "Return" : "VendorInvoice"; });

@@ -376,7 +376,8 @@ TEST_P(SalesLineChangeTest, ALineWhoseRulesFailLeavesTheDocumentAsItWas)
 {
     auto atLine = [&](int itemNo) { ASSERT_TRUE(lines().locate(QStringLiteral("ItemNo"), {itemNo})); };
     const std::vector<std::tuple<const char*, bool, std::function<void()>>> writes = {
-        {"first line of a new document", false, [&] { header().cancel(); newInvoice("D2"); typeLine("S2", 0, 3, 2.0); }},
+        {"first line of a new document", false,
+         [&] { header().cancel(); newInvoice("D2"); typeLine("S2", 0, 3, 2.0); }},
         {"new line", false, [&] { typeLine("S1", 1, 2); }},
         {"new line without an item", false, [&] { typeLine(QString(), 0, 2, 3.0); }},
         {"quantity edited", false, [&] { atLine(2); lines().edit(); enterQuantity(0, 9); }},
@@ -402,6 +403,44 @@ TEST_P(SalesLineChangeTest, ALineWhoseRulesFailLeavesTheDocumentAsItWas)
         expectStockFollowsTheJournal();
         expectNothingPending();
     }
+}
+
+// A line whose figures leave the fixed-point range (here a 13-digit bar code taken as its quantity at
+// 250.00: 1.2 x 10^15) is refused at its post with "LineOutOfRange", before any rule runs: it stays as
+// typed and nothing moves. A line just inside (9.0 x 10^14) posts and saves. One more such line would
+// take the document's sums out of the range: its post fails in the sums and leaves the document as it
+// stood.
+TEST_P(SalesLineChangeTest, ALineBeyondTheFixedPointRangeIsRefusedAndOneInsidePosts)
+{
+    newInvoice(QStringLiteral("D1"));
+    const QStringList empty = testsupport::documentState(*dm, document);
+    typeLine(QStringLiteral("S2"), 0, 4891234567890, 250.0);
+    const QStringList typed = testsupport::documentState(*dm, document);
+    try {
+        lines().post();
+        ADD_FAILURE() << "posted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "LineOutOfRange");
+    }
+    EXPECT_TRUE(testsupport::differences(typed, testsupport::documentState(*dm, document)).isEmpty());
+    lines().cancel();
+    EXPECT_TRUE(testsupport::differences(empty, testsupport::documentState(*dm, document)).isEmpty());
+
+    typeLine(QStringLiteral("S2"), 0, 3.6e12, 250.0);
+    lines().post();
+    EXPECT_EQ(header().field(u"ItemTotal").asFloat(), 9e14);
+    const QStringList onePosted = testsupport::documentState(*dm, document);
+    typeLine(QStringLiteral("S2"), 0, 3.6e12, 250.0);
+    EXPECT_THROW(lines().post(), std::range_error);
+    EXPECT_EQ(lines().state(), db::State::Insert);
+    // All but the line as before.
+    EXPECT_TRUE(testsupport::differences(onePosted.mid(1), testsupport::documentState(*dm, document).mid(1)).isEmpty());
+    lines().cancel();
+    EXPECT_TRUE(testsupport::differences(onePosted, testsupport::documentState(*dm, document)).isEmpty());
+    header().post();
+    EXPECT_EQ(onHand(QStringLiteral("S2")), isReturn() ? 50 + 3.6e12 : 50 - 3.6e12);
+    EXPECT_EQ(number(QStringLiteral("select \"ItemTotal\" from \"%1\"").arg(isReturn() ? "SR" : "invoice")), 9e14);
+    expectNothingPending();
 }
 
 INSTANTIATE_TEST_SUITE_P(InvoicesAndReturns, SalesLineChangeTest, ::testing::Values(Doc::Invoice, Doc::SR),
