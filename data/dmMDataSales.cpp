@@ -251,6 +251,9 @@ void TdmMasterData::beforeSalesLinePost(const SalesDocumentPolicy& p, db::DataSe
             ds.field(u"ForTotalCost").setFloat(money::cents(num(ds, u"Qty") * num(ds, u"ForCostPrice")));
         }
         ds.field(u"TotalCost").setFloat(total);
+        // A cost beyond the fixed-point range would stop the line sums: refused as the line's own figures.
+        if (!Scaled::fits(total) || !Scaled::fits(num(ds, u"ForTotalCost")))
+            throw std::runtime_error(messageText(messages, "LineOutOfRange").toStdString());
     } else if (!OldStockCode.isEmpty()) {
         for (const char16_t* name : {u"CostPrice", u"ForCostPrice", u"TotalCost", u"ForTotalCost"})
             ds.field(name).setFloat(0);
@@ -294,6 +297,7 @@ void TdmMasterData::beforeSalesLineDelete(const SalesDocumentPolicy& p, db::Data
     if (p.invoice)
         moveOrderLine(ds.field(u"OrderNo").value(), ds.field(u"OrderItemNo").value(),
                       ds.field(u"InventoryCode").asString(), -Scaled(num(ds, u"Qty")));
+    clearLineSavedValues();   // what an edit of the line saved goes with it
 }
 
 void TdmMasterData::sumSalesLines(const SalesDocumentPolicy& p)

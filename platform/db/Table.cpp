@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <sqlite3.h>
 
 namespace db {
@@ -232,6 +233,8 @@ void Table::openStorage()
     }
     sql_ = std::move(sql);
     log_ = cached_ ? std::make_unique<ChangeLog>() : nullptr;
+    if (log_ && updatesMarked_)
+        log_->mark();
 }
 
 void Table::resolveOrder(Sql& sql)
@@ -1094,6 +1097,7 @@ bool Table::forgetUpdates() noexcept
         if (e.kind == ChangeLog::Inserted && e.storedId)
             renumberRow(e.id, e.storedId);
     log_->clear();
+    updatesMarked_ = false;
     return true;
 }
 
@@ -1110,8 +1114,31 @@ void Table::cancelUpdates()
     if (state() == State::Edit || state() == State::Insert)
         cancel();
     log_->clear();
+    updatesMarked_ = false;
     contentChanged();
     resync();
+}
+
+void Table::markUpdates()
+{
+    updatesMarked_ = true;
+    if (log_)
+        log_->mark();
+}
+
+void Table::rollBackUpdates()
+{
+    if (!std::exchange(updatesMarked_, false) || !log_ || !log_->rollBack())
+        return;
+    contentChanged();
+    resync();
+}
+
+void Table::dropUpdatesMark() noexcept
+{
+    updatesMarked_ = false;
+    if (log_)
+        log_->dropMark();
 }
 
 void Table::flushToDisk()

@@ -49,6 +49,13 @@ public:
     void commitUpdates() override;
     void cancelUpdates() override;
     void flushToDisk() override;
+    // A point in the change log to come back to, for a record's post whose rules fail part way:
+    // rollBackUpdates() puts the log back as it stood at markUpdates() (a log the table opens meanwhile
+    // goes back to empty), dropUpdatesMark() keeps what came since. One mark at a time; applying,
+    // committing or cancelling the log drops it.
+    void markUpdates();
+    void rollBackUpdates();
+    void dropUpdatesMark() noexcept;
 
 protected:
     void openStorage() override;
@@ -91,6 +98,7 @@ private:
     bool holdsExclusive_ = false;
     bool cached_ = false;
     bool lastWriterWins_ = false;
+    bool updatesMarked_ = false;
     qint64 heldLock_ = 0;
     std::unique_ptr<ChangeLog> log_;
     std::unique_ptr<Sql> sql_;

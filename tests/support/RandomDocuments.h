@@ -70,6 +70,14 @@ public:
     // Every step taken so far, one line each.
     const QStringList& history() const { return history_; }
 
+    // From now on, `percent` of the line posts and deletes first fail at a random write of their rules
+    // (a testsupport::RuleFault); the document must then stand as before (else step() raises
+    // std::logic_error saying what changed), and the line is written again. Off (0) by default, when
+    // the sequence of a seed is as it always was.
+    void failLineRules(int percent) { faultPercent_ = percent; }
+    // The line faults that fired and were repaired, by document kind ("invoice", "goods receipt"...).
+    const std::map<QString, int>& repairedLineFaults() const { return repairedFaults_; }
+
     // TOLVANE_RANDOM_SEED and TOLVANE_RANDOM_LENGTH, else the fallbacks: a long run from the shell.
     static unsigned seedFromEnvironment(unsigned fallback);
     static int lengthFromEnvironment(int fallback);
@@ -116,6 +124,8 @@ private:
     void save(const char* kind, const char* op, const QString& number, Write&& write);
 
     void setQuantity(db::DataSet& line, const QString& code, double large, double small, bool withUnitQty = true);
+    // Posts the line (deletes it when `deleting`), first through a fault now and then (failLineRules).
+    void writeLine(db::DataSet& line, bool deleting = false);
 
     TdmMasterData& dm;
     std::mt19937 random_;
@@ -126,6 +136,8 @@ private:
     SaveWatch watch_;
     QString tag_;                                                  // shared: "-<copy>"
     std::function<void(const std::function<void()>&)> retry_;
+    int faultPercent_ = 0;
+    std::map<QString, int> repairedFaults_;
 };
 
 }  // namespace testsupport
