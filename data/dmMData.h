@@ -28,6 +28,7 @@
 
 namespace data {
 struct OpenItemAmounts;
+class OpenItemRefusal;
 }
 
 // The values the document rules save when an edit begins and use at the post. All document windows are
@@ -583,6 +584,12 @@ private:
     // Wraps a header's after-post or after-delete: a failure before or in the apply repairs the document.
     db::Handler repairing(Document document, db::Handler handler);
     void repairAfterFailure(Document document);   // restore the checkpoint, else discard the document
+    // One transaction over `set` after `write`, with the open items it writes checked on the stored rows
+    // (data/OpenItemGuard.h, a payment's rule or a document's); a refused one raises data::OpenItemRefusal
+    // with nothing written.
+    void applyChecked(const std::vector<db::DataSet*>& set, bool payment, const std::function<void()>& write = {});
+    // The refusal's message, shown once the transaction is gone; then the action stops silently.
+    [[noreturn]] void refuseSave(const data::OpenItemRefusal& refusal);
 
     // The ledger writers below the named ones (dmMDataLedger.cpp).
     struct LedgerLine;

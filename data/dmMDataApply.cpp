@@ -4,6 +4,7 @@
 #include "data/dmMData.h"
 #include "data/dmMDataInternal.h"
 
+#include "data/OpenItemGuard.h"
 #include "platform/db/DatabaseError.h"
 
 #include <algorithm>
@@ -198,11 +199,21 @@ db::Handler TdmMasterData::repairing(Document document, db::Handler handler)
     return [this, document, handler = std::move(handler)](db::DataSet& ds) {
         try {
             handler(ds);
+        } catch (const data::OpenItemRefusal& refusal) {
+            repairAfterFailure(document);
+            refuseSave(refusal);
         } catch (...) {
             repairAfterFailure(document);
             throw;
         }
     };
+}
+
+void TdmMasterData::refuseSave(const data::OpenItemRefusal& refusal)
+{
+    if (messages)
+        messages->show(MessagePort::Kind::Warning, refusal.key, refusal.argument);
+    throw db::Abort();
 }
 
 void TdmMasterData::repairAfterFailure(Document document)
@@ -215,10 +226,34 @@ void TdmMasterData::repairAfterFailure(Document document)
     }
 }
 
+void TdmMasterData::applyChecked(const std::vector<db::DataSet*>& set, bool payment, const std::function<void()>& write)
+{
+    // Each side's open items as the apply set writes them, and the allocations that may name them.
+    std::vector<data::OpenItemGuard::Items> items;
+    for (db::DataSet* ds : set)
+        for (const auto& [openItems, allocations] : {std::pair{&taArUnpaid, &taARPayItem}, {&taClientOpeningUnpaid, &taARPayItem},
+                                                     {&taApUnpaid, &taApPayItem}, {&taVendorOpeningUnpaid, &taApPayItem}})
+            if (ds == openItems) {
+                QStringList invoices;
+                for (const QVariant& invoice : openItems->loggedValues(u"InvoiceNo"))
+                    invoices << invoice.toString();
+                items.push_back({openItems->tableName(), allocations->tableName(), invoices});
+            }
+    data::OpenItemGuard guard(dsOndrel, payment ? data::OpenItemGuard::Writer::Payment : data::OpenItemGuard::Writer::Document,
+                              std::move(items));
+    dsOndrel.applyUpdatesWith(
+        [&] {
+            guard.readBefore();
+            if (write)
+                write();
+        },
+        set, [&] { guard.check(); });
+}
+
 void TdmMasterData::applyDocument(Document document)
 {
     const std::vector<db::DataSet*> set = applySet(document);
-    dsOndrel.applyUpdates(set);
+    applyChecked(set, document == Document::ArPay || document == Document::ApPay);
     dropCheckpoint();
     for (db::DataSet* ds : set)
         ds->flushToDisk();

@@ -1,0 +1,139 @@
+// Another copy of the program pays an invoice while this one pays it too, deletes it, edits it down or
+// saves a new invoice under the number it holds: whatever the two copies do, no invoice is paid beyond
+// its total, no receipt stands without its invoice, no copy takes over the other's open item, and the
+// invariants report nothing.
+#include "InvoiceCopy.h"
+#include "InvoiceWindowTest.h"
+
+#include "sales/TfmClientPayment.h"
+#include "tests/support/OtherCopy.h"
+#include "tests/support/PaymentWindowClerk.h"
+#include "tests/support/QStringPrinter.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using Answer = ui::MessageAnswer;
+
+class OpenItemCopies : public InvoiceWindowTest {
+protected:
+    OpenItemCopies() { execute("update \"stock\" set \"OpeningStock\" = \"StockOnHand\""); }
+    ~OpenItemCopies() override { receipt.reset(); }
+
+    // I000001: five pens at 10.00 for C1, saved through its window; then the other copy starts.
+    void saveInvoiceAndStartTheOtherCopy()
+    {
+        open();
+        add();
+        addLine("S1", 0, 5);
+        save();
+        ASSERT_FALSE(window->isEditing());
+        other = testsupport::startOtherCopy(dataFolder());
+    }
+    QString otherPays(const QString& invoice, double amount)
+    {
+        return other->ask(QStringLiteral("receipt C1 %1 %2").arg(invoice).arg(amount));
+    }
+
+    // A receipt for C1 in its window, `total` allocated automatically.
+    void enterReceipt(double total)
+    {
+        window.reset();
+        receipt = std::make_unique<TfmClientPayment>();
+        showActive(*receipt);
+        testsupport::enterPayment(*receipt, modals, QStringLiteral("C1"), u"ForTotalCr", total);
+    }
+
+    double openItem(const char* field, const QString& invoice = QStringLiteral("I000001"))
+    {
+        return number(QStringLiteral("select \"%1\" from \"Arunpay\" where \"InvoiceNo\" = '%2'").arg(field, invoice));
+    }
+    double paid(const QString& invoice = QStringLiteral("I000001")) { return openItem("Paid", invoice); }
+    double balance() { return number("select \"CurrentBal\" from \"client\" where \"ClientCode\" = 'C1'"); }
+    QStringList findings() { return testsupport::invariantFindings(database()); }
+
+    std::unique_ptr<testsupport::ChildProcess> other;
+    std::unique_ptr<TfmClientPayment> receipt;
+};
+
+// The other copy pays 30.00 of the 50.00 while this receipt pays it whole: the save is refused whole,
+// naming the invoice and what it still owes, and the receipt stays in the window to be lowered.
+TEST_F(OpenItemCopies, TwoReceiptsAtOncePayTheInvoiceNoMoreThanItsTotal)
+{
+    saveInvoiceAndStartTheOtherCopy();
+    enterReceipt(50);
+    ASSERT_EQ(testsupport::allocation(*receipt), "I000001=50");
+    EXPECT_EQ(otherPays("I000001", 30), "SAVED");
+
+    messages.expect("PaidMeanwhile");
+    receipt->BitBtnSave->click();
+    ASSERT_TRUE(receipt->isEditing());
+    EXPECT_EQ(messages.shown().back().argument, "I000001 20.00");
+    EXPECT_EQ(count("ARPAID"), 1) << "nothing of the refused receipt is written";
+    EXPECT_DOUBLE_EQ(paid(), 30);
+    EXPECT_DOUBLE_EQ(balance(), 20);
+
+    testsupport::retypeFirstPay(*receipt, 20);
+    receipt->BitBtnSave->click();
+    EXPECT_FALSE(receipt->isEditing());
+    EXPECT_TRUE(errors.errors.empty()) << errors.errors.front();
+    EXPECT_DOUBLE_EQ(paid(), 50);
+    EXPECT_DOUBLE_EQ(balance(), 0);
+    EXPECT_EQ(number("select sum(\"TotalCr\") from \"ARJNL\" where \"VoucherType\" = 'PM'"), 50);
+    EXPECT_THAT(findings(), testing::IsEmpty());
+}
+
+// At the Delete question the other copy saves a receipt against the invoice: the delete is refused whole.
+TEST_F(OpenItemCopies, AnInvoicePaidWhileItsDeleteIsAskedStays)
+{
+    saveInvoiceAndStartTheOtherCopy();
+    messages.expect("DeleteRecord", Answer::Yes, [&] { EXPECT_EQ(otherPays("I000001", 50), "SAVED"); });
+    messages.expect("NoEdit");
+    window->BitBtnDel->click();
+    EXPECT_EQ(count("invoice"), 1);
+    EXPECT_EQ(count("invitem"), 1);
+    EXPECT_DOUBLE_EQ(paid(), 50);
+    EXPECT_DOUBLE_EQ(balance(), 0);
+    EXPECT_EQ(number("select \"StockOnHand\" from \"stock\" where \"StockCode\" = 'S1'"), 95);
+    EXPECT_FALSE(window->isEditing());
+    EXPECT_THAT(findings(), testing::IsEmpty());
+}
+
+// An invoice of 50.00 is edited down to 20.00 while the other copy pays it: an edit that leaves its total
+// below what is paid is refused whole and stays in the window; one that leaves it at what is paid is saved.
+TEST_F(OpenItemCopies, AnInvoiceEditedDownWhileItIsPaidKeepsItsTotalAtOrAboveWhatIsPaid)
+{
+    const struct {
+        double pays;
+        bool saved;
+    } cases[] = {{50, false}, {20, true}};
+    other = testsupport::startOtherCopy(dataFolder());
+    open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pays);
+        add();
+        addLine("S1", 0, 5);
+        save();
+        const QString number = window->header().field(u"InvoiceNo").asString();
+        messages.expect("EditRecord", Answer::Yes);
+        window->BitBtnEdit->click();
+        ASSERT_TRUE(window->isEditing());
+        ASSERT_EQ(otherPays(number, c.pays), "SAVED");
+        salestest::setFirstLineQuantity(*dm, 2);
+        if (!c.saved)
+            messages.expect("NoEdit");
+        window->BitBtnSave->click();
+        EXPECT_EQ(window->isEditing(), !c.saved);
+        EXPECT_DOUBLE_EQ(openItem("ItemTotal", number), c.saved ? 20 : 50);
+        EXPECT_DOUBLE_EQ(paid(number), c.pays);
+        EXPECT_THAT(findings(), testing::IsEmpty());
+        if (!c.saved) {
+            messages.expect("AbortRecord", Answer::Yes);
+            window->BitBtnCancel->click();
+        }
+    }
+    EXPECT_DOUBLE_EQ(balance(), 0);
+}
+
+}  // namespace
