@@ -131,4 +131,34 @@ TEST_F(PurchaseOpenItemCopies, AVendorInvoiceEditedDownWhileItIsPaidKeepsItsTota
     EXPECT_DOUBLE_EQ(balance(), 0);
 }
 
+// The other copy files an opening under the new vendor invoice's number after this copy checked it and
+// before its post reads the open items: the invoice leaves that open item alone and goes round the
+// number question to the next number.
+TEST_F(PurchaseOpenItemCopies, ANewVendorInvoiceNeverTakesOverAnOpenItemFiledMeanwhileUnderItsNumber)
+{
+    open();
+    add();
+    addLine("S2", 0, 10);
+    other = testsupport::startOtherCopy(dataFolder());
+    const db::Handler rules = dm->taPurchase.beforePost;
+    bool filed = false;
+    dm->taPurchase.beforePost = [&](db::DataSet& ds) {
+        if (!std::exchange(filed, true))
+            EXPECT_EQ(other->ask("opening vendor V2 V000001 80"), "SAVED");
+        rules(ds);
+    };
+    messages.expect("Number V000001 was used by other, system will use V000002 to replace V000001, do you want "
+                    "to save record?",
+                    Answer::Yes);
+    save();
+    EXPECT_FALSE(window->isEditing());
+    EXPECT_TRUE(errors.errors.empty()) << errors.errors.front();
+    EXPECT_EQ(testsupport::rowsText(database(), "select \"InvoiceNo\", \"VendorCode\", \"Type\", \"ItemTotal\" "
+                                                "from \"ApUnpay\" order by 1"),
+              "V000001|V2|Opening|80|\nV000002|V1|In|30|\n");
+    EXPECT_EQ(value("select group_concat(\"InvoiceNo\") from \"purchase\""), "V000002");
+    EXPECT_DOUBLE_EQ(balance(), 30);
+    EXPECT_THAT(findings(), testing::IsEmpty());
+}
+
 }  // namespace

@@ -136,4 +136,31 @@ TEST_F(OpenItemCopies, AnInvoiceEditedDownWhileItIsPaidKeepsItsTotalAtOrAboveWha
     EXPECT_DOUBLE_EQ(balance(), 0);
 }
 
+// The other copy files an opening under the new invoice's number while the credit question is asked,
+// after the number was checked: the invoice leaves that open item alone and goes round the number
+// question to the next number.
+TEST_F(OpenItemCopies, ANewInvoiceNeverTakesOverAnOpenItemFiledMeanwhileUnderItsNumber)
+{
+    execute("update \"client\" set \"CreditLtd\" = 10 where \"ClientCode\" = 'C1'");
+    open();
+    add();
+    addLine("S1", 0, 4);
+    other = testsupport::startOtherCopy(dataFolder());
+    messages.expect("OverLtd", Answer::Yes,
+                    [&] { EXPECT_EQ(other->ask("opening customer C3 I000001 80"), "SAVED"); });
+    messages.expect("Number I000001 was used by other, system will use I000002 to replace I000001, do you want "
+                    "to save record?",
+                    Answer::Yes);
+    messages.expect("OverLtd", Answer::Yes);
+    save();
+    EXPECT_FALSE(window->isEditing());
+    EXPECT_TRUE(errors.errors.empty()) << errors.errors.front();
+    EXPECT_EQ(testsupport::rowsText(database(), "select \"InvoiceNo\", \"ClientCode\", \"Type\", \"ItemTotal\" "
+                                                "from \"Arunpay\" order by 1"),
+              "I000001|C3|Opening|80|\nI000002|C1|In|40|\n");
+    EXPECT_EQ(value("select group_concat(\"InvoiceNo\") from \"invoice\""), "I000002");
+    EXPECT_DOUBLE_EQ(balance(), 40);
+    EXPECT_THAT(findings(), testing::IsEmpty());
+}
+
 }  // namespace
