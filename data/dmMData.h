@@ -585,9 +585,10 @@ private:
     db::Handler repairing(Document document, db::Handler handler);
     void repairAfterFailure(Document document);   // restore the checkpoint, else discard the document
     // One transaction over `set` after `write`, with the open items it writes checked on the stored rows
-    // (data/OpenItemGuard.h, a payment's rule or a document's); a refused one raises data::OpenItemRefusal
-    // with nothing written.
-    void applyChecked(const std::vector<db::DataSet*>& set, bool payment, const std::function<void()>& write = {});
+    // (data/OpenItemGuard.h: the rule of `payment`, the receipt or vendor payment in work, else a
+    // document's); a refused one raises data::OpenItemRefusal with nothing written.
+    void applyChecked(const std::vector<db::DataSet*>& set, std::optional<Document> payment,
+                      const std::function<void()>& write = {});
     // The refusal's message, shown once the transaction is gone; then the action stops silently.
     [[noreturn]] void refuseSave(const data::OpenItemRefusal& refusal);
 

@@ -8,6 +8,8 @@
 #include "platform/db/DatabaseError.h"
 
 #include <algorithm>
+#include <optional>
+#include <tuple>
 #include <utility>
 
 using M = TdmMasterData;
@@ -226,21 +228,27 @@ void TdmMasterData::repairAfterFailure(Document document)
     }
 }
 
-void TdmMasterData::applyChecked(const std::vector<db::DataSet*>& set, bool payment, const std::function<void()>& write)
+void TdmMasterData::applyChecked(const std::vector<db::DataSet*>& set, std::optional<Document> payment,
+                                 const std::function<void()>& write)
 {
     // Each side's open items as the apply set writes them, and the allocations that may name them.
     std::vector<data::OpenItemGuard::Items> items;
     for (db::DataSet* ds : set)
-        for (const auto& [openItems, allocations] : {std::pair{&taArUnpaid, &taARPayItem}, {&taClientOpeningUnpaid, &taARPayItem},
-                                                     {&taApUnpaid, &taApPayItem}, {&taVendorOpeningUnpaid, &taApPayItem}})
+        for (const auto& [openItems, party, allocations] :
+             {std::tuple{&taArUnpaid, "ClientCode", &taARPayItem}, {&taClientOpeningUnpaid, "ClientCode", &taARPayItem},
+              {&taApUnpaid, "VendorCode", &taApPayItem}, {&taVendorOpeningUnpaid, "VendorCode", &taApPayItem}})
             if (ds == openItems) {
                 QStringList invoices;
                 for (const QVariant& invoice : openItems->loggedValues(u"InvoiceNo"))
                     invoices << invoice.toString();
-                items.push_back({openItems->tableName(), allocations->tableName(), invoices});
+                items.push_back({openItems->tableName(), QString::fromLatin1(party), allocations->tableName(), invoices});
             }
-    data::OpenItemGuard guard(dsOndrel, payment ? data::OpenItemGuard::Writer::Payment : data::OpenItemGuard::Writer::Document,
-                              std::move(items));
+    std::optional<data::OpenItemGuard::Payment> saved;
+    if (payment) {
+        const db::Table& h = *payment == Document::ArPay ? taArPay : taApPay;
+        saved = {h.field(u"JnlNo").asString(), h.field(*payment == Document::ArPay ? u"ClientCode" : u"VendorCode").asString()};
+    }
+    data::OpenItemGuard guard(dsOndrel, std::move(items), std::move(saved));
     dsOndrel.applyUpdatesWith(
         [&] {
             guard.readBefore();
@@ -253,7 +261,8 @@ void TdmMasterData::applyChecked(const std::vector<db::DataSet*>& set, bool paym
 void TdmMasterData::applyDocument(Document document)
 {
     const std::vector<db::DataSet*> set = applySet(document);
-    applyChecked(set, document == Document::ArPay || document == Document::ApPay);
+    const bool payment = document == Document::ArPay || document == Document::ApPay;
+    applyChecked(set, payment ? std::optional(document) : std::nullopt);
     dropCheckpoint();
     for (db::DataSet* ds : set)
         ds->flushToDisk();

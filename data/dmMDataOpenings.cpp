@@ -176,7 +176,7 @@ std::vector<db::DataSet*> TdmMasterData::openingApplySet(Party party)
 void TdmMasterData::CommitOpeningBalances(Party party, const std::function<void()>& withParty)
 {
     try {
-        applyChecked(openingApplySet(party), false, withParty);
+        applyChecked(openingApplySet(party), std::nullopt, withParty);
     } catch (const data::OpenItemRefusal& refusal) {
         refuseSave(refusal);
     }

@@ -9,9 +9,9 @@ using money::Scaled;
 
 namespace {
 
-OpenItemFigures item(double itemTotal, double paid)
+OpenItemFigures item(double itemTotal, double paid, double ownPaid = 0)
 {
-    return {Scaled(itemTotal), Scaled(paid)};
+    return {Scaled(itemTotal), Scaled(paid), Scaled(ownPaid)};
 }
 
 }  // namespace
@@ -19,15 +19,17 @@ OpenItemFigures item(double itemTotal, double paid)
 TEST(OpenItemGuard, PaidBeyondTheTotalCountsInTheTotalsDirection)
 {
     const struct {
-        double itemTotal, paid, beyond;
+        double itemTotal, paid, ownPaid, beyond;
     } cases[] = {
-        {50, 0, 0}, {50, 50, 0}, {50, 80, 30}, {50, -5, 5},         // an invoice: 0 .. 50
-        {-30, -30, 0}, {-30, -10, 0}, {-30, -45, 15}, {-30, 8, 8},  // a credit: -30 .. 0
-        {0, 0, 0}, {0, 2, 2}, {0, -2, 2},
+        {50, 0, 0, 0}, {50, 50, 0, 0}, {50, 80, 0, 30}, {50, -5, 0, 5},         // an invoice: 0 .. 50
+        {-30, -30, 0, 0}, {-30, -10, 0, 0}, {-30, -45, 0, 15}, {-30, 8, 0, 8},  // a credit: -30 .. 0
+        {0, 0, 0, 0}, {0, 2, 0, 2}, {0, -2, 0, 2},
+        {50, 60, 60, 0}, {50, 70, 60, 10},       // a deposit of 60 stretches it to 0 .. 60
+        {-30, 0.01, 0.01, 0}, {-30, 0.02, 0.01, 0.01},   // a cent of the rate's: -30 .. 0.01
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.itemTotal << " " << c.paid);
-        EXPECT_EQ(data::paidBeyondTotal(Scaled(c.itemTotal), Scaled(c.paid)), Scaled(c.beyond));
+        SCOPED_TRACE(testing::Message() << c.itemTotal << " " << c.paid << " " << c.ownPaid);
+        EXPECT_EQ(data::paidBeyondTotal(Scaled(c.itemTotal), Scaled(c.paid), Scaled(c.ownPaid)), Scaled(c.beyond));
     }
 }
 
@@ -53,6 +55,9 @@ TEST(OpenItemGuard, OnlyAMoveFurtherBeyondThanHalfACentIsRefused)
         {"a credit paid whole", item(-30, -10), item(-30, -30), false},
         {"a new item", std::nullopt, item(50, 60), true},
         {"a new item within", std::nullopt, item(50, 50), false},
+        {"a payment deleted back to its document's cent beyond", item(-30, -10, 0.01), item(-30, 0.01, 0.01), false},
+        {"a deposit beyond the total, paid on top", item(50, 60, 60), item(50, 70, 60), true},
+        {"a total edited below its deposit alone", item(80, 60, 60), item(50, 60, 60), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

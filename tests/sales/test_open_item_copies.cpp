@@ -1,4 +1,4 @@
-// Another copy of the program pays an invoice while this one pays it too, deletes it, edits it down or
+// Another copy of the program pays an invoice while this one pays it too, deletes it, edits it or
 // saves a new invoice under the number it holds: whatever the two copies do, no invoice is paid beyond
 // its total, no receipt stands without its invoice, no copy takes over the other's open item, and the
 // invariants report nothing.
@@ -84,6 +84,26 @@ TEST_F(OpenItemCopies, TwoReceiptsAtOncePayTheInvoiceNoMoreThanItsTotal)
     EXPECT_THAT(findings(), testing::IsEmpty());
 }
 
+// The other copy moves the invoice to another customer while this receipt pays it: the save is refused
+// whole, naming the invoice, and the receipt stays in the window.
+TEST_F(OpenItemCopies, AReceiptNeverPaysAnInvoiceMovedMeanwhileToAnotherCustomer)
+{
+    execute("update \"client\" set \"Active\" = :a where \"ClientCode\" = 'C3'", {{"a", true}});
+    saveInvoiceAndStartTheOtherCopy();
+    enterReceipt(50);
+    ASSERT_EQ(testsupport::allocation(*receipt), "I000001=50");
+    EXPECT_EQ(other->ask("move customer I000001 C3"), "SAVED");
+
+    messages.expect("MovedMeanwhile");
+    receipt->BitBtnSave->click();
+    ASSERT_TRUE(receipt->isEditing());
+    EXPECT_EQ(messages.shown().back().argument, "I000001");
+    EXPECT_EQ(count("ARPAID"), 0) << "nothing of the refused receipt is written";
+    EXPECT_DOUBLE_EQ(paid(), 0);
+    EXPECT_DOUBLE_EQ(balance(), 0);
+    EXPECT_THAT(findings(), testing::IsEmpty());
+}
+
 // At the Delete question the other copy saves a receipt against the invoice: the delete is refused whole.
 TEST_F(OpenItemCopies, AnInvoicePaidWhileItsDeleteIsAskedStays)
 {
@@ -100,18 +120,22 @@ TEST_F(OpenItemCopies, AnInvoicePaidWhileItsDeleteIsAskedStays)
     EXPECT_THAT(findings(), testing::IsEmpty());
 }
 
-// An invoice of 50.00 is edited down to 20.00 while the other copy pays it: an edit that leaves its total
-// below what is paid is refused whole and stays in the window; one that leaves it at what is paid is saved.
-TEST_F(OpenItemCopies, AnInvoiceEditedDownWhileItIsPaidKeepsItsTotalAtOrAboveWhatIsPaid)
+// An invoice of 50.00 is edited while the other copy pays it: an edit that leaves its total below what is
+// paid, or moves it to another customer than the receipt's, is refused whole and stays in the window; one
+// that leaves its total at what is paid is saved.
+TEST_F(OpenItemCopies, AnInvoiceEditedWhileItIsPaidKeepsItsTotalAtOrAboveWhatIsPaidAndItsCustomer)
 {
     const struct {
-        double pays;
+        double pays, quantity;
+        const char* client;
         bool saved;
-    } cases[] = {{50, false}, {20, true}};
+    } cases[] = {{50, 2, "C1", false}, {20, 2, "C1", true}, {20, 5, "C3", false}};
+    execute("update \"client\" set \"Active\" = :a where \"ClientCode\" = 'C3'", {{"a", true}});
     other = testsupport::startOtherCopy(dataFolder());
     open();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pays);
+        SCOPED_TRACE(c.client);
         add();
         addLine("S1", 0, 5);
         save();
@@ -120,12 +144,15 @@ TEST_F(OpenItemCopies, AnInvoiceEditedDownWhileItIsPaidKeepsItsTotalAtOrAboveWha
         window->BitBtnEdit->click();
         ASSERT_TRUE(window->isEditing());
         ASSERT_EQ(otherPays(number, c.pays), "SAVED");
-        salestest::setFirstLineQuantity(*dm, 2);
+        salestest::setFirstLineQuantity(*dm, c.quantity);
+        window->header().field(u"ClientCode").setString(c.client);
         if (!c.saved)
             messages.expect("NoEdit");
         window->BitBtnSave->click();
         EXPECT_EQ(window->isEditing(), !c.saved);
-        EXPECT_DOUBLE_EQ(openItem("ItemTotal", number), c.saved ? 20 : 50);
+        EXPECT_DOUBLE_EQ(openItem("ItemTotal", number), c.saved ? 10 * c.quantity : 50);
+        EXPECT_EQ(value(QStringLiteral("select \"ClientCode\" from \"Arunpay\" where \"InvoiceNo\" = '%1'").arg(number)),
+                  c.saved ? c.client : "C1");
         EXPECT_DOUBLE_EQ(paid(number), c.pays);
         EXPECT_THAT(findings(), testing::IsEmpty());
         if (!c.saved) {
@@ -133,7 +160,7 @@ TEST_F(OpenItemCopies, AnInvoiceEditedDownWhileItIsPaidKeepsItsTotalAtOrAboveWha
             window->BitBtnCancel->click();
         }
     }
-    EXPECT_DOUBLE_EQ(balance(), 0);
+    EXPECT_DOUBLE_EQ(balance(), 30);
 }
 
 // The other copy files an opening under the new invoice's number while the credit question is asked,

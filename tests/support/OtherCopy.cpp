@@ -8,6 +8,7 @@
 #include "platform/sys/Clock.h"
 #include "tests/support/RandomDocuments.h"
 
+#include <QScopeGuard>
 #include <QStringList>
 
 namespace testsupport {
@@ -33,12 +34,15 @@ public:
         dm.connectDataFolder(dataFolder);
         dm.messages = &ports;
         dm.masterWindow = &ports;
-        for (TdmMasterData::Document d : {TdmMasterData::Document::ArPay, TdmMasterData::Document::ApPay})
+        for (TdmMasterData::Document d : {TdmMasterData::Document::ArPay, TdmMasterData::Document::ApPay,
+                                          TdmMasterData::Document::Invoice, TdmMasterData::Document::Purchase})
             for (db::DataSet* ds : dm.applySet(d))
                 tables.push_back(ds);
         for (db::DataSet* ds : std::initializer_list<db::DataSet*>{&dm.taCompany, &dm.taCurrency, &dm.taClient, &dm.taVendor,
                                                                    &dm.taClientOpening, &dm.taVendorOpening,
-                                                                   &dm.taClientOpeningUnpaid, &dm.taVendorOpeningUnpaid})
+                                                                   &dm.taClientOpeningUnpaid, &dm.taVendorOpeningUnpaid,
+                                                                   &dm.ClientSearch, &dm.VendorSearch, &dm.taStock,
+                                                                   &dm.StockSearch, &dm.taTax, &dm.taTerms})
             tables.push_back(ds);
         for (db::DataSet* ds : tables)
             if (!ds->active())
@@ -55,6 +59,8 @@ public:
         try {
             if (words.size() == 4 && (words[0] == u"receipt" || words[0] == u"payment"))
                 pay(words[0] == u"receipt", words[1], words[2], words[3].toDouble());
+            else if (words.size() == 4 && words[0] == u"move")
+                move(words[1] == u"customer", words[2], words[3]);
             else if (words.size() == 5 && words[0] == u"opening")
                 giveOpening(words[1] == u"customer", words[2], words[3], words[4].toDouble());
             else
@@ -86,6 +92,19 @@ private:
         h.post();
     }
 
+    // As the invoice window saves an edit of the invoice's (vendor invoice's) customer (vendor), under its lock.
+    void move(bool customer, const QString& invoice, const QString& party)
+    {
+        db::Table& h = customer ? dm.taInvoice : dm.taPurchase;
+        if (!h.findKey({invoice}))
+            throw std::runtime_error("no such invoice");
+        h.holdRecordLock();
+        const auto release = qScopeGuard([&] { h.releaseRecordLock(); });
+        h.edit();
+        h.field(customer ? u"ClientCode" : u"VendorCode").setString(party);
+        h.post();
+    }
+
     // As the party window saves an opening typed into its dialog: the party's opening balance follows.
     void giveOpening(bool customer, const QString& party, const QString& number, double amount)
     {
@@ -113,8 +132,9 @@ private:
         for (db::DataSet* ds : tables)
             if (ds->state() == db::State::Insert || ds->state() == db::State::Edit)
                 ds->cancel();
-        dm.discardDocument(TdmMasterData::Document::ArPay);
-        dm.discardDocument(TdmMasterData::Document::ApPay);
+        for (TdmMasterData::Document d : {TdmMasterData::Document::ArPay, TdmMasterData::Document::ApPay,
+                                          TdmMasterData::Document::Invoice, TdmMasterData::Document::Purchase})
+            dm.discardDocument(d);
         dm.DiscardOpeningBalances(Party::Client);
         dm.DiscardOpeningBalances(Party::Vendor);
     }

@@ -4,6 +4,7 @@
 //   receipt <customer> <invoice> <amount>                  a new receipt paying the amount to the open item
 //   payment <vendor> <invoice> <amount>                    a new vendor payment, likewise
 //   opening <customer|vendor> <party> <number> <amount>    an opening invoice of the party, in HKD
+//   move <customer|vendor> <invoice> <party>               the (vendor) invoice edited to another party
 //   quit
 // Each save answers SAVED, or REFUSED with the key of the message it showed or the error.
 #pragma once
