@@ -28,6 +28,7 @@
 
 namespace data {
 struct OpenItemAmounts;
+class OpenItemRefusal;
 }
 
 // The values the document rules save when an edit begins and use at the post. All document windows are
@@ -592,6 +593,13 @@ private:
     // Wraps a header's after-post or after-delete: a failure before or in the apply repairs the document.
     db::Handler repairing(Document document, db::Handler handler);
     void repairAfterFailure(Document document);   // restore the checkpoint, else discard the document
+    // One transaction over `set` after `write`, with the open items it writes checked on the stored rows
+    // (data/OpenItemGuard.h: the rule of `payment`, the receipt or vendor payment in work, else a
+    // document's); a refused one raises data::OpenItemRefusal with nothing written.
+    void applyChecked(const std::vector<db::DataSet*>& set, std::optional<Document> payment,
+                      const std::function<void()>& write = {});
+    // The refusal's message, shown once the transaction is gone; then the action stops silently.
+    [[noreturn]] void refuseSave(const data::OpenItemRefusal& refusal);
 
     // The failed-line repair: a line's post or delete is all or nothing. Its before-post or before-delete
     // takes a line checkpoint (the saved values, the header's and the line's fields, a mark in every log

@@ -5,9 +5,12 @@
 #include "data/dmMData.h"
 #include "data/dmMDataInternal.h"
 
+#include "data/OpenItemGuard.h"
 #include "platform/db/DatabaseError.h"
 
 #include <algorithm>
+#include <optional>
+#include <tuple>
 #include <utility>
 
 using M = TdmMasterData;
@@ -238,11 +241,21 @@ db::Handler TdmMasterData::repairing(Document document, db::Handler handler)
     return [this, document, handler = std::move(handler)](db::DataSet& ds) {
         try {
             handler(ds);
+        } catch (const data::OpenItemRefusal& refusal) {
+            repairAfterFailure(document);
+            refuseSave(refusal);
         } catch (...) {
             repairAfterFailure(document);
             throw;
         }
     };
+}
+
+void TdmMasterData::refuseSave(const data::OpenItemRefusal& refusal)
+{
+    if (messages)
+        messages->show(MessagePort::Kind::Warning, refusal.key, refusal.argument);
+    throw db::Abort();
 }
 
 void TdmMasterData::repairAfterFailure(Document document)
@@ -255,10 +268,41 @@ void TdmMasterData::repairAfterFailure(Document document)
     }
 }
 
+void TdmMasterData::applyChecked(const std::vector<db::DataSet*>& set, std::optional<Document> payment,
+                                 const std::function<void()>& write)
+{
+    // Each side's open items as the apply set writes them, and the allocations that may name them.
+    std::vector<data::OpenItemGuard::Items> items;
+    for (db::DataSet* ds : set)
+        for (const auto& [openItems, party, allocations] :
+             {std::tuple{&taArUnpaid, "ClientCode", &taARPayItem}, {&taClientOpeningUnpaid, "ClientCode", &taARPayItem},
+              {&taApUnpaid, "VendorCode", &taApPayItem}, {&taVendorOpeningUnpaid, "VendorCode", &taApPayItem}})
+            if (ds == openItems) {
+                QStringList invoices;
+                for (const QVariant& invoice : openItems->loggedValues(u"InvoiceNo"))
+                    invoices << invoice.toString();
+                items.push_back({openItems->tableName(), QString::fromLatin1(party), allocations->tableName(), invoices});
+            }
+    std::optional<data::OpenItemGuard::Payment> saved;
+    if (payment) {
+        const db::Table& h = *payment == Document::ArPay ? taArPay : taApPay;
+        saved = {h.field(u"JnlNo").asString(), h.field(*payment == Document::ArPay ? u"ClientCode" : u"VendorCode").asString()};
+    }
+    data::OpenItemGuard guard(dsOndrel, std::move(items), std::move(saved));
+    dsOndrel.applyUpdatesWith(
+        [&] {
+            guard.readBefore();
+            if (write)
+                write();
+        },
+        set, [&] { guard.check(); });
+}
+
 void TdmMasterData::applyDocument(Document document)
 {
     const std::vector<db::DataSet*> set = applySet(document);
-    dsOndrel.applyUpdates(set);
+    const bool payment = document == Document::ArPay || document == Document::ApPay;
+    applyChecked(set, payment ? std::optional(document) : std::nullopt);
     dropCheckpoint();
     dropLineCheckpoint();
     for (db::DataSet* ds : set)

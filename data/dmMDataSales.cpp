@@ -7,6 +7,7 @@
 
 #include "data/InvoiceCalc.h"
 #include "data/RuleHelpers.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/money/Cents.h"
 
 
@@ -147,6 +148,12 @@ void TdmMasterData::writeOpenItem(db::DataSet& unpaid, db::DataSet& h, const dat
     Scaled forPaid = item.forPaid;
     const QVariant invoice = h.field(u"InvoiceNo").value();
     if (unpaid.findKey({invoice})) {
+        // A new document finds an item that another copy filed under its number after the number was
+        // checked: not its own. Refused as its insert would be, so the save goes round the number question.
+        if (!side.reposted)
+            throw db::DatabaseError(QStringLiteral("%1: Key violation. Open item %2 belongs to another document")
+                                        .arg(unpaid.name(), invoice.toString()),
+                                    db::DatabaseError::KeyViolation);
         // Figured on the row as the edit reads it: the paid amounts move by the difference to it, so
         // figured on the look-up they would take back a payment another copy allocated meanwhile.
         unpaid.edit();

@@ -666,7 +666,8 @@ void Database::applyUpdates(const std::vector<DataSet*>& dataSets)
     applyUpdatesWith({}, dataSets);
 }
 
-void Database::applyUpdatesWith(const std::function<void()>& write, const std::vector<DataSet*>& dataSets)
+void Database::applyUpdatesWith(const std::function<void()>& write, const std::vector<DataSet*>& dataSets,
+                                const std::function<void()>& check)
 {
     Connection& c = connection();
     if (c.depth() > 0)
@@ -677,6 +678,8 @@ void Database::applyUpdatesWith(const std::function<void()>& write, const std::v
             write();
         for (DataSet* ds : dataSets)
             ds->applyUpdates();
+        if (check)
+            check();
         c.commit();
     } catch (...) {
         try {

@@ -123,10 +123,11 @@ public:
     // handler) is only logged. Refused inside an open transaction, whose rollback would lose the logs.
     void applyUpdates(const std::vector<DataSet*>& dataSets);
     void applyUpdates(std::initializer_list<DataSet*> dataSets) { applyUpdates(std::vector<DataSet*>(dataSets)); }
-    // As applyUpdates, with the caller's own writes in the same transaction: `write` runs first (a record
-    // posted straight to its table, say), then each log is applied; an error in either rolls back both
-    // and leaves every log as it was.
-    void applyUpdatesWith(const std::function<void()>& write, const std::vector<DataSet*>& dataSets);
+    // As applyUpdates, with the caller's own work in the same transaction: `write` runs first (a record
+    // posted straight to its table, say), then each log is applied, then `check` reads the stored rows as
+    // the transaction leaves them; an error in any of them rolls back all and leaves every log as it was.
+    void applyUpdatesWith(const std::function<void()>& write, const std::vector<DataSet*>& dataSets,
+                          const std::function<void()>& check = {});
     void flushToDisk();                           // checkpoint of the write-ahead log
     // A consistent copy of the whole database as committed now, written to a new file through SQLite's
     // online backup API; open datasets and other copies of the program may go on working meanwhile.

@@ -1088,6 +1088,22 @@ void Table::applyUpdates()
     }
 }
 
+QVariantList Table::loggedValues(QStringView name) const
+{
+    QVariantList values;
+    if (!log_)
+        return values;
+    const size_t f = size_t(field(name).index());
+    for (const ChangeLog::Entry& e : log_->entries()) {
+        if (e.kind == ChangeLog::Dropped)
+            continue;   // inserted and deleted again: nothing of it is written
+        for (const std::vector<QVariant>* row : {&e.original, &e.current})
+            if (f < row->size() && !(*row)[f].isNull() && !values.contains((*row)[f]))
+                values << (*row)[f];
+    }
+    return values;
+}
+
 bool Table::forgetUpdates() noexcept
 {
     if (!log_ || log_->empty())

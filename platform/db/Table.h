@@ -46,6 +46,9 @@ public:
     bool cachedUpdates() const override { return cached_; }
     bool updatesPending() const override;
     void applyUpdates() override;
+    // The values of `field` in the rows the change log holds, as read and as changed, each once: the rows
+    // an apply of the log writes.
+    QVariantList loggedValues(QStringView field) const;
     void commitUpdates() override;
     void cancelUpdates() override;
     void flushToDisk() override;

@@ -1,6 +1,8 @@
 // Window tests run on the offscreen platform inside one QApplication; no test opens a nested event loop.
-// "<binary> --child <role> <data folder> <program folder>" plays a second copy of the program instead.
+// "<binary> --child <role> <data folder> [<program folder>]" plays a second copy of the program instead.
 #include "InvoiceCopy.h"
+
+#include "tests/support/OtherCopy.h"
 
 #include <QApplication>
 
@@ -11,8 +13,10 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc >= 5 && std::strcmp(argv[1], "--child") == 0)
-        return salestest::runInvoiceCopy(argv[2], argv[3], argv[4]);
+    if (argc >= 4 && std::strcmp(argv[1], "--child") == 0)
+        return testsupport::otherCopyRole == QLatin1String(argv[2]) ? testsupport::runOtherCopy(QString::fromLocal8Bit(argv[3]))
+               : argc >= 5                                         ? salestest::runInvoiceCopy(argv[2], argv[3], argv[4])
+                                                                   : 3;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -4,6 +4,7 @@
 
 #include "data/dmMDataGlobals.h"
 #include "platform/db/Database.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
 
 #include <QDate>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace testsupport {
@@ -95,7 +97,7 @@ void chooseOpenItem(db::DataSet& line, db::DataSet& openItems, const QString& in
 // The windows' side of the data module, answered as a clerk who says Yes would.
 struct RandomDocuments::Ports : MessagePort, DocumentWindowPort, MasterWindowPort, UnitPricePort {
     explicit Ports(TdmMasterData& module) : dm(module) {}
-    void show(Kind, const QString&, const QString&) override {}
+    void show(Kind, const QString& key, const QString&) override { shown = key; }
     bool ask(Kind, const QString&, const QString&) override { return true; }
     QString text(const QString& key) override { return key; }
     void ApplyCurrencyRate() override
@@ -114,6 +116,12 @@ struct RandomDocuments::Ports : MessagePort, DocumentWindowPort, MasterWindowPor
 
     TdmMasterData& dm;
     QString partyCode;
+    QString shown;   // the last box's key
+};
+
+// A save another copy's work refused whole, with what it said.
+struct RandomDocuments::Refused {
+    QString what;
 };
 
 // One of the four documents with lines and a party: their windows enter them alike.
@@ -342,6 +350,9 @@ QString RandomDocuments::step()
     QString done;
     try {
         done = randomAction(invoice, salesReturn, purchase, purchaseReturn);
+    } catch (const Refused& refused) {
+        abandonWork();
+        done = refused.what;
     } catch (...) {
         history_ << QStringLiteral("step %1 raised an error").arg(history_.size() + 1);
         abandonWork();
@@ -430,10 +441,32 @@ void RandomDocuments::save(const char* kind, const char* op, const QString& numb
 {
     if (watch_.before)
         watch_.before(QString::fromLatin1(kind), QString::fromLatin1(op), number);
-    if (retry_)
-        retry_(write);
-    else
-        write();
+    std::optional<QString> refusal;
+    try {
+        ports_->shown.clear();
+        if (retry_)
+            retry_(write);
+        else
+            write();
+    } catch (const db::Abort&) {
+        // Only the open items' checks at the apply refuse a save whole, and only for another copy's work.
+        static const QStringList meanwhile{QStringLiteral("PaidMeanwhile"), QStringLiteral("MovedMeanwhile"),
+                                           QStringLiteral("NoEdit")};
+        if (tag_.isEmpty() || !meanwhile.contains(ports_->shown))
+            throw;
+        refusal = ports_->shown;
+    } catch (const db::DatabaseError& e) {
+        // The open item a payment line moves, deleted with its document meanwhile.
+        if (tag_.isEmpty() || !e.message().contains(QLatin1String("Record/Key deleted.")))
+            throw;
+        refusal = e.message();
+    }
+    if (refusal) {
+        ++refused_;
+        if (watch_.refused)
+            watch_.refused();
+        throw Refused{QStringLiteral("%1 %2 %3 refused: %4").arg(QLatin1StringView(kind), number, QLatin1StringView(op), *refusal)};
+    }
     if (watch_.after)
         watch_.after();
 }
@@ -769,7 +802,11 @@ QString RandomDocuments::stockAdjustment()
 
 void RandomDocuments::choosePaymentItem(bool customer, const QString& invoice)
 {
-    chooseOpenItem(customer ? dm.taARPayItem : dm.taApPayItem, customer ? dm.taArUnpaid : dm.taApUnpaid, invoice);
+    // As the window lists them, with what other copies saved since: the item may be another copy's.
+    db::DataSet& items = customer ? dm.taArUnpaid : dm.taApUnpaid;
+    if (items.state() == db::State::Browse)
+        items.refresh();
+    chooseOpenItem(customer ? dm.taARPayItem : dm.taApPayItem, items, invoice);
 }
 
 // A line on one of the open items: often the whole open amount, else a part or more (the line caps it).
@@ -797,11 +834,12 @@ QString RandomDocuments::payment(bool customer)
     const char16_t* partyField = customer ? u"ClientCode" : u"VendorCode";
     const QStringList parties = customer ? column(QStringLiteral("select \"ClientCode\" from \"client\" order by 1"))
                                          : column(QStringLiteral("select \"VendorCode\" from \"vendor\" order by 1"));
+    // Any copy's: what another copy posts, edits and deletes meanwhile is checked at the apply.
     auto openItemsOf = [&](const QString& party) {
         return column(QStringLiteral("select \"InvoiceNo\" from \"%1\" where \"%2\" = '%3' and "
-                                     "abs(\"ItemTotal\" - \"Paid\") > 0.005%4 order by 1")
+                                     "abs(\"ItemTotal\" - \"Paid\") > 0.005 order by 1")
                           .arg(customer ? QStringLiteral("Arunpay") : QStringLiteral("ApUnpay"),
-                               QString::fromUtf16(partyField), party, mine("InvoiceNo")));
+                               QString::fromUtf16(partyField), party));
     };
     auto setPeriod = [&](QDate date) {
         if (customer)

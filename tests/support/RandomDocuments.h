@@ -44,9 +44,11 @@ public:
 
     // The ports set and the tables opened on a folder that another generator prepared.
     void attach();
-    // One of several copies on one folder: its numbers end in "-<copy>", and it edits, deletes, pays and
-    // gives openings only to its own documents and parties; the prepared customers, vendors and items
-    // are everyone's. A save refused because another copy holds the file goes through `retry`.
+    // One of several copies on one folder: its numbers end in "-<copy>", and it edits and deletes only its
+    // own documents and gives openings only to its own parties; the prepared customers, vendors and items
+    // are everyone's, and its payments allocate to every copy's open items. A save refused because another
+    // copy holds the file goes through `retry`; one that another copy's work refuses whole (an item paid or
+    // a document deleted meanwhile) is given up, as a clerk cancels it.
     void share(int copy, std::function<void(const std::function<void()>&)> retry);
 
     // One random action; returns what it did ("invoice I0003 edited and saved"). An error of the rules is
@@ -60,15 +62,18 @@ public:
 
     // Around every save of a document: `before` just ahead of its header's post or delete, with the kind
     // ("invoice", "stock adjustment", "customer" for a customer saved with its openings...), "new", "edit"
-    // or "delete" and its number; `after` once the save returned. A crash harness logs its promises here.
+    // or "delete" and its number; `after` once the save returned, `refused` when it was refused whole. A
+    // crash harness logs its promises here.
     struct SaveWatch {
         std::function<void(const QString& kind, const QString& op, const QString& number)> before;
         std::function<void()> after;
+        std::function<void()> refused;
     };
     void watchSaves(SaveWatch watch) { watch_ = std::move(watch); }
 
     // Every step taken so far, one line each.
     const QStringList& history() const { return history_; }
+    int refusedSaves() const { return refused_; }
 
     // From now on, `percent` of the line posts and deletes first fail at a random write of their rules
     // (a testsupport::RuleFault); the document must then stand as before (else step() raises
@@ -88,6 +93,7 @@ public:
 private:
     struct Ports;
     struct LineDocument;
+    struct Refused;
 
     void setPorts();
     int pick(int from, int to);   // inclusive
@@ -138,6 +144,7 @@ private:
     std::function<void(const std::function<void()>&)> retry_;
     int faultPercent_ = 0;
     std::map<QString, int> repairedFaults_;
+    int refused_ = 0;
 };
 
 }  // namespace testsupport

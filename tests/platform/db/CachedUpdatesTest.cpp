@@ -474,3 +474,37 @@ TEST_F(CachedUpdatesTest, RollingBackToAMarkPutsTheLogBackAsItStoodThen)
     database.applyUpdates({&search});
     EXPECT_EQ(storedStock(), QStringList({"A001=12", "B002=21"}));
 }
+
+// The check after the logs reads the rows as the transaction leaves them, and refusing rolls back all of
+// it; the log tells which rows it writes.
+TEST_F(CachedUpdatesTest, ACheckAfterTheLogsSeesTheirRowsAndItsRefusalRollsAllBack)
+{
+    db::Table search;
+    search.setCachedUpdates(true);
+    openTable(search, "stock");
+    ASSERT_TRUE(search.findKey({"B002"}));
+    search.edit();
+    search.field(u"StockOnHand").setFloat(25);
+    search.post();
+    ASSERT_TRUE(search.findKey({"C003"}));
+    search.remove();
+    addStock(search, "D004", 4);
+    addStock(search, "E005", 5);
+    ASSERT_TRUE(search.findKey({"E005"}));
+    search.remove();   // inserted and deleted again: nothing of it is written
+    EXPECT_EQ(search.loggedValues(u"StockCode"), QVariantList({"B002", "C003", "D004"}));
+
+    QStringList seen;
+    auto check = [&] {
+        seen = storedStock();
+        throw std::runtime_error("refused");
+    };
+    EXPECT_THROW(database.applyUpdatesWith({}, {&search}, check), std::runtime_error);
+    EXPECT_EQ(seen, QStringList({"A001=10", "B002=25", "D004=4"}));
+    EXPECT_EQ(storedStock(), QStringList({"A001=10", "B002=20", "C003=30"}));
+    EXPECT_TRUE(search.updatesPending());
+
+    database.applyUpdatesWith({}, {&search}, [&] { seen = storedStock(); });
+    EXPECT_EQ(storedStock(), seen);
+    EXPECT_TRUE(search.loggedValues(u"StockCode").isEmpty());
+}
