@@ -414,6 +414,33 @@ TEST_F(PurchasePrint, TheOlderDialogPrintsTheVendorInvoicesOwnFieldsAndItsBalanc
     EXPECT_EQ(dm->taPurchase.field(u"BalanceWord").asString(), QString());
 }
 
+// An amount beyond what words can say prints its document with the words blank, as a cheque does, and
+// the rest of the range still prints, in the newer and in the older dialog.
+TEST_F(PurchasePrint, ABalanceBeyondWordsPrintsBlankWordsAndTheRestOfTheRange)
+{
+    execute(QStringLiteral("UPDATE \"purchase\" SET \"ForeignItemTotal\" = 1000000000, \"ItemTotal\" = 1000000000,"
+                           " \"DiscountRate\" = 0, \"DiscountAmount\" = 0, \"DiscountRate2\" = 0, \"DiscountAmount2\" = 0,"
+                           " \"Deposit\" = 0 WHERE \"InvoiceNo\" = 'P000002'"));
+    TDlgNewPurchase dialog(context());
+    run(dialog, QStringLiteral("P000001"), QStringLiteral("P000002"));
+    ASSERT_TRUE(exceptions.errors.empty()) << exceptions.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(texts(QStringLiteral("ppDBTextInvoiceNo")), QStringList({"P000001", "P000002"}));
+    EXPECT_EQ(texts(QStringLiteral("ppDBTextBalance")), QStringList({"71.69", "1,000,000,000.00"}));
+    ASSERT_TRUE(dialog.quInvoice.locate(QStringLiteral("InvoiceNo"), {QStringLiteral("P000002")}));
+    EXPECT_EQ(dialog.quInvoice.field(u"InvoiceBalanceWord").asString(), QString());
+    EXPECT_EQ(dialog.quInvoice.field(u"CInvoiceBalanceWord").asString(), QString());
+
+    dm->taStock.open();
+    dm->taPurchase.open();
+    dm->taPurItem.open();
+    TDlgPurchase older(context());
+    run(older, QStringLiteral("P000001"), QStringLiteral("P000002"));
+    ASSERT_TRUE(exceptions.errors.empty()) << exceptions.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(texts(QStringLiteral("ppBalanceWord")), QStringList({"SEVENTY ONE DOLLARS  AND SIXTY NINE CENTS ONLY"}));
+    EXPECT_EQ(lastPages().pageCount(), 2);
+    older.FormClose();
+}
+
 TEST_F(PurchasePrint, PdfsOfVendorInvoicesInEnglishAndChineseAReturnAndTheOlderDialog)
 {
     if (!testsupport::havePdfText())

@@ -237,7 +237,7 @@ TEST_F(DocumentPrint, DesignerNeedsTheOwningWindowsEditRight)
     EXPECT_EQ(messages.pending(), 0);
 }
 
-TEST_F(DocumentPrint, NegativeBalanceHasNoWordsAndAnAmountBeyondWordsFailsTheRun)
+TEST_F(DocumentPrint, NegativeBalanceOrAnAmountBeyondWordsPrintsNoWords)
 {
     execute(QStringLiteral("UPDATE \"invoice\" SET \"ForeignItemTotal\" = 1500000000 WHERE \"InvoiceNo\" = 'I000001'"));
     TDlgNewInvoice dialog(context());
@@ -246,11 +246,12 @@ TEST_F(DocumentPrint, NegativeBalanceHasNoWordsAndAnAmountBeyondWordsFailsTheRun
     EXPECT_TRUE(texts(QStringLiteral("ppDBTextInvoiceBalanceWord")).isEmpty());
     EXPECT_TRUE(texts(QStringLiteral("ppDBTextCInvoiceBalanceWord")).isEmpty());
 
+    // Beyond what words can say the words stay blank, as on a cheque, and the whole range prints.
     dialog.wwDBLCFrom->setText(QStringLiteral("I000001"));
-    dialog.wwDBLCTo->setText(QStringLiteral("I000001"));
+    dialog.wwDBLCTo->setText(QStringLiteral("I000002"));
     dialog.BitBtnPreviewClick();
-    ASSERT_EQ(exceptions.errors.size(), 1);
-    EXPECT_TRUE(exceptions.errors.front().contains(QStringLiteral("999,999,999")));
-    exceptions.errors.clear();
-    EXPECT_TRUE(dialog.BitBtnPreview->isEnabled() && dialog.BitBtnPrint->isEnabled() && dialog.BitBtnCancel->isEnabled());
+    EXPECT_TRUE(exceptions.errors.isEmpty());
+    EXPECT_EQ(texts(QStringLiteral("ppDBTextInvoiceNo")), QStringList({"I000001", "I000002"}));
+    EXPECT_TRUE(texts(QStringLiteral("ppDBTextInvoiceBalanceWord")).isEmpty());
+    EXPECT_TRUE(texts(QStringLiteral("ppDBTextCInvoiceBalanceWord")).isEmpty());
 }
