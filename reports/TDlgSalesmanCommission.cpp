@@ -15,7 +15,7 @@ using namespace reports;
 
 namespace {
 
-const TwoListData lists{"quStaff", "taStaff", "STAFF.DB", "StaffCode", "StaffCode", "quInvoice", "quSR", false};
+const TwoListData lists{"quStaff", "taStaff", "STAFF.DB", "StaffCode", "StaffCode", "quInvoice", "quSR"};
 
 const lang::Key rateKey = LANG_KEY_IN("TDlgSalesmanCommission", "LabelRate.Caption");
 const lang::Key baseKeys[] = {LANG_KEY_IN("TDlgSalesmanCommission", "cbComBase.Amount"),

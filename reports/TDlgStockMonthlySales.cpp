@@ -19,7 +19,7 @@ ReportDialogSetup stockSetup(const ReportContext &context)
     return setup;
 }
 
-const TwoListData lists{"quStock", "taStock", "Stock.DB", "StockCode", "InventoryCode", "quDetail", "quSr", false,
+const TwoListData lists{"quStock", "taStock", "Stock.DB", "StockCode", "InventoryCode", "quDetail", "quSr",
                        CloseUpRule::WhenPicked};
 
 // Every item of the range that any stock movement of the period touches; lines without a stock code
