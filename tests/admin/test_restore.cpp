@@ -191,6 +191,8 @@ TEST_F(RestoreTest, HostileArchivesAreRefusedAndWriteNothing)
         {"device", {db, {"dev", "", S_IFCHR | 0644}}, "BadArchiveEntry"},
         {"write-ahead log", {db, {name + "-wal", "x"}}, "BadArchiveEntry"},
         {"lock file", {db, {name + ".users", "x"}}, "BadArchiveEntry"},
+        {"a folder of the data folder", {db, {"Reports", "x"}}, "BadArchiveEntry"},
+        {"a folder in Templates", {db, {"Templates/Old", "x"}}, "BadArchiveEntry"},
         {"one file twice", {db, {"Templates/a", "1"}, {"Templates\\a", "2"}}, "370"},
         {"no database", {{"16122026.Txt", "x"}}, "NoDatabaseInArchive"},
         {"not a database", {{name, "plain text, long enough to be read as a header"}}, "BadArchiveDatabase"},
@@ -200,6 +202,11 @@ TEST_F(RestoreTest, HostileArchivesAreRefusedAndWriteNothing)
         {"view", {{name, databaseCopy("create view v as select 1")}}, "ForeignArchiveDatabase"},
         {"newer version", {{name, databaseCopy("update \"company\" set \"Ver\" = '10.0'")}}, "NewerArchiveData"},
     };
+    // Folders a clerk keeps in the data folder, which a file of the same name must never replace.
+    const QDir data(dataFolder());
+    ASSERT_TRUE(data.mkpath(QStringLiteral("Reports")) && data.mkpath(QStringLiteral("Templates/Old")));
+    writeFile(data.filePath(QStringLiteral("Reports/march.pdf")), "kept");
+    writeFile(data.filePath(QStringLiteral("Templates/Old/EArJnl.RTM")), "kept");
     const auto dataBefore = filesBelow(dataFolder());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -208,7 +215,8 @@ TEST_F(RestoreTest, HostileArchivesAreRefusedAndWriteNothing)
         EXPECT_EQ(restoreResult(), QLatin1String(c.result));
         EXPECT_EQ(filesBelow(dataFolder()), dataBefore);
         EXPECT_EQ(filesBelow(source.path()), sourceBefore);
-        EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Templates")});
+        EXPECT_EQ(data.entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList({"Reports", "Templates"}));
+        EXPECT_TRUE(QFileInfo(data.filePath(QStringLiteral("Templates/Old"))).isDir());
         EXPECT_TRUE(dm.dsOndrel.connected());
     }
 }
