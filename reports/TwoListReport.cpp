@@ -528,6 +528,7 @@ void TwoListReport::buildTwoListLayout(const TwoListLayout &layout)
                      pipeline, false);
         top += 6;
     }
+    fitToDefaultPaper(ppReport1);
     ppReport1.keepAsBuiltIn();
 }
 

@@ -208,7 +208,7 @@ TEST_F(PurchaseAnalysisTest, TableEntriesCaptionsTitlesPaperAndCloseUps)
         EXPECT_EQ(detail.templateFileName(), QStringLiteral("EVInvJnl.RTM"));
         EXPECT_EQ(detail.windowTitle(), QStringLiteral("Print Vendor Invoice Detail List"));
         EXPECT_EQ(detail.ppReport1.page.documentName, QStringLiteral("Vendor Invoice Detail List"));
-        EXPECT_EQ(detail.ppReport1.page.paperMm, report::PageSetup::letter().paperMm);
+        EXPECT_EQ(detail.ppReport1.page.paperMm, report::PageSetup::defaultPaper().paperMm);
         detail.done(0);
     }
     for (const Case &expected : cases) {
@@ -222,7 +222,7 @@ TEST_F(PurchaseAnalysisTest, TableEntriesCaptionsTitlesPaperAndCloseUps)
                   QLatin1String(expected.title));
         EXPECT_EQ(dialog->ppReport1.page.documentName, QLatin1String(expected.job));
         EXPECT_EQ(dialog->ppReport1.page.paperMm,
-                  (expected.a4 ? report::PageSetup::a4() : report::PageSetup::letter()).paperMm);
+                  (expected.a4 ? report::PageSetup::a4() : report::PageSetup::defaultPaper()).paperMm);
         EXPECT_TRUE(reports::reportDialogOpener(QString::fromLatin1(dialog->info().dialog), c));
         // Closing the From list without a pick copies From into To only where the dialog says so.
         dialog->wwDBLCFrom->setText(QStringLiteral("A"));

@@ -2,6 +2,8 @@
 // "<binary> --child <role> <data folder> <program folder>" plays a second copy of the program instead.
 #include "InvoiceCopy.h"
 
+#include "platform/report/PageSetup.h"
+
 #include <QApplication>
 
 #include <cstring>
@@ -13,6 +15,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (argc >= 5 && std::strcmp(argv[1], "--child") == 0)
         return salestest::runInvoiceCopy(argv[2], argv[3], argv[4]);
+    // Whatever printer or locale the machine has, a layout that names no paper prints on A4 here.
+    report::setPrinterPaperSource([] { return report::PageSetup::a4().paperMm; });
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

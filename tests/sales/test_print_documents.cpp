@@ -161,7 +161,7 @@ TEST_F(DocumentPrint, SalesReturnDeliveryNoteAndReceipt)
         dialog.BitBtnPreviewClick();
         EXPECT_EQ(dialog.FPrintTo, QString(20, QLatin1Char('z')));
         EXPECT_EQ(runner.runs.back().documentName, QStringLiteral("Offical Receipt"));
-        EXPECT_EQ(lastPages().setup().paperMm, QSizeF(215.9, 279.4));
+        EXPECT_EQ(lastPages().setup().paperMm, report::defaultPaperMm());
         EXPECT_EQ(lastPages().setup().marginsMm, QMarginsF(6.35, 6.35, 6.35, 6.35));
         // Only the receipts, not the invoice row of the journal; the one on account with no lines.
         EXPECT_EQ(texts(QStringLiteral("ppDBTextJnlNo")), QStringList({"AR000004", "AR000005"}));
