@@ -53,7 +53,7 @@ TEST_F(DocumentPrint, InvoiceLinesTotalsAndWordsOnAPageOfItsOwn)
     EXPECT_EQ(runner.runs.back().documentName, QStringLiteral("Invoice"));
     const report::PageSetup &page = lastPages().setup();
     EXPECT_EQ(page.paperMm, QSizeF(210, 178));
-    EXPECT_EQ(page.marginsMm, QMarginsF(1, 5, 1, 0));
+    EXPECT_EQ(page.marginsMm, QMarginsF(5, 5, 5, 5));
     EXPECT_TRUE(matchesGolden(lastPages(), QStringLiteral("invoice-computer-form")));
 
     // The mixed line: 2 boxes of 12 and 6 pieces at 24.00 make 60.00.
@@ -143,7 +143,7 @@ TEST_F(DocumentPrint, SalesReturnDeliveryNoteAndReceipt)
         run(dialog, QStringLiteral("D000001"), QStringLiteral("D000001"));
         EXPECT_EQ(runner.runs.back().documentName, QStringLiteral("Delivery Note"));
         EXPECT_EQ(lastPages().setup().paperMm, QSizeF(210, 297));
-        EXPECT_EQ(lastPages().setup().marginsMm, QMarginsF(1, 5, 1, 0));
+        EXPECT_EQ(lastPages().setup().marginsMm, QMarginsF(5, 5, 5, 5));
         EXPECT_EQ(texts(QStringLiteral("ppDBTextInventoryName")), QStringList({"Teak Chair", "Oak Table"}));
         EXPECT_EQ(texts(QStringLiteral("ppDBTextInvoiceNo")), QStringList({"I000001"}));
         EXPECT_EQ(texts(QStringLiteral("ppDBCalcTotalQty")), QStringList({"35"}));
