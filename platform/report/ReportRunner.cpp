@@ -37,7 +37,7 @@ void QtReportRunner::run(Report &report, Device device, const QString &pdfPath)
     QWidget *parent = QApplication::activeWindow();
     switch (device) {
     case Device::Screen: {
-        PreviewDialog preview(pages, report.language, parent);
+        PreviewDialog preview(pages, programLanguage(), parent);
         preview.onPrint = [this, &pages, &preview] { print(*pages, &preview); };
         if (report.onPreviewFormCreate)
             report.onPreviewFormCreate(preview);

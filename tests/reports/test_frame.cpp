@@ -7,6 +7,8 @@
 #include "platform/report/DataSetPipeline.h"
 #include "platform/report/PageModel.h"
 #include "platform/report/PageSetup.h"
+#include "platform/report/PreviewDialog.h"
+#include "platform/report/RecordingReportRunner.h"
 #include "platform/report/designer/ReportDesigner.h"
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBLookupCombo.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -281,6 +284,39 @@ TEST_F(FrameTest, LanguageHotKeysSwitchAndTheDialogRetranslates)
     EXPECT_TRUE(modal.allShown());
     EXPECT_EQ(lang::translator().language(), lang::Language::English);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Print Account Receivable Journal Report"));
+}
+
+// The template is chosen when the dialog shows; the preview window still speaks the language the clerk
+// has switched to since.
+TEST_F(FrameTest, ThePreviewsTitleAndButtonsFollowTheLanguageSwitchedTo)
+{
+    struct PreviewRunner : report::QtReportRunner
+    {
+        QStringList shown; // title, Print button, page label
+        void showPreview(report::PreviewDialog &preview) override
+        {
+            shown = {preview.windowTitle(), preview.findChild<QAction *>(QStringLiteral("actionPrint"))->text(),
+                     preview.findChild<QLabel *>(QStringLiteral("pageLabel"))->text()};
+        }
+    } previews;
+    report::ScopedReportRunner installed(previews);
+    seedJournal();
+    TDlgARJournal dialog(context());
+    dialog.FormShow();
+    EXPECT_EQ(dialog.templateFileName(), QStringLiteral("EArJnl.RTM"));
+    const struct
+    {
+        Qt::Key key;
+        QStringList shown;
+    } cases[] = {{Qt::Key_B, {"預覽列印", "列印...", "第 1 頁，共 1 頁"}},
+                 {Qt::Key_S, {"打印预览", "打印...", "第 1 页，共 1 页"}},
+                 {Qt::Key_E, {"Print Preview", "Print...", "Page 1 of 1"}}};
+    for (const auto &c : cases) {
+        QKeyEvent key(QEvent::KeyPress, c.key, Qt::ControlModifier);
+        QApplication::sendEvent(&dialog, &key);
+        dialog.BitBtnPreviewClick();
+        EXPECT_EQ(previews.shown, c.shown);
+    }
 }
 
 TEST_F(FrameTest, DialogTableListsTheThirtyTwoReportsAndOpensOnlyTheBuiltOnes)
