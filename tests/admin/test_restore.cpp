@@ -368,7 +368,7 @@ TEST_F(RestoreTest, NoOtherCopyStartsBeforeTheSoleUserLockIsHeldAgain)
     backupDataFolder(dm.dsOndrel, source.path(), kPassword);
     db::Database other(QStringLiteral("other"));
     other.setPath(dataFolder());
-    startingCopy = {&other};
+    startingCopy = {&other, false, std::nullopt};
     const auto hook = reinterpret_cast<void (*)()>(&startAnotherCopy);
     ASSERT_EQ(sqlite3_auto_extension(hook), SQLITE_OK);
     RestoreOptions options;
