@@ -294,10 +294,21 @@ void TfmStock::recordEditStarted()
     allowQtyPerLargeUnit();
 }
 
-void TfmStock::recordSaved(bool added)
+// The item and the last prices it changes are written together or not at all: a failed rewrite rolls
+// the item back and leaves the edit as typed, for Save again or Cancel.
+void TfmStock::writeRecord()
 {
-    if (!added)
+    const bool editing = table().state() == db::State::Edit;
+    db::Transaction transaction(dm.dsOndrel);
+    table().post();
+    if (editing)
         UpdateClientLastPrices();
+    transaction.commit();
+}
+
+void TfmStock::recordSaved(bool)
+{
+    keptLargePrice_ = keptSmallPrice_ = {};
 }
 
 void TfmStock::UpdateClientLastPrices()
@@ -320,7 +331,6 @@ void TfmStock::UpdateClientLastPrices()
         q.setParam(QStringLiteral("Code"), code);
         q.execSql();
     }
-    keptLargePrice_ = keptSmallPrice_ = {};
 }
 
 void TfmStock::refocus(QWidget* control)

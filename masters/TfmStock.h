@@ -1,6 +1,7 @@
 // The stock item file (fmStock, "Stock File", FID 23100): the items of stock.db with their units, list
 // and purchase prices, average costs, openings and running quantities, bar code, picture and remark. A
-// changed list price is carried into every customer's last price of the item when the edit is saved.
+// changed list price is carried into every customer's last price of the item when the edit is saved,
+// in the same transaction as the item.
 #pragma once
 
 #include "masters/MasterWindow.h"
@@ -31,8 +32,8 @@ public:
     explicit TfmStock(TdmMasterData& dm, QWidget* owner = nullptr);
     ~TfmStock() override;
 
-    // The list prices saved after an edit go into the customers' last prices of the item, each only
-    // when it differs from what it was when the edit began.
+    // The list prices of an edit go into the customers' last prices of the item, each only when it
+    // differs from what it was when the edit began; Save runs it in the item's own transaction.
     void UpdateClientLastPrices();
 
     QTabWidget* PageControl1;
@@ -67,6 +68,7 @@ protected:
     void showFirstPage() override;
     QWidget* nameEdit() const override;
     void recordEditStarted() override;
+    void writeRecord() override;
     void recordSaved(bool added) override;
     void retranslate() override;
 

@@ -95,7 +95,8 @@ void Statement::reset() { sqlite3_reset(stmt_); }
 
 // ---------------------------------------------------------------- Connection
 
-Connection::Connection(const QString& file, bool readOnly, const QString& folder, const EngineConfig& config)
+Connection::Connection(const QString& file, bool readOnly, const QString& folder, const EngineConfig& config,
+                       LockFile* heldAlone)
     : readOnly_(readOnly)
 {
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
@@ -128,9 +129,12 @@ Connection::Connection(const QString& file, bool readOnly, const QString& folder
         exec(QStringLiteral("PRAGMA synchronous=FULL"));
         if (!folder.isEmpty()) {
             const QString base = QDir(folder).filePath(QFileInfo(file).fileName());
-            if (!users_.open(usersLockFile(folder, file)) || !records_.open(base + QStringLiteral(".locks")))
+            const bool held = heldAlone && heldAlone->isOpen();
+            if (held)
+                users_ = std::move(*heldAlone);
+            if ((!held && !users_.open(usersLockFile(folder, file))) || !records_.open(base + QStringLiteral(".locks")))
                 throw DatabaseError(QStringLiteral("Cannot create the lock files beside %1").arg(file));
-            if (!users_.tryLock(soleUserByte, LockFile::Shared))
+            if (!held && !users_.tryLock(soleUserByte, LockFile::Shared))
                 throw DatabaseError(QStringLiteral("The data folder is in use by another user alone"),
                                     DatabaseError::TableLocked);
         }

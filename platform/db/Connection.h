@@ -49,7 +49,10 @@ private:
 class Connection {
 public:
     // `folder`: the data folder whose lock files this copy shares with the others; empty for a lone file.
-    Connection(const QString& file, bool readOnly, const QString& folder, const EngineConfig& config);
+    // `heldAlone`: the folder's users lock file as this copy already holds it exclusive, taken over
+    // instead of opened afresh, so that no other copy can connect meanwhile (trySoleUser keeps it).
+    Connection(const QString& file, bool readOnly, const QString& folder, const EngineConfig& config,
+               LockFile* heldAlone = nullptr);
     ~Connection();
 
     sqlite3* handle() const { return db_; }
@@ -97,6 +100,8 @@ public:
 
     bool trySoleUser();
     void releaseSoleUser();
+    // The users lock file as held, handed to whoever closes this connection and connects again alone.
+    LockFile takeUsersLock() { return std::move(users_); }
     bool holdsSoleUser() const { return soleUserDepth_ > 0; }
     int soleUserDepth() const { return soleUserDepth_; }
     // The file whose first byte every connected copy holds shared, and a copy alone holds exclusive.

@@ -308,7 +308,9 @@ void Database::setFile(const QString& filePath, bool readOnly)
 
 QString Database::catalogueTableName() { return catalogueTable; }
 
-void Database::connect()
+void Database::connect() { connect(nullptr); }
+
+void Database::connect(LockFile* heldAlone)
 {
     if (connected())
         return;
@@ -316,7 +318,7 @@ void Database::connect()
         throw DatabaseError(QStringLiteral("%1: No data folder set").arg(name_));
     if (!folder_.isEmpty() && !readOnly_)
         finishFileSwap(folder_);   // a restore whose copy died halfway through replacing the files
-    connection_ = std::make_unique<Connection>(file_, readOnly_, folder_, engineConfig());
+    connection_ = std::make_unique<Connection>(file_, readOnly_, folder_, engineConfig(), heldAlone);
     sqlite3_create_function_v2(connection_->handle(), storedAsWrittenFunction().toUtf8().constData(), -1,
                                SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
                                sqlStoredAsWritten, nullptr, nullptr, nullptr);
@@ -750,34 +752,29 @@ void Database::whileDisconnectedAlone(const std::function<void()>& work)
     if (!holdsSoleUser() || folder_.isEmpty())
         throw DatabaseError(QStringLiteral("%1: the data folder is not held alone").arg(name_), DatabaseError::TableLocked);
     const int depth = connection_->soleUserDepth();
-    const auto reconnect = [this, depth] {
-        connect();
+    const auto reconnect = [this, depth](LockFile* held) {
+        connect(held);
         for (int i = 0; i < depth; ++i)
             if (!trySoleUser())
                 throw DatabaseError(QStringLiteral("%1: another copy connected meanwhile").arg(name_),
                                     DatabaseError::TableLocked);
     };
+    // The folder's lock, held exclusive as the sole-user lock holds it, passes from the closed connection
+    // to the new one: no other copy can connect while the files are closed, nor before the lock is retaken.
+    LockFile hold = connection_->takeUsersLock();
+    if (!hold.isOpen())
+        throw DatabaseError(QStringLiteral("%1: the data folder is not held alone").arg(name_), DatabaseError::TableLocked);
     disconnect();
-    {
-        // No other copy may connect while the files are closed: this copy keeps the folder's lock.
-        LockFile hold;
-        if (!hold.open(Connection::usersLockFile(folder_, file_)) ||
-            !hold.tryLock(Connection::soleUserByte, LockFile::Exclusive)) {
-            reconnect();
-            throw DatabaseError(QStringLiteral("%1: another copy connected meanwhile").arg(name_), DatabaseError::TableLocked);
-        }
+    try {
+        work();
+    } catch (...) {
         try {
-            work();
+            reconnect(&hold);
         } catch (...) {
-            hold.close();
-            try {
-                reconnect();
-            } catch (...) {
-            }
-            throw;
         }
+        throw;
     }
-    reconnect();
+    reconnect(&hold);
 }
 
 void Database::failWriteStatement(int n, WriteFault fault) { connection().failWriteStatement(n, fault); }

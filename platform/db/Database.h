@@ -24,6 +24,7 @@ namespace db {
 
 class Connection;
 class DataSet;
+class LockFile;
 
 // What an injected write fault does: raise a DatabaseError, or (the crash tests) end the process with
 // SIGKILL before that statement runs; in that mode the outermost commit is two more points, just
@@ -139,7 +140,7 @@ public:
     bool holdsSoleUser() const;
     // Closes the connection (every dataset first) and runs `work` on the closed files while the data
     // folder stays held for this copy alone, then connects again and takes the sole-user lock as it
-    // was held; also when `work` raises, which is raised again. Only for a copy holding the sole-user
+    // was held, the folder held throughout; also when `work` raises, which is raised again. Only for a copy holding the sole-user
     // lock (DatabaseError TableLocked otherwise).
     void whileDisconnectedAlone(const std::function<void()>& work);
 
@@ -150,6 +151,7 @@ public:
 
 private:
     friend class DataSet;
+    void connect(LockFile* heldAlone);            // see Connection's constructor
     void registerDataSet(DataSet* ds);
     void unregisterDataSet(DataSet* ds);
 

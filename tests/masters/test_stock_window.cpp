@@ -194,6 +194,43 @@ TEST_F(StockWindowTest, LastPricesFollowAChangedListPriceOnly)
     EXPECT_TRUE(errors.errors.empty());
 }
 
+// The item and its customers' last prices are saved together: a failed rewrite leaves neither written,
+// the error shown and the edit as typed, so Save can be tried again and Cancel still works.
+TEST_F(StockWindowTest, AFailedLastPriceRewriteSavesNothingAndKeepsTheEdit)
+{
+    open();
+    execute("create trigger \"refused\" before update on \"lastpric\" begin select raise(abort, 'disk full'); end");
+    edit("S1");
+    type(window->DBEditSellPrice, "12");
+    leave(window->DBEditLargeSellPrice);
+    window->BitBtnSave->click();
+    ASSERT_EQ(errors.errors.size(), 1u);
+    EXPECT_NE(errors.errors.front().find("disk full"), std::string::npos);
+    ASSERT_TRUE(window->isEditing());
+    EXPECT_EQ(dm.taStock.field(u"SellPrice").asFloat(), 12);
+    EXPECT_EQ(column("select \"SellPrice\" from \"stock\" where \"StockCode\" = 'S1'"), "10");
+    EXPECT_EQ(lastPrices(), "S1:9.0/99.0|S1:9.0/99.0|S2:9.0/99.0");
+
+    execute("drop trigger \"refused\"");
+    window->BitBtnSave->click();
+    EXPECT_FALSE(window->isEditing());
+    EXPECT_EQ(column("select \"SellPrice\" from \"stock\" where \"StockCode\" = 'S1'"), "12");
+    EXPECT_EQ(lastPrices(), "S1:12.0/99.0|S1:12.0/99.0|S2:9.0/99.0");
+
+    // A second failure after a good save: Cancel takes the window back to browse with the item as saved.
+    execute("create trigger \"refused\" before update on \"lastpric\" begin select raise(abort, 'disk full'); end");
+    edit("S1");
+    type(window->DBEditSellPrice, "14");
+    leave(window->DBEditLargeSellPrice);
+    window->BitBtnSave->click();
+    ASSERT_TRUE(window->isEditing());
+    cancel();
+    EXPECT_FALSE(window->isEditing());
+    EXPECT_TRUE(window->BitBtnAdd->isEnabled());
+    EXPECT_EQ(dm.taStock.field(u"SellPrice").asFloat(), 12);
+    EXPECT_EQ(errors.errors.size(), 2u);
+}
+
 TEST_F(StockWindowTest, SearchWhileAddingCopiesPricesNotQuantities)
 {
     open();

@@ -2,6 +2,7 @@
 // "<binary> --child <role> <data folder> [<program folder>]" plays a second copy of the program instead.
 #include "InvoiceCopy.h"
 
+#include "platform/report/PageSetup.h"
 #include "tests/support/OtherCopy.h"
 
 #include <QApplication>
@@ -17,6 +18,8 @@ int main(int argc, char **argv)
         return testsupport::otherCopyRole == QLatin1String(argv[2]) ? testsupport::runOtherCopy(QString::fromLocal8Bit(argv[3]))
                : argc >= 5                                         ? salestest::runInvoiceCopy(argv[2], argv[3], argv[4])
                                                                    : 3;
+    // Whatever printer or locale the machine has, a layout that names no paper prints on A4 here.
+    report::setPrinterPaperSource([] { return report::PageSetup::a4().paperMm; });
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
