@@ -9,8 +9,6 @@
 #include "sales/TDlgSalesReturn.h"
 #include "sales/TdlgArPayVoucher.h"
 
-#include "platform/sys/ProgramPlaces.h"
-
 #include <memory>
 
 namespace sales {
@@ -29,7 +27,7 @@ void showPrintDialog(QWidget *owner, const reports::ReportContext &context)
 
 reports::ReportContext documentPrintContext(TdmMasterData &dataModule)
 {
-    return {&dataModule, nullptr, sys::programFolder(), dataModule.dsOndrel.path()};
+    return reports::reportContext(dataModule);
 }
 
 void PrintInvoice(QWidget *owner, const reports::ReportContext &context)

@@ -10,8 +10,8 @@ class TdmMasterData;
 
 namespace sales {
 
-// The context the entry windows print in: the data module, the program folder of the application
-// (the shipped templates) and the data module's data folder (its Templates).
+// The context the entry windows print in (reports::reportContext: the program's folder and the data
+// module's own).
 reports::ReportContext documentPrintContext(TdmMasterData &dataModule);
 
 void PrintInvoice(QWidget *owner, const reports::ReportContext &context);

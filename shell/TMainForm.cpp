@@ -410,8 +410,8 @@ void TMainForm::checkRestoredData() {
 FunctionOpener TMainForm::openerOf(const QString& window) const {
     if (FunctionOpener opener = WindowCatalog::instance().opener(window)) return opener;
     if (reports::findReportDialog(window)) {
-        reports::ReportContext report{context_.dataModule, context_.rights, context_.programFolder, DataFolder};
-        return reports::reportDialogOpener(window, report);
+        return reports::reportDialogOpener(window,
+                                           reports::reportContext(*context_.dataModule, context_.programFolder, DataFolder));
     }
     return {};
 }
