@@ -47,11 +47,6 @@ enum Column { ColMarks, ColStockCode, ColName, ColQuantity, ColUnitPrice, ColDis
 
 #define PURCHASE_KEY(name) LANG_KEY_IN("TfmVendorInvoice", name)
 
-bool inEdit(const db::DataSet& ds)
-{
-    return ds.state() == db::State::Edit || ds.state() == db::State::Insert;
-}
-
 // What an order line still has to receive: the data module's view of the order line counts what the
 // lines of this document, not yet saved, received already, so an order copied twice is not taken twice.
 double outstanding(const db::DataSet& orderLine)
@@ -114,7 +109,7 @@ PurchaseDocumentWindow::PurchaseDocumentWindow(PurchaseDocumentSettings settings
     connect(wwDBGrid1->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { enterLineColumn(current.column()); });
     onEvent(wwDBGrid1, QEvent::FocusIn, this, [this] {
-        if (inEdit(header()))
+        if (header().isEditing())
             requireCurrency();
     });
 
@@ -300,12 +295,12 @@ void PurchaseDocumentWindow::buildMainTab()
         });
     });
     onExit(DBEditCurRate, this, [this] {
-        if (inEdit(header()))
+        if (header().isEditing())
             RecalcForeignPrices();
     });
     connect(wwDBLCCurrency, &ui::LookupEdit::closeUp, this, [this](bool chosen) {
         ui::guarded(this, [&] {
-            if (!chosen || !inEdit(header()))
+            if (!chosen || !header().isEditing())
                 return;
             header().field(u"CurRate").setValue(dm().taCurrency.field(u"CurRate").value());
             RecalcForeignPrices();
@@ -313,7 +308,7 @@ void PurchaseDocumentWindow::buildMainTab()
     });
     connect(wwDBLCTerms, &ui::LookupEdit::closeUp, this, [this](bool chosen) {
         ui::guarded(this, [&] {
-            if (chosen && inEdit(header()))
+            if (chosen && header().isEditing())
                 call(m_purchase.frame.dueDate);
         });
     });
@@ -435,7 +430,7 @@ void PurchaseDocumentWindow::bindMasterShortcuts()
                       [&] { h.field(u"PaymentMethod").setValue(m.taPayment.field(u"PaymentMethodCode").value()); });
     addMasterShortcut(wwDBGrid1, QStringLiteral("TfmStock"), [&, this] {
         db::Table& line = lines();
-        if (!inEdit(line))
+        if (!line.isEditing())
             line.edit();
         line.field(u"InventoryCode").setValue(m.taStock.field(u"StockCode").value());
         sales::takeStockItem(line, m.taStock);
@@ -565,7 +560,7 @@ void PurchaseDocumentWindow::ApplyCurrencyRate()
     // Lines priced at the old rate follow a vendor that brings another currency or rate.
     const double before = header().field(u"CurRate").asFloat();
     EntryWindow::ApplyCurrencyRate();
-    if (!inEdit(header()) || header().field(u"CurRate").asFloat() == before || lines().isEmpty())
+    if (!header().isEditing() || header().field(u"CurRate").asFloat() == before || lines().isEmpty())
         return;
     if (m_inVendorCheck)
         m_repriceForVendor = true;   // the vendor's code is not stored yet
@@ -582,7 +577,7 @@ void PurchaseDocumentWindow::takeVendorDefaults()
 
 void PurchaseDocumentWindow::vendorChosen()
 {
-    if (!inEdit(header()))
+    if (!header().isEditing())
         return;
     db::Table& h = header();
     const db::Table& vendor = dm().taVendor;
@@ -594,7 +589,7 @@ void PurchaseDocumentWindow::vendorChosen()
 
 void PurchaseDocumentWindow::vendorExit()
 {
-    if (!m_purchase.warnInactiveVendor || !inEdit(header()))
+    if (!m_purchase.warnInactiveVendor || !header().isEditing())
         return;
     // Leaving for Save or Exit: the warning would swallow the click, and Save does not ask for it.
     // Nor is the lookup left for its own dialog button.
@@ -628,7 +623,7 @@ void PurchaseDocumentWindow::requireCurrency()
 void PurchaseDocumentWindow::ValidateDocument()
 {
     db::Table& h = header();
-    if (inEdit(h)) {
+    if (h.isEditing()) {
         requireCurrency();
         if (h.field(u"VendorCode").asString().isEmpty())
             refuseAt(wwDBLCDlgVendorCode, LANG_KEY("InputVendor"));
@@ -647,7 +642,7 @@ void PurchaseDocumentWindow::ValidateDocument()
 void PurchaseDocumentWindow::refuseUnknownStockCode(const QVariant& code)
 {
     const QString typed = code.toString();
-    if (!inEdit(header()) || typed.isEmpty() || typed == dm().OldStockCode)
+    if (!header().isEditing() || typed.isEmpty() || typed == dm().OldStockCode)
         return;
     if (dm().taStock.lookup(QStringLiteral("StockCode"), {typed}, QStringLiteral("StockCode")).isNull())
         throw std::runtime_error(lang::text(LANG_KEY("InvaildStockCode")).toStdString());
@@ -658,14 +653,14 @@ void PurchaseDocumentWindow::refuseUnknownStockCode(const QVariant& code)
 void PurchaseDocumentWindow::enterLineColumn(int column)
 {
     const int previous = std::exchange(m_gridColumn, column);
-    if (!inEdit(header()) || previous == column || column != ColQuantity)
+    if (!header().isEditing() || previous == column || column != ColQuantity)
         return;
     ui::guarded(this, [&] { quantityEntry(); });
 }
 
 void PurchaseDocumentWindow::stockCodeExit(bool onward)
 {
-    if (!inEdit(header()))
+    if (!header().isEditing())
         return;
     db::Table& line = lines();
     db::Table& stock = dm().taStock;
@@ -679,7 +674,7 @@ void PurchaseDocumentWindow::stockCodeExit(bool onward)
 
 void PurchaseDocumentWindow::quantityEntry()
 {
-    if (!inEdit(header()))
+    if (!header().isEditing())
         return;
     requireCurrency();
     if (sales::enterLineQuantity(

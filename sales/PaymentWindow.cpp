@@ -34,11 +34,6 @@ using money::Scaled;
 
 namespace {
 
-bool inEdit(const db::DataSet& ds)
-{
-    return ds.state() == db::State::Edit || ds.state() == db::State::Insert;
-}
-
 // The figures a line copies from its open item stay read-only in the grid; the window opens them for
 // its own writes only.
 const char16_t* const copiedFigures[] = {u"ItemTotal", u"Paid"};
@@ -212,7 +207,7 @@ void PaymentWindow::buildGrid()
     connect(wwDBGrid1->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { enterLineColumn(current.column()); });
     onEvent(wwDBGrid1, QEvent::FocusIn, this, [this] {
-        if (inEdit(header()) && header().field(m_payment.partnerField).asString().isEmpty())
+        if (header().isEditing() && header().field(m_payment.partnerField).asString().isEmpty())
             refuseAt(partnerLookup, m_payment.texts.inputPartner);
     });
 }
@@ -319,7 +314,7 @@ void PaymentWindow::refuseAt(QWidget* control, const lang::Key& key)
 
 void PaymentWindow::ValidateDocument()
 {
-    if (inEdit(header()) && header().field(m_payment.partnerField).asString().isEmpty())
+    if (header().isEditing() && header().field(m_payment.partnerField).asString().isEmpty())
         refuseAt(partnerLookup, m_payment.texts.inputPartner);
     if (lines().isEmpty())
         refuseAt(wwDBGrid1, LANG_KEY("NoItem"));
@@ -346,11 +341,11 @@ void PaymentWindow::LoadOpenInvoices()
 
 void PaymentWindow::partnerChosen()
 {
-    if (!inEdit(header()) || header().field(m_payment.partnerField).asString() == m_loadedPartner)
+    if (!header().isEditing() || header().field(m_payment.partnerField).asString() == m_loadedPartner)
         return;
     // The lines settled the other partner's items.
     db::Table& items = lines();
-    if (inEdit(items))
+    if (items.isEditing())
         items.cancel();
     if (!items.isEmpty())
         (dm().*m_payment.deleteLines)();
@@ -371,10 +366,10 @@ void PaymentWindow::fillLine(const db::DataSet& openItem)
 
 void PaymentWindow::invoiceChosen()
 {
-    if (!inEdit(header()))
+    if (!header().isEditing())
         return;
     db::Table& line = lines();
-    if (!inEdit(line))
+    if (!line.isEditing())
         line.edit();
     fillLine(openItems());
     m_invoiceCell->taken();
@@ -384,7 +379,7 @@ void PaymentWindow::invoiceChosen()
 void PaymentWindow::invoiceCodeExit(bool onward)
 {
     db::Query& items = openItems();
-    if (!inEdit(header()) || !items.locate(QStringLiteral("InvoiceNo"), {lines().field(u"InvoiceNo").value()}))
+    if (!header().isEditing() || !items.locate(QStringLiteral("InvoiceNo"), {lines().field(u"InvoiceNo").value()}))
         return;   // the lookup refuses a number that is not open
     fillLine(items);
     if (onward)
@@ -400,7 +395,7 @@ void PaymentWindow::enterLineColumn(int column)
 void PaymentWindow::paymentEntry()
 {
     db::Table& line = lines();
-    if (!inEdit(header()) || !inEdit(line))
+    if (!header().isEditing() || !line.isEditing())
         return;
     line.field(u"Pay").setFloat(openAmount(line).toDouble());
 }
@@ -408,7 +403,7 @@ void PaymentWindow::paymentEntry()
 void PaymentWindow::totalPaymentExit()
 {
     db::Table& h = header();
-    if (!inEdit(h))
+    if (!h.isEditing())
         return;
     db::Table& items = lines();
     const Scaled total(h.field(m_payment.totalField).asFloat());

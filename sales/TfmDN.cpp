@@ -49,11 +49,6 @@ enum Column { ColItem, ColStockCode, ColName, ColQuantity, ColUnit };
 
 const lang::Key gridColumnsKey = LANG_KEY_IN("TfmDN", "wwDBGrid1.Columns");
 
-bool inEdit(const db::DataSet& ds)
-{
-    return ds.state() == db::State::Edit || ds.state() == db::State::Insert;
-}
-
 [[noreturn]] void invalidStockCode()
 {
     throw std::runtime_error(lang::text(LANG_KEY("InvaildStockCode")).toStdString());
@@ -107,7 +102,7 @@ TfmDN::TfmDN(QWidget* owner) : EntryWindow(dnSettings(), owner), m_dsCShipTo(&dm
         stock->setLimitedToList(false);
         stock->setAutoFillBackground(true);
         connect(stock, &ui::LookupEdit::closeUp, this, [this](bool chosen) {
-            if (!chosen || !inEdit(header()))
+            if (!chosen || !header().isEditing())
                 return;
             m_stockChosen = true;
             // Leaving the cell commits the chosen code; the item's name and units follow on the way out.
@@ -338,7 +333,7 @@ void TfmDN::bindMasterShortcuts()
         });
     addMasterShortcut(wwDBGrid1, QStringLiteral("TfmStock"), [this, &m] {
         db::Table& line = lines();
-        if (!inEdit(line))
+        if (!line.isEditing())
             line.edit();
         line.field(u"InventoryCode").setValue(m.taStock.field(u"StockCode").value());
         sales::takeStockItem(line, m.taStock);
@@ -472,7 +467,7 @@ bool TfmDN::findItem(const QString& code) const
 void TfmDN::checkStockCode(const QVariant& code) const
 {
     const QString typed = code.toString();
-    if (m_copying || !inEdit(header()) || typed.isEmpty())
+    if (m_copying || !header().isEditing() || typed.isEmpty())
         return;
     db::Table& stock = dm().taStock;
     if (!stock.lookup(QStringLiteral("StockCode"), {typed}, QStringLiteral("StockCode")).isNull())
@@ -486,7 +481,7 @@ void TfmDN::checkStockCode(const QVariant& code) const
 
 void TfmDN::stockCodeExit(bool onward)
 {
-    if (!inEdit(header()))
+    if (!header().isEditing())
         return;
     db::Table& line = lines();
     db::Table& stock = dm().taStock;
@@ -521,7 +516,7 @@ void TfmDN::fillShipTo(const QString& code)
 
 void TfmDN::clientChosen()
 {
-    if (!inEdit(header()))
+    if (!header().isEditing())
         return;
     db::Table& clients = dm().taClient;
     const auto codeOrder = qScopeGuard([&clients] { clients.setIndexFields(QStringLiteral("ClientCode")); });
@@ -532,7 +527,7 @@ void TfmDN::clientChosen()
 
 void TfmDN::shipToChosen()
 {
-    if (inEdit(header()))
+    if (header().isEditing())
         fillShipTo(header().field(u"ShipTo").asString());
 }
 
@@ -607,7 +602,7 @@ void TfmDN::copyFromInvoice()
         }
     } catch (...) {
         // The lines posted so far stay in the note; the one that failed is not left half copied.
-        if (inEdit(line))
+        if (line.isEditing())
             line.cancel();
         throw;
     }

@@ -52,11 +52,6 @@ enum Column { ColMarks, ColStockCode, ColName, ColQuantity, ColUnitPrice, ColDis
 
 const lang::Key gridColumnsKey = LANG_KEY_IN("TfmInvoice", "wwDBGrid1.Columns");
 
-bool inEdit(const db::DataSet& ds)
-{
-    return ds.state() == db::State::Edit || ds.state() == db::State::Insert;
-}
-
 }  // namespace
 
 SalesDocumentSettings TfmInvoice::invoiceSettings()
@@ -157,7 +152,7 @@ TfmInvoice::TfmInvoice(SalesDocumentSettings settings, QWidget* owner)
     connect(wwDBGrid1->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { enterLineColumn(current.column()); });
     onEvent(wwDBGrid1, QEvent::FocusIn, this, [this] {
-        if (inEdit(header()))
+        if (header().isEditing())
             requireCurrency();
     });
 
@@ -241,7 +236,7 @@ void TfmInvoice::bindMasterShortcuts()
                       [&] { h.field(u"PaymentMethod").setValue(m.taPayment.field(u"PaymentMethodCode").value()); });
     addMasterShortcut(wwDBGrid1, QStringLiteral("TfmStock"), [&, this] {
         db::Table& line = lines();
-        if (!inEdit(line))
+        if (!line.isEditing())
             line.edit();
         line.field(u"InventoryCode").setValue(m.taStock.field(u"StockCode").value());
         sales::takeStockItem(line, m.taStock);
@@ -353,12 +348,12 @@ QWidget* TfmInvoice::buildMainTab()
     onExit(DBDateInvoiceDate, this, [this] { dateExit(); });
     onExit(wwDBLCDlgClientCode, this, [this] { clientExit(); });
     onExit(DBEditCurRate, this, [this] {
-        if (inEdit(header()))
+        if (header().isEditing())
             RecalcForeignPrices();
     });
     connect(wwDBLCCurCode, &ui::LookupEdit::closeUp, this, [this](bool chosen) {
         ui::guarded(this, [&] {
-            if (!chosen || !inEdit(header()))
+            if (!chosen || !header().isEditing())
                 return;
             header().field(u"CurRate").setValue(dm().taCurrency.field(u"CurRate").value());
             RecalcForeignPrices();
@@ -366,14 +361,14 @@ QWidget* TfmInvoice::buildMainTab()
     });
     connect(wwDBLCPaymentTerm, &ui::LookupEdit::closeUp, this, [this](bool chosen) {
         ui::guarded(this, [&] {
-            if (chosen && inEdit(header()))
+            if (chosen && header().isEditing())
                 call(settings().dueDate);
         });
     });
     if (m_sales.takesClientDefaults)
         connect(wwDBLCDlgClientCode, &ui::LookupEdit::closeUp, this, [this](bool chosen) {
             ui::guarded(this, [&] {
-                if (chosen && inEdit(header()))
+                if (chosen && header().isEditing())
                     takeClientDefaults();
             });
         });
@@ -647,7 +642,7 @@ void TfmInvoice::refuseAt(QWidget* control, const lang::Key& key, bool warning)
 void TfmInvoice::ValidateDocument()
 {
     db::Table& h = header();
-    const bool writing = inEdit(h);
+    const bool writing = h.isEditing();
     if (writing)
         requireCurrency();
     if (writing && h.field(u"ClientCode").asString().isEmpty())
@@ -670,7 +665,7 @@ void TfmInvoice::ValidateDocument()
 void TfmInvoice::refuseUnknownStockCode(const QVariant& code)
 {
     const QString typed = code.toString();
-    if (UseBarCodeReader || !inEdit(header()) || typed.isEmpty() || typed == dm().OldStockCode)
+    if (UseBarCodeReader || !header().isEditing() || typed.isEmpty() || typed == dm().OldStockCode)
         return;
     if (dm().taStock.lookup(QStringLiteral("StockCode"), {typed}, QStringLiteral("StockCode")).isNull())
         throw std::runtime_error(lang::text(LANG_KEY("InvaildStockCode")).toStdString());
@@ -686,7 +681,7 @@ void TfmInvoice::requireCurrency()
 
 void TfmInvoice::clientExit()
 {
-    if (!m_sales.warnInactiveClient || !inEdit(header()) || header().field(u"ClientCode").asString().isEmpty())
+    if (!m_sales.warnInactiveClient || !header().isEditing() || header().field(u"ClientCode").asString().isEmpty())
         return;
     const QVariant active = dm().taClient.lookup(QStringLiteral("ClientCode"), {header().field(u"ClientCode").value()},
                                                  QStringLiteral("Active"));
@@ -717,14 +712,14 @@ void TfmInvoice::takeClientDefaults()
 void TfmInvoice::enterLineColumn(int column)
 {
     const int previous = std::exchange(m_gridColumn, column);
-    if (!inEdit(header()) || previous == column || column != ColQuantity)
+    if (!header().isEditing() || previous == column || column != ColQuantity)
         return;
     ui::guarded(this, [&] { quantityEntry(); });
 }
 
 void TfmInvoice::stockCodeExit(bool onward)
 {
-    if (!inEdit(header()))
+    if (!header().isEditing())
         return;
     db::Table& line = lines();
     db::Table& stock = dm().taStock;
@@ -732,7 +727,7 @@ void TfmInvoice::stockCodeExit(bool onward)
     if (FoundByBarCode) {
         FoundByBarCode = false;
         if (stock.locate(QStringLiteral("StockBarCode"), {code})) {
-            if (!inEdit(line))
+            if (!line.isEditing())
                 line.edit();
             line.field(u"InventoryCode").setValue(stock.field(u"StockCode").value());
         }
@@ -752,7 +747,7 @@ void TfmInvoice::stockCodeExit(bool onward)
 
 void TfmInvoice::quantityEntry()
 {
-    if (!inEdit(header()))
+    if (!header().isEditing())
         return;
     requireCurrency();
     if (sales::enterLineQuantity(
