@@ -17,9 +17,9 @@
 #include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/GridColumn.h"
 #include "platform/ui/MessageService.h"
-#include "sales/DocumentCopy.h"
-#include "sales/DocumentDiscounts.h"
-#include "sales/DocumentLineEntry.h"
+#include "documents/DocumentCopy.h"
+#include "documents/DocumentDiscounts.h"
+#include "documents/DocumentLineEntry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,7 +81,7 @@ void fillOrderQuantities(db::DataSet& line, const db::DataSet& order)
 }  // namespace
 
 PurchaseDocumentWindow::PurchaseDocumentWindow(PurchaseDocumentSettings settings, QWidget* owner)
-    : EntryWindow(settings.frame, owner), m_purchase(std::move(settings))
+    : documents::EntryWindow(settings.frame, owner), m_purchase(std::move(settings))
 {
     TdmMasterData& m = dm();
     PageControl1 = new QTabWidget(body());
@@ -104,7 +104,7 @@ PurchaseDocumentWindow::PurchaseDocumentWindow(PurchaseDocumentSettings settings
         stock->setAutoFillBackground(true);
         return stock;
     });
-    m_stockCell = new sales::LineCodeCell(*wwDBGrid1, ColStockCode, QStringLiteral("InventoryCode"),
+    m_stockCell = new documents::LineCodeCell(*wwDBGrid1, ColStockCode, QStringLiteral("InventoryCode"),
                                           [this](bool onward) { stockCodeExit(onward); });
     connect(wwDBGrid1->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { enterLineColumn(current.column()); });
@@ -433,7 +433,7 @@ void PurchaseDocumentWindow::bindMasterShortcuts()
         if (!line.isEditing())
             line.edit();
         line.field(u"InventoryCode").setValue(m.taStock.field(u"StockCode").value());
-        sales::takeStockItem(line, m.taStock);
+        documents::takeStockItem(line, m.taStock);
         m_stockCell->taken();
         moveToLineColumn(ColQuantity);
     });
@@ -559,7 +559,7 @@ void PurchaseDocumentWindow::ApplyCurrencyRate()
 {
     // Lines priced at the old rate follow a vendor that brings another currency or rate.
     const double before = header().field(u"CurRate").asFloat();
-    EntryWindow::ApplyCurrencyRate();
+    documents::EntryWindow::ApplyCurrencyRate();
     if (!header().isEditing() || header().field(u"CurRate").asFloat() == before || lines().isEmpty())
         return;
     if (m_inVendorCheck)
@@ -631,7 +631,7 @@ void PurchaseDocumentWindow::ValidateDocument()
     if (lines().isEmpty())
         refuseAt(wwDBGrid1, LANG_KEY("NoItem"));
     // A line whose item left the stock file meanwhile would move no stock.
-    if (const QVariant unknownItem = sales::lineWithUnknownItem(lines(), dm().taStock); !unknownItem.isNull()) {
+    if (const QVariant unknownItem = documents::lineWithUnknownItem(lines(), dm().taStock); !unknownItem.isNull()) {
         lines().locate(QStringLiteral("ItemNo"), {unknownItem});
         ui::messages().error(LANG_KEY("InvaildStockCode"));
         moveToLineColumn(ColStockCode);
@@ -666,7 +666,7 @@ void PurchaseDocumentWindow::stockCodeExit(bool onward)
     db::Table& stock = dm().taStock;
     if (!stock.locate(QStringLiteral("StockCode"), {line.field(u"InventoryCode").value()}))
         throw std::runtime_error(lang::text(LANG_KEY("InvaildStockCode")).toStdString());
-    sales::takeStockItem(line, stock);
+    documents::takeStockItem(line, stock);
     stock.setIndexFields(QStringLiteral("StockCode"));
     if (onward)
         moveToLineColumn(ColQuantity);
@@ -677,16 +677,16 @@ void PurchaseDocumentWindow::quantityEntry()
     if (!header().isEditing())
         return;
     requireCurrency();
-    if (sales::enterLineQuantity(
+    if (documents::enterLineQuantity(
             *DlgShowUnit, lines(), dm().taStock, [this] { moveToLineColumn(ColUnitPrice); },
             [this] { return dm().lineInRange(settings().document, lines()); }) ==
-        sales::LineQuantity::OfItem)
+        documents::LineQuantity::OfItem)
         call(m_purchase.lastPrice);
 }
 
 // --- discounts (total = ForeignItemTotal) ---
 
-sales::DiscountRules PurchaseDocumentWindow::discountRules()
+documents::DiscountRules PurchaseDocumentWindow::discountRules()
 {
     return {[this] { call(m_purchase.discount1); }, [this] { call(m_purchase.discount2); },
             [this] { call(m_purchase.journalDiscount); }};
@@ -694,30 +694,30 @@ sales::DiscountRules PurchaseDocumentWindow::discountRules()
 
 void PurchaseDocumentWindow::discountRate1Exit()
 {
-    sales::discountRate1Exit(header(), discountRules());
+    documents::discountRate1Exit(header(), discountRules());
 }
 
 void PurchaseDocumentWindow::discountAmount1Exit()
 {
-    sales::discountAmount1Exit(header(), discountRules());
+    documents::discountAmount1Exit(header(), discountRules());
 }
 
 void PurchaseDocumentWindow::discountRate2Exit()
 {
-    sales::discountRate2Exit(header(), discountRules());
+    documents::discountRate2Exit(header(), discountRules());
 }
 
 void PurchaseDocumentWindow::discountAmount2Exit()
 {
-    sales::discountAmount2Exit(header(), discountRules());
+    documents::discountAmount2Exit(header(), discountRules());
 }
 
 // --- copies ---
 
-void PurchaseDocumentWindow::copyFrom(const sales::CopySource& source)
+void PurchaseDocumentWindow::copyFrom(const documents::CopySource& source)
 {
     // The source's payment term came in after the vendor's: the due date follows it.
-    if (sales::copyDocument(this, header(), lines(), source))
+    if (documents::copyDocument(this, header(), lines(), source))
         call(m_purchase.frame.dueDate);
 }
 
@@ -725,7 +725,7 @@ void PurchaseDocumentWindow::copyFromPurchaseOrder()
 {
     TdmMasterData& m = dm();
     if (!m_orders) {
-        m_orders = sales::localTable(m, QStringLiteral("taPO"), QStringLiteral("po.DB"), QStringLiteral("OrderNo"));
+        m_orders = documents::localTable(m, QStringLiteral("taPO"), QStringLiteral("po.DB"), QStringLiteral("OrderNo"));
         m_orders->onCalcFields = [](db::DataSet& ds) {
             const auto amount = [&ds](const char16_t* name) { return ds.field(name).asFloat(); };
             ds.field(u"Balance").setFloat(
@@ -734,7 +734,7 @@ void PurchaseDocumentWindow::copyFromPurchaseOrder()
                     .balance);
         };
         m_orderSource = std::make_unique<db::DataSource>(m_orders.get());
-        m_orderLines = sales::localTable(m, QStringLiteral("taPOItem"), QStringLiteral("poitem.DB"),
+        m_orderLines = documents::localTable(m, QStringLiteral("taPOItem"), QStringLiteral("poitem.DB"),
                                          QStringLiteral("OrderNo;ItemNo"));
         m_orderLines->setMaster(m_orderSource.get(), QStringLiteral("OrderNo"));
     }
@@ -762,7 +762,7 @@ void PurchaseDocumentWindow::copyFromOtherDocument()
     TdmMasterData& m = dm();
     db::DataSource& documents = m.*m_purchase.searchSource;
     if (!m_otherLines) {
-        m_otherLines = sales::localTable(m, lines().name(), m_purchase.copyLinesFile, QStringLiteral("InvoiceNo;ItemNo"));
+        m_otherLines = documents::localTable(m, lines().name(), m_purchase.copyLinesFile, QStringLiteral("InvoiceNo;ItemNo"));
         m_otherLines->setMaster(&documents, QStringLiteral("InvoiceNo"));
     }
     // The search twin is the window's own for the whole session (the number checks read it): only the

@@ -18,8 +18,8 @@
 #include "platform/ui/GridColumn.h"
 #include "platform/ui/LookupDialog.h"
 #include "platform/ui/MessageService.h"
-#include "sales/DocumentCopy.h"
-#include "sales/DocumentLineEntry.h"
+#include "documents/DocumentCopy.h"
+#include "documents/DocumentLineEntry.h"
 #include "sales/DocumentPrinting.h"
 
 #include <QAction>
@@ -56,9 +56,9 @@ const lang::Key gridColumnsKey = LANG_KEY_IN("TfmDN", "wwDBGrid1.Columns");
 
 }  // namespace
 
-EntryWindowSettings TfmDN::dnSettings()
+documents::EntryWindowSettings TfmDN::dnSettings()
 {
-    EntryWindowSettings s;
+    documents::EntryWindowSettings s;
     s.fid = functionNumber;
     s.document = M::Document::DN;
     s.header = &M::taDN;
@@ -76,7 +76,7 @@ EntryWindowSettings TfmDN::dnSettings()
     return s;
 }
 
-TfmDN::TfmDN(QWidget* owner) : EntryWindow(dnSettings(), owner), m_dsCShipTo(&dm().taCShipTo)
+TfmDN::TfmDN(QWidget* owner) : documents::EntryWindow(dnSettings(), owner), m_dsCShipTo(&dm().taCShipTo)
 {
     setObjectName(QStringLiteral("fmDN"));
     fmDN = this;
@@ -116,7 +116,7 @@ TfmDN::TfmDN(QWidget* owner) : EntryWindow(dnSettings(), owner), m_dsCShipTo(&dm
         });
         return stock;
     });
-    m_stockCell = new sales::LineCodeCell(*wwDBGrid1, ColStockCode, QStringLiteral("InventoryCode"),
+    m_stockCell = new documents::LineCodeCell(*wwDBGrid1, ColStockCode, QStringLiteral("InventoryCode"),
                                           [this](bool onward) { stockCodeExit(onward); });
 
     DBTextTotalQty = new ui::DBText(body());
@@ -336,7 +336,7 @@ void TfmDN::bindMasterShortcuts()
         if (!line.isEditing())
             line.edit();
         line.field(u"InventoryCode").setValue(m.taStock.field(u"StockCode").value());
-        sales::takeStockItem(line, m.taStock);
+        documents::takeStockItem(line, m.taStock);
         m_stockCell->taken();
         moveToLineColumn(ColQuantity);
     });
@@ -492,7 +492,7 @@ void TfmDN::stockCodeExit(bool onward)
     // A scanned bar code stands for the item: the line keeps the item's own code.
     if (stock.field(u"StockCode").asString() != code)
         line.field(u"InventoryCode").setValue(stock.field(u"StockCode").value());
-    sales::takeStockItem(line, stock);
+    documents::takeStockItem(line, stock);
     if (onward && !m_stockChosen)
         moveToLineColumn(ColName);
 }
@@ -541,7 +541,7 @@ void TfmDN::copyFromInvoice()
     }
     TdmMasterData& m = dm();
     if (!m_invoices) {
-        m_invoices = sales::localTable(m, QStringLiteral("taInvoice"), QStringLiteral("INVOICE.DB"), QStringLiteral("InvoiceNo"));
+        m_invoices = documents::localTable(m, QStringLiteral("taInvoice"), QStringLiteral("INVOICE.DB"), QStringLiteral("InvoiceNo"));
         m_invoices->onCalcFields = [](db::DataSet& ds) {
             const auto amount = [&ds](const char16_t* name) { return ds.field(name).asFloat(); };
             ds.field(u"Balance").setFloat(data::salesHeaderFigures({amount(u"ForeignItemTotal"), amount(u"DiscountAmount"),
@@ -549,7 +549,7 @@ void TfmDN::copyFromInvoice()
                                               .balance);
         };
         m_dsInvoices = std::make_unique<db::DataSource>(m_invoices.get());
-        m_invoiceLines = sales::localTable(m, QStringLiteral("taInvItem"), QStringLiteral("INVITEM.DB"),
+        m_invoiceLines = documents::localTable(m, QStringLiteral("taInvItem"), QStringLiteral("INVITEM.DB"),
                                            QStringLiteral("InvoiceNo;ItemNo"));
         m_invoiceLines->setMaster(m_dsInvoices.get(), QStringLiteral("InvoiceNo"));
     }

@@ -20,9 +20,9 @@
 #include "platform/ui/MessageService.h"
 #include "masters/TDlgShowUnit.h"
 #include "masters/TfmUnitPrice.h"
-#include "sales/DocumentCopy.h"
-#include "sales/DocumentDiscounts.h"
-#include "sales/DocumentLineEntry.h"
+#include "documents/DocumentCopy.h"
+#include "documents/DocumentDiscounts.h"
+#include "documents/DocumentLineEntry.h"
 #include "sales/DocumentPrinting.h"
 
 #include <QAction>
@@ -57,7 +57,7 @@ const lang::Key gridColumnsKey = LANG_KEY_IN("TfmInvoice", "wwDBGrid1.Columns");
 SalesDocumentSettings TfmInvoice::invoiceSettings()
 {
     SalesDocumentSettings p;
-    EntryWindowSettings& s = p.frame;
+    documents::EntryWindowSettings& s = p.frame;
     s.fid = functionNumber;
     s.document = M::Document::Invoice;
     s.header = &M::taInvoice;
@@ -115,7 +115,7 @@ TfmInvoice::TfmInvoice(QWidget* owner) : TfmInvoice(invoiceSettings(), owner)
 }
 
 TfmInvoice::TfmInvoice(SalesDocumentSettings settings, QWidget* owner)
-    : EntryWindow(settings.frame, owner), m_sales(std::move(settings))
+    : documents::EntryWindow(settings.frame, owner), m_sales(std::move(settings))
 {
     TdmMasterData& m = dm();
 
@@ -147,7 +147,7 @@ TfmInvoice::TfmInvoice(SalesDocumentSettings settings, QWidget* owner)
         stock->setAutoFillBackground(true);
         return stock;
     });
-    m_stockCell = new sales::LineCodeCell(*wwDBGrid1, ColStockCode, QStringLiteral("InventoryCode"),
+    m_stockCell = new documents::LineCodeCell(*wwDBGrid1, ColStockCode, QStringLiteral("InventoryCode"),
                                           [this](bool onward) { stockCodeExit(onward); });
     connect(wwDBGrid1->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { enterLineColumn(current.column()); });
@@ -239,7 +239,7 @@ void TfmInvoice::bindMasterShortcuts()
         if (!line.isEditing())
             line.edit();
         line.field(u"InventoryCode").setValue(m.taStock.field(u"StockCode").value());
-        sales::takeStockItem(line, m.taStock);
+        documents::takeStockItem(line, m.taStock);
         m_stockCell->taken();
         moveToLineColumn(ColQuantity);
     });
@@ -654,7 +654,7 @@ void TfmInvoice::ValidateDocument()
     if (m_sales.warnInactiveClient && !active.isNull() && !active.toBool())
         refuseAt(wwDBLCDlgClientCode, LANG_KEY("NotActive"), true);
     // A line whose item is not in the stock file would move no stock.
-    if (const QVariant unknownItem = sales::lineWithUnknownItem(lines(), dm().taStock); !unknownItem.isNull()) {
+    if (const QVariant unknownItem = documents::lineWithUnknownItem(lines(), dm().taStock); !unknownItem.isNull()) {
         lines().locate(QStringLiteral("ItemNo"), {unknownItem});
         ui::messages().error(LANG_KEY("InvaildStockCode"));
         moveToLineColumn(ColStockCode);
@@ -739,7 +739,7 @@ void TfmInvoice::stockCodeExit(bool onward)
     if (!(UseBarCodeReader && stock.field(u"StockCode").asString() == code) &&
         !stock.locate(QStringLiteral("StockCode"), {code}))
         throw std::runtime_error(lang::text(LANG_KEY("InvaildStockCode")).toStdString());
-    sales::takeStockItem(line, stock);
+    documents::takeStockItem(line, stock);
     stock.setIndexFields(QStringLiteral("StockCode"));
     if (onward)
         moveToLineColumn(ColQuantity);
@@ -750,16 +750,16 @@ void TfmInvoice::quantityEntry()
     if (!header().isEditing())
         return;
     requireCurrency();
-    if (sales::enterLineQuantity(
+    if (documents::enterLineQuantity(
             *DlgShowUnit, lines(), dm().taStock, [this] { moveToLineColumn(ColUnitPrice); },
             [this] { return dm().lineInRange(settings().document, lines()); }) ==
-        sales::LineQuantity::OfItem)
+        documents::LineQuantity::OfItem)
         call(m_sales.lastPrice);
 }
 
 // --- discounts (total = ForeignItemTotal) ---
 
-sales::DiscountRules TfmInvoice::discountRules()
+documents::DiscountRules TfmInvoice::discountRules()
 {
     return {[this] { call(m_sales.discount1); }, [this] { call(m_sales.discount2); },
             [this] { call(m_sales.journalDiscount); }};
@@ -767,22 +767,22 @@ sales::DiscountRules TfmInvoice::discountRules()
 
 void TfmInvoice::discountRate1Exit()
 {
-    sales::discountRate1Exit(header(), discountRules());
+    documents::discountRate1Exit(header(), discountRules());
 }
 
 void TfmInvoice::discountAmount1Exit()
 {
-    sales::discountAmount1Exit(header(), discountRules());
+    documents::discountAmount1Exit(header(), discountRules());
 }
 
 void TfmInvoice::discountRate2Exit()
 {
-    sales::discountRate2Exit(header(), discountRules());
+    documents::discountRate2Exit(header(), discountRules());
 }
 
 void TfmInvoice::discountAmount2Exit()
 {
-    sales::discountAmount2Exit(header(), discountRules());
+    documents::discountAmount2Exit(header(), discountRules());
 }
 
 // --- copies ---
@@ -838,7 +838,7 @@ void TfmInvoice::makeLocalSource(LocalCopySource& source, const QString& documen
 {
     if (source.documents)
         return;
-    source.documents = sales::localTable(dm(), documents, file, key);
+    source.documents = documents::localTable(dm(), documents, file, key);
     source.documents->onCalcFields = [](db::DataSet& ds) {
         const auto amount = [&ds](const char16_t* name) { return ds.field(name).asFloat(); };
         ds.field(u"Balance").setFloat(
@@ -847,20 +847,20 @@ void TfmInvoice::makeLocalSource(LocalCopySource& source, const QString& documen
                 .balance);
     };
     source.source = std::make_unique<db::DataSource>(source.documents.get());
-    source.lines = sales::localTable(dm(), lines, linesFile, key);
+    source.lines = documents::localTable(dm(), lines, linesFile, key);
     source.lines->setMaster(source.source.get(), key);
 }
 
-void TfmInvoice::copyFrom(const sales::CopySource& source)
+void TfmInvoice::copyFrom(const documents::CopySource& source)
 {
     // The source's payment term came in after the customer's: the due date follows it.
-    if (sales::copyDocument(this, header(), lines(), source))
+    if (documents::copyDocument(this, header(), lines(), source))
         call(settings().dueDate);
 }
 
 void TfmInvoice::copyFromQuotation()
 {
-    sales::CopiedFields lineFields = {"InventoryCode", "InventoryName", "Qty", "UnitQty", "LargeQty", "SmallQty",
+    documents::CopiedFields lineFields = {"InventoryCode", "InventoryName", "Qty", "UnitQty", "LargeQty", "SmallQty",
                                                 "SmallUnit", "LargeUnit", "UnitPrice", "CostPrice", "ForCostPrice",
                                                 "TotalCost", "ForTotalCost"};
     if (m_sales.quotationLineDiscounts)
@@ -909,10 +909,10 @@ void TfmInvoice::copyFromOtherInvoice()
 {
     TdmMasterData& m = dm();
     if (!m_otherInvoiceLines) {
-        m_otherInvoiceLines = sales::localTable(m, m_sales.otherLinesTable, m_sales.otherLinesFile, QStringLiteral("InvoiceNo"));
+        m_otherInvoiceLines = documents::localTable(m, m_sales.otherLinesTable, m_sales.otherLinesFile, QStringLiteral("InvoiceNo"));
         m_otherInvoiceLines->setMaster(&(m.*m_sales.searchSource), QStringLiteral("InvoiceNo"));
     }
-    sales::CopiedFields lineFields = {"Marks", "InventoryCode", "InventoryName", "Qty", "UnitQty", "LargeQty",
+    documents::CopiedFields lineFields = {"Marks", "InventoryCode", "InventoryName", "Qty", "UnitQty", "LargeQty",
                                                 "SmallQty", "SmallUnit", "LargeUnit", "UnitPrice", "CostPrice",
                                                 "ForCostPrice", "TotalCost", "ForTotalCost", "ItemDiscount",
                                                 "ItemDiscountAmount", "NetItemAmount"};

@@ -1,9 +1,9 @@
-#include "sales/DocumentDiscounts.h"
+#include "documents/DocumentDiscounts.h"
 
 #include "data/InvoiceCalc.h"
 #include "platform/db/DataSet.h"
 
-namespace sales {
+namespace documents {
 
 namespace {
 
@@ -60,4 +60,4 @@ void discountAmount2Exit(db::DataSet& header, const DiscountRules& rules)
     }
 }
 
-}  // namespace sales
+}  // namespace documents

@@ -1,4 +1,4 @@
-#include "sales/PaymentWindow.h"
+#include "documents/PaymentWindow.h"
 
 #include "data/PaymentAllocation.h"
 #include "platform/db/DatabaseError.h"
@@ -17,7 +17,7 @@
 #include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/GridColumn.h"
 #include "platform/ui/MessageService.h"
-#include "sales/DocumentLineEntry.h"
+#include "documents/DocumentLineEntry.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -58,6 +58,8 @@ Scaled openAmount(const db::DataSet& ds)
 }
 
 }  // namespace
+
+namespace documents {
 
 PaymentWindow::PaymentWindow(PaymentWindowSettings settings, QWidget* owner)
     : EntryWindow(settings.entry, owner), m_payment(std::move(settings)), m_openItemsSource(&openItems())
@@ -202,7 +204,7 @@ void PaymentWindow::buildGrid()
         methods->setAutoFillBackground(true);
         return methods;
     });
-    m_invoiceCell = new sales::LineCodeCell(*wwDBGrid1, ColInvoiceNo, QStringLiteral("InvoiceNo"),
+    m_invoiceCell = new LineCodeCell(*wwDBGrid1, ColInvoiceNo, QStringLiteral("InvoiceNo"),
                                             [this](bool onward) { invoiceCodeExit(onward); });
     connect(wwDBGrid1->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { enterLineColumn(current.column()); });
@@ -450,3 +452,5 @@ void PaymentWindow::printPayment()
         return;
     m_payment.print(this);
 }
+
+}  // namespace documents

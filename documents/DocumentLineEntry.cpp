@@ -1,4 +1,4 @@
-#include "sales/DocumentLineEntry.h"
+#include "documents/DocumentLineEntry.h"
 
 #include "masters/TDlgShowUnit.h"
 #include "platform/db/Table.h"
@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace sales {
+namespace documents {
 
 LineCodeCell::LineCodeCell(ui::DBGrid& grid, int column, QString field, Take take)
     : QObject(&grid), m_grid(grid), m_column(column), m_field(std::move(field)), m_take(std::move(take))
@@ -119,4 +119,4 @@ QVariant lineWithUnknownItem(db::DataSet& lines, db::Table& stock)
     return unknown;
 }
 
-}  // namespace sales
+}  // namespace documents

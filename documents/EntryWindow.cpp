@@ -1,4 +1,4 @@
-#include "sales/EntryWindow.h"
+#include "documents/EntryWindow.h"
 
 #include "platform/sys/Clock.h"
 #include "data/ClosedYear.h"
@@ -22,7 +22,7 @@
 #include "platform/ui/LookupEdit.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/TfmProStatus.h"
-#include "sales/KeyedMessages.h"
+#include "documents/KeyedMessages.h"
 
 #include <QDate>
 #include <QDir>
@@ -67,6 +67,8 @@ bool queryFinds(const QString& sql, const QString& value)
 }
 
 }  // namespace
+
+namespace documents {
 
 std::function<bool(QWidget*)>& EntryWindow::logonAsOtherUser()
 {
@@ -913,3 +915,5 @@ void EntryWindow::resaveAllDocuments()
         throw;
     }
 }
+
+}  // namespace documents
