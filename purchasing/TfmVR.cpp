@@ -14,7 +14,7 @@ PurchaseDocumentSettings TfmVR::purchaseReturnSettings()
 {
     using M = TdmMasterData;
     PurchaseDocumentSettings p = TfmVendorInvoice::vendorInvoiceSettings();
-    EntryWindowSettings& s = p.frame;
+    documents::EntryWindowSettings& s = p.frame;
     s.fid = functionNumber;
     s.document = M::Document::VR;
     s.header = &M::taVR;

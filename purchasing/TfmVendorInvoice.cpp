@@ -9,7 +9,7 @@ PurchaseDocumentSettings TfmVendorInvoice::vendorInvoiceSettings()
 {
     using M = TdmMasterData;
     PurchaseDocumentSettings p;
-    EntryWindowSettings& s = p.frame;
+    documents::EntryWindowSettings& s = p.frame;
     s.fid = functionNumber;
     s.document = M::Document::Purchase;
     s.header = &M::taPurchase;

@@ -4,11 +4,11 @@
 
 TfmClientPayment* fmClientPayment = nullptr;
 
-PaymentWindowSettings TfmClientPayment::receiptSettings()
+documents::PaymentWindowSettings TfmClientPayment::receiptSettings()
 {
     using M = TdmMasterData;
-    PaymentWindowSettings p;
-    EntryWindowSettings& s = p.entry;
+    documents::PaymentWindowSettings p;
+    documents::EntryWindowSettings& s = p.entry;
     s.fid = functionNumber;
     s.document = M::Document::ArPay;
     s.header = &M::taArPay;
@@ -73,7 +73,7 @@ PaymentWindowSettings TfmClientPayment::receiptSettings()
     return p;
 }
 
-TfmClientPayment::TfmClientPayment(QWidget* owner) : PaymentWindow(receiptSettings(), owner)
+TfmClientPayment::TfmClientPayment(QWidget* owner) : documents::PaymentWindow(receiptSettings(), owner)
 {
     setObjectName(QStringLiteral("fmClientPayment"));
     fmClientPayment = this;
