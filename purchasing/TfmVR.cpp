@@ -1,7 +1,7 @@
 #include "purchasing/TfmVR.h"
 
 #include "purchasing/PurchaseDocumentPrintDialog.h"
-#include "sales/DocumentPrinting.h"
+#include "reports/ReportContext.h"
 #include "purchasing/TfmVendorInvoice.h"
 
 #include <algorithm>
@@ -63,5 +63,5 @@ TfmVR::~TfmVR()
 
 void TfmVR::print()
 {
-    purchasing::PrintPurchaseReturn(this, sales::documentPrintContext(dm()));
+    purchasing::PrintPurchaseReturn(this, reports::reportContext(dm()));
 }

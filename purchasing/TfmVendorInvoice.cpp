@@ -1,7 +1,7 @@
 #include "purchasing/TfmVendorInvoice.h"
 
 #include "purchasing/PurchaseDocumentPrintDialog.h"
-#include "sales/DocumentPrinting.h"
+#include "reports/ReportContext.h"
 
 TfmVendorInvoice* fmVendorInvoice = nullptr;
 
@@ -70,5 +70,5 @@ TfmVendorInvoice::~TfmVendorInvoice()
 
 void TfmVendorInvoice::print()
 {
-    purchasing::PrintVendorInvoice(this, sales::documentPrintContext(dm()));
+    purchasing::PrintVendorInvoice(this, reports::reportContext(dm()));
 }

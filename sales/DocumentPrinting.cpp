@@ -25,11 +25,6 @@ void showPrintDialog(QWidget *owner, const reports::ReportContext &context)
 
 } // namespace
 
-reports::ReportContext documentPrintContext(TdmMasterData &dataModule)
-{
-    return reports::reportContext(dataModule);
-}
-
 void PrintInvoice(QWidget *owner, const reports::ReportContext &context)
 {
     if (NewFormat)

@@ -6,13 +6,8 @@
 #include "reports/ReportDialogTable.h"
 
 class QWidget;
-class TdmMasterData;
 
 namespace sales {
-
-// The context the entry windows print in (reports::reportContext: the program's folder and the data
-// module's own).
-reports::ReportContext documentPrintContext(TdmMasterData &dataModule);
 
 void PrintInvoice(QWidget *owner, const reports::ReportContext &context);
 void PrintSalesReturn(QWidget *owner, const reports::ReportContext &context);

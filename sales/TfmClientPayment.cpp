@@ -1,5 +1,6 @@
 #include "sales/TfmClientPayment.h"
 
+#include "reports/ReportContext.h"
 #include "sales/DocumentPrinting.h"
 
 TfmClientPayment* fmClientPayment = nullptr;
@@ -47,7 +48,7 @@ documents::PaymentWindowSettings TfmClientPayment::receiptSettings()
     p.partnerLookupName = QStringLiteral("wwDBLCDlgClientCode");
     p.partnerNameName = QStringLiteral("DBTextClientName");
     p.printCommand = QStringLiteral("PrintReceipt1");
-    p.print = [](QWidget* owner) { sales::PrintCustomerReceipt(owner, sales::documentPrintContext(*dmMasterData)); };
+    p.print = [](QWidget* owner) { sales::PrintCustomerReceipt(owner, reports::reportContext(*dmMasterData)); };
     p.texts = {
         .caption = LANG_KEY_IN("TfmClientPayment", "Caption"),
         .labelJnlNo = LANG_KEY_IN("TfmClientPayment", "LabelJnlNo.Caption"),

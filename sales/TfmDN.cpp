@@ -20,6 +20,7 @@
 #include "platform/ui/MessageService.h"
 #include "documents/DocumentCopy.h"
 #include "documents/DocumentLineEntry.h"
+#include "reports/ReportContext.h"
 #include "sales/DocumentPrinting.h"
 
 #include <QAction>
@@ -614,7 +615,7 @@ void TfmDN::printDeliveryNote()
 {
     if (isEditing())
         return;
-    sales::PrintDeliveryNote(this, sales::documentPrintContext(dm()));
+    sales::PrintDeliveryNote(this, reports::reportContext(dm()));
 }
 
 void TfmDN::printAfterSave()

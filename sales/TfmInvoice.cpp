@@ -23,6 +23,7 @@
 #include "documents/DocumentCopy.h"
 #include "documents/DocumentDiscounts.h"
 #include "documents/DocumentLineEntry.h"
+#include "reports/ReportContext.h"
 #include "sales/DocumentPrinting.h"
 
 #include <QAction>
@@ -943,7 +944,7 @@ void TfmInvoice::printInvoice()
 {
     if (isEditing())
         return;
-    m_sales.print(this, sales::documentPrintContext(dm()));
+    m_sales.print(this, reports::reportContext(dm()));
 }
 
 void TfmInvoice::printAfterSave()
