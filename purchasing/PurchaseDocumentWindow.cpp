@@ -117,6 +117,7 @@ PurchaseDocumentWindow::PurchaseDocumentWindow(PurchaseDocumentSettings settings
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(PageControl1);
     layout->addWidget(wwDBGrid1, 1);
+    setControls({.number = DBEditInvoiceNo, .date = DBEditInvoiceDate, .partner = wwDBLCDlgVendorCode, .grid = wwDBGrid1});
     layout->addWidget(buildTotals());
 
     db::Field& stockCode = lines().field(u"InventoryCode");
@@ -443,7 +444,7 @@ void PurchaseDocumentWindow::retranslate()
 {
     auto tr = [](const lang::Key& key) { return lang::text(key); };
     setWindowTitle(tr(m_purchase.caption));
-    retranslateTexts();
+    EntryWindow::retranslate();
     PageControl1->setTabText(0, tr(PURCHASE_KEY("taMain.Caption")));
     PageControl1->setTabText(1, tr(PURCHASE_KEY("tsRemark.Caption")));
     const std::pair<QPushButton*, lang::Key> buttons[] = {
@@ -495,41 +496,12 @@ void PurchaseDocumentWindow::setNewDocumentDefaults()
     h.field(u"Deposit").setFloat(0);
     h.field(u"InvoiceDate").setDate(sys::today());
     call(m_purchase.frame.dueDate);
-    focusPartnerLookup();
-}
-
-QWidget* PurchaseDocumentWindow::numberEdit() const
-{
-    return DBEditInvoiceNo;
 }
 
 void PurchaseDocumentWindow::renumbered()
 {
     call(m_purchase.discount1);
     call(m_purchase.discount2);
-}
-
-void PurchaseDocumentWindow::focusPartnerLookup()
-{
-    PageControl1->setCurrentWidget(taMain);
-    wwDBLCDlgVendorCode->setFocus(Qt::OtherFocusReason);
-}
-
-void PurchaseDocumentWindow::focusNumberField()
-{
-    PageControl1->setCurrentWidget(taMain);
-    DBEditInvoiceNo->setFocus(Qt::OtherFocusReason);
-}
-
-void PurchaseDocumentWindow::focusDateField()
-{
-    PageControl1->setCurrentWidget(taMain);
-    DBEditInvoiceDate->setFocus(Qt::OtherFocusReason);
-}
-
-void PurchaseDocumentWindow::focusGrid()
-{
-    wwDBGrid1->setFocus(Qt::OtherFocusReason);
 }
 
 void PurchaseDocumentWindow::focusLineGridColumn(int column)
@@ -791,8 +763,8 @@ void PurchaseDocumentWindow::printDocument()
     print();
 }
 
-void PurchaseDocumentWindow::printAfterSave()
+void PurchaseDocumentWindow::documentSaved(bool added)
 {
-    if (ui::messages().confirm(LANG_KEY("PrintInvoice"), header().field(u"InvoiceNo").asString()))
+    if (added && ui::messages().confirm(LANG_KEY("PrintInvoice"), header().field(u"InvoiceNo").asString()))
         printDocument();
 }

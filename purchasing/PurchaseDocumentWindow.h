@@ -118,7 +118,6 @@ public:
 
     void ValidateDocument() override;
     void ApplyCurrencyRate() override;
-    void focusPartnerLookup() override;
     void focusLineGridColumn(int column) override;
 
 protected:
@@ -127,11 +126,7 @@ protected:
 
     void applyMode(bool editing) override;
     void setNewDocumentDefaults() override;
-    void focusNumberField() override;
-    void focusDateField() override;
-    void focusGrid() override;
-    void printAfterSave() override;
-    QWidget* numberEdit() const override;
+    void documentSaved(bool added) override;
     void renumbered() override;
     void retranslate() override;
 

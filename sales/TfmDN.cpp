@@ -134,6 +134,7 @@ TfmDN::TfmDN(QWidget* owner) : documents::EntryWindow(dnSettings(), owner), m_ds
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(PageControl1);
     layout->addWidget(wwDBGrid1, 1);
+    setControls({.number = DBEditDNNo, .date = DBDateDNDate, .partner = wwDBLCDlgClientCode, .grid = wwDBGrid1});
     layout->addLayout(totals);
 
     db::Field& stockCode = m.taDNItem.field(u"InventoryCode");
@@ -347,7 +348,7 @@ void TfmDN::retranslate()
 {
     auto tr = [](const lang::Key& key) { return lang::text(key); };
     setWindowTitle(tr(LANG_KEY_IN("TfmDN", "Caption")));
-    retranslateTexts();
+    EntryWindow::retranslate();
     PageControl1->setTabText(0, tr(LANG_KEY_IN("TfmDN", "tsMain.Caption")));
     PageControl1->setTabText(1, tr(LANG_KEY_IN("TfmDN", "tsRemark.Caption")));
     const std::pair<QPushButton*, lang::Key> buttons[] = {
@@ -389,40 +390,11 @@ void TfmDN::applyMode(bool editing)
 void TfmDN::setNewDocumentDefaults()
 {
     header().field(u"DNDate").setDate(sys::today());
-    focusPartnerLookup();
-}
-
-QWidget* TfmDN::numberEdit() const
-{
-    return DBEditDNNo;
 }
 
 void TfmDN::renumbered()
 {
     dm().SumDNItems();
-}
-
-void TfmDN::focusPartnerLookup()
-{
-    PageControl1->setCurrentWidget(tsMain);
-    wwDBLCDlgClientCode->setFocus(Qt::OtherFocusReason);
-}
-
-void TfmDN::focusNumberField()
-{
-    PageControl1->setCurrentWidget(tsMain);
-    DBEditDNNo->setFocus(Qt::OtherFocusReason);
-}
-
-void TfmDN::focusDateField()
-{
-    PageControl1->setCurrentWidget(tsMain);
-    DBDateDNDate->setFocus(Qt::OtherFocusReason);
-}
-
-void TfmDN::focusGrid()
-{
-    wwDBGrid1->setFocus(Qt::OtherFocusReason);
 }
 
 void TfmDN::focusLineGridColumn(int column)
@@ -618,8 +590,8 @@ void TfmDN::printDeliveryNote()
     sales::PrintDeliveryNote(this, reports::reportContext(dm()));
 }
 
-void TfmDN::printAfterSave()
+void TfmDN::documentSaved(bool added)
 {
-    if (ui::messages().confirm(LANG_KEY("PrintInvoice"), header().field(u"DNNo").asString()))
+    if (added && ui::messages().confirm(LANG_KEY("PrintInvoice"), header().field(u"DNNo").asString()))
         printDeliveryNote();
 }

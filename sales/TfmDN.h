@@ -78,7 +78,6 @@ public:
     QAction* LoginasOtherUser1;
 
     void ValidateDocument() override;
-    void focusPartnerLookup() override;
     void focusLineGridColumn(int column) override;
 
     void clientChosen();     // the customer lookup closed on a new choice: its ship-to address
@@ -92,11 +91,7 @@ public:
 protected:
     void applyMode(bool editing) override;
     void setNewDocumentDefaults() override;
-    void focusNumberField() override;
-    void focusDateField() override;
-    void focusGrid() override;
-    void printAfterSave() override;
-    QWidget* numberEdit() const override;
+    void documentSaved(bool added) override;
     void renumbered() override;
     void retranslate() override;
 

@@ -8,7 +8,8 @@ SalesDocumentSettings TfmSR::salesReturnSettings()
 {
     using M = TdmMasterData;
     SalesDocumentSettings p;
-    documents::EntryWindowSettings& s = p.frame;
+    documents::LinedDocumentSettings& l = p.lined;
+    documents::EntryWindowSettings& s = l.entry;
     s.fid = functionNumber;
     s.document = M::Document::SR;
     s.header = &M::taSR;
@@ -38,33 +39,35 @@ SalesDocumentSettings TfmSR::salesReturnSettings()
     s.languageKeys = false;
     s.resaveAll = true;
     s.resaveCaption = LANG_KEY("ResaveInvoiceNo");
-    p.lineSource = &M::dsSrItem;
-    p.searchSource = &M::dsSrSearch;
+    s.inputPartner = LANG_KEY("InputClient");
+    s.caption = LANG_KEY_IN("TfmSR", "Caption");
+    s.section = "TfmInvoice";
+    // The return dialog whatever the invoice's print format setting says.
+    s.print = &sales::PrintSalesReturn;
+    s.assignPeriodAtAdd = true;
+    l.lineSource = &M::dsSrItem;
+    l.stockCodes = documents::StockCodeReading::LineRules;
+    l.sumLines = &M::SumSRItems;
+    l.commands = {.print = {"PrintInvoice1", LANG_KEY_IN("TfmSR", "PrintInvoice1.Caption")},
+                  .search = {"SearchInvoice1", LANG_KEY_IN("TfmSR", "SearchInvoice1.Caption")},
+                  .resave = {"ResaveallInvocie1", LANG_KEY_IN("TfmSR", "ResaveallInvocie1.Caption")},
+                  .save = {"SaveInvoice1", LANG_KEY_IN("TfmSR", "SaveInvoice1.Caption")},
+                  .languages = LANG_KEY_IN("TfmSR", "Lanauge1.Caption")};
+    l.pricing = documents::Pricing{.discount1 = &M::CalcSRDiscount,
+                                   .discount2 = &M::CalcSRDiscount2,
+                                   .journalDiscount = &M::UpdateSRJnlDiscount,
+                                   .lastPrice = &M::GetSRLastPrice,
+                                   .otherDocuments = &M::dsSrSearch};
     // The return's own lookups of the customer's address.
     p.addressSource = &M::dsSR;
     p.otherLinesTable = QStringLiteral("taSRItem");
     p.otherLinesFile = QStringLiteral("SRItem.db");
     p.shipToNameField = QStringLiteral("ShipToName");
-    p.sumLines = &M::SumSRItems;
-    p.discount1 = &M::CalcSRDiscount;
-    p.discount2 = &M::CalcSRDiscount2;
-    p.journalDiscount = &M::UpdateSRJnlDiscount;
-    p.lastPrice = &M::GetSRLastPrice;
-    // The return dialog whatever the invoice's print format setting says.
-    p.print = &sales::PrintSalesReturn;
-    p.caption = LANG_KEY_IN("TfmSR", "Caption");
     p.numberLabel = LANG_KEY_IN("TfmSR", "LabelInvoiceNo.Caption");
-    p.printCaption = LANG_KEY_IN("TfmSR", "PrintInvoice1.Caption");
-    p.searchCaption = LANG_KEY_IN("TfmSR", "SearchInvoice1.Caption");
     p.otherCopyCaption = LANG_KEY_IN("TfmSR", "OtherInvioce1.Caption");
-    p.languageCaption = LANG_KEY_IN("TfmSR", "Lanauge1.Caption");
-    p.resaveCaption = LANG_KEY_IN("TfmSR", "ResaveallInvocie1.Caption");
-    p.saveCaption = LANG_KEY_IN("TfmSR", "SaveInvoice1.Caption");
     p.warnInactiveClient = false;
     p.takesClientDefaults = true;
-    s.assignPeriodAtAdd = true;
     p.copyMenuShown = false;
-    p.loginCommand = false;
     p.quotationLineDiscounts = false;
     p.orderTextLines = false;
     p.otherLineRemark = false;
