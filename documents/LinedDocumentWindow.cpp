@@ -348,18 +348,20 @@ void LinedDocumentWindow::stockCodeExit(bool onward)
     db::Table& line = lines();
     db::Table& stock = dm().taStock;
     const QString code = line.field(u"InventoryCode").asString();
-    if (m_lined.stockCodes == StockCodeReading::LineRules && FoundByBarCode) {
-        // The line's rules took the item a bar code named: the line takes the item's own code.
-        FoundByBarCode = false;
-        if (stock.locate(QStringLiteral("StockBarCode"), {code})) {
-            if (!line.isEditing())
-                line.edit();
-            line.field(u"InventoryCode").setValue(stock.field(u"StockCode").value());
+    if (m_lined.stockCodes == StockCodeReading::LineRules) {
+        if (FoundByBarCode) {
+            // The line's rules took the item a bar code named: the line takes the item's own code.
+            FoundByBarCode = false;
+            if (stock.locate(QStringLiteral("StockBarCode"), {code})) {
+                if (!line.isEditing())
+                    line.edit();
+                line.field(u"InventoryCode").setValue(stock.field(u"StockCode").value());
+            }
+            return;
         }
-        return;
+        if (code.isEmpty())
+            return;   // the line's rules let a line lose its item
     }
-    if (code.isEmpty())
-        return;
     const auto codeOrder = qScopeGuard([&stock] { stock.setIndexFields(QStringLiteral("StockCode")); });
     if (!findItem(code))
         invalidStockCode();

@@ -23,8 +23,9 @@
 // - A code left in the stock cell, however the cell is left, is read as settings.stockCodes says and takes
 //   the item's name and units into the line; onward along the line the cursor goes to columnAfterCode (an
 //   item chosen in the stock list: to the quantity where choiceToQuantity). A code the stock file does not
-//   know is refused in its cell, and a line whose item left the stock file is refused at Save in a
-//   document that moves stock ("InvaildStockCode").
+//   know is refused in its cell, and so is a code cleared from it unless the line's rules read the codes
+//   (StockCodeReading::LineRules); a line whose item left the stock file is refused at Save in a document
+//   that moves stock ("InvaildStockCode").
 // - F6 in the grid takes the stock window's item into the line and goes on to the quantity.
 // - Priced: the lines are priced at the header's rate, so the grid and the quantity dialog refuse the
 //   cursor without a currency and a rate ("InputCur"); entering the quantity column asks the quantity

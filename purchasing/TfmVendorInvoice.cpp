@@ -1,7 +1,6 @@
 #include "purchasing/TfmVendorInvoice.h"
 
 #include "purchasing/PurchaseDocumentPrintDialog.h"
-#include "reports/ReportContext.h"
 
 TfmVendorInvoice* fmVendorInvoice = nullptr;
 
@@ -9,7 +8,8 @@ PurchaseDocumentSettings TfmVendorInvoice::vendorInvoiceSettings()
 {
     using M = TdmMasterData;
     PurchaseDocumentSettings p;
-    documents::EntryWindowSettings& s = p.frame;
+    documents::LinedDocumentSettings& l = p.lined;
+    documents::EntryWindowSettings& s = l.entry;
     s.fid = functionNumber;
     s.document = M::Document::Purchase;
     s.header = &M::taPurchase;
@@ -44,14 +44,24 @@ PurchaseDocumentSettings TfmVendorInvoice::vendorInvoiceSettings()
     s.resaveAll = true;
     s.resaveFirstCaption = LANG_KEY("ResaveInvocieNo");
     s.resaveCaption = LANG_KEY("ResaveInvoiceNo");
-    p.lineSource = &M::dsPurItem;
-    p.searchSource = &M::dsPurSearch;
+    s.inputPartner = LANG_KEY("InputVendor");
+    s.caption = LANG_KEY_IN("TfmVendorInvoice", "Caption");
+    s.section = "TfmVendorInvoice";
+    s.print = &purchasing::PrintVendorInvoice;
+    l.lineSource = &M::dsPurItem;
+    l.commands = {.print = {"PrintInvoice1", LANG_KEY_IN("TfmVendorInvoice", "PrintInvoice1.Caption")},
+                  .search = {"SearchInvoice1", LANG_KEY_IN("TfmVendorInvoice", "SearchInvoice1.Caption")},
+                  .resave = {"ResaveAllVendorInvoice1", LANG_KEY_IN("TfmVendorInvoice", "ResaveAllVendorInvoice1.Caption")},
+                  .save = {"SaveVendorInvoice1", LANG_KEY_IN("TfmVendorInvoice", "SaveVendorInvoice1.Caption")},
+                  .login = {"LoginasOtherUser1", LANG_KEY_IN("TfmVendorInvoice", "LoginasOtherUser1.Caption")},
+                  .languages = LANG_KEY_IN("TfmVendorInvoice", "Lanauge1.Caption"),
+                  .saveKey = {}};   // Save is reached through its button only
+    l.pricing = documents::Pricing{.discount1 = &M::CalcPurchaseDiscount,
+                                   .discount2 = &M::CalcPurchaseDiscount2,
+                                   .journalDiscount = &M::UpdatePurchaseJnlDiscount,
+                                   .lastPrice = &M::GetPurchaseLastPrice,
+                                   .otherDocuments = &M::dsPurSearch};
     p.copyLinesFile = QStringLiteral("PURITEM.DB");
-    p.discount1 = &M::CalcPurchaseDiscount;
-    p.discount2 = &M::CalcPurchaseDiscount2;
-    p.journalDiscount = &M::UpdatePurchaseJnlDiscount;
-    p.lastPrice = &M::GetPurchaseLastPrice;
-    p.caption = LANG_KEY_IN("TfmVendorInvoice", "Caption");
     p.otherCopyCaption = LANG_KEY_IN("TfmVendorInvoice", "OtherVendorInvoice1.Caption");
     return p;
 }
@@ -66,9 +76,4 @@ TfmVendorInvoice::~TfmVendorInvoice()
 {
     if (fmVendorInvoice == this)
         fmVendorInvoice = nullptr;
-}
-
-void TfmVendorInvoice::print()
-{
-    purchasing::PrintVendorInvoice(this, reports::reportContext(dm()));
 }
