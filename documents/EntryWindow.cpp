@@ -14,9 +14,13 @@
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/DateText.h"
+#include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DBLookupCombo.h"
+#include "platform/ui/DBLookupDialogCombo.h"
 #include "platform/ui/DBNavigator.h"
+#include "platform/ui/DBText.h"
 #include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/GridColumn.h"
 #include "platform/ui/LanguageHotKeys.h"
@@ -31,6 +35,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -293,7 +299,7 @@ void EntryWindow::moveToLineColumn(int column)
     grid->setCurrentIndex(grid->model()->index(std::max(current.row(), 0), column));
 }
 
-void EntryWindow::makeBrowseControls(QWidget* page)
+QHBoxLayout* EntryWindow::makeBrowseControls(QWidget* page)
 {
     DBNavigator1 = new ui::DBNavigator(page);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
@@ -304,6 +310,71 @@ void EntryWindow::makeBrowseControls(QWidget* page)
     sbSearch->setFocusPolicy(Qt::NoFocus);
     addBrowseOnly(sbSearch);
     connect(sbSearch, &QPushButton::clicked, this, [this] { runCommand([this] { searchDocument(); }); });
+    auto* row = new QHBoxLayout;
+    row->addWidget(DBNavigator1);
+    row->addWidget(sbSearch);
+    row->addStretch();
+    return row;
+}
+
+// --- the header's controls ---
+
+ui::DBEdit* EntryWindow::edit(QWidget* parent, const char* objectName, const char* field, bool readOnly)
+{
+    auto* e = new ui::DBEdit(parent);
+    e->setObjectName(QLatin1String(objectName));
+    e->bind(&(dm().*m_settings.headerSource), QLatin1String(field));
+    if (readOnly)
+        e->setAlwaysReadOnly(true);
+    return e;
+}
+
+ui::DBDateEdit* EntryWindow::dateEdit(QWidget* parent, const char* objectName, const char* field)
+{
+    auto* e = new ui::DBDateEdit(parent);
+    e->setObjectName(QLatin1String(objectName));
+    e->bind(&(dm().*m_settings.headerSource), QLatin1String(field));
+    return e;
+}
+
+ui::DBText* EntryWindow::text(QWidget* parent, const char* objectName, const char* field, db::DataSource* source)
+{
+    auto* t = new ui::DBText(parent);
+    t->setObjectName(QLatin1String(objectName));
+    t->bind(source ? source : &(dm().*m_settings.headerSource), QLatin1String(field));
+    return t;
+}
+
+ui::DBLookupCombo* EntryWindow::combo(QWidget* parent, const char* objectName, const char* field, db::DataSource* list,
+                                      const char* code, const lang::Key& columns)
+{
+    auto* c = new ui::DBLookupCombo(parent);
+    c->setObjectName(QLatin1String(objectName));
+    c->bind(&(dm().*m_settings.headerSource), QLatin1String(field));
+    setLookup(c, list, code, columns);
+    return c;
+}
+
+ui::DBLookupDialogCombo* EntryWindow::dialogCombo(QWidget* parent, const char* objectName, const char* field,
+                                                  db::DataSource* list, const char* code, const lang::Key& columns)
+{
+    auto* c = new ui::DBLookupDialogCombo(parent);
+    c->setObjectName(QLatin1String(objectName));
+    c->bind(&(dm().*m_settings.headerSource), QLatin1String(field));
+    setLookup(c, list, code, columns);
+    c->setDialog(QLatin1String(objectName), QString());
+    return c;
+}
+
+int EntryWindow::addRows(QGridLayout* grid, int column, std::initializer_list<std::pair<QLabel*, QWidget*>> rows)
+{
+    int row = 0;
+    for (auto [label, control] : rows) {
+        if (label)
+            grid->addWidget(label, row, column);
+        grid->addWidget(control, row++, column + 1);
+    }
+    return row;
 }
 
 // --- modes ---

@@ -38,11 +38,14 @@
 #include "platform/ui/RecordWindow.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
 class QAction;
 class QDate;
+class QGridLayout;
+class QHBoxLayout;
 class QTabWidget;
 class QLabel;
 class QMenu;
@@ -54,8 +57,12 @@ struct ReportContext;
 }
 
 namespace ui {
+class DBDateEdit;
 class DBEdit;
 class DBGrid;
+class DBLookupCombo;
+class DBLookupDialogCombo;
+class DBText;
 class DBNavigator;
 class LanguageHotKeys;
 class LookupEdit;
@@ -216,8 +223,22 @@ protected:
     void setControls(const EntryControls& controls);
     const EntryControls& controls() const { return m_controls; }
     // The header's navigator (DBNavigator1) and search button (sbSearch) on `page`, shown in browse
-    // mode only; the button runs the search. The window lays them out.
-    void makeBrowseControls(QWidget* page);
+    // mode only; the button runs the search. The row they stand in, for the window to lay out.
+    QHBoxLayout* makeBrowseControls(QWidget* page);
+
+    // The header's controls, by the component names the language file and the tests know: an edit, a
+    // date and a text on a header field (a text on `source`'s field where given), a list on `list`'s
+    // `code` column and a list with its dialog, their column lists following a language switch.
+    ui::DBEdit* edit(QWidget* parent, const char* objectName, const char* field, bool readOnly = false);
+    ui::DBDateEdit* dateEdit(QWidget* parent, const char* objectName, const char* field);
+    ui::DBText* text(QWidget* parent, const char* objectName, const char* field, db::DataSource* source = nullptr);
+    ui::DBLookupCombo* combo(QWidget* parent, const char* objectName, const char* field, db::DataSource* list,
+                             const char* code, const lang::Key& columns);
+    ui::DBLookupDialogCombo* dialogCombo(QWidget* parent, const char* objectName, const char* field,
+                                         db::DataSource* list, const char* code, const lang::Key& columns);
+    // Label and control pairs down `column` and the one right of it, from row 0; a pair without a label
+    // goes on from the one above. The row after the last.
+    static int addRows(QGridLayout* grid, int column, std::initializer_list<std::pair<QLabel*, QWidget*>> rows);
     // The cursor to `column` of the current line, at once.
     void moveToLineColumn(int column);
     // The tab page holding `control` shown (nothing for a control on no tab).

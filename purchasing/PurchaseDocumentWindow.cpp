@@ -130,40 +130,15 @@ PurchaseDocumentWindow::~PurchaseDocumentWindow()
 
 // --- building ---
 
-ui::DBEdit* PurchaseDocumentWindow::edit(QWidget* parent, const char* objectName, const char* field, bool readOnly)
-{
-    auto* e = new ui::DBEdit(parent);
-    e->setObjectName(QLatin1String(objectName));
-    e->bind(&headerSource(), QLatin1String(field));
-    if (readOnly)
-        e->setAlwaysReadOnly(true);
-    return e;
-}
-
-ui::DBLookupCombo* PurchaseDocumentWindow::combo(QWidget* parent, const char* objectName, const char* field,
-                                                 db::DataSource* list, const char* code, const lang::Key& columns)
-{
-    auto* c = new ui::DBLookupCombo(parent);
-    c->setObjectName(QLatin1String(objectName));
-    c->bind(&headerSource(), QLatin1String(field));
-    setLookup(c, list, code, columns);
-    return c;
-}
-
 void PurchaseDocumentWindow::buildMainTab()
 {
     TdmMasterData& m = dm();
     auto* page = taMain = new QWidget;
     page->setObjectName(QStringLiteral("taMain"));
     DBEditInvoiceNo = edit(page, "DBEditInvoiceNo", "InvoiceNo");
-    DBEditInvoiceDate = new ui::DBDateEdit(page);
-    DBEditInvoiceDate->setObjectName(QStringLiteral("DBEditInvoiceDate"));
-    DBEditInvoiceDate->bind(&headerSource(), QStringLiteral("InvoiceDate"));
-    wwDBLCDlgVendorCode = new ui::DBLookupDialogCombo(page);
-    wwDBLCDlgVendorCode->setObjectName(QStringLiteral("wwDBLCDlgVendorCode"));
-    wwDBLCDlgVendorCode->bind(&headerSource(), QStringLiteral("VendorCode"));
-    setLookup(wwDBLCDlgVendorCode, &m.dsVendor, "VendorCode", PURCHASE_KEY("wwDBLCDlgVendorCode.Columns"));
-    wwDBLCDlgVendorCode->setDialog(QStringLiteral("wwDBLCDlgVendorCode"), QString());
+    DBEditInvoiceDate = dateEdit(page, "DBEditInvoiceDate", "InvoiceDate");
+    wwDBLCDlgVendorCode = dialogCombo(page, "wwDBLCDlgVendorCode", "VendorCode", &m.dsVendor, "VendorCode",
+                                      PURCHASE_KEY("wwDBLCDlgVendorCode.Columns"));
     DBEditVendorEName = edit(page, "DBEditVendorEName", "VendorName", true);
     DBEditAdd1 = edit(page, "DBEditAdd1", "Add1", true);
     DBEditAdd2 = edit(page, "DBEditAdd2", "Add2", true);
@@ -178,10 +153,10 @@ void PurchaseDocumentWindow::buildMainTab()
     wwDBLCCurrency = combo(page, "wwDBLCCurrency", "CurCode", &m.dsCurrency, "CurCode", PURCHASE_KEY("wwDBLCCurrency.Columns"));
     DBEditCurRate = edit(page, "DBEditCurRate", "CurRate");
     DBEditAPNo = edit(page, "DBEditAPNo", "APJnlNo", true);
-    makeBrowseControls(page);
+    QHBoxLayout* navigation = makeBrowseControls(page);
 
     auto* grid = new QGridLayout(page);
-    const std::pair<QLabel*, QWidget*> left[] = {
+    const int below = addRows(grid, 0, {
         {caption("LabelInvoiceNo", PURCHASE_KEY("LabelInvoiceNo.Caption"), page), DBEditInvoiceNo},
         {caption("LabelVendorCode", PURCHASE_KEY("LabelVendorCode.Caption"), page), wwDBLCDlgVendorCode},
         {caption("LabelVendorEName", PURCHASE_KEY("LabelVendorEName.Caption"), page), DBEditVendorEName},
@@ -189,8 +164,9 @@ void PurchaseDocumentWindow::buildMainTab()
         {nullptr, DBEditAdd2},
         {caption("LabelTel", PURCHASE_KEY("LabelTel.Caption"), page), DBEditTel},
         {caption("LabelContact", PURCHASE_KEY("LabelContact.Caption"), page), DBEditContact},
-    };
-    const std::pair<QLabel*, QWidget*> right[] = {
+    });
+    grid->addLayout(navigation, below, 0, 1, 2);
+    addRows(grid, 2, {
         {caption("LabelInvoiceDate", PURCHASE_KEY("LabelInvoiceDate.Caption"), page), DBEditInvoiceDate},
         {caption("LabelCurrency", PURCHASE_KEY("LabelCurrency.Caption"), page), wwDBLCCurrency},
         {caption("LabelCurRate", PURCHASE_KEY("LabelCurRate.Caption"), page), DBEditCurRate},
@@ -200,23 +176,7 @@ void PurchaseDocumentWindow::buildMainTab()
         {caption("LabelSoldBy", PURCHASE_KEY("LabelSoldBy.Caption"), page), wwDBLCSoldBy},
         {caption("LabelTerms", PURCHASE_KEY("LabelTerms.Caption"), page), wwDBLCTerms},
         {caption("LabelMethod", PURCHASE_KEY("LabelMethod.Caption"), page), wwDBLCMethod},
-    };
-    int row = 0;
-    for (auto [label, control] : left) {
-        if (label)
-            grid->addWidget(label, row, 0);
-        grid->addWidget(control, row++, 1);
-    }
-    auto* navigation = new QHBoxLayout;
-    navigation->addWidget(DBNavigator1);
-    navigation->addWidget(sbSearch);
-    navigation->addStretch();
-    grid->addLayout(navigation, row, 0, 1, 2);
-    row = 0;
-    for (auto [label, control] : right) {
-        grid->addWidget(label, row, 2);
-        grid->addWidget(control, row++, 3);
-    }
+    });
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(3, 1);
 

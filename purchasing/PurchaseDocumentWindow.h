@@ -97,9 +97,6 @@ private:
     void bindVendorShortcuts();   // F6 into the vendors
     void takeVendorDefaults();    // the due date and the rate follow a vendor taken into the document
     bool vendorActive(const QString& code) const;
-    ui::DBEdit* edit(QWidget* parent, const char* objectName, const char* field, bool readOnly = false);
-    ui::DBLookupCombo* combo(QWidget* parent, const char* objectName, const char* field, db::DataSource* list,
-                             const char* code, const lang::Key& columns);
 
     PurchaseDocumentSettings m_purchase;
     // The data module's handlers on the vendor field this window also watches, put back at close.

@@ -64,39 +64,26 @@ TfmStockAdjustment::TfmStockAdjustment([[maybe_unused]] TdmMasterData& dataModul
     db::DataSource* source = &dm().dsStockAdjustment;
     QWidget* page = body();
 
-    auto edit = [&](ui::DBEdit*& e, const char* name, const char* field) {
-        e = new ui::DBEdit(page);
-        e->setObjectName(QLatin1String(name));
-        e->bind(source, QLatin1String(field));
-    };
-    edit(DBEditJournalNo, "DBEditJournalNo", "JnlNo");
-    DBEditJournalNo->setAlwaysReadOnly(true);
-    DBEditDate = new ui::DBDateEdit(page);
-    DBEditDate->setObjectName(QStringLiteral("DBEditDate"));
-    DBEditDate->bind(source, QStringLiteral("JnlDate"));
-    edit(DBEditRefNo, "DBEditRefNo", "RefNo");
-    wwDBLCDlgStock = new ui::DBLookupDialogCombo(page);
-    wwDBLCDlgStock->setObjectName(QStringLiteral("wwDBLCDlgStock"));
-    wwDBLCDlgStock->bind(source, QStringLiteral("InventoryCode"));
-    setLookup(wwDBLCDlgStock, &dm().dsStock, "StockCode", WINDOW_KEY("wwDBLCDlgStock.Columns"));
-    wwDBLCDlgStock->setDialog(QStringLiteral("wwDBLCDlgStock"), QString());
+    DBEditJournalNo = edit(page, "DBEditJournalNo", "JnlNo", true);
+    DBEditDate = dateEdit(page, "DBEditDate", "JnlDate");
+    DBEditRefNo = edit(page, "DBEditRefNo", "RefNo");
+    wwDBLCDlgStock = dialogCombo(page, "wwDBLCDlgStock", "InventoryCode", &dm().dsStock, "StockCode",
+                                 WINDOW_KEY("wwDBLCDlgStock.Columns"));
     addEditOnly(wwDBLCDlgStock);
-    DBTextStockName = new ui::DBText(page);
-    DBTextStockName->setObjectName(QStringLiteral("DBTextStockName"));
-    DBTextStockName->bind(source, QStringLiteral("InventoryName"));
+    DBTextStockName = text(page, "DBTextStockName", "InventoryName");
     DBTextStockName->setMinimumWidth(200);
     wwDBCBReason = new ui::DBComboBox(page);
     wwDBCBReason->setObjectName(QStringLiteral("wwDBCBReason"));
     for (const TdmMasterData::AdjustmentReason& reason : TdmMasterData::stockAdjustmentReasons())
         wwDBCBReason->addChoice(QString(), QLatin1String(reason.reason));
     wwDBCBReason->bind(source, QStringLiteral("Reason"));
-    edit(DBEditLargeUnitQty, "DBEditLargeUnitQty", "LargeQty");
-    edit(DBEditSmallUnitQty, "DBEditSmallUnitQty", "SmallQty");
+    DBEditLargeUnitQty = edit(page, "DBEditLargeUnitQty", "LargeQty");
+    DBEditSmallUnitQty = edit(page, "DBEditSmallUnitQty", "SmallQty");
     DBMemoRemark = new ui::DBMemo(page);
     DBMemoRemark->setObjectName(QStringLiteral("DBMemoRemark"));
     DBMemoRemark->bind(source, QStringLiteral("Memo"));
     DBMemoRemark->setMinimumHeight(80);
-    makeBrowseControls(page);
+    QHBoxLayout* navigation = makeBrowseControls(page);
 
     auto* grid = new QGridLayout(page);
     const std::pair<QLabel*, QWidget*> rows[] = {
@@ -123,10 +110,6 @@ TfmStockAdjustment::TfmStockAdjustment([[maybe_unused]] TdmMasterData& dataModul
             grid->addWidget(LabelDirection, row, 2, 2, 1);
         ++row;
     }
-    auto* navigation = new QHBoxLayout;
-    navigation->addWidget(DBNavigator1);
-    navigation->addWidget(sbSearch);
-    navigation->addStretch();
     grid->addLayout(navigation, row, 0, 1, 3);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(8, 1);   // the memo takes the height

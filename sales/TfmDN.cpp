@@ -136,47 +136,34 @@ QWidget* TfmDN::buildMainTab()
     TdmMasterData& m = dm();
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tsMain"));
-    auto edit = [&](ui::DBEdit*& e, const char* name, const char* field) {
-        e = new ui::DBEdit(page);
-        e->setObjectName(QLatin1String(name));
-        e->bind(&m.dsDN, QLatin1String(field));
-    };
-    edit(DBEditDNNo, "DBEditDNNo", "DNNo");
-    DBDateDNDate = new ui::DBDateEdit(page);
-    DBDateDNDate->setObjectName(QStringLiteral("DBDateDNDate"));
-    DBDateDNDate->bind(&m.dsDN, QStringLiteral("DNDate"));
-    wwDBLCDlgClientCode = new ui::DBLookupDialogCombo(page);
-    wwDBLCDlgClientCode->setObjectName(QStringLiteral("wwDBLCDlgClientCode"));
-    wwDBLCDlgClientCode->bind(&m.dsDN, QStringLiteral("ClientCode"));
-    setLookup(wwDBLCDlgClientCode, &m.dsClient, "ClientCode", LANG_KEY_IN("TfmDN", "wwDBLCDlgClientCode.Columns"));
-    wwDBLCDlgClientCode->setDialog(QStringLiteral("wwDBLCDlgClientCode"), QString());
-    DBTextClientName = new ui::DBText(page);
-    DBTextClientName->setObjectName(QStringLiteral("DBTextClientName"));
-    DBTextClientName->bind(&m.dsDN, QStringLiteral("ClientName"));
+    DBEditDNNo = edit(page, "DBEditDNNo", "DNNo");
+    DBDateDNDate = dateEdit(page, "DBDateDNDate", "DNDate");
+    wwDBLCDlgClientCode = dialogCombo(page, "wwDBLCDlgClientCode", "ClientCode", &m.dsClient, "ClientCode",
+                                      LANG_KEY_IN("TfmDN", "wwDBLCDlgClientCode.Columns"));
+    DBTextClientName = text(page, "DBTextClientName", "ClientName");
     DBTextClientName->setMinimumWidth(160);
-    edit(DBEditInvoiceNo, "DBEditInvoiceNo", "InvoiceNo");
-    wwDBLCShipTo = new ui::DBLookupCombo(page);
-    wwDBLCShipTo->setObjectName(QStringLiteral("wwDBLCShipTo"));
-    wwDBLCShipTo->bind(&m.dsDN, QStringLiteral("ShipTo"));
-    setLookup(wwDBLCShipTo, &m_dsCShipTo, "ClientCode", LANG_KEY_IN("TfmDN", "wwDBLCDlgClientCode.Columns"));
-    edit(DBEditShipToName, "DBEditShipToName", "ShipToName");
-    edit(DBEditShipAdd1, "DBEditShipAdd1", "ShipAdd1");
-    edit(DBEditShipAdd2, "DBEditShipAdd2", "ShipAdd2");
-    edit(DBEditShipAdd3, "DBEditShipAdd3", "ShipAdd3");
-    edit(DBEditShipTel, "DBEditShipTel", "ShipTel");
-    edit(DBEditShipFax, "DBEditShipFax", "ShipFax");
-    edit(DBEditContact, "DBEditContact", "Contact");
-    makeBrowseControls(page);
+    DBEditInvoiceNo = edit(page, "DBEditInvoiceNo", "InvoiceNo");
+    wwDBLCShipTo = combo(page, "wwDBLCShipTo", "ShipTo", &m_dsCShipTo, "ClientCode",
+                         LANG_KEY_IN("TfmDN", "wwDBLCDlgClientCode.Columns"));
+    DBEditShipToName = edit(page, "DBEditShipToName", "ShipToName");
+    DBEditShipAdd1 = edit(page, "DBEditShipAdd1", "ShipAdd1");
+    DBEditShipAdd2 = edit(page, "DBEditShipAdd2", "ShipAdd2");
+    DBEditShipAdd3 = edit(page, "DBEditShipAdd3", "ShipAdd3");
+    DBEditShipTel = edit(page, "DBEditShipTel", "ShipTel");
+    DBEditShipFax = edit(page, "DBEditShipFax", "ShipFax");
+    DBEditContact = edit(page, "DBEditContact", "Contact");
+    QHBoxLayout* navigation = makeBrowseControls(page);
 
     auto* grid = new QGridLayout(page);
-    const std::pair<QLabel*, QWidget*> left[] = {
+    const int below = addRows(grid, 0, {
         {caption("LabelDNNo", LANG_KEY_IN("TfmDN", "LabelDNNo.Caption")), DBEditDNNo},
         {caption("LabelClientCode", LANG_KEY_IN("TfmDN", "LabelClientCode.Caption")), wwDBLCDlgClientCode},
         {caption("LabelClientName", LANG_KEY_IN("TfmDN", "LabelClientName.Caption")), DBTextClientName},
         {caption("LabelInvoiceNo", LANG_KEY_IN("TfmDN", "LabelInvoiceNo.Caption")), DBEditInvoiceNo},
         {caption("LabelDNDate", LANG_KEY_IN("TfmDN", "LabelDNDate.Caption")), DBDateDNDate},
-    };
-    const std::pair<QLabel*, QWidget*> shipTo[] = {
+    });
+    grid->addLayout(navigation, below, 0, 1, 2);
+    addRows(grid, 2, {
         {caption("LabelShipTo", LANG_KEY_IN("TfmDN", "LabelShipTo.Caption")), wwDBLCShipTo},
         {caption("LabelShipToName", LANG_KEY_IN("TfmDN", "LabelShipToName.Caption")), DBEditShipToName},
         {caption("LabelShipAdd", LANG_KEY_IN("TfmDN", "LabelShipAdd.Caption")), DBEditShipAdd1},
@@ -185,23 +172,7 @@ QWidget* TfmDN::buildMainTab()
         {caption("LabelShipTel", LANG_KEY_IN("TfmDN", "LabelShipTel.Caption")), DBEditShipTel},
         {caption("LabelShipFax", LANG_KEY_IN("TfmDN", "LabelShipFax.Caption")), DBEditShipFax},
         {caption("LabelContact", LANG_KEY_IN("TfmDN", "LabelContact.Caption")), DBEditContact},
-    };
-    int row = 0;
-    for (auto [label, control] : left) {
-        grid->addWidget(label, row, 0);
-        grid->addWidget(control, row++, 1);
-    }
-    auto* navigation = new QHBoxLayout;
-    navigation->addWidget(DBNavigator1);
-    navigation->addWidget(sbSearch);
-    navigation->addStretch();
-    grid->addLayout(navigation, row, 0, 1, 2);
-    row = 0;
-    for (auto [label, control] : shipTo) {
-        if (label)
-            grid->addWidget(label, row, 2);
-        grid->addWidget(control, row++, 3);
-    }
+    });
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 2);
 
@@ -222,24 +193,15 @@ QWidget* TfmDN::buildMainTab()
 
 QWidget* TfmDN::buildRemarkTab()
 {
-    TdmMasterData& m = dm();
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tsRemark"));
-    auto edit = [&](ui::DBEdit*& e, const char* name, const char* field) {
-        e = new ui::DBEdit(page);
-        e->setObjectName(QLatin1String(name));
-        e->bind(&m.dsDN, QLatin1String(field));
-    };
-    edit(DBEditRefNo, "DBEditRefNo", "RefNo");
-    edit(DBEditPoNo, "DBEditPoNo", "PoNo");
-    wwDBLCDriver = new ui::DBLookupCombo(page);
-    wwDBLCDriver->setObjectName(QStringLiteral("wwDBLCDriver"));
-    wwDBLCDriver->bind(&m.dsDN, QStringLiteral("Driver"));
-    setLookup(wwDBLCDriver, &m.dsStaff, "StaffCode", LANG_KEY_IN("TfmDN", "wwDBLCDriver.Columns"));
-    edit(DBEditShipVia, "DBEditShipVia", "ShipVia");
+    DBEditRefNo = edit(page, "DBEditRefNo", "RefNo");
+    DBEditPoNo = edit(page, "DBEditPoNo", "PoNo");
+    wwDBLCDriver = combo(page, "wwDBLCDriver", "Driver", &dm().dsStaff, "StaffCode", LANG_KEY_IN("TfmDN", "wwDBLCDriver.Columns"));
+    DBEditShipVia = edit(page, "DBEditShipVia", "ShipVia");
     DBMemoDNMemo = new ui::DBMemo(page);
     DBMemoDNMemo->setObjectName(QStringLiteral("DBMemoDNMemo"));
-    DBMemoDNMemo->bind(&m.dsDN, QStringLiteral("DNMemo"));
+    DBMemoDNMemo->bind(&headerSource(), QStringLiteral("DNMemo"));
 
     auto* grid = new QGridLayout(page);
     const std::pair<QLabel*, QWidget*> rows[] = {

@@ -177,53 +177,33 @@ QWidget* TfmInvoice::buildMainTab()
     TdmMasterData& m = dm();
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tsMain"));
-    auto edit = [&](ui::DBEdit*& e, const char* name, db::DataSource* source, const char* field) {
-        e = new ui::DBEdit(page);
-        e->setObjectName(QLatin1String(name));
-        e->bind(source, QLatin1String(field));
-    };
-    auto text = [&](ui::DBText*& t, const char* name, db::DataSource* source, const char* field) {
-        t = new ui::DBText(page);
-        t->setObjectName(QLatin1String(name));
-        t->bind(source, QLatin1String(field));
+    auto address = [&](ui::DBText*& t, const char* name, db::DataSource* source, const char* field) {
+        t = text(page, name, field, source);
         t->setMinimumWidth(120);
     };
-    auto combo = [&](ui::DBLookupCombo*& c, const char* name, const char* field, db::DataSource* lookup,
-                     const char* code, const lang::Key& columns) {
-        c = new ui::DBLookupCombo(page);
-        c->setObjectName(QLatin1String(name));
-        c->bind(&headerSource(), QLatin1String(field));
-        setLookup(c, lookup, code, columns);
-    };
-    edit(DBEditInvoiceNo, "DBEditInvoiceNo", &headerSource(), "InvoiceNo");
-    DBDateInvoiceDate = new ui::DBDateEdit(page);
-    DBDateInvoiceDate->setObjectName(QStringLiteral("DBDateInvoiceDate"));
-    DBDateInvoiceDate->bind(&headerSource(), QStringLiteral("InvoiceDate"));
-    wwDBLCDlgClientCode = new ui::DBLookupDialogCombo(page);
-    wwDBLCDlgClientCode->setObjectName(QStringLiteral("wwDBLCDlgClientCode"));
-    wwDBLCDlgClientCode->bind(&headerSource(), QStringLiteral("ClientCode"));
-    setLookup(wwDBLCDlgClientCode, &m.dsClient, "ClientCode", LANG_KEY_IN("TfmInvoice", "wwDBLCDlgClientCode.Columns"));
-    wwDBLCDlgClientCode->setDialog(QStringLiteral("wwDBLCDlgClientCode"), QString());
-    edit(DBEditClientEName, "DBEditClientEName", &headerSource(), "ClientEName");
-    text(DBTextEAdd1, "DBTextEAdd1", &(m.*m_sales.addressSource), "EAdd1");
-    text(DBTextEAdd2, "DBTextEAdd2", &(m.*m_sales.addressSource), "EAdd2");
-    edit(DBEditContact, "DBEditContact", &headerSource(), "Contact");
-    text(DBTextTelNo, "DBTextTelNo", &headerSource(), "TelNo");
-    combo(wwDBLCCurCode, "wwDBLCCurCode", "CurCode", &m.dsCurrency, "CurCode", LANG_KEY_IN("TfmInvoice", "wwDBLCCurCode.Columns"));
-    edit(DBEditCurRate, "DBEditCurRate", &headerSource(), "CurRate");
-    edit(DBEditRefNo, "DBEditRefNo", &headerSource(), "RefNo");
-    edit(DBEditShipVia, "DBEditShipVia", &headerSource(), "ShipVia");
-    edit(DBEditARJnlNo, "DBEditARJnlNo", &headerSource(), "ARJnlNo");
-    DBEditARJnlNo->setAlwaysReadOnly(true);
-    combo(wwDBLCSaleman, "wwDBLCSaleman", "Saleman", &m.dsStaff, "StaffCode", LANG_KEY_IN("TfmInvoice", "wwDBLCSaleman.Columns"));
-    combo(wwDBLCPaymentTerm, "wwDBLCPaymentTerm", "PaymentTerm", &m.dsTerms, "TermsCode",
-          LANG_KEY_IN("TfmInvoice", "wwDBLCPaymentTerm.Columns"));
-    combo(wwDBLCPaymentMethod, "wwDBLCPaymentMethod", "PaymentMethod", &m.dsPayment, "PaymentMethodCode",
-          LANG_KEY_IN("TfmInvoice", "wwDBLCPaymentMethod.Columns"));
-    makeBrowseControls(page);
+    DBEditInvoiceNo = edit(page, "DBEditInvoiceNo", "InvoiceNo");
+    DBDateInvoiceDate = dateEdit(page, "DBDateInvoiceDate", "InvoiceDate");
+    wwDBLCDlgClientCode = dialogCombo(page, "wwDBLCDlgClientCode", "ClientCode", &m.dsClient, "ClientCode",
+                                      LANG_KEY_IN("TfmInvoice", "wwDBLCDlgClientCode.Columns"));
+    DBEditClientEName = edit(page, "DBEditClientEName", "ClientEName");
+    address(DBTextEAdd1, "DBTextEAdd1", &(m.*m_sales.addressSource), "EAdd1");
+    address(DBTextEAdd2, "DBTextEAdd2", &(m.*m_sales.addressSource), "EAdd2");
+    DBEditContact = edit(page, "DBEditContact", "Contact");
+    address(DBTextTelNo, "DBTextTelNo", nullptr, "TelNo");
+    wwDBLCCurCode = combo(page, "wwDBLCCurCode", "CurCode", &m.dsCurrency, "CurCode", LANG_KEY_IN("TfmInvoice", "wwDBLCCurCode.Columns"));
+    DBEditCurRate = edit(page, "DBEditCurRate", "CurRate");
+    DBEditRefNo = edit(page, "DBEditRefNo", "RefNo");
+    DBEditShipVia = edit(page, "DBEditShipVia", "ShipVia");
+    DBEditARJnlNo = edit(page, "DBEditARJnlNo", "ARJnlNo", true);
+    wwDBLCSaleman = combo(page, "wwDBLCSaleman", "Saleman", &m.dsStaff, "StaffCode", LANG_KEY_IN("TfmInvoice", "wwDBLCSaleman.Columns"));
+    wwDBLCPaymentTerm = combo(page, "wwDBLCPaymentTerm", "PaymentTerm", &m.dsTerms, "TermsCode",
+                              LANG_KEY_IN("TfmInvoice", "wwDBLCPaymentTerm.Columns"));
+    wwDBLCPaymentMethod = combo(page, "wwDBLCPaymentMethod", "PaymentMethod", &m.dsPayment, "PaymentMethodCode",
+                                LANG_KEY_IN("TfmInvoice", "wwDBLCPaymentMethod.Columns"));
+    QHBoxLayout* navigation = makeBrowseControls(page);
 
     auto* grid = new QGridLayout(page);
-    const std::pair<QLabel*, QWidget*> left[] = {
+    const int below = addRows(grid, 0, {
         {caption("LabelInvoiceNo", m_sales.numberLabel), DBEditInvoiceNo},
         {caption("LabelClientCode", LANG_KEY_IN("TfmInvoice", "LabelClientCode.Caption")), wwDBLCDlgClientCode},
         {caption("LabelClientEName", LANG_KEY_IN("TfmInvoice", "LabelClientEName.Caption")), DBEditClientEName},
@@ -231,8 +211,9 @@ QWidget* TfmInvoice::buildMainTab()
         {nullptr, DBTextEAdd2},
         {caption("LabelContact", LANG_KEY_IN("TfmInvoice", "LabelContact.Caption")), DBEditContact},
         {caption("LabelTelNo", LANG_KEY_IN("TfmInvoice", "LabelTelNo.Caption")), DBTextTelNo},
-    };
-    const std::pair<QLabel*, QWidget*> right[] = {
+    });
+    grid->addLayout(navigation, below, 0, 1, 2);
+    addRows(grid, 2, {
         {caption("LabelInvoiceDate", LANG_KEY_IN("TfmInvoice", "LabelInvoiceDate.Caption")), DBDateInvoiceDate},
         {caption("LabelCurCode", LANG_KEY_IN("TfmInvoice", "LabelCurCode.Caption")), wwDBLCCurCode},
         {caption("LabelCurRate", LANG_KEY_IN("TfmInvoice", "LabelCurRate.Caption")), DBEditCurRate},
@@ -242,23 +223,7 @@ QWidget* TfmInvoice::buildMainTab()
         {caption("LabelSaleman", LANG_KEY_IN("TfmInvoice", "LabelSaleman.Caption")), wwDBLCSaleman},
         {caption("LabelPaymentTerm", LANG_KEY_IN("TfmInvoice", "LabelPaymentTerm.Caption")), wwDBLCPaymentTerm},
         {caption("LabelPaymentMethod", LANG_KEY_IN("TfmInvoice", "LabelPaymentMethod.Caption")), wwDBLCPaymentMethod},
-    };
-    int row = 0;
-    for (auto [label, control] : left) {
-        if (label)
-            grid->addWidget(label, row, 0);
-        grid->addWidget(control, row++, 1);
-    }
-    auto* navigation = new QHBoxLayout;
-    navigation->addWidget(DBNavigator1);
-    navigation->addWidget(sbSearch);
-    navigation->addStretch();
-    grid->addLayout(navigation, row, 0, 1, 2);
-    row = 0;
-    for (auto [label, control] : right) {
-        grid->addWidget(label, row, 2);
-        grid->addWidget(control, row++, 3);
-    }
+    });
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(3, 1);
 
@@ -278,34 +243,25 @@ QWidget* TfmInvoice::buildDeliveryTab()
     TdmMasterData& m = dm();
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tsDelivery"));
-    auto edit = [&](ui::DBEdit*& e, const char* name, const char* field) {
-        e = new ui::DBEdit(page);
-        e->setObjectName(QLatin1String(name));
-        e->bind(&headerSource(), QLatin1String(field));
-    };
-    auto text = [&](ui::DBText*& t, const char* name, const char* field) {
-        t = new ui::DBText(page);
-        t->setObjectName(QLatin1String(name));
-        t->bind(&headerSource(), QLatin1String(field));
+    auto shipTo = [&](ui::DBText*& t, const char* name, const char* field) {
+        t = text(page, name, field);
         t->setMinimumWidth(120);
     };
-    wwDBLCShipTo = new ui::DBLookupCombo(page);
-    wwDBLCShipTo->setObjectName(QStringLiteral("wwDBLCShipTo"));
-    wwDBLCShipTo->bind(&headerSource(), QStringLiteral("ShipTo"));
-    setLookup(wwDBLCShipTo, &m.dsClientSearch, "ClientCode", LANG_KEY_IN("TfmInvoice", "wwDBLCDlgClientCode.Columns"));
-    edit(DBEditJnlText, "DBEditJnlText", "JnlText");
-    text(DBTextShipToName1, "DBTextShipToName1", m_sales.shipToNameField.toLatin1().constData());
-    text(DBTextShipToAdd1, "DBTextShipToAdd1", "ShipToAdd1");
-    text(DBTextShipToAdd2, "DBTextShipToAdd2", "ShipToAdd2");
-    text(DBTextShipToAdd3, "DBTextShipToAdd3", "ShipToAdd3");
-    text(DBTextShipToTel, "DBTextShipToTel", "ShipToTel");
-    text(DBTextShipToContact, "DBTextShipToContact", "ShipToContact");
-    edit(DBEditPONo, "DBEditPONo", "PONo");
-    edit(DBEditQuotationCode, "DBEditQuotationCode", "QuotationCode");
-    edit(DBEditOrderNo, "DBEditOrderNo", "OrderNo");
+    wwDBLCShipTo = combo(page, "wwDBLCShipTo", "ShipTo", &m.dsClientSearch, "ClientCode",
+                         LANG_KEY_IN("TfmInvoice", "wwDBLCDlgClientCode.Columns"));
+    DBEditJnlText = edit(page, "DBEditJnlText", "JnlText");
+    shipTo(DBTextShipToName1, "DBTextShipToName1", m_sales.shipToNameField.toLatin1().constData());
+    shipTo(DBTextShipToAdd1, "DBTextShipToAdd1", "ShipToAdd1");
+    shipTo(DBTextShipToAdd2, "DBTextShipToAdd2", "ShipToAdd2");
+    shipTo(DBTextShipToAdd3, "DBTextShipToAdd3", "ShipToAdd3");
+    shipTo(DBTextShipToTel, "DBTextShipToTel", "ShipToTel");
+    shipTo(DBTextShipToContact, "DBTextShipToContact", "ShipToContact");
+    DBEditPONo = edit(page, "DBEditPONo", "PONo");
+    DBEditQuotationCode = edit(page, "DBEditQuotationCode", "QuotationCode");
+    DBEditOrderNo = edit(page, "DBEditOrderNo", "OrderNo");
 
     auto* grid = new QGridLayout(page);
-    const std::pair<QLabel*, QWidget*> left[] = {
+    addRows(grid, 0, {
         {caption("LabelShipTo", LANG_KEY_IN("TfmInvoice", "LabelShipTo.Caption")), wwDBLCShipTo},
         {caption("LabelShipToName", LANG_KEY_IN("TfmInvoice", "LabelShipToName.Caption")), DBTextShipToName1},
         {caption("LabelShipToAdd", LANG_KEY_IN("TfmInvoice", "LabelAddress.Caption")), DBTextShipToAdd1},
@@ -313,53 +269,37 @@ QWidget* TfmInvoice::buildDeliveryTab()
         {nullptr, DBTextShipToAdd3},
         {caption("LabelShipToTel", LANG_KEY_IN("TfmInvoice", "LabelTelNo.Caption")), DBTextShipToTel},
         {caption("LabelShipToContact", LANG_KEY_IN("TfmInvoice", "LabelContact.Caption")), DBTextShipToContact},
-    };
-    const std::pair<QLabel*, QWidget*> right[] = {
+    });
+    addRows(grid, 2, {
         {caption("LabelJnlText", LANG_KEY_IN("TfmInvoice", "LabelJnlText.Caption")), DBEditJnlText},
         {caption("LabelPONo", LANG_KEY_IN("TfmInvoice", "LabelPONo.Caption")), DBEditPONo},
         {caption("LabelQuotationCode", LANG_KEY_IN("TfmInvoice", "LabelQuotationCode.Caption")), DBEditQuotationCode},
         {caption("LabelOrderNo", LANG_KEY_IN("TfmInvoice", "LabelOrderNo.Caption")), DBEditOrderNo},
-    };
-    int row = 0;
-    for (auto [label, control] : left) {
-        if (label)
-            grid->addWidget(label, row, 0);
-        grid->addWidget(control, row++, 1);
-    }
-    row = 0;
-    for (auto [label, control] : right) {
-        grid->addWidget(label, row, 2);
-        grid->addWidget(control, row++, 3);
-    }
+    });
     grid->setRowStretch(7, 1);
     return page;
 }
 
 QWidget* TfmInvoice::buildTotals()
 {
-    TdmMasterData& m = dm();
     auto* panel = new QWidget(body());
     panel->setObjectName(QStringLiteral("PanelTotals"));
-    auto edit = [&](ui::DBEdit*& e, const char* name, const char* field) {
-        e = new ui::DBEdit(panel);
-        e->setObjectName(QLatin1String(name));
-        e->bind(&headerSource(), QLatin1String(field));
+    auto amount = [&](ui::DBEdit*& e, const char* name, const char* field) {
+        e = edit(panel, name, field);
         e->setMinimumWidth(80);
     };
-    auto text = [&](ui::DBText*& t, const char* name, const char* field) {
-        t = new ui::DBText(panel);
-        t->setObjectName(QLatin1String(name));
-        t->bind(&headerSource(), QLatin1String(field));
+    auto figure = [&](ui::DBText*& t, const char* name, const char* field) {
+        t = text(panel, name, field);
         t->setMinimumWidth(90);
         t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     };
-    text(DBTextTaxAmount, "DBTextTaxAmount", "TaxAmount");
-    edit(DBEditDiscountRate, "DBEditDiscountRate", "DiscountRate");
-    edit(DBEditDiscountAmount, "DBEditDiscountAmount", "DiscountAmount");
-    edit(DBEditDiscountRate2, "DBEditDiscountRate2", "DiscountRate2");
-    edit(DBEditDiscountAmount2, "DBEditDiscountAmount2", "DiscountAmount2");
-    edit(DBEditDeposit, "DBEditDeposit", "Deposit");
-    text(DBTextBalance, "DBTextBalance", "Balance");
+    figure(DBTextTaxAmount, "DBTextTaxAmount", "TaxAmount");
+    amount(DBEditDiscountRate, "DBEditDiscountRate", "DiscountRate");
+    amount(DBEditDiscountAmount, "DBEditDiscountAmount", "DiscountAmount");
+    amount(DBEditDiscountRate2, "DBEditDiscountRate2", "DiscountRate2");
+    amount(DBEditDiscountAmount2, "DBEditDiscountAmount2", "DiscountAmount2");
+    amount(DBEditDeposit, "DBEditDeposit", "Deposit");
+    figure(DBTextBalance, "DBTextBalance", "Balance");
 
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(0, 0, 0, 0);
