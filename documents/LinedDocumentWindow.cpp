@@ -36,6 +36,19 @@ namespace {
 
 }  // namespace
 
+LinedDocumentSettings invoiceShapedSettings()
+{
+    LinedDocumentSettings l;
+    EntryWindowSettings& s = l.entry;
+    s.numberField = QStringLiteral("InvoiceNo");
+    s.dateField = QStringLiteral("InvoiceDate");
+    s.periodField = QStringLiteral("Period");
+    s.searchDialog = QStringLiteral("wwLDlgInvoice");
+    s.resaveAll = true;
+    s.resaveCaption = LANG_KEY("ResaveInvoiceNo");
+    return l;
+}
+
 LinedDocumentWindow::LinedDocumentWindow(LinedDocumentSettings settings, QWidget* owner)
     : EntryWindow(settings.entry, owner), m_lined(std::move(settings))
 {

@@ -92,6 +92,10 @@ struct LinedDocumentSettings {
     std::optional<Pricing> pricing;
 };
 
+// What the invoices and returns of either side share: numbered and dated as an invoice (InvoiceNo,
+// InvoiceDate), kept in a period, searched in wwLDlgInvoice and re-saved all at once (Ctrl+F9).
+LinedDocumentSettings invoiceShapedSettings();
+
 // The priced documents' header controls the frame binds: their exits, lists and F6 keys.
 struct PricingControls {
     ui::LookupEdit* currency = nullptr;

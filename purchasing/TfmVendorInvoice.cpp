@@ -7,7 +7,7 @@ TfmVendorInvoice* fmVendorInvoice = nullptr;
 PurchaseDocumentSettings TfmVendorInvoice::vendorInvoiceSettings()
 {
     using M = TdmMasterData;
-    PurchaseDocumentSettings p;
+    PurchaseDocumentSettings p{.lined = documents::invoiceShapedSettings()};
     documents::LinedDocumentSettings& l = p.lined;
     documents::EntryWindowSettings& s = l.entry;
     s.fid = functionNumber;
@@ -16,7 +16,6 @@ PurchaseDocumentSettings TfmVendorInvoice::vendorInvoiceSettings()
     s.headerSource = &M::dsPurchase;
     s.search = &M::taPurSearch;
     s.lines = &M::taPurItem;
-    s.numberField = QStringLiteral("InvoiceNo");
     s.numberCounter = QStringLiteral("PurchaseNo");
     s.numberFallback = QStringLiteral("V000001");
     s.journalField = QStringLiteral("APJnlNo");
@@ -26,24 +25,19 @@ PurchaseDocumentSettings TfmVendorInvoice::vendorInvoiceSettings()
     // Vendor invoices, returns and openings share the open items' key.
     s.openItemTable = QStringLiteral("ApUnpay.db");
     s.paymentTable = QStringLiteral("ApPAID");
-    s.dateField = QStringLiteral("InvoiceDate");
-    s.periodField = QStringLiteral("Period");
     s.dueDate = &M::CalcPurchaseDueDate;
     s.stockReason = QStringLiteral("Purchase");
     s.partnerField = QStringLiteral("VendorCode");
     s.lastPrices = &M::taVLastPrice;
     // A rate change re-posts the lines through the normal line rules.
     s.quietPriceRecalc = false;
-    s.searchDialog = QStringLiteral("wwLDlgInvoice");
     s.searchColumns = LANG_KEY_IN("TfmVendorInvoice", "wwLDlgInvoice.Columns");
     s.tables = {&M::taPurchase, &M::taPurSearch, &M::taPurItem,  &M::taVendor,   &M::VendorSearch, &M::taTerms,
                 &M::taPayment,  &M::taStock,     &M::StockSearch, &M::taStockJnl, &M::taTax,        &M::taCompany,
                 &M::taSystemNo, &M::taCurrency,  &M::taApJnl,    &M::taVLastPrice, &M::taStaff,     &M::taApUnpaid,
                 &M::taPeriod,   &M::taACDef,     &M::taPOItem};
     s.languageKeys = true;
-    s.resaveAll = true;
     s.resaveFirstCaption = LANG_KEY("ResaveInvocieNo");
-    s.resaveCaption = LANG_KEY("ResaveInvoiceNo");
     s.inputPartner = LANG_KEY("InputVendor");
     s.caption = LANG_KEY_IN("TfmVendorInvoice", "Caption");
     s.section = "TfmVendorInvoice";

@@ -39,7 +39,7 @@ using M = TdmMasterData;
 
 SalesDocumentSettings TfmInvoice::invoiceSettings()
 {
-    SalesDocumentSettings p;
+    SalesDocumentSettings p{.lined = documents::invoiceShapedSettings()};
     documents::LinedDocumentSettings& l = p.lined;
     documents::EntryWindowSettings& s = l.entry;
     s.fid = functionNumber;
@@ -48,7 +48,6 @@ SalesDocumentSettings TfmInvoice::invoiceSettings()
     s.headerSource = &M::dsInvoice;
     s.search = &M::taInvoiceSearch;
     s.lines = &M::taInvItem;
-    s.numberField = QStringLiteral("InvoiceNo");
     s.numberCounter = QStringLiteral("InvoiceNo");
     s.numberFallback = QStringLiteral("I000001");
     s.journalField = QStringLiteral("ARJnlNo");
@@ -57,19 +56,14 @@ SalesDocumentSettings TfmInvoice::invoiceSettings()
     s.journalTable = QStringLiteral("ARJNL.DB");
     s.openItemTable = QStringLiteral("Arunpay.DB");
     s.paymentTable = QStringLiteral("ARPAID.DB");
-    s.dateField = QStringLiteral("InvoiceDate");
-    s.periodField = QStringLiteral("Period");
     s.dueDate = &M::CalcInvoiceDueDate;
     s.stockReason = QStringLiteral("Invoice");
-    s.searchDialog = QStringLiteral("wwLDlgInvoice");
     s.searchColumns = LANG_KEY_IN("TfmInvoice", "wwLDlgInvoice.Columns");
     s.tables = {&M::taInvoice,  &M::taInvoiceSearch, &M::taInvItem,   &M::taClient,   &M::InvClient,
                 &M::ClientSearch, &M::taTerms,       &M::taPayment,   &M::taStock,    &M::StockSearch,
                 &M::taStockJnl, &M::taTax,           &M::taCompany,   &M::taSystemNo, &M::taCurrency,
                 &M::taArJnl,    &M::taLastPrice,     &M::taStaff,     &M::taArUnpaid, &M::taPeriod,
                 &M::taACDef,    &M::taCShipTo,       &M::taSoItem};
-    s.resaveAll = true;
-    s.resaveCaption = LANG_KEY("ResaveInvoiceNo");
     s.inputPartner = LANG_KEY("InputClient");
     s.caption = LANG_KEY_IN("TfmInvoice", "Caption");
     s.section = "TfmInvoice";

@@ -131,8 +131,10 @@ protected:
     void validatePartner() override;
     void retranslate() override;
 
-private:
+    // The sales return's window is told as its differences from these.
     static SalesDocumentSettings invoiceSettings();
+
+private:
     QWidget* buildMainTab();
     QWidget* buildDeliveryTab();
     QWidget* buildTotals();

@@ -4,10 +4,13 @@
 
 TfmSR* fmSR = nullptr;
 
+// The invoice's window on the return's datasets, numbers and rules. The receivables journal numbers,
+// their test on ARJNL, the open items (a return never takes an invoice's number) and the allocation test
+// stay the invoices'.
 SalesDocumentSettings TfmSR::salesReturnSettings()
 {
     using M = TdmMasterData;
-    SalesDocumentSettings p;
+    SalesDocumentSettings p = invoiceSettings();
     documents::LinedDocumentSettings& l = p.lined;
     documents::EntryWindowSettings& s = l.entry;
     s.fid = functionNumber;
@@ -16,37 +19,20 @@ SalesDocumentSettings TfmSR::salesReturnSettings()
     s.headerSource = &M::dsSR;
     s.search = &M::taSrSearch;
     s.lines = &M::taSRItem;
-    s.numberField = QStringLiteral("InvoiceNo");
     s.numberCounter = QStringLiteral("InvoiceReturnNo");
     s.numberFallback = QStringLiteral("SR00001");
-    s.journalField = QStringLiteral("ARJnlNo");
-    s.journalCounter = QStringLiteral("ARVoucherNo");
-    s.journalFallback = QStringLiteral("A000001");
-    s.journalTable = QStringLiteral("ARJNL.DB");
-    // Invoices and returns share the open items' key: a return never takes an invoice's number.
-    s.openItemTable = QStringLiteral("Arunpay.DB");
-    s.paymentTable = QStringLiteral("ARPAID.DB");
-    s.dateField = QStringLiteral("InvoiceDate");
-    s.periodField = QStringLiteral("Period");
     s.dueDate = &M::CalcSRDueDate;
     s.stockReason = QStringLiteral("SR");
-    s.searchDialog = QStringLiteral("wwLDlgInvoice");
-    s.searchColumns = LANG_KEY_IN("TfmInvoice", "wwLDlgInvoice.Columns");
     s.tables = {&M::taStock,   &M::taClient,   &M::taSR,      &M::taSrSearch, &M::taSRItem,   &M::ClientSearch,
                 &M::taTerms,   &M::taPayment,  &M::StockSearch, &M::taStockJnl, &M::taTax,    &M::taCompany,
                 &M::taSystemNo, &M::taCurrency, &M::taArJnl,   &M::taLastPrice, &M::taStaff,  &M::taArUnpaid,
                 &M::taPeriod,  &M::taACDef,    &M::taCShipTo};
     s.languageKeys = false;
-    s.resaveAll = true;
-    s.resaveCaption = LANG_KEY("ResaveInvoiceNo");
-    s.inputPartner = LANG_KEY("InputClient");
     s.caption = LANG_KEY_IN("TfmSR", "Caption");
-    s.section = "TfmInvoice";
     // The return dialog whatever the invoice's print format setting says.
     s.print = &sales::PrintSalesReturn;
     s.assignPeriodAtAdd = true;
     l.lineSource = &M::dsSrItem;
-    l.stockCodes = documents::StockCodeReading::LineRules;
     l.sumLines = &M::SumSRItems;
     l.commands = {.print = {"PrintInvoice1", LANG_KEY_IN("TfmSR", "PrintInvoice1.Caption")},
                   .search = {"SearchInvoice1", LANG_KEY_IN("TfmSR", "SearchInvoice1.Caption")},
