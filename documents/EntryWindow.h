@@ -8,7 +8,8 @@
 //   class TfmThing : public documents::EntryWindow {
 //       TfmThing(QWidget* owner) : EntryWindow(thingSettings(), owner)
 //       {
-//           ... build the controls on body(), captions through caption(), lookups through setLookup() ...
+//           ... the controls on body() through edit(), dateEdit(), combo(), dialogCombo(), their labels
+//           through caption() and addRows(), the navigator and search button through makeBrowseControls() ...
 //           setControls({.number = DBEditNo, .date = DBDateDate, .partner = wwDBLCDlgClientCode, .grid = grid});
 //           SetBrowseMode();
 //       }
@@ -23,7 +24,8 @@
 //   the header's record lock is held from there until Save, Cancel or the window's close.
 // - Save: the lines posted, ValidateDocument(), the closed year, the numbers made free (a new document asks
 //   before it takes another), the period; the apply; a key violation on a number another copy committed
-//   meanwhile goes round the renumbering once more (retryTakenNumber). documentSaved() follows.
+//   meanwhile goes round the renumbering once more (retryTakenNumber). documentSaved() follows, and with
+//   nextAfterSave a new document is begun at once.
 // - Cancel: the question; the numbers a new document took given back while nobody took a later one.
 // - The frame moves the cursor itself, to the controls setControls() named; a control on a tab shows
 //   its tab first.

@@ -1,23 +1,24 @@
 // The lined-document frame on the entry-window frame: every document whose lines name stock items (the
 // invoice and sales return, the vendor invoice and purchase return, the delivery note) is this frame
-// configured by a LinedDocumentSettings record, with the header the window builds. It holds the line grid
-// and its stock column, what a code left in that column takes into the line, the moves between the
-// columns, the unknown-item checks, the popup menu's standard commands, the print question and the
-// window's standard texts. A priced document adds the pricing part: the currency and rate the lines are
-// priced at, the quantity dialog and the price proposal after it, the two header discounts, the header
-// lookups every priced document has (salesman, terms, method) and the copies from another document.
+// configured by a LinedDocumentSettings record, with the header and totals the window builds. It holds the
+// line grid and its stock column, what a code left in that column takes into the line, the moves between
+// the columns, the unknown-item checks, the popup menu's standard commands, the print question and the
+// grid's texts. A priced document adds the pricing part (documents::Pricing): the currency and rate the
+// lines are priced at, the quantity dialog and the price proposal after it, the two header discounts, the
+// header lookups every priced document has (salesman, terms, method) and the copy of another document.
 //
 //   TfmThing::TfmThing(QWidget* owner) : LinedDocumentWindow(thingSettings(), owner)
 //   {
-//       ... PageControl1 with its pages, DBEditNo, DBDateDate, wwDBLCDlgClientCode ...
+//       ... PageControl1 with its pages: DBEditNo = edit(page, ...), dialogCombo(...), addRows(...) ...
 //       // the grid below the header, the totals below it; the controls the frame moves the cursor to
 //       placeLines(PageControl1, {.number = DBEditNo, .date = DBDateDate, .partner = wwDBLCDlgClientCode})
 //           ->addWidget(buildTotals());
 //       setPricingControls({.currency = wwDBLCCurCode, ...});   // a priced document
-//       const Commands commands = buildMenu([this](QMenu* popup) { ...the copies... });
+//       const Commands commands = buildMenu([this](QMenu* popup) { ...the window's copies... });
 //       retranslate();
 //       SetBrowseMode();
 //   }
+//   void validatePartner() override;   // optional: the partner's own check at Save
 //
 // Semantics kept on purpose (the tests hold them):
 // - A code left in the stock cell, however the cell is left, is read as settings.stockCodes says and takes
@@ -26,6 +27,9 @@
 //   know is refused in its cell, and so is a code cleared from it unless the line's rules read the codes
 //   (StockCodeReading::LineRules); a line whose item left the stock file is refused at Save in a document
 //   that moves stock ("InvaildStockCode").
+// - Save refuses, in this order: a priced document without a currency and rate, a document without its
+//   partner (settings.inputPartner) or without a line ("NoItem"), what validatePartner() refuses, then a
+//   line whose item is no longer stocked; each refusal puts the cursor on what it names.
 // - F6 in the grid takes the stock window's item into the line and goes on to the quantity.
 // - Priced: the lines are priced at the header's rate, so the grid and the quantity dialog refuse the
 //   cursor without a currency and a rate ("InputCur"); entering the quantity column asks the quantity
