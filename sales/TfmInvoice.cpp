@@ -324,11 +324,6 @@ void TfmInvoice::addCopyCommands(QMenu* popup)
                             [this] { copyFromOtherInvoice(); });
 }
 
-void TfmInvoice::retranslate()
-{
-    LinedDocumentWindow::retranslate();
-}
-
 // --- modes and checks ---
 
 void TfmInvoice::applyMode(bool editing)

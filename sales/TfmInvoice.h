@@ -129,7 +129,6 @@ protected:
 
     void applyMode(bool editing) override;
     void validatePartner() override;
-    void retranslate() override;
 
     // The sales return's window is told as its differences from these.
     static SalesDocumentSettings invoiceSettings();
