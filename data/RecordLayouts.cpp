@@ -86,7 +86,7 @@ constexpr FieldLayout sritemAdded[] = {
     calculated("AutoUnitQty", K::String, 50),
 };
 
-constexpr FieldLayout dnAdded[] = {
+constexpr FieldLayout clientNameAdded[] = {
     lookup("ClientName", K::String, 50, {"taClient", "ClientCode", "ClientCode", "EName"}),
 };
 
@@ -137,49 +137,24 @@ constexpr FieldLayout gritemAdded[] = {
     calculated("AutoUnitQty", K::String, 50),
 };
 
-constexpr FieldLayout arjnlAdded[] = {
-    lookup("ClientName", K::String, 50, {"taClient", "ClientCode", "ClientCode", "EName"}),
-};
-
-constexpr FieldLayout arpaidAdded[] = {
+constexpr FieldLayout paymentAccountAdded[] = {
     lookup("AccountCode", K::String, 20, {"taPayment", "PaidBy", "PaymentMethodCode", "AccountCode"}),
 };
 
-constexpr FieldLayout aropenAdded[] = {
+constexpr FieldLayout balanceAdded[] = {
     calculated("Balance", K::Currency, 0),
 };
 
-constexpr FieldLayout apjnlAdded[] = {
+constexpr FieldLayout vendorNameAdded[] = {
     lookup("VendorName", K::String, 50, {"taVendor", "VendorCode", "VendorCode", "EName"}),
 };
 
-constexpr FieldLayout appaidAdded[] = {
-    lookup("AccountCode", K::String, 20, {"taPayment", "PaidBy", "PaymentMethodCode", "AccountCode"}),
-};
-
-constexpr FieldLayout apopenAdded[] = {
-    calculated("Balance", K::Currency, 0),
-};
-
-constexpr FieldLayout soitemAdded[] = {
+constexpr FieldLayout orderLineAdded[] = {
     lookup("QtyPerLargeUnit", K::Float, 0, {"taStock", "InventoryCode", "StockCode", "QtyPerLargeUnit"}),
 };
 
-constexpr FieldLayout poitemAdded[] = {
-    lookup("QtyPerLargeUnit", K::Float, 0, {"taStock", "InventoryCode", "StockCode", "QtyPerLargeUnit"}),
-};
-
-constexpr FieldLayout quotAdded[] = {
+constexpr FieldLayout clientNameAndBalanceAdded[] = {
     lookup("ClientName", K::String, 50, {"taClient", "ClientCode", "ClientCode", "EName"}),
-    calculated("Balance", K::Currency, 0),
-};
-
-constexpr FieldLayout soAdded[] = {
-    lookup("ClientName", K::String, 50, {"taClient", "ClientCode", "ClientCode", "EName"}),
-    calculated("Balance", K::Currency, 0),
-};
-
-constexpr FieldLayout poAdded[] = {
     calculated("Balance", K::Currency, 0),
 };
 
@@ -189,23 +164,23 @@ constexpr AddedFields addedFields[] = {
     {"invitem.db", invitemAdded},
     {"SR.db", srAdded},
     {"SRItem.db", sritemAdded},
-    {"DN.db", dnAdded},
+    {"DN.db", clientNameAdded},
     {"purchase.db", purchaseAdded},
     {"PurItem.db", puritemAdded},
     {"VR.db", vrAdded},
     {"VRItem.db", vritemAdded},
     {"GRItem.db", gritemAdded},
-    {"ARJNL.DB", arjnlAdded},
-    {"ARPAID.DB", arpaidAdded},
-    {"aropen.DB", aropenAdded},
-    {"ApJnl.db", apjnlAdded},
-    {"ApPaid.db", appaidAdded},
-    {"ApOpen.db", apopenAdded},
-    {"soitem.DB", soitemAdded},
-    {"poitem.DB", poitemAdded},
-    {"quot.DB", quotAdded},
-    {"SO.db", soAdded},
-    {"po.DB", poAdded},
+    {"ARJNL.DB", clientNameAdded},
+    {"ARPAID.DB", paymentAccountAdded},
+    {"aropen.DB", balanceAdded},
+    {"ApJnl.db", vendorNameAdded},
+    {"ApPaid.db", paymentAccountAdded},
+    {"ApOpen.db", balanceAdded},
+    {"soitem.DB", orderLineAdded},
+    {"poitem.DB", orderLineAdded},
+    {"quot.DB", clientNameAndBalanceAdded},
+    {"SO.db", clientNameAndBalanceAdded},
+    {"po.DB", balanceAdded},
 };
 
 // The datasets keep the field order of their forms, where a few key fields stand later than in the
