@@ -41,3 +41,15 @@ function(tolvane_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()
+
+# The stored fields of a table-definition script, as a header that <target> includes as "data/<header>"
+# (written to <binary dir>/<folder>/data/ by tolvane-stored-fields, built in data/CMakeLists.txt).
+function(tolvane_stored_fields target script folder header)
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${folder}/data/${header})
+  add_custom_command(OUTPUT ${output}
+    COMMAND tolvane-stored-fields ${script} ${output}
+    DEPENDS tolvane-stored-fields ${script}
+    COMMENT "Generating the stored fields of ${script}")
+  target_sources(${target} PRIVATE ${output})
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${folder})
+endfunction()

@@ -19,7 +19,7 @@ TEST_F(DataModuleTest, EveryDataSetOpensWithItsDeclaredFields)
             continue;   // quItemNo, quMaxCode, quSearch get their statements from the windows
         SCOPED_TRACE(ds->name().toStdString());
         ASSERT_NO_THROW(ds->open());
-        const data::TableLayout* layout = data::findRecordLayoutOfDataSet(ds->name());
+        const data::TableLayout* layout = dm->recordLayoutOf(*ds);
         ASSERT_NE(layout, nullptr);
         // The allocation lists add the calculated balance of their open items.
         const bool allocationList = ds == &dm->taUnpayInv || ds == &dm->taUnPayApInv;
