@@ -38,3 +38,12 @@ function(tolvane_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()
+
+# The same tests once more on the database server that the fixture "pgserver" starts (scripts/pgserver):
+# prefixed "pg:", each on a database of its own (tests/support/TestStore.h). `filter` leaves out the
+# tests of what only a data folder has (its files and locks).
+function(tolvane_test_on_server name filter)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "pg:" TEST_FILTER "${filter}"
+    PROPERTIES ENVIRONMENT "TOLVANE_TEST_PG_FILE=${CMAKE_BINARY_DIR}/pgserver/address"
+               FIXTURES_REQUIRED pgserver TIMEOUT 300)
+endfunction()

@@ -40,8 +40,11 @@ public:
     static QString dataFileName();                // the database file inside a data folder
     static QString catalogueTableName();          // the table holding every table's definition
     QString name() const { return name_; }
-    void setPath(const QString& dataFolder);      // the data folder (file dataFileName() inside it)
+    // The data folder (file dataFileName() inside it), or a database server's connection string
+    // (DataStore.h), which connects to that server instead.
+    void setPath(const QString& dataFolder);
     QString path() const { return folder_; }      // empty for a file set by setFile()
+    bool onServer() const { return server_; }     // the tables are on a database server
     void setFile(const QString& filePath, bool readOnly);   // an explicit file, e.g. the program-folder tables
     QString filePath() const { return file_; }
     bool readOnly() const { return readOnly_; }
@@ -155,6 +158,7 @@ private:
     QString name_;
     QString folder_, file_;
     bool readOnly_ = false;
+    bool server_ = false;
     std::optional<EngineConfig> engineConfig_;
     std::unique_ptr<Connection> connection_;
     std::vector<DataSet*> dataSets_;

@@ -177,7 +177,7 @@ TEST_F(DbTest, DisconnectClosesDatasetsAndReconnectWorks)
     EXPECT_EQ(t.recordCount(), 1);
     {
         db::Database shortLived;
-        shortLived.setPath(dir.path());
+        shortLived.setPath(database.path());
         shortLived.connect();
         db::Table u;
         u.setDatabase(&shortLived);
