@@ -18,6 +18,8 @@ int wholeNumberIn(const sys::PrivateProfile& file, const QString& key, int low, 
     return ok && value >= low && value <= high ? value : fallback;
 }
 
+const QString journalNames[] = {QStringLiteral("Auto"), QStringLiteral("WAL"), QStringLiteral("Rollback")};
+
 }  // namespace
 
 QString EngineConfig::filePath()
@@ -34,6 +36,10 @@ EngineConfig EngineConfig::read(const QString& path)
     EngineConfig config;
     config.busyTimeoutMs = wholeNumberIn(file, busyTimeoutKey, 0, maxBusyTimeoutMs, config.busyTimeoutMs);
     config.cacheSizeKiB = wholeNumberIn(file, cacheSizeKey, minCacheSizeKiB, maxCacheSizeKiB, config.cacheSizeKiB);
+    const QString journal = file.readString(section, journalKey, QString()).trimmed();
+    for (int i = 0; i < 3; ++i)
+        if (journal.compare(journalNames[i], Qt::CaseInsensitive) == 0)
+            config.journal = Journal(i);
     return config;
 }
 
@@ -41,7 +47,8 @@ void EngineConfig::write(const QString& path) const
 {
     sys::PrivateProfile file(path);
     if (!file.writeStrings(section, {{busyTimeoutKey, QString::number(busyTimeoutMs)},
-                                     {cacheSizeKey, QString::number(cacheSizeKiB)}}))
+                                     {cacheSizeKey, QString::number(cacheSizeKiB)},
+                                     {journalKey, journalNames[int(journal)]}}))
         throw std::runtime_error(QStringLiteral("The database engine's configuration could not be saved to %1.")
                                      .arg(QDir::toNativeSeparators(path))
                                      .toStdString());

@@ -1,5 +1,5 @@
 // The database engine's configuration: what every connection is opened with, beside the durability
-// settings, which are fixed (WAL, synchronous=FULL). Kept in dbengine.ini beside ONDREL2.INI (section
+// settings, which are fixed (synchronous=FULL; WAL, or on a network share a rollback journal). Kept in dbengine.ini beside ONDREL2.INI (section
 // Engine), or in the file TOLVANE_DBENGINE_INI names (tests). The second program saves it; a value
 // that is not a whole number in its key's range counts as absent, so a damaged file never stops the
 // program opening its data.
@@ -12,10 +12,15 @@ namespace db {
 struct EngineConfig {
     int busyTimeoutMs = 3000;   // how long a write waits for another copy's lock before "table locked"
     int cacheSizeKiB = 16384;   // page cache per connection
+    // The embedded store's journal: by the folder's file system (a network share gets the rollback
+    // journal with exclusive locking, one copy at a time), or forced either way.
+    enum class Journal { Auto, WriteAhead, Rollback };
+    Journal journal = Journal::Auto;
 
     static inline const QString section = QStringLiteral("Engine");
     static inline const QString busyTimeoutKey = QStringLiteral("BusyTimeout");
     static inline const QString cacheSizeKey = QStringLiteral("CacheSize");
+    static inline const QString journalKey = QStringLiteral("Journal");   // "Auto", "WAL" or "Rollback"
     static constexpr int maxBusyTimeoutMs = 3600000;
     static constexpr int minCacheSizeKiB = 256;
     static constexpr int maxCacheSizeKiB = 4194304;

@@ -1,5 +1,6 @@
 #include "platform/db/SqliteConnection.h"
 
+#include "platform/db/FileSystemProbe.h"
 #include "platform/db/SqlValue.h"
 #include "platform/money/Scaled.h"
 
@@ -190,7 +191,12 @@ SqliteConnection::SqliteConnection(const QString& file, bool readOnly, const QSt
         throw DatabaseError(QStringLiteral("Cannot open database %1: %2").arg(file, message));
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, config.busyTimeoutMs);
+    // Over a network share the write-ahead log's shared memory and the file locks cannot be trusted:
+    // one copy holds the file alone from the start until it disconnects, and another is refused at once.
+    const bool rollback = !readOnly && (config.journal == EngineConfig::Journal::Rollback
+                                        || (config.journal == EngineConfig::Journal::Auto && !folder.isEmpty()
+                                            && folderOnNetwork(folder)));
+    sqlite3_busy_timeout(db_, rollback ? 0 : config.busyTimeoutMs);
     // A year of journal rows keeps its index pages in memory (16 MB of page cache by default).
     const QByteArray cacheSize = "PRAGMA cache_size = -" + QByteArray::number(config.cacheSizeKiB);
     sqlite3_exec(db_, cacheSize.constData(), nullptr, nullptr, nullptr);
@@ -203,7 +209,18 @@ SqliteConnection::SqliteConnection(const QString& file, bool readOnly, const QSt
     if (readOnly)
         return;
     try {
-        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        if (rollback) {
+            if (!tryExec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")) || !tryExec(QStringLiteral("PRAGMA journal_mode=DELETE"))
+                || !tryExec(QStringLiteral("BEGIN EXCLUSIVE")) || !tryExec(QStringLiteral("COMMIT")))
+                throw DatabaseError(QStringLiteral("The data folder %1 lies on a network share and is open at another desk: "
+                                                   "there one copy of the program works at a time. For several desks, keep the "
+                                                   "books on a shared database server (a PostgreSQL connection string in place "
+                                                   "of the data folder).").arg(QDir::toNativeSeparators(folder)),
+                                    DatabaseError::TableLocked);
+            sqlite3_busy_timeout(db_, config.busyTimeoutMs);
+        } else {
+            exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        }
         exec(QStringLiteral("PRAGMA synchronous=FULL"));
         if (!folder.isEmpty()) {
             const QString base = QDir(folder).filePath(QFileInfo(file).fileName());

@@ -107,7 +107,7 @@ TEST_F(EngineConfigTest, SavingNeedsThePersistentModeAndKeepsTheFilesOtherLines)
     session.setConfigMode(db::Session::ConfigMode::Persistent);
     session.saveConfigFile(true);
     EXPECT_EQ(fileBytes(),
-              QByteArray("; written by hand\n[Engine]\nBusyTimeout=4500\nOther=kept\nCacheSize=16384\n\n[More]\nA=1\n"));
+              QByteArray("; written by hand\n[Engine]\nBusyTimeout=4500\nOther=kept\nCacheSize=16384\nJournal=Auto\n\n[More]\nA=1\n"));
 }
 
 // A full disk, as a file-size limit gives it (which holds for every user, root included).
