@@ -3,7 +3,7 @@
 #include "data/DataUpgrade.h"
 #include "platform/db/Database.h"
 #include "platform/db/FileSwap.h"
-#include "platform/sys/PrivateProfile.h"
+#include "platform/sys/InstallationSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -224,8 +224,7 @@ void swapIn(const QString& dataFolder, const QString& staging, const QStringList
 
 QByteArray archivePassword(const QString& programFolder)
 {
-    const sys::PrivateProfile settings(QDir(programFolder).filePath(QStringLiteral("Tolvane.ini")));
-    return settings.readString(QStringLiteral("Security"), QStringLiteral("ArchivePassword"), QString()).toUtf8();
+    return sys::InstallationSettings(programFolder).read(QStringLiteral("Security"), QStringLiteral("ArchivePassword")).toUtf8();
 }
 
 std::vector<std::pair<QString, QString>> backupFiles(const QString& dataFolder, const QString& targetFolder)

@@ -26,8 +26,8 @@ class Database;
 inline constexpr char backupArchiveName[] = "ONDREL2DATA.ZIP";
 inline constexpr char templatesFolderName[] = "Templates";
 
-// The archive password: entry ArchivePassword of section Security in Tolvane.ini beside the program;
-// empty when it is missing. Never logged or shown.
+// The archive password: entry ArchivePassword of section Security in the installation settings
+// (sys::InstallationSettings over `programFolder`); empty when it is missing. Never logged or shown.
 QByteArray archivePassword(const QString& programFolder);
 
 // What a backup of the data folder puts into the archive besides the database: entry name and file.

@@ -8,6 +8,7 @@
 #include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/LanguageHotKeys.h"
 
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
@@ -19,7 +20,7 @@
 using utility_widgets::button;
 
 TfmYearEnd::TfmYearEnd(TdmMasterData& dm, int& periodCount, QWidget* owner)
-    : QDialog(owner), LabelEndDate(new QLabel(this)), wwDBDTEndDate(new QDateEdit(this)), LabelStatus(new QLabel(this)),
+    : GuardedDialog(owner), LabelEndDate(new QLabel(this)), wwDBDTEndDate(new QDateEdit(this)), LabelStatus(new QLabel(this)),
       ProgressBar1(new QProgressBar(this)), BitBtnOk(button(this, "BitBtnOk")), BitBtnClose(button(this, "BitBtnClose")),
       dm_(dm), periodCount_(periodCount), hotKeys_(new ui::LanguageHotKeys(this))
 {
@@ -83,8 +84,10 @@ void TfmYearEnd::FormClose()
 
 void TfmYearEnd::done(int result)
 {
+    if (running())
+        return;   // the run ends first
     FormClose();
-    QDialog::done(result);
+    GuardedDialog::done(result);
 }
 
 void TfmYearEnd::BitBtnCloseClick()
@@ -110,11 +113,14 @@ void TfmYearEnd::BitBtnOkClick()
         TfmYearEnd* window;
         ~Enable()
         {
+            window->setRunning(false);
             window->BitBtnOk->setEnabled(true);
             window->BitBtnClose->setEnabled(true);
         }
     } enable{this};
+    setRunning(true);
     lastOutcome_ = run.run(wwDBDTEndDate->date());
+    setRunning(false);
     switch (*lastOutcome_) {
     case YearEnd::Outcome::NotEndDate:
         wwDBDTEndDate->setFocus();
@@ -128,10 +134,17 @@ void TfmYearEnd::BitBtnOkClick()
     }
 }
 
+// As the other utilities do: the window paints and the desktop sees the program answer, but no click or
+// key may start anything while the run lasts (and the close box is refused).
+static void keepPainted()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void TfmYearEnd::showStatus(const QString& text)
 {
     LabelStatus->setText(text);
-    LabelStatus->repaint();
+    keepPainted();
 }
 
 void TfmYearEnd::setMaximum(int maximum)
@@ -142,6 +155,7 @@ void TfmYearEnd::setMaximum(int maximum)
 void TfmYearEnd::setPosition(int position)
 {
     ProgressBar1->setValue(position);
+    keepPainted();
 }
 
 void TfmYearEnd::changeEvent(QEvent* event)

@@ -6,7 +6,7 @@
 #include "admin/YearEnd.h"
 #include "masters/OwnedTables.h"
 
-#include <QDialog>
+#include "platform/ui/GuardedDialog.h"
 
 class QDateEdit;
 class QKeyEvent;
@@ -19,7 +19,7 @@ namespace ui {
 class LanguageHotKeys;
 }
 
-class TfmYearEnd final : public QDialog, private YearEndProgress {
+class TfmYearEnd final : public ui::GuardedDialog, private YearEndProgress {
     Q_OBJECT
 public:
     // `periodCount` is the count in force (the shell's PeriodCount); a completed run sets it.

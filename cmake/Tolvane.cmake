@@ -23,7 +23,9 @@ function(tolvane_test name)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources})
+  # Every test program points the user's settings, books and window places, and the system's settings,
+  # at scratch folders of the build before its first line runs (tests/ScratchPlaces.cpp).
+  add_executable(${name} ${sources} ${CMAKE_SOURCE_DIR}/tests/ScratchPlaces.cpp)
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
   else()
@@ -32,7 +34,8 @@ function(tolvane_test name)
   target_compile_definitions(${name} PRIVATE
     TOLVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     TOLVANE_PROGRAM_FOLDER="${TOLVANE_PROGRAM_FOLDER}"
-    TOLVANE_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+    TOLVANE_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
+    TOLVANE_TEST_HOME="${CMAKE_BINARY_DIR}/test-home")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_dependencies(${name} programfolder)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST

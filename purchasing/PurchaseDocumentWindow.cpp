@@ -109,6 +109,8 @@ PurchaseDocumentWindow::PurchaseDocumentWindow(PurchaseDocumentSettings settings
         stock->setAutoFillBackground(true);
         return stock;
     });
+    m_stockCell = new sales::LineCodeCell(*wwDBGrid1, ColStockCode, QStringLiteral("InventoryCode"),
+                                          [this](bool onward) { stockCodeExit(onward); });
     connect(wwDBGrid1->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { enterLineColumn(current.column()); });
     onEvent(wwDBGrid1, QEvent::FocusIn, this, [this] {
@@ -437,6 +439,7 @@ void PurchaseDocumentWindow::bindMasterShortcuts()
             line.edit();
         line.field(u"InventoryCode").setValue(m.taStock.field(u"StockCode").value());
         sales::takeStockItem(line, m.taStock);
+        m_stockCell->taken();
         moveToLineColumn(ColQuantity);
     });
 }
@@ -497,13 +500,6 @@ void PurchaseDocumentWindow::setNewDocumentDefaults()
     h.field(u"Deposit").setFloat(0);
     h.field(u"InvoiceDate").setDate(sys::today());
     call(m_purchase.frame.dueDate);
-    if (m_purchase.assignPeriodAtAdd) {
-        try {
-            AssignPeriod();
-        } catch (const db::Abort&) {
-            return;   // reported, with the date field focused: the document stays in insert
-        }
-    }
     focusPartnerLookup();
 }
 
@@ -662,30 +658,23 @@ void PurchaseDocumentWindow::refuseUnknownStockCode(const QVariant& code)
 void PurchaseDocumentWindow::enterLineColumn(int column)
 {
     const int previous = std::exchange(m_gridColumn, column);
-    if (!inEdit(header()) || previous == column)
+    if (!inEdit(header()) || previous == column || column != ColQuantity)
         return;
-    ui::guarded(this, [&] {
-        if (previous == ColStockCode)
-            stockCodeExit();
-        if (column == ColQuantity)
-            quantityEntry();
-    });
+    ui::guarded(this, [&] { quantityEntry(); });
 }
 
-void PurchaseDocumentWindow::stockCodeExit()
+void PurchaseDocumentWindow::stockCodeExit(bool onward)
 {
     if (!inEdit(header()))
         return;
     db::Table& line = lines();
     db::Table& stock = dm().taStock;
-    const QString code = line.field(u"InventoryCode").asString();
-    if (code.isEmpty() || code == dm().OldStockCode)
-        return;
-    if (!stock.locate(QStringLiteral("StockCode"), {code}))
+    if (!stock.locate(QStringLiteral("StockCode"), {line.field(u"InventoryCode").value()}))
         throw std::runtime_error(lang::text(LANG_KEY("InvaildStockCode")).toStdString());
     sales::takeStockItem(line, stock);
     stock.setIndexFields(QStringLiteral("StockCode"));
-    moveToLineColumn(ColQuantity);
+    if (onward)
+        moveToLineColumn(ColQuantity);
 }
 
 void PurchaseDocumentWindow::quantityEntry()

@@ -22,6 +22,7 @@ class TDlgShowUnit;
 namespace sales {
 struct CopySource;
 struct DiscountRules;
+class LineCodeCell;
 }
 
 namespace ui {
@@ -48,9 +49,6 @@ struct PurchaseDocumentSettings {
     lang::Key otherCopyCaption{};                            // the copy from another document
     bool orderCopy = true;                                   // copies from a purchase order
     bool warnInactiveVendor = true;
-    // Add assigns the period at once; a date outside the periods or in a locked one is reported and the
-    // document stays in insert.
-    bool assignPeriodAtAdd = false;
 };
 
 class PurchaseDocumentWindow : public EntryWindow {
@@ -107,7 +105,7 @@ public:
     // What the fields and the grid do when they are left or entered while the document is written.
     void vendorChosen();   // a vendor taken from the lookup's list
     void vendorExit();     // leaving the vendor lookup: an inactive vendor is reported
-    void stockCodeExit();
+    void stockCodeExit(bool onward);   // a code typed or chosen in a line: onward, on to the quantity
     void quantityEntry();
     void discountRate1Exit();
     void discountAmount1Exit();
@@ -173,4 +171,5 @@ private:
     QMenu* m_copyMenu = nullptr;
     QMenu* m_languageMenu = nullptr;
     int m_gridColumn = -1;
+    sales::LineCodeCell* m_stockCell = nullptr;
 };

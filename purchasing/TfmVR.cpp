@@ -45,7 +45,7 @@ PurchaseDocumentSettings TfmVR::purchaseReturnSettings()
     p.otherCopyCaption = LANG_KEY_IN("TfmVR", "OtherVendorInvoice1.Caption");
     p.orderCopy = false;
     p.warnInactiveVendor = false;
-    p.assignPeriodAtAdd = true;
+    s.assignPeriodAtAdd = true;
     return p;
 }
 

@@ -23,6 +23,7 @@ PaymentWindowSettings TfmVendorPayment::paymentSettings()
     s.dateField = QStringLiteral("JnlDate");
     s.periodStore = &M::PaymentPeriod;
     s.notInPeriodGoesOn = true;
+    s.assignPeriodAtAdd = true;
     s.deletePeriodFirst = true;
     s.partnerField = QStringLiteral("VendorCode");
     s.lastPrices = &M::taVLastPrice;

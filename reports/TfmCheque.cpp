@@ -44,7 +44,6 @@ ui::DBLookupCombo* payeeList(QWidget* parent, const char* name)
 {
     auto* combo = new ui::DBLookupCombo(parent);
     combo->setObjectName(QString::fromLatin1(name));
-    combo->setTypingAllowed(false);   // a list to choose from; the payee itself may be typed
     combo->setMinimumWidth(160);
     return combo;
 }

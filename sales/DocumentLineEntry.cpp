@@ -2,7 +2,10 @@
 
 #include "masters/TDlgShowUnit.h"
 #include "platform/db/Table.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/ModalRunner.h"
+
+#include <QItemSelectionModel>
 
 #include <climits>
 
@@ -16,6 +19,33 @@ bool inEdit(const db::DataSet& ds)
 }
 
 }  // namespace
+
+LineCodeCell::LineCodeCell(ui::DBGrid& grid, int column, QString field, Take take)
+    : QObject(&grid), m_grid(grid), m_column(column), m_field(std::move(field)), m_take(std::move(take))
+{
+    // The cursor coming into the cell, by the clerk or with its line: the code to compare with. The
+    // grid's own handler has run the exit of the cell left by then.
+    connect(grid.selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (current.column() == m_column)
+            taken();
+    });
+    grid.setCellExit([this](int column, ui::DBGrid::CellExit road) {
+        const db::DataSet* line = m_grid.dataModel()->dataSet();
+        if (column != m_column || !line || !inEdit(*line))
+            return;
+        const QString code = line->field(m_field).asString();
+        if (code.isEmpty() || code == m_codeOnEntry)
+            return;
+        m_take(road == ui::DBGrid::CellExit::Column);
+        taken();
+    });
+}
+
+void LineCodeCell::taken()
+{
+    const db::DataSet* line = m_grid.dataModel()->dataSet();
+    m_codeOnEntry = line && line->active() ? line->field(m_field).asString() : QString();
+}
 
 void takeStockItem(db::DataSet& line, const db::DataSet& stock)
 {

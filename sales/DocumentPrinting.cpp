@@ -9,7 +9,7 @@
 #include "sales/TDlgSalesReturn.h"
 #include "sales/TdlgArPayVoucher.h"
 
-#include <QCoreApplication>
+#include "platform/sys/ProgramPlaces.h"
 
 #include <memory>
 
@@ -29,7 +29,7 @@ void showPrintDialog(QWidget *owner, const reports::ReportContext &context)
 
 reports::ReportContext documentPrintContext(TdmMasterData &dataModule)
 {
-    return {&dataModule, nullptr, QCoreApplication::applicationDirPath(), dataModule.dsOndrel.path()};
+    return {&dataModule, nullptr, sys::programFolder(), dataModule.dsOndrel.path()};
 }
 
 void PrintInvoice(QWidget *owner, const reports::ReportContext &context)

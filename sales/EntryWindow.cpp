@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 #include "platform/lang/Translator.h"
 #include "platform/money/Cents.h"
+#include "platform/sys/ProgramPlaces.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/DBEdit.h"
@@ -21,7 +22,6 @@
 #include "platform/ui/TfmProStatus.h"
 #include "sales/KeyedMessages.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -91,7 +91,7 @@ std::function<bool(const QString&)>& EntryWindow::openMasterWindow()
 
 QString& EntryWindow::programFolder()
 {
-    static QString folder = QCoreApplication::applicationDirPath();
+    static QString folder = sys::programFolder();
     return folder;
 }
 
@@ -281,6 +281,13 @@ void EntryWindow::addRecord()
         m_reservedJournalNo.clear();
         SetBrowseMode();
         throw;
+    }
+    // Outside the undo above: a refused date is the clerk's to change, and Cancel gives the numbers back.
+    if (m_settings.assignPeriodAtAdd) {
+        try {
+            AssignPeriod();
+        } catch (const db::Abort&) {
+        }
     }
 }
 

@@ -57,6 +57,9 @@ struct EntryWindowSettings {
     db::DataSource TdmMasterData::*searchSource = nullptr;
     bool notInPeriodGoesOn = false;
     bool deletePeriodFirst = false;
+    // Add assigns the period of the new document's date at once. A date in no period or a locked one is
+    // reported, and the document stays in the window for the clerk to date it.
+    bool assignPeriodAtAdd = false;
     // A payment that stores no period code keeps it in the data module (PaymentPeriod) in place of
     // periodField: after "NotInPeriod" it takes today's period, and Edit and Delete set it unasked from
     // the stored date before they test it.

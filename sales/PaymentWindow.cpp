@@ -17,13 +17,13 @@
 #include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/GridColumn.h"
 #include "platform/ui/MessageService.h"
+#include "sales/DocumentLineEntry.h"
 
 #include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QVBoxLayout>
@@ -177,9 +177,6 @@ QWidget* PaymentWindow::buildHeader()
         if (chosen)
             ui::guarded(this, [this] { partnerChosen(); });
     });
-    // A typed code counts as a choice once the lookup has taken it (its own handler runs first).
-    connect(partnerLookup->lineEdit(), &QLineEdit::editingFinished, this,
-            [this] { ui::guarded(this, [this] { partnerChosen(); }); });
     onExit(DBEditTotalPayment, this, [this] { totalPaymentExit(); });
     return page;
 }
@@ -210,6 +207,8 @@ void PaymentWindow::buildGrid()
         methods->setAutoFillBackground(true);
         return methods;
     });
+    m_invoiceCell = new sales::LineCodeCell(*wwDBGrid1, ColInvoiceNo, QStringLiteral("InvoiceNo"),
+                                            [this](bool onward) { invoiceCodeExit(onward); });
     connect(wwDBGrid1->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { enterLineColumn(current.column()); });
     onEvent(wwDBGrid1, QEvent::FocusIn, this, [this] {
@@ -256,12 +255,6 @@ void PaymentWindow::setNewDocumentDefaults()
     h.field(u"CurRate").setFloat(1.0);
     h.field(settings().dateField).setDate(sys::today());
     LoadOpenInvoices();   // none until a partner is chosen
-    try {
-        AssignPeriod();
-    } catch (const db::Abort&) {
-        // The payment stays appended under its reserved number: Cancel discards it and gives the number back.
-        return;
-    }
     focusPartnerLookup();
 }
 
@@ -384,7 +377,18 @@ void PaymentWindow::invoiceChosen()
     if (!inEdit(line))
         line.edit();
     fillLine(openItems());
+    m_invoiceCell->taken();
     moveToLineColumn(ColPaidBy);
+}
+
+void PaymentWindow::invoiceCodeExit(bool onward)
+{
+    db::Query& items = openItems();
+    if (!inEdit(header()) || !items.locate(QStringLiteral("InvoiceNo"), {lines().field(u"InvoiceNo").value()}))
+        return;   // the lookup refuses a number that is not open
+    fillLine(items);
+    if (onward)
+        moveToLineColumn(ColPaidBy);
 }
 
 void PaymentWindow::enterLineColumn(int column)

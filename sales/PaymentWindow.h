@@ -20,6 +20,10 @@ class QAction;
 class QLabel;
 class QPushButton;
 
+namespace sales {
+class LineCodeCell;
+}
+
 namespace ui {
 class DBDateEdit;
 class DBEdit;
@@ -86,6 +90,7 @@ public:
     // What the controls do while a payment is written.
     void partnerChosen();      // another partner: the lines go and that partner's open items come
     void invoiceChosen();      // an open item chosen on a line: its figures into the line
+    void invoiceCodeExit(bool onward);   // an invoice number typed on a line: as if it were chosen
     void paymentEntry();       // entering the Payment column: the open amount proposed
     void totalPaymentExit();   // the total allocated over the open items, or the lines totalled
     void printPayment();       // browse mode only
@@ -114,6 +119,7 @@ private:
 
     PaymentWindowSettings m_payment;
     db::DataSource m_openItemsSource;
+    sales::LineCodeCell* m_invoiceCell = nullptr;
     QString m_loadedPartner;   // whose open items the list holds
     // The open-item list as the data module had it, put back when the window closes.
     QStringList m_openItemsSql;

@@ -24,6 +24,7 @@ PaymentWindowSettings TfmClientPayment::receiptSettings()
     s.dateField = QStringLiteral("JnlDate");
     s.periodField = QStringLiteral("DocNo");
     s.notInPeriodGoesOn = true;
+    s.assignPeriodAtAdd = true;
     s.deletePeriodFirst = true;
     s.searchDialog = QStringLiteral("wwLpDlgArJnl");
     s.searchColumns = LANG_KEY_IN("TfmClientPayment", "wwLpDlgArJnl.Columns");

@@ -111,17 +111,18 @@ TfmDN::TfmDN(QWidget* owner) : EntryWindow(dnSettings(), owner), m_dsCShipTo(&dm
                 return;
             m_stockChosen = true;
             // Leaving the cell commits the chosen code; the item's name and units follow on the way out.
-            QMetaObject::invokeMethod(this, [this] { moveToLineColumn(ColQuantity); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    moveToLineColumn(ColQuantity);
+                    m_stockChosen = false;
+                },
+                Qt::QueuedConnection);
         });
         return stock;
     });
-    connect(wwDBGrid1->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
-            [this](const QModelIndex& current, const QModelIndex&) { enterLineColumn(current.column()); });
-    // Up or down in the stock column: the code to compare with is the new line's.
-    connect(wwDBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-        if (m_gridColumn == ColStockCode && lines().active())
-            m_codeOnEntry = lines().field(u"InventoryCode").asString();
-    });
+    m_stockCell = new sales::LineCodeCell(*wwDBGrid1, ColStockCode, QStringLiteral("InventoryCode"),
+                                          [this](bool onward) { stockCodeExit(onward); });
 
     DBTextTotalQty = new ui::DBText(body());
     DBTextTotalQty->setObjectName(QStringLiteral("DBTextTotalQty"));
@@ -341,7 +342,7 @@ void TfmDN::bindMasterShortcuts()
             line.edit();
         line.field(u"InventoryCode").setValue(m.taStock.field(u"StockCode").value());
         sales::takeStockItem(line, m.taStock);
-        m_codeOnEntry = line.field(u"InventoryCode").asString();
+        m_stockCell->taken();
         moveToLineColumn(ColQuantity);
     });
 }
@@ -483,29 +484,13 @@ void TfmDN::checkStockCode(const QVariant& code) const
 
 // --- lines ---
 
-void TfmDN::enterLineColumn(int column)
+void TfmDN::stockCodeExit(bool onward)
 {
-    const int previous = std::exchange(m_gridColumn, column);
-    if (previous == column)
-        return;
-    if (column == ColStockCode)
-        m_codeOnEntry = lines().active() ? lines().field(u"InventoryCode").asString() : QString();
-    if (!inEdit(header()) || previous != ColStockCode)
-        return;
-    ui::guarded(this, [this] { stockCodeExit(); });
-}
-
-void TfmDN::stockCodeExit()
-{
-    const bool chosen = std::exchange(m_stockChosen, false);
     if (!inEdit(header()))
         return;
     db::Table& line = lines();
     db::Table& stock = dm().taStock;
     const QString code = line.field(u"InventoryCode").asString();
-    // A line in browse was not typed into.
-    if (!inEdit(line) || code.isEmpty() || code == m_codeOnEntry)
-        return;
     const auto codeOrder = qScopeGuard([&stock] { stock.setIndexFields(QStringLiteral("StockCode")); });
     if (!findItem(code))
         invalidStockCode();
@@ -513,8 +498,7 @@ void TfmDN::stockCodeExit()
     if (stock.field(u"StockCode").asString() != code)
         line.field(u"InventoryCode").setValue(stock.field(u"StockCode").value());
     sales::takeStockItem(line, stock);
-    m_codeOnEntry = line.field(u"InventoryCode").asString();
-    if (!chosen)
+    if (onward && !m_stockChosen)
         moveToLineColumn(ColName);
 }
 

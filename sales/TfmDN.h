@@ -29,6 +29,10 @@ class DBNavigator;
 class DBText;
 }  // namespace ui
 
+namespace sales {
+class LineCodeCell;
+}
+
 class TfmDN : public EntryWindow {
     Q_OBJECT
 public:
@@ -79,7 +83,9 @@ public:
 
     void clientChosen();     // the customer lookup closed on a new choice: its ship-to address
     void shipToChosen();     // the ship-to lookup closed on a new choice
-    void stockCodeExit();    // leaving the stock code of a line
+    // Leaving a line's stock code cell with a code typed or chosen: the item taken in; onward, the
+    // cursor goes on to the description (to the quantity for a code chosen from the list).
+    void stockCodeExit(bool onward);
     void copyFromInvoice();  // F3, while the note is added or edited
     void printDeliveryNote();  // F10, browse mode only
 
@@ -101,7 +107,6 @@ private:
     void buildMenu();
     void bindMasterShortcuts();
     void refuseAt(QWidget* control, const lang::Key& key);
-    void enterLineColumn(int column);
     void moveToLineColumn(int column);
     // The ship-to block from the customer row `code`, when there is one; the ship-to table back in code order.
     void fillShipTo(const QString& code);
@@ -117,8 +122,7 @@ private:
     std::unique_ptr<db::Table> m_invoiceLines;   // goes first: its master is m_dsInvoices
     std::function<void(db::Field&, const QVariant&)> m_dataModuleCodeCheck;   // put back at close
     QMenu* m_languageMenu = nullptr;
-    int m_gridColumn = -1;
-    QString m_codeOnEntry;      // the line's stock code when its cell was entered
+    sales::LineCodeCell* m_stockCell = nullptr;
     bool m_stockChosen = false;  // the code came from the stock lookup's list
     bool m_copying = false;      // copied codes come from a saved invoice: not checked again
 };

@@ -152,6 +152,8 @@ TfmInvoice::TfmInvoice(SalesDocumentSettings settings, QWidget* owner)
         stock->setAutoFillBackground(true);
         return stock;
     });
+    m_stockCell = new sales::LineCodeCell(*wwDBGrid1, ColStockCode, QStringLiteral("InventoryCode"),
+                                          [this](bool onward) { stockCodeExit(onward); });
     connect(wwDBGrid1->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { enterLineColumn(current.column()); });
     onEvent(wwDBGrid1, QEvent::FocusIn, this, [this] {
@@ -243,6 +245,7 @@ void TfmInvoice::bindMasterShortcuts()
             line.edit();
         line.field(u"InventoryCode").setValue(m.taStock.field(u"StockCode").value());
         sales::takeStockItem(line, m.taStock);
+        m_stockCell->taken();
         moveToLineColumn(ColQuantity);
     });
 }
@@ -579,8 +582,6 @@ void TfmInvoice::setNewDocumentDefaults()
     h.field(u"Deposit").setFloat(0);
     h.field(u"InvoiceDate").setDate(sys::today());
     call(settings().dueDate);
-    if (m_sales.assignPeriodAtAdd)
-        AssignPeriod();
     focusPartnerLookup();
 }
 
@@ -716,28 +717,18 @@ void TfmInvoice::takeClientDefaults()
 void TfmInvoice::enterLineColumn(int column)
 {
     const int previous = std::exchange(m_gridColumn, column);
-    if (!inEdit(header()) || previous == column)
+    if (!inEdit(header()) || previous == column || column != ColQuantity)
         return;
-    ui::guarded(this, [&] {
-        if (previous == ColStockCode)
-            stockCodeExit();
-        if (column == ColQuantity)
-            quantityEntry();
-    });
+    ui::guarded(this, [&] { quantityEntry(); });
 }
 
-void TfmInvoice::stockCodeExit()
+void TfmInvoice::stockCodeExit(bool onward)
 {
     if (!inEdit(header()))
         return;
     db::Table& line = lines();
     db::Table& stock = dm().taStock;
     const QString code = line.field(u"InventoryCode").asString();
-    auto copyItem = [&] {
-        sales::takeStockItem(line, stock);
-        stock.setIndexFields(QStringLiteral("StockCode"));
-        moveToLineColumn(ColQuantity);
-    };
     if (FoundByBarCode) {
         FoundByBarCode = false;
         if (stock.locate(QStringLiteral("StockBarCode"), {code})) {
@@ -747,15 +738,16 @@ void TfmInvoice::stockCodeExit()
         }
         return;
     }
-    if (code.isEmpty() || code == dm().OldStockCode)
+    if (code.isEmpty())
         return;
-    if (UseBarCodeReader) {
-        copyItem();
-        return;
-    }
-    if (!stock.locate(QStringLiteral("StockCode"), {code}))
+    // With the reader on, the line's rules have put the stock table on the item already.
+    if (!(UseBarCodeReader && stock.field(u"StockCode").asString() == code) &&
+        !stock.locate(QStringLiteral("StockCode"), {code}))
         throw std::runtime_error(lang::text(LANG_KEY("InvaildStockCode")).toStdString());
-    copyItem();
+    sales::takeStockItem(line, stock);
+    stock.setIndexFields(QStringLiteral("StockCode"));
+    if (onward)
+        moveToLineColumn(ColQuantity);
 }
 
 void TfmInvoice::quantityEntry()

@@ -28,6 +28,7 @@ class QWidget;
 
 namespace sales {
 struct CopySource;
+class LineCodeCell;
 struct DiscountRules;
 }
 
@@ -65,7 +66,6 @@ struct SalesDocumentSettings {
         resaveCaption{}, saveCaption{};
     bool warnInactiveClient = true;     // "NotActive" on leaving the customer and at Save
     bool takesClientDefaults = false;   // the window copies the customer's defaults on a choice and after F6
-    bool assignPeriodAtAdd = false;     // a date in no period or a locked one is reported while adding
     bool copyMenuShown = true;          // the copy shortcuts work either way
     bool loginCommand = true;           // Ctrl+F1 "Login as Other User"
     bool quotationLineDiscounts = true; // a quotation's lines bring their marks and discounts
@@ -140,7 +140,9 @@ public:
     QAction* LoginasOtherUser1;
 
     // What the grid and the fields do when they are left or entered while the invoice is written.
-    void stockCodeExit();       // leaving the stock code of a line
+    // Leaving a line's stock code cell with a code typed or chosen: the item taken in; onward, the
+    // cursor goes on to the quantity.
+    void stockCodeExit(bool onward);
     void quantityEntry();       // entering the quantity column: the quantity dialog
     void discountRate1Exit();
     void discountAmount1Exit();
@@ -212,6 +214,7 @@ private:
     QMenu* m_copyMenu = nullptr;
     QMenu* m_languageMenu = nullptr;
     int m_gridColumn = -1;
+    sales::LineCodeCell* m_stockCell = nullptr;
 };
 
 extern TfmInvoice* fmInvoice;

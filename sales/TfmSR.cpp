@@ -62,7 +62,7 @@ SalesDocumentSettings TfmSR::salesReturnSettings()
     p.saveCaption = LANG_KEY_IN("TfmSR", "SaveInvoice1.Caption");
     p.warnInactiveClient = false;
     p.takesClientDefaults = true;
-    p.assignPeriodAtAdd = true;
+    s.assignPeriodAtAdd = true;
     p.copyMenuShown = false;
     p.loginCommand = false;
     p.quotationLineDiscounts = false;

@@ -1,10 +1,11 @@
 #include "shell/InstallationSettings.h"
 
-#include "platform/sys/PrivateProfile.h"
-
-#include <QDir>
+#include "platform/sys/InstallationSettings.h"
 
 QString initialSupervisorPassword(const QString& programFolder) {
-    const sys::PrivateProfile settings(QDir(programFolder).filePath(QString::fromLatin1(installationSettingsFile)));
-    return settings.readString(QStringLiteral("Security"), QStringLiteral("InitialPassword"), QString());
+    return sys::InstallationSettings(programFolder).read(QStringLiteral("Security"), QStringLiteral("InitialPassword"));
+}
+
+QString firmDataFolder(const QString& programFolder) {
+    return sys::InstallationSettings(programFolder).read(QStringLiteral("Data"), QStringLiteral("Folder"));
 }

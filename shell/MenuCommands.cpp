@@ -33,7 +33,7 @@ constexpr MenuCommand kCommands[] = {
   {"Language1",                  "&Languages",                        G::System, nullptr, 0,     nullptr,              O::None, false, false, true},
   {"SetDefaultLanguage1",        "Set &Default Language",             G::System, nullptr, 0,     nullptr,              O::None, false, false, false},
   {"LoginasOtherUser1",          "L&ogin as Other User",              G::System, nullptr, 0,     nullptr,              O::None, false, false, false},
-  {"PrinterSetup1",              "P&rinter Setup",                    G::System, nullptr, 0,     nullptr,              O::None, true,  false, false},
+  {"PrinterSetup1",              "P&rinter Setup",                    G::System, nullptr, 0,     nullptr,              O::None, false, false, false},
   {"Exit1",                      "E&xit",                             G::System, nullptr, 0,     nullptr,              O::None, false, false, true},
 
   {"AccountReceivableJournalReport1",      "Account Receivable &Journal Report",      G::Report, kArReports, 40000, "TDlgARJournal",          O::App, false, false, false},

@@ -5,7 +5,9 @@
 #include "shell/InstallProgressWindow.h"
 #include "shell/InstallationSettings.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <cstdio>
 #include <optional>
 
 ProgramSetup::ProgramSetup(const QString& programFolder, const QStringList& arguments)
@@ -36,6 +38,7 @@ bool ProgramSetup::openProgramTables() {
         dataModule.setProgramTablesFile(QDir(programFolder_).filePath(QStringLiteral("programtables.sqlite")));
         return true;
     } catch (const std::exception& error) {
+        std::fprintf(stderr, "tolvane: %s\n", error.what());
         ui::messages().showFixed(ui::MessageKind::Plain, QString::fromStdString(error.what()));
         return false;
     }
@@ -44,6 +47,7 @@ bool ProgramSetup::openProgramTables() {
 MainFormContext ProgramSetup::context() {
     MainFormContext context;
     context.programFolder = programFolder_;
+    context.binaryFolder = QCoreApplication::applicationDirPath();
     context.arguments = arguments_;
     context.dataModule = &dataModule;
     context.database = &dataModule.dsOndrel;

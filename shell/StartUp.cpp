@@ -10,9 +10,14 @@
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
+#include "platform/lang/Translator.h"
+#include "platform/report/PrintChoices.h"
+#include "platform/sys/ProgramPlaces.h"
+#include "shell/InstallationSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <cstdio>
 #include <exception>
 
 namespace {
@@ -45,10 +50,14 @@ TableStep tableStepFor(int tableCount, const QString& dataVersion) {
     return data::isOldDataVersion(dataVersion) ? TableStep::Upgrade : TableStep::None;
 }
 
-QString dataFolderFor(const QStringList& arguments, const QString& programFolder) {
-    const QString folder = arguments.isEmpty() ? QDir(programFolder).filePath(QStringLiteral("Data"))
-                                               : arguments.first();
-    return QDir::cleanPath(QDir(folder).absolutePath());
+Q_LOGGING_CATEGORY(startLog, "tolvane.start", QtWarningMsg)
+
+DataFolderChoice dataFolderFor(const QStringList& arguments, const QString& firmFolder, const QString& defaultFolder) {
+    using Source = DataFolderChoice::Source;
+    const auto absolute = [](const QString& folder) { return QDir::cleanPath(QDir(folder).absolutePath()); };
+    if (!arguments.isEmpty()) return {absolute(arguments.first()), Source::Argument};
+    if (!firmFolder.trimmed().isEmpty()) return {absolute(firmFolder.trimmed()), Source::Installation};
+    return {absolute(defaultFolder), Source::Default};
 }
 
 StartUp::StartUp(db::Database& database, StartSettings& settings) : database_(database), settings_(settings) {}
@@ -63,14 +72,12 @@ StartUp::Outcome StartUp::run() {
     const QString language = settings_.language();
     if (!language.isEmpty() && switchLanguage) switchLanguage(language);
 
-    dataFolder_ = dataFolderFor(arguments, programFolder);
-    DataFolder = dataFolder_;
-    if (!prepareDataFolder()) return Outcome::Terminate;
+    if (!chooseDataFolder() || !prepareDataFolder()) return Outcome::Terminate;
     if (!installOrUpgrade()) return Outcome::Terminate;
     setCurrencyFormats();
 
     if (openUserTables) openUserTables();
-    if (!logOn || !logOn()) return Outcome::Terminate;
+    if (!logOn || !logOn()) return Outcome::Cancelled;
 
     // Logged on, the program runs whatever one step does: a failing step reaches the exception handler
     // and the steps after it still run.
@@ -105,10 +112,41 @@ bool StartUp::checkRestoredData() {
     return true;
 }
 
+void StartUp::fail(const QString& text) {
+    std::fprintf(stderr, "tolvane: %s\n", text.toLocal8Bit().constData());
+    if (showError) showError(text);
+}
+
+// Books never live among the program's files, which a rebuild or an update replaces; and books found
+// where earlier versions kept them by default are named, never silently left behind for a new empty folder.
+bool StartUp::chooseDataFolder() {
+    const DataFolderChoice choice = dataFolderFor(arguments, firmDataFolder(programFolder), sys::defaultDataFolder());
+    dataFolder_ = choice.folder;
+    DataFolder = dataFolder_;
+    report::printChoices().avoidedFolder = dataFolder_;   // a backup would pack the PDFs
+    qCInfo(startLog).noquote() << "program folder" << programFolder << "data folder" << dataFolder_;
+    for (const QString& programFiles : {programFolder, binaryFolder})
+        if (!programFiles.isEmpty() && sys::isInsideFolder(dataFolder_, programFiles)) {
+            fail(lang::format(LANG_KEY("DataFolderInProgramFolder"), QDir::toNativeSeparators(dataFolder_)));
+            return false;
+        }
+    const QString oldDefault = binaryFolder.isEmpty() ? QString() : QDir(binaryFolder).filePath(QStringLiteral("Data"));
+    const auto holdsBooks = [](const QString& folder) {
+        return QFileInfo::exists(QDir(folder).filePath(db::Database::dataFileName()));
+    };
+    if (choice.source == DataFolderChoice::Source::Default && !holdsBooks(dataFolder_) && !oldDefault.isEmpty() &&
+        holdsBooks(oldDefault)) {
+        fail(lang::text(LANG_KEY("OldDataFolderFound")) + QStringLiteral("\n\n") + QDir::toNativeSeparators(oldDefault) +
+             QStringLiteral("\n") + QDir::toNativeSeparators(dataFolder_));
+        return false;
+    }
+    return true;
+}
+
 bool StartUp::prepareDataFolder() {
     // SQLite cannot create its file in a missing folder, and the voucher export writes to the current folder.
     if (!QDir().mkpath(dataFolder_)) {
-        showError(QStringLiteral("The data folder %1 cannot be created.").arg(QDir::toNativeSeparators(dataFolder_)));
+        fail(QStringLiteral("The data folder %1 cannot be created.").arg(QDir::toNativeSeparators(dataFolder_)));
         return false;
     }
     try {
@@ -116,7 +154,7 @@ bool StartUp::prepareDataFolder() {
         database_.setPath(dataFolder_);
         database_.connect();
     } catch (const std::exception& error) {
-        showError(QString::fromStdString(error.what()));
+        fail(QString::fromStdString(error.what()));
         return false;
     }
     QDir::setCurrent(dataFolder_);
@@ -144,6 +182,7 @@ bool StartUp::installOrUpgrade() {
         // Tables are rebuilt: never under another copy's feet.
         SoleUserScope sole(database_);
         if (!sole.held()) {
+            std::fprintf(stderr, "tolvane: %s\n", lang::text(LANG_KEY("MoreUser")).toLocal8Bit().constData());
             showMoreUser();
             return false;
         }
@@ -156,7 +195,7 @@ bool StartUp::installOrUpgrade() {
         }
         return true;
     } catch (const std::exception& error) {
-        showError(exceptionText(error));   // the handler's texts: "Table locked by someone else, ..."
+        fail(exceptionText(error));   // the handler's texts: "Table locked by someone else, ..."
         return false;
     }
 }

@@ -7,6 +7,7 @@
 
 #include "shell/StartSettings.h"
 
+#include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -24,16 +25,29 @@ enum class TableStep { Install, Upgrade, None };
 // unreadable) is upgraded.
 TableStep tableStepFor(int tableCount, const QString& dataVersion);
 
-// The data folder of a start: the first argument, else Data beside the program; always absolute.
-QString dataFolderFor(const QStringList& arguments, const QString& programFolder);
+// The data folder of a start, and where it came from: the first argument (relative to the caller's
+// folder), else the firm's folder of the installation settings (Data/Folder), else the user's default
+// (sys::defaultDataFolder). Always absolute. The one place the command line's data argument is read.
+struct DataFolderChoice {
+    enum class Source { Argument, Installation, Default };
+    QString folder;
+    Source source = Source::Default;
+};
+DataFolderChoice dataFolderFor(const QStringList& arguments, const QString& firmFolder, const QString& defaultFolder);
+
+// The start-up's steps, for those who ask (QT_LOGGING_RULES="tolvane.start.info=true"): the folders it
+// found, the logon window shown. Never a password.
+Q_DECLARE_LOGGING_CATEGORY(startLog)
 
 class StartUp {
 public:
-    enum class Outcome { Ready, Terminate };
+    // Terminate: a failure, shown and written to standard error; Cancelled: the logon was cancelled.
+    enum class Outcome { Ready, Terminate, Cancelled };
 
     StartUp(db::Database& database, StartSettings& settings);
 
     QString programFolder;
+    QString binaryFolder;                          // the program file's folder: its Data was the old default
     QStringList arguments;                         // the command line without the program
     std::vector<db::DataSet*> currencyDataSets;    // their currency fields get the display formats
 
@@ -61,7 +75,9 @@ public:
     bool companionPresent() const;
 
 private:
+    bool chooseDataFolder();
     bool prepareDataFolder();
+    void fail(const QString& text);
     bool installOrUpgrade();
     void addMissingTablesAlone();
     void setCurrencyFormats();

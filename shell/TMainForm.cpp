@@ -10,6 +10,7 @@
 #include "platform/ui/LanguageHotKeys.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/report/PrintChoices.h"
 #include "reports/ReportDialogTable.h"
 #include "shell/CompanionSetUp.h"
 #include "shell/ExceptionText.h"
@@ -105,8 +106,6 @@ TMainForm::TMainForm(MainFormContext context, QWidget* parent)
     buildToolbar();
     new ui::LanguageHotKeys(this);
 
-    // The private folder of the old engine: kept beside the program for files of this installation.
-    QDir(context_.programFolder).mkpath(QStringLiteral("PRIV"));
     previousHandler_ = ui::setExceptionHandler(this);
 
     fmLogon = new TfmLogon(*context_.taUser, context_.initialPassword, this);
@@ -274,6 +273,7 @@ void TMainForm::showEvent(QShowEvent* event) {
 bool TMainForm::FormShow() {
     shownOnce_ = true;
     startUp_.programFolder = context_.programFolder;
+    startUp_.binaryFolder = context_.binaryFolder;
     startUp_.arguments = context_.arguments;
     startUp_.currencyDataSets = context_.currencyDataSets;
     startUp_.switchLanguage = [](const QString& name) { lang::translator().setLanguage(name); };
@@ -293,6 +293,7 @@ bool TMainForm::FormShow() {
     };
     startUp_.openUserTables = [this] { reopenUserTables(); };
     startUp_.logOn = [this] {
+        qCInfo(startLog).noquote() << "logon window on the data folder" << DataFolder;
         loggedOn_ = ui::showModal(*fmLogon) == QDialog::Accepted && !fmLogon->terminateRequested();
         return loggedOn_;
     };
@@ -302,19 +303,19 @@ bool TMainForm::FormShow() {
     startUp_.showStatus = [this] { showStatus(); };
 
     // A fault before the logon ends the program; after it, the handler has shown it and the program goes on.
-    bool ready = false;
-    ui::guarded(this, [this, &ready] { ready = startUp_.run() == StartUp::Outcome::Ready; });
-    if (!ready && !loggedOn_) {
-        endProgram();
+    StartUp::Outcome outcome = StartUp::Outcome::Terminate;
+    ui::guarded(this, [this, &outcome] { outcome = startUp_.run(); });
+    if (outcome != StartUp::Outcome::Ready && !loggedOn_) {
+        endProgram(outcome == StartUp::Outcome::Cancelled ? 0 : 1);
         return false;
     }
     started_ = true;
     return true;
 }
 
-void TMainForm::endProgram() {
+void TMainForm::endProgram(int status) {
     close();
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QTimer::singleShot(0, qApp, [status] { QCoreApplication::exit(status); });
 }
 
 void TMainForm::reopenUserTables() {
@@ -443,7 +444,7 @@ bool TMainForm::logOnAgain() {
     const bool accepted = ui::showModal(*fmLogon) == QDialog::Accepted;
     // Cancel ends the program, from the menu as from an entry window.
     if (fmLogon->terminateRequested()) {
-        endProgram();
+        endProgram(0);
         return false;
     }
     showStatus();
@@ -462,7 +463,7 @@ void TMainForm::BitBtnQuillonClick() {
     // The designer takes the language tag and the data folder; any other tag starts nothing.
     const QString tag = lang::languageTag(lang::translator().language());
     if (tag != QLatin1String("English") && tag != QLatin1String("BIG5") && tag != QLatin1String("GB")) return;
-    WinExecAndWait32(QDir(context_.programFolder).filePath(QString::fromLatin1(kDesignerProgram)), {tag, DataFolder});
+    WinExecAndWait32(QDir(context_.binaryFolder).filePath(QString::fromLatin1(kDesignerProgram)), {tag, DataFolder});
 }
 
 int TMainForm::WinExecAndWait32(const QString& program, const QStringList& arguments) {
@@ -491,10 +492,12 @@ void TMainForm::wipeData(QStringView item, Wipe::Kind kind) {
     });
 }
 
+// The printer chosen here is the one every print dialog proposes for the rest of the run.
 void TMainForm::PrinterSetup1Click() {
     QPrinter printer;
+    report::applyPrintChoices(printer);
     QPrintDialog dialog(&printer, this);
-    ui::showModal(dialog);
+    if (ui::showModal(dialog) == QDialog::Accepted) report::notePrintChoices(printer);
 }
 
 void TMainForm::handleException(QObject*, const std::exception& error) {

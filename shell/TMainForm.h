@@ -36,6 +36,7 @@ class Table;
 // What the main window works with; the program main fills it from the data module.
 struct MainFormContext {
     QString programFolder;
+    QString binaryFolder;                    // where the program file and the designer program stand
     QStringList arguments;
     TdmMasterData* dataModule = nullptr;     // the companion-program steps
     db::Database* database = nullptr;
@@ -110,7 +111,7 @@ private:
     void buildToolbar();
     void retranslate();
     void showStatus();
-    void endProgram();
+    void endProgram(int status);
     void reopenUserTables();
     bool openWindow(const MenuCommand& command);   // the function's window, past its gate
     void checkRestoredData();

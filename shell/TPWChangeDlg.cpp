@@ -1,6 +1,7 @@
 #include "shell/TPWChangeDlg.h"
 
 #include "data/Users.h"
+#include "platform/lang/Translator.h"
 #include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/UpperCaseEdit.h"
@@ -38,13 +39,24 @@ TPWChangeDlg::TPWChangeDlg(Users& users, QWidget* parent) : QDialog(parent), use
     buttons->addStretch();
     buttons->addWidget(OKBtn);
     buttons->addWidget(CancelBtn);
+    LabelReason = new QLabel(this);
+    LabelReason->setObjectName(QStringLiteral("LabelReason"));
+    LabelReason->setWordWrap(true);
+    LabelReason->hide();
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(LabelReason);
     layout->addLayout(form);
     layout->addLayout(buttons);
 
     connect(OKBtn, &QPushButton::clicked, this, [this] { ui::guarded(this, [this] { OKBtnClick(); }); });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     retranslate();
+}
+
+void TPWChangeDlg::explainInitialPassword() {
+    explained_ = true;
+    retranslate();
+    LabelReason->show();
 }
 
 void TPWChangeDlg::showEvent(QShowEvent* event) {
@@ -80,4 +92,5 @@ void TPWChangeDlg::retranslate() {
     verifyLabel_->setText(windowText("TPWChangeDlg", QStringLiteral("Label3.Caption"), "&Verify:"));
     OKBtn->setText(windowText("TPWChangeDlg", QStringLiteral("OKBtn.Caption"), "OK"));
     CancelBtn->setText(windowText("TPWChangeDlg", QStringLiteral("CancelBtn.Caption"), "Cancel"));
+    if (explained_) LabelReason->setText(lang::text(LANG_KEY("InitialPasswordInUse")));
 }

@@ -1,5 +1,6 @@
 // The password change of the user the logon has just found (PWChangeDlg): old password, new password
-// and its verification. The user row is the current row of the user table the logon left.
+// and its verification. The user row is the current row of the user table the logon left. The logon also
+// opens it by itself when the password typed is the installation's initial one, with a line saying why.
 #pragma once
 
 #include <QDialog>
@@ -21,6 +22,9 @@ public:
     QPushButton* CancelBtn;
 
     void OKBtnClick();
+    // Opened by the logon because the password typed is the installation's initial one: says so.
+    void explainInitialPassword();
+    QLabel* LabelReason;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -33,4 +37,5 @@ private:
     QLabel* oldLabel_;
     QLabel* newLabel_;
     QLabel* verifyLabel_;
+    bool explained_ = false;
 };

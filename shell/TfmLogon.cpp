@@ -104,13 +104,22 @@ void TfmLogon::BitBtn1Click() {
     default:
         break;
     }
-    if (ChangePIN->isChecked()) {
+    // The initial password is the same in every installation and readable in its settings: a logon with
+    // it asks for a password of the user's own, each time until it is changed.
+    const bool initial = isInitialPassword(UserPIN->text());
+    if (ChangePIN->isChecked() || initial) {
         // The change has its own outcome; the logon stands either way.
         TPWChangeDlg change(users_, this);
+        if (initial) change.explainInitialPassword();
         ui::showModal(change);
     }
     CurrentUserID = users_.currentUserId().left(kMaxUserIdLength);
     accept();
+}
+
+bool TfmLogon::isInitialPassword(const QString& typed) const {
+    const QString initial = initialPassword_ ? initialPassword_() : QString();
+    return !initial.isEmpty() && typed == initial.toUpper();
 }
 
 void TfmLogon::BitBtn2Click() {

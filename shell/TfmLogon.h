@@ -1,7 +1,8 @@
 // The logon dialog (fmLogon): finds the user by id, checks the password against its hash, sets
 // CurrentUserID, and on an empty user table first creates SUPERVISOR with the installation's initial
 // password. Its language chooser switches the interface language; its check box opens the password
-// change. Cancel asks the program to end. Created once and shown again for Login as Other User.
+// change, which also opens by itself after a logon with the installation's initial password. Cancel asks
+// the program to end. Created once and shown again for Login as Other User.
 #pragma once
 
 #include "data/Users.h"
@@ -54,6 +55,7 @@ protected:
 
 private:
     void retranslate();
+    bool isInitialPassword(const QString& typed) const;
     void showLanguage();
 
     Users users_;

@@ -27,8 +27,9 @@
 #include "sales/TfmInvoice.h"
 #include "sales/TfmSR.h"
 #include "shell/Main.h"
+#include "shell/ShippedSecrets.h"
 
-#include <QCoreApplication>
+#include "platform/sys/ProgramPlaces.h"
 
 WindowCatalog& WindowCatalog::instance() {
     static WindowCatalog catalog;
@@ -61,26 +62,29 @@ WindowCatalog::WindowCatalog() {
         }));
     add(QStringLiteral("TfmStockPrice"),
         modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmStockPrice>(*dmMasterData, owner); }));
-    add(QStringLiteral("Backup"), modalWindowOpener([](QWidget* owner) {
-        auto window = std::make_unique<TfmBackup>(dmMasterData->dsOndrel, QCoreApplication::applicationDirPath(), owner);
-        window->BackupMode = true;
-        return window;
-    }));
+    add(QStringLiteral("Backup"), [](QWidget* owner) {
+        warnOfShippedArchivePassword(sys::programFolder());
+        modalWindowOpener([](QWidget* owner) {
+            auto window = std::make_unique<TfmBackup>(dmMasterData->dsOndrel, sys::programFolder(), owner);
+            window->BackupMode = true;
+            return window;
+        })(owner);
+    });
     add(QStringLiteral("Restore"), modalWindowOpener([](QWidget* owner) {
-        auto window = std::make_unique<TfmBackup>(dmMasterData->dsOndrel, QCoreApplication::applicationDirPath(), owner);
+        auto window = std::make_unique<TfmBackup>(dmMasterData->dsOndrel, sys::programFolder(), owner);
         window->BackupMode = false;
         return window;
     }));
     add(QStringLiteral("TableRepair"), modalWindowOpener([](QWidget* owner) {
-        return std::make_unique<TfmPack>(dmMasterData->dsOndrel, QCoreApplication::applicationDirPath(), owner);
+        return std::make_unique<TfmPack>(dmMasterData->dsOndrel, sys::programFolder(), owner);
     }));
     add(QStringLiteral("TfmToQarv"), modalWindowOpener([](QWidget* owner) {
-        return std::make_unique<TfmToQarv>(dmMasterData->dsOndrel, QCoreApplication::applicationDirPath(), owner);
+        return std::make_unique<TfmToQarv>(dmMasterData->dsOndrel, sys::programFolder(), owner);
     }));
     add(QStringLiteral("TfmYearEnd"),
         modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmYearEnd>(*dmMasterData, PeriodCount, owner); }));
     add(QStringLiteral("TfmAuditor"), modalWindowOpener([](QWidget* owner) {
-        const QString programFolder = QCoreApplication::applicationDirPath();
+        const QString programFolder = sys::programFolder();
         return std::make_unique<TfmAuditor>(*dmMasterData, programFolder, [programFolder] {
             StartSettings settings;
             StartUp startUp(dmMasterData->dsOndrel, settings);

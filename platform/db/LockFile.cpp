@@ -1,5 +1,7 @@
 #include "platform/db/LockFile.h"
 
+#include "platform/sys/GroupShare.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,6 +14,8 @@ bool LockFile::open(const QString& path)
 {
     close();
     fd_ = ::open(path.toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ >= 0)
+        sys::shareWithGroup(fd_);   // every account of the folder's group opens it read-write
     return fd_ >= 0;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/db/FileSystemProbe.h"
 #include "platform/db/SqlValue.h"
 #include "platform/money/Scaled.h"
+#include "platform/sys/GroupShare.h"
 
 #include <QDate>
 #include <QDir>
@@ -189,6 +190,12 @@ SqliteConnection::SqliteConnection(const QString& file, bool readOnly, const QSt
         sqlite3_close(db_);
         db_ = nullptr;
         throw DatabaseError(QStringLiteral("Cannot open database %1: %2").arg(file, message));
+    }
+    if (!readOnly) {
+        // The journals SQLite makes beside the file take the file's mode: a group sharing the folder
+        // writes them all.
+        for (const char* suffix : {"", "-wal", "-shm"})
+            sys::shareWithGroup(file + QLatin1String(suffix));
     }
     sqlite3_extended_result_codes(db_, 1);
     // Over a network share the write-ahead log's shared memory and the file locks cannot be trusted:

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QLibraryInfo>
 
 namespace lang {
 
@@ -28,7 +29,39 @@ bool Translator::setLanguage(const QString &name)
 void Translator::setLanguage(Language language)
 {
     m_language = language;
+    installQtTranslation();
     broadcastLanguageChange();
+}
+
+QString Translator::qtTranslationFile(Language language)
+{
+    switch (language) {
+    case Language::TraditionalChinese:
+        return QStringLiteral("qtbase_zh_TW.qm");
+    case Language::SimplifiedChinese:
+        return QStringLiteral("qtbase_zh_CN.qm");
+    case Language::English:
+        break;
+    }
+    return {};
+}
+
+void Translator::installQtTranslation()
+{
+    if (!QCoreApplication::instance())
+        return;
+    if (m_qtTexts) {
+        QCoreApplication::removeTranslator(m_qtTexts.get());
+        m_qtTexts.reset();
+    }
+    const QString file = qtTranslationFile(m_language);
+    if (file.isEmpty())
+        return;
+    auto texts = std::make_unique<QTranslator>();
+    // Missing (Qt's translations not installed): Qt's dialogs stay English, as they were.
+    if (texts->load(file, QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(texts.get()))
+        m_qtTexts = std::move(texts);
 }
 
 QString Translator::text(const Key &key) const

@@ -9,6 +9,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTranslator>
+
+#include <memory>
 
 namespace lang {
 
@@ -24,7 +27,8 @@ public:
     Language language() const { return m_language; }
     QString languageName() const { return lang::languageName(m_language); }
     // Switches to a language by its long name; an unknown name is refused (false) and the
-    // language stays as it was.
+    // language stays as it was. Each switch also puts in Qt's own texts of that language (its dialogs,
+    // the edit menus of text fields: qtbase_zh_TW or qtbase_zh_CN from Qt's translations folder).
     bool setLanguage(const QString &name);
     void setLanguage(Language language);
 
@@ -41,8 +45,14 @@ public:
     // Tells every window to retranslate (after a switch, or after the editor saved new texts).
     static void broadcastLanguageChange();
 
+    // The file of Qt's own texts for a language; empty for English, which Qt speaks itself.
+    static QString qtTranslationFile(Language language);
+
 private:
+    void installQtTranslation();
+
     Language m_language = Language::English;
+    std::unique_ptr<QTranslator> m_qtTexts;
     LanguageStore m_main;
     LanguageStore m_cheque;
 };

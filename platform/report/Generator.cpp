@@ -335,6 +335,8 @@ void Generator::runPass(int knownPageCount)
     // gives it up; one its own event hides on some page leaves that page's room blank.
     const Band &footer = m_report.pageFooter;
     bands.footerHeight = footer.visible || footer.beforeGenerate || footer.beforePrint ? footer.height : 0;
+    if (m_report.onPageMade)
+        bands.pageMade = [this, knownPageCount](int pages) { m_report.onPageMade(pages, knownPageCount); };
     m_paginator = std::make_unique<Paginator>(*m_model, std::move(bands), knownPageCount);
     resetForRun();
     traverse(m_report.main, m_report.page.marginsMm.left(), {});

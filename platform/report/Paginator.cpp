@@ -160,6 +160,8 @@ void Paginator::endPage()
     m_model.appendPage(std::move(m_page));
     m_page = Page();
     m_open = false;
+    if (m_bands.pageMade)
+        m_bands.pageMade(m_model.pageCount());
 }
 
 void Paginator::finish()

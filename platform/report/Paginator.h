@@ -18,6 +18,7 @@ public:
         // Generate the page-style, page-header and page-footer bands for a page, in the data context given.
         std::function<BandOutput(const SnapshotPtr &)> style, header, footer;
         double footerHeight = 0;
+        std::function<void(int pages)> pageMade; // after each page, with the pages made so far
     };
 
     Paginator(PageModel &model, PageBands pageBands, int knownPageCount);

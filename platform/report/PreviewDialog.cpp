@@ -32,6 +32,8 @@ QString engineText(EngineLanguage language, const char *english)
         {"Print...", "列印...", "打印..."},
         {"Close", "關閉", "关闭"},
         {"Page %1 of %2", "第 %1 頁，共 %2 頁", "第 %1 页，共 %2 页"},
+        {"Generating page %1", "正在產生第 %1 頁", "正在生成第 %1 页"},
+        {"Cancel", "取消", "取消"},
     };
     for (const Entry &entry : table)
         if (qstrcmp(entry.english, english) == 0) {

@@ -43,6 +43,9 @@ public:
     QString templateFileName; // the plain name (EArJnl.RTM); the designer saves to templateSavePath(name, data folder)
     std::function<void(QDialog &)> onPreviewFormCreate;
     qint64 pageMemoryBudget = 64ll << 20; // past this the page cache moves to a temporary file
+    // After each page a run makes: its number in the run and the run's page count, 0 while unknown (the
+    // first pass of a report that prints the count). Whatever it throws ends the run.
+    std::function<void(int page, int pageCount)> onPageMade;
 
     // The current layout becomes the one a missing or refused template falls back to.
     void keepAsBuiltIn();

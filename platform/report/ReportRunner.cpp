@@ -1,8 +1,10 @@
 #include "platform/report/ReportRunner.h"
 
+#include "platform/report/GenerationProgress.h"
 #include "platform/report/PageModel.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/PreviewDialog.h"
+#include "platform/report/PrintChoices.h"
 
 #include <QApplication>
 #include <QPrintDialog>
@@ -33,8 +35,11 @@ ReportRunner *setReportRunner(ReportRunner *runner)
 
 void QtReportRunner::run(Report &report, Device device, const QString &pdfPath)
 {
-    const std::shared_ptr<const PageModel> pages = report.generate();
     QWidget *parent = QApplication::activeWindow();
+    const std::shared_ptr<const PageModel> pages = [&] {
+        GenerationProgress progress(report, parent);
+        return report.generate();
+    }();
     switch (device) {
     case Device::Screen: {
         PreviewDialog preview(pages, report.language, parent);
@@ -61,8 +66,10 @@ bool QtReportRunner::print(const PageModel &pages, QWidget *parent)
     QPrinter printer(QPrinter::HighResolution);
     setUpPrinter(printer, pages);
     printer.setFromTo(1, pages.pageCount());
+    applyPrintChoices(printer);
     if (!choosePrinter(printer, parent))
         return false;
+    notePrintChoices(printer);
     // The print dialog puts the chosen printer's default paper in (Letter, for the PDF printer); the
     // report prints on its own paper and margins whatever printer or file was chosen.
     printer.setPageLayout(pages.setup().pageLayout());

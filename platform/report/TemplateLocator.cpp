@@ -1,5 +1,7 @@
 #include "platform/report/TemplateLocator.h"
 
+#include "platform/sys/GroupShare.h"
+
 #include <QDir>
 
 namespace report {
@@ -65,6 +67,7 @@ QString templateSavePath(const QString &fileName, const QString &dataFolder)
     if (!isPlainName(fileName) || dataFolder.isEmpty())
         return {};
     QDir(dataFolder).mkpath(QStringLiteral("Templates"));
+    sys::shareWithGroup(sharedFolder(dataFolder));   // every account of a shared folder saves templates
     const QString existing = findIn(sharedFolder(dataFolder), fileName);
     return existing.isEmpty() ? QDir(sharedFolder(dataFolder)).filePath(fileName) : existing;
 }

@@ -1,11 +1,12 @@
 #include "platform/sys/PrivateProfile.h"
 
+#include "platform/sys/ProgramPlaces.h"
+
 #include <QByteArrayList>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 #include <optional>
 
@@ -149,7 +150,7 @@ QString PrivateProfile::locate(const QString& fileName)
     const QString overridden = qEnvironmentVariable("TOLVANE_INI");
     if (!overridden.isEmpty())
         return overridden;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Tolvane/") + fileName;
+    return QDir(userSettingsFolder()).filePath(fileName);
 }
 
 QString PrivateProfile::readString(const QString& section, const QString& key, const QString& defaultValue) const

@@ -22,8 +22,8 @@ public:
     explicit PrivateProfile(QString path);
 
     // Where a settings file named without a folder lives: the file named by TOLVANE_INI when that
-    // is set (tests), else the user's configuration folder ($XDG_CONFIG_HOME, default ~/.config)
-    // + "/Tolvane/". A name with a folder stays as given.
+    // is set (tests), else the user settings folder (sys::userSettingsFolder: $XDG_CONFIG_HOME/Tolvane).
+    // A name with a folder stays as given.
     static QString locate(const QString& fileName);
 
     const QString& path() const { return m_path; }

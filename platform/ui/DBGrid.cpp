@@ -166,11 +166,43 @@ void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
         m_syncing = false;
         return;
     }
-    if (!current.isValid() || current.row() == m_model->currentRow())
+    const bool rowLeft = current.isValid() && current.row() != m_model->currentRow();
+    if (previous.isValid() && previous != current &&
+        !leaveCell(previous, rowLeft ? CellExit::Row : CellExit::Column)) {
+        m_syncing = true;
+        setCurrentIndex(previous);
+        m_syncing = false;
+        return;
+    }
+    if (!rowLeft)
         return;
     // Leaving the row: the dataset's navigation posts the record; a refusal keeps the grid on it.
     if (!guarded(this, [&] { m_model->moveTo(current.row()); }))
         followDataSet(m_model->currentRow());
+}
+
+bool DBGrid::leaveCell(const QModelIndex &cell, CellExit road)
+{
+    if (!m_cellExit || !cell.isValid() || !editing())
+        return true;
+    return guarded(this, [&] { m_cellExit(cell.column(), road); });
+}
+
+// A window may move the cursor on while a key or a click is still moving it (to the cell it asks for
+// next): the highlight goes with the cursor, never to the cell the key or click aimed at.
+void DBGrid::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)
+{
+    const QModelIndex current = currentIndex();
+    if (selectionMode() != SingleSelection || !current.isValid() || visualRect(current).intersects(rect)) {
+        QTableView::setSelection(rect, command);
+        return;
+    }
+    QItemSelectionModel::SelectionFlags whole = QItemSelectionModel::NoUpdate;
+    if (selectionBehavior() == SelectRows)
+        whole = QItemSelectionModel::Rows;
+    else if (selectionBehavior() == SelectColumns)
+        whole = QItemSelectionModel::Columns;
+    selectionModel()->select(current, command | whole);
 }
 
 static QVariant editorValue(const QWidget *editor)
@@ -217,15 +249,17 @@ bool DBGrid::commitOpenEditor()
     return true;
 }
 
-void DBGrid::appendRecord()
+bool DBGrid::appendRecord()
 {
     db::DataSet *set = m_model->dataSet();
     if (!set || !set->active() || !m_insertAndDelete)
-        return;
+        return false;
     // An untouched new record stays the one new record.
     if (set->state() == db::State::Insert && !set->modified())
-        return;
-    guarded(this, [&] {
+        return true;
+    if (!leaveCell(currentIndex(), CellExit::Row))
+        return false;
+    return guarded(this, [&] {
         m_model->setInsertBeforeCurrent(false);
         set->append();
     });
@@ -241,8 +275,8 @@ void DBGrid::moveToNextCell()
     } else if (at.row() + 1 < m_model->rowCount()) {
         setCurrentIndex(m_model->index(at.row() + 1, 0));
     } else if (editing() && m_insertAndDelete) {
-        appendRecord();
-        setCurrentIndex(m_model->index(m_model->currentRow(), 0));
+        if (appendRecord())   // refused: the cursor stays in the cell
+            setCurrentIndex(m_model->index(m_model->currentRow(), 0));
     }
 }
 
@@ -321,7 +355,7 @@ void DBGrid::keyPressEvent(QKeyEvent *event)
         break;
     case Qt::Key_Insert:
         if (editing() && m_insertAndDelete && event->modifiers() == Qt::NoModifier) {
-            if (!commitOpenEditor())
+            if (!commitOpenEditor() || !leaveCell(currentIndex(), CellExit::Row))
                 return;
             if (db::DataSet *set = m_model->dataSet()) {
                 guarded(this, [&] {
@@ -372,6 +406,13 @@ void DBGrid::leftGrid(QWidget *from, QWidget *to)
     // A dialog of the window's own (the quantity asked for a line) is no move out of the grid either.
     if (!wasInside || isInside || !to || to->window() != window())
         return;
+    // Cancel throws the record away: nothing is written or refused on the way to it.
+    if (FieldLink::leftForCancel(this))
+        return;
+    // What the cell holds goes into the record first: an editor whose focus is a child of its own (a
+    // lookup's edit) is not told by the view that it was left. A refusal keeps the typing and the focus.
+    if (!commitOpenEditor())
+        return;
     db::DataSet *set = m_model->dataSet();
     if (!set || (set->state() != db::State::Insert && set->state() != db::State::Edit))
         return;
@@ -379,9 +420,7 @@ void DBGrid::leftGrid(QWidget *from, QWidget *to)
         return;
     // The line being written is posted, so what the window does next sees it; a refused line keeps
     // the focus on it.
-    if (indexWidget(currentIndex()))
-        return;   // the cell refused its typing and keeps its editor and the focus
-    if (!guarded(this, [&] { set->post(); }))
+    if (!leaveCell(currentIndex(), CellExit::Grid) || !guarded(this, [&] { set->post(); }))
         setFocus(Qt::OtherFocusReason);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/ExceptionHandler.h"
 
+#include <QAbstractItemView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -85,17 +86,26 @@ bool LookupEdit::positionOn(const QString &code)
     return lookup->locate(m_lookupField, {code}) || lookup->locate(m_lookupField, {code}, true);
 }
 
-// The code that typing stands for: the list's spelling of it; as typed when the list does not limit
-// it; empty clears. None: the list limits it and does not hold it.
-std::optional<QString> LookupEdit::listCode(const QString &typed)
+// The code that typing stands for: the list's spelling of it (namesRow); as typed when the list does not
+// limit it; empty clears. None: the list limits it and does not hold it.
+std::optional<QString> LookupEdit::listCode(const QString &typed, bool &namesRow)
 {
+    namesRow = false;
     if (typed.isEmpty())
         return typed;
-    if (positionOn(typed) && offers(*m_lookupSource->dataSet()))
+    if (positionOn(typed) && offers(*m_lookupSource->dataSet())) {
+        namesRow = true;
         return m_lookupSource->dataSet()->field(m_lookupField).asString();
+    }
     if (!m_limited)
         return typed;
     return std::nullopt;
+}
+
+bool LookupEdit::inGridCell() const
+{
+    const QWidget *viewport = parentWidget();
+    return viewport && qobject_cast<const QAbstractItemView *>(viewport->parentWidget());
 }
 
 void LookupEdit::takeCurrentRow()
@@ -126,8 +136,9 @@ bool LookupEdit::commitTyped(bool refuse)
         return false;   // refused already, and said so once
     bool editable = true;
     bool givesWay = false;
+    bool namesRow = false;
     const bool taken = guarded(this, [&] {
-        const std::optional<QString> code = listCode(typed);
+        const std::optional<QString> code = listCode(typed, namesRow);
         if (!code && !refuse) {
             givesWay = true;
             return;
@@ -156,6 +167,9 @@ bool LookupEdit::commitTyped(bool refuse)
         reload();
     else
         setText(m_code);
+    // Before a list opens the typing only settles what it opens on; the list makes the choice.
+    if (refuse && namesRow && !inGridCell())
+        Q_EMIT closeUp(true);
     return true;
 }
 

@@ -4,7 +4,9 @@
 // dataset on the chosen row either way. With the list limited, a typed code must exist in the lookup
 // dataset: it is found regardless of case and taken in the list's spelling; one that is not there is
 // refused, and its text and the focus stay to be mended (a grid cell, which takes only accepted codes,
-// gets the previous code back).
+// gets the previous code back). A typed code taken that names a row counts as a choice of that row:
+// closeUp(true) follows, as it follows a row taken from the list or dialog. In a grid cell the grid
+// takes the code in as the cell is left (DBGrid::setCellExit) instead.
 #pragma once
 
 #include "platform/ui/FieldLink.h"
@@ -51,7 +53,7 @@ public:
     virtual void choose() = 0;
 
 Q_SIGNALS:
-    void closeUp(bool chosen);   // the list or dialog closed; chosen: a row was taken
+    void closeUp(bool chosen);   // the list or dialog closed, or typing was taken; chosen: a row was taken
 
 protected:
     // Takes the lookup dataset's current row as the chosen one.
@@ -70,7 +72,8 @@ private:
     // refuse off, a code not in the list gives way to the previous one instead.
     bool commitTyped(bool refuse = true);
     void editingFinished();
-    std::optional<QString> listCode(const QString &typed);
+    std::optional<QString> listCode(const QString &typed, bool &namesRow);
+    bool inGridCell() const;
     bool positionOn(const QString &code);
 
     FieldLink *m_link;

@@ -1,5 +1,6 @@
-// Draws the splash picture TOLVANELOGO.JPG and the main window's background TOLVANEMAIN.JPG.
-// Run once by hand when the artwork changes; the JPEGs are kept in programfolder/.
+// Draws the splash picture TOLVANELOGO.JPG, the main window's background TOLVANEMAIN.JPG and the
+// program's icon tolvane.png (the desktop entry's and every window's). Run once by hand when the
+// artwork changes; the pictures are kept in programfolder/.
 //   tolvane-draw-pictures <programfolder>
 #include <QDir>
 #include <QFont>
@@ -89,6 +90,25 @@ QImage background() {
   return image;
 }
 
+// The ledger mark on a rounded tile of the splash's blue, square and transparent around the tile.
+QImage icon(int size) {
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF tile(size * 0.04, size * 0.04, size * 0.92, size * 0.92);
+  QLinearGradient sky(tile.topLeft(), tile.bottomRight());
+  sky.setColorAt(0, QColor(18, 52, 96));
+  sky.setColorAt(1, QColor(40, 110, 150));
+  p.setPen(Qt::NoPen);
+  p.setBrush(sky);
+  p.drawRoundedRect(tile, size * 0.18, size * 0.18);
+  p.end();
+  QPainter mark(&image);
+  drawLedgerMark(mark, QRectF(size * 0.17, size * 0.24, size * 0.66, size * 0.52));
+  return image;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -100,7 +120,8 @@ int main(int argc, char* argv[]) {
   }
   const QDir folder(QString::fromLocal8Bit(argv[1]));
   const bool ok = splash().save(folder.filePath("TOLVANELOGO.JPG"), "JPEG", 90) &&
-                  background().save(folder.filePath("TOLVANEMAIN.JPG"), "JPEG", 85);
+                  background().save(folder.filePath("TOLVANEMAIN.JPG"), "JPEG", 85) &&
+                  icon(256).save(folder.filePath("tolvane.png"), "PNG");
   if (!ok) std::fprintf(stderr, "could not write the pictures into %s\n", argv[1]);
   return ok ? 0 : 1;
 }

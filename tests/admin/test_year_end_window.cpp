@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -128,6 +129,27 @@ TEST_F(YearEndWindowTest, TheNewYearIsConfirmedInThePeriodWindowAndSavedByTheRun
             EXPECT_EQ(window.LabelStatus->text(), QStringLiteral("The year end is completed."));
         }
     }
+}
+
+// As the other utilities' windows: the run lets the window paint and the desktop see the program answer
+// (queued events are delivered midway), while a close asked for meanwhile is refused until it ends.
+TEST_F(YearEndWindowTest, TheRunKeepsTheWindowAnsweringAndRefusesToCloseUntilItEnds)
+{
+    TfmYearEnd window(dm, count);
+    showActive(window);
+    bool deliveredDuringTheRun = false;
+    QTimer::singleShot(0, &window, [&] {
+        deliveredDuringTheRun = window.running();
+        window.close();
+        window.reject();
+    });
+    messages.expect(QStringLiteral("ConfirmYearEnd"), ui::MessageAnswer::Yes);
+    modals.expect(QStringLiteral("fmACStart"), [](QDialog& dialog) { static_cast<TfmACStart&>(dialog).BitBtnOk->click(); });
+    messages.expect(QStringLiteral("YearEndCompleted"));
+    window.BitBtnOk->click();
+    EXPECT_TRUE(deliveredDuringTheRun);
+    EXPECT_EQ(window.lastOutcome(), YearEnd::Outcome::Completed);
+    EXPECT_EQ(company(), QStringList{QStringLiteral("2027-01-01 2027-12-31")});
 }
 
 }  // namespace

@@ -166,6 +166,40 @@ TEST_F(VendorInvoiceRules, AVendorChosenFromTheListBringsItsContactCurrencyAndTe
     cancel();
 }
 
+// A vendor code typed into the lookup and left with Tab is a choice of that vendor, as one picked from the
+// list is; a code of no vendor is refused with the lookup's message and stays to be mended.
+TEST_F(VendorInvoiceRules, AVendorCodeTypedAndLeftWithTabIsTakenAsAChoice)
+{
+    execute("update \"vendor\" set \"Contact1\" = 'Ms Wong' where \"VendorCode\" = 'V2'");
+    open();
+    add();
+    db::Table& h = dm->taPurchase;
+    QLineEdit* typed = window->wwDBLCDlgVendorCode->lineEdit();
+    const auto typeAndTab = [&](const QString& code) {
+        typed->setFocus(Qt::TabFocusReason);
+        typed->selectAll();
+        QTest::keyClicks(typed, code);
+        QTest::keyClick(typed, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    };
+
+    typeAndTab("v2");
+    EXPECT_EQ(h.field(u"VendorCode").asString(), "V2");
+    EXPECT_EQ(h.field(u"Contact").asString(), "Ms Wong");
+    EXPECT_EQ(h.field(u"CurCode").asString(), "USD");
+    EXPECT_DOUBLE_EQ(h.field(u"CurRate").asFloat(), 7.8);
+    EXPECT_EQ(h.field(u"DueDate").asDate(), QDate::currentDate().addDays(30));
+    EXPECT_NE(QApplication::focusWidget(), typed) << "Tab went on";
+    ASSERT_TRUE(errors.errors.empty()) << errors.errors.front();
+
+    typeAndTab("V9");
+    EXPECT_EQ(errors.errors, std::vector<std::string>{"'V9' is not in the list"});
+    EXPECT_EQ(h.field(u"VendorCode").asString(), "V2");
+    EXPECT_EQ(typed->text(), "V9");
+    EXPECT_EQ(QApplication::focusWidget(), typed) << "kept to be mended";
+    cancel();
+}
+
 TEST_F(VendorInvoiceRules, ResavingAllPurchasesAtAForeignRateChangesNoBalance)
 {
     open();

@@ -97,6 +97,37 @@ TEST_F(ChequeTest, ThePayeeComesFromTheLastListChosen)
     cheque.close();
 }
 
+// A code typed into a payee list and left with Tab chooses its row; one of no row is refused with the
+// list's message and the payee stays.
+TEST_F(ChequeTest, ACodeTypedIntoAListAndLeftWithTabChoosesThePayee)
+{
+    TfmCheque cheque(context());
+    cheque.show();
+    cheque.activateWindow();
+    QApplication::setActiveWindow(&cheque);
+    const auto typeAndTab = [](ui::DBLookupCombo* list, const QString& code) {
+        list->lineEdit()->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(list->lineEdit(), code);
+        QTest::keyClick(list->lineEdit(), Qt::Key_Tab);
+        QApplication::processEvents();
+    };
+    typeAndTab(cheque.wwDBLCClientCode, QStringLiteral("A001"));
+    EXPECT_EQ(cheque.EditName->text(), QStringLiteral("Alder Trading Ltd"));
+    typeAndTab(cheque.wwDBLCVendorCode, QStringLiteral("v001"));
+    EXPECT_EQ(cheque.EditName->text(), QStringLiteral("Vine Supplies"));
+    EXPECT_EQ(cheque.wwDBLCVendorCode->text(), QStringLiteral("V001")) << "as the list spells it";
+    EXPECT_EQ(cheque.wwDBLCClientCode->text(), QString()) << "the customer list is emptied";
+    EXPECT_TRUE(exceptions.errors.isEmpty());
+
+    typeAndTab(cheque.wwDBLCSoldBy, QStringLiteral("S99"));
+    EXPECT_EQ(exceptions.errors, QStringList{QStringLiteral("'S99' is not in the list")});
+    EXPECT_EQ(cheque.EditName->text(), QStringLiteral("Vine Supplies"));
+    EXPECT_EQ(cheque.wwDBLCVendorCode->text(), QStringLiteral("V001"));
+    EXPECT_EQ(QApplication::focusWidget(), cheque.wwDBLCSoldBy->lineEdit()) << "kept to be mended";
+    exceptions.errors.clear();
+    cheque.close();
+}
+
 TEST_F(ChequeTest, TheWordsFollowTheAmountAndThePrintFillsTheFiveLabels)
 {
     TfmCheque cheque(context());

@@ -143,6 +143,44 @@ TEST_F(InvoiceLines, AScannedLineIsSavedUnderTheItemsCode)
     EXPECT_EQ(number("select \"StockOnHand\" from \"stock\" where \"StockCode\" = 'S1'"), 96);
 }
 
+// The quantity dialog moves the cursor on to the unit price while the key or click that reached the
+// quantity is still moving it: one cell stays current and highlighted, the one with the focus.
+TEST_F(InvoiceLines, AfterTheQuantityOneCellIsCurrentTheOneWithTheFocus)
+{
+    open();
+    add();
+    ui::DBGrid& grid = *window->wwDBGrid1;
+    const struct {
+        const char* way;
+        std::function<void()> toQuantity;
+    } ways[] = {
+        {"a code typed into a new line and Tab",
+         [&] {
+             dm->taInvItem.append();
+             moveTo(1);
+             grid.setFocus();
+             grid.edit(grid.currentIndex());
+             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("S1"));
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+         }},
+        {"a click on the line's quantity",
+         [&] {
+             QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                               grid.visualRect(grid.currentIndex().siblingAtColumn(3)).center());
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        expectQuantity(0, 2);
+        way.toQuantity();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid.currentIndex().column(), 4) << "the unit price";
+        EXPECT_EQ(grid.selectionModel()->selectedIndexes(), QModelIndexList{grid.currentIndex()});
+        EXPECT_EQ(QApplication::focusWidget(), &grid);
+    }
+    cancel();
+}
+
 TEST_F(InvoiceLines, ChoosingAnotherCurrencyPricesTheLinesAgainFromTheirLocalPrices)
 {
     open();

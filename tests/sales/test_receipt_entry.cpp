@@ -1,5 +1,5 @@
 // The customer receipt window end to end: customers with a balance offered, the automatic allocation of
-// a total over the open items, a line filled from the invoice chosen on it, the save with its postings,
+// a total over the open items, a line filled from the invoice chosen or typed on it, the save with its postings,
 // a number taken by another copy meanwhile, edit and delete, and the checks before a save.
 #include "ReceiptWindowTest.h"
 
@@ -9,7 +9,18 @@ namespace {
 
 using Answer = ui::MessageAnswer;
 
-class ReceiptEntry : public ReceiptWindowTest {};
+class ReceiptEntry : public ReceiptWindowTest {
+protected:
+    // Opens the invoice cell of the first line; null when it has no invoice list.
+    ui::DBLookupCombo* openInvoiceCell()
+    {
+        ui::DBGrid& grid = *receipt->wwDBGrid1;
+        const QModelIndex invoiceCell = grid.model()->index(0, PaymentWindow::ColInvoiceNo);
+        grid.setCurrentIndex(invoiceCell);
+        grid.edit(invoiceCell);
+        return qobject_cast<ui::DBLookupCombo*>(grid.indexWidget(invoiceCell));
+    }
+};
 
 TEST_F(ReceiptEntry, AnAutomaticallyAllocatedReceiptIsSavedWithItsPostings)
 {
@@ -93,10 +104,7 @@ TEST_F(ReceiptEntry, AnInvoiceChosenOnALineFillsItAndThePaymentColumnProposesWha
     ui::DBGrid& grid = *receipt->wwDBGrid1;
     grid.setFocus(Qt::OtherFocusReason);
     lines().append();
-    const QModelIndex invoiceCell = grid.model()->index(0, PaymentWindow::ColInvoiceNo);
-    grid.setCurrentIndex(invoiceCell);
-    grid.edit(invoiceCell);
-    auto* invoices = qobject_cast<ui::DBLookupCombo*>(grid.indexWidget(invoiceCell));
+    ui::DBLookupCombo* invoices = openInvoiceCell();
     ASSERT_NE(invoices, nullptr);
     EXPECT_EQ(invoices->objectName(), "wwDBLCUnPayInv");
     invoices->choose();
@@ -119,6 +127,41 @@ TEST_F(ReceiptEntry, AnInvoiceChosenOnALineFillsItAndThePaymentColumnProposesWha
     line.post();
     EXPECT_EQ(line.field(u"ForPay").asFloat(), 5);
     EXPECT_DOUBLE_EQ(header().field(u"ForTotalCr").asFloat(), 40);
+    cancelReceipt();
+}
+
+TEST_F(ReceiptEntry, AnInvoiceNumberTypedOnALineFillsItAsAChoiceDoes)
+{
+    openReceipts();
+    add();
+    ui::DBGrid& grid = *receipt->wwDBGrid1;
+    grid.setFocus(Qt::OtherFocusReason);
+    lines().append();
+    const auto typeAndTab = [&](const QString& number) {
+        ui::DBLookupCombo* invoices = openInvoiceCell();
+        ASSERT_NE(invoices, nullptr);
+        invoices->lineEdit()->setFocus();
+        invoices->lineEdit()->selectAll();
+        QTest::keyClicks(invoices->lineEdit(), number);
+        QTest::keyClick(invoices->lineEdit(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    };
+
+    typeAndTab(QStringLiteral("i2"));
+    db::Table& line = lines();
+    EXPECT_EQ(line.field(u"InvoiceNo").asString(), "I2");
+    EXPECT_EQ(line.field(u"ItemTotal").asFloat(), 80);
+    EXPECT_EQ(line.field(u"ForeignItemTotal").asFloat(), 10);
+    EXPECT_EQ(line.field(u"CurCode").asString(), "USD");
+    EXPECT_EQ(line.field(u"CurRate").asFloat(), 8);
+    EXPECT_EQ(grid.currentIndex().column(), PaymentWindow::ColPaidBy);
+    EXPECT_TRUE(errors.errors.empty());
+
+    typeAndTab(QStringLiteral("I9"));
+    EXPECT_EQ(errors.errors, std::vector<std::string>{"'I9' is not in the list"});
+    EXPECT_EQ(line.field(u"InvoiceNo").asString(), "I2") << "the cell gets the number it had back";
+    EXPECT_EQ(line.field(u"ItemTotal").asFloat(), 80);
+    errors.errors.clear();
     cancelReceipt();
 }
 

@@ -5,6 +5,7 @@
 #include "sales/TfmSR.h"
 
 #include "data/CodeIncrement.h"
+#include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBLookupCombo.h"
 #include "platform/ui/DBLookupDialogCombo.h"
 #include "platform/ui/LayoutReview.h"
@@ -122,14 +123,43 @@ TEST_F(SalesReturnWindow, F10AndYesToThePrintQuestionOpenTheSalesReturnDialog)
     NewFormat = false;
 }
 
-TEST_F(SalesReturnWindow, AddingOnADayInNoPeriodWithTheLedgerLinkSaysNotInPeriod)
+// With the ledger link, today in no period or in a locked one is reported while adding, and the return
+// stays in the window, numbered, for the clerk to date it in an open period.
+TEST_F(SalesReturnWindow, AddingOnADayOutsideTheOpenPeriodsSaysSoAndKeepsTheReturn)
 {
-    linkLedger("('01', '2000-01-01', '2000-01-31', 1)");
-    openReturn();
-    messages.expect("NotInPeriod");
-    window->BitBtnAdd->click();
-    EXPECT_FALSE(window->isEditing());
-    EXPECT_EQ(count("SR"), 0);
+    const struct {
+        const char* periods;
+        const char* message;
+    } cases[] = {
+        {"('01', '2000-01-01', '2000-01-31', 1)", "NotInPeriod"},
+        {"('01', '2000-01-01', '2000-01-31', 1), ('02', '2000-02-01', '2099-12-31', 0)", "PeriodLocked"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        execute("delete from \"PERIOD\"");
+        execute("delete from \"ACDEF\"");
+        linkLedger(c.periods);
+        openReturn();
+        messages.expect(c.message);
+        window->BitBtnAdd->click();
+        ASSERT_TRUE(window->isEditing());
+        db::Table& h = dm->taSR;
+        EXPECT_EQ(h.state(), db::State::Insert);
+        EXPECT_FALSE(h.field(u"InvoiceNo").asString().isEmpty());
+        EXPECT_EQ(h.field(u"InvoiceDate").asDate(), QDate::currentDate());
+        EXPECT_TRUE(window->DBDateInvoiceDate->hasFocus());
+        EXPECT_TRUE(errors.errors.empty()) << errors.errors.front();
+
+        h.field(u"InvoiceDate").setDate(QDate(2000, 1, 15));
+        h.field(u"ClientCode").setString("C2");
+        addLine("S2", 0, 1);
+        save();
+        EXPECT_FALSE(window->isEditing());
+        EXPECT_EQ(value("select \"Period\" || ' ' || \"InvoiceDate\" from \"SR\" where \"InvoiceNo\" = '" +
+                        h.field(u"InvoiceNo").asString() + "'"),
+                  "01 2000-01-15");
+        window.reset();
+    }
 }
 
 TEST_F(SalesReturnWindow, TheCopySubmenuIsHiddenWithItsShortcutsAndThereIsNoLogonCommand)

@@ -13,6 +13,7 @@
 #include "shell/ProgramSetup.h"
 #include "shell/TfmLogon.h"
 #include "tests/platform/ui/WindowHarness.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,6 +36,7 @@ protected:
                     program.filePath("programtables.sqlite"));
         sys::PrivateProfile(program.filePath("Tolvane.ini"))
             .writeString(QStringLiteral("Security"), QStringLiteral("InitialPassword"), kTestPassword);
+        environment.set("TOLVANE_PROGRAM_DIR", programFolder().toLocal8Bit());   // what the openers read
         iniPath = QDir(config.path()).filePath(QStringLiteral("ONDREL2.INI"));
         qputenv("TOLVANE_INI", iniPath.toLocal8Bit());
         lang::translator().load(QStringLiteral(TOLVANE_SOURCE_DIR "/programfolder"), config.path());
@@ -64,6 +66,7 @@ protected:
 
     // A data folder with every table, and a company row of the given version unless it is null.
     void prepareDataFolder(const QString& folder, const QString& version) {
+        QDir().mkpath(folder);
         db::Database database;
         database.setPath(folder);
         database.connect();
@@ -73,7 +76,8 @@ protected:
                              {{QStringLiteral("Ver"), version}});
     }
 
-    // The logon answered with a user and password.
+    // The logon answered with a user and password. With the installation's initial password the logon
+    // asks for a new one, which is cancelled: the user goes on with the initial password.
     void expectLogon(const QString& user, const QString& password) {
         modals.expect(QStringLiteral("fmLogon"), [user, password](QDialog& dialog) {
             auto& logon = static_cast<TfmLogon&>(dialog);
@@ -81,11 +85,14 @@ protected:
             logon.UserPIN->setText(password);
             logon.BitBtn1->click();
         });
+        if (password == kTestPassword)
+            modals.expect(QStringLiteral("PWChangeDlg"), [](QDialog& dialog) { dialog.reject(); });
     }
     void expectLogonCancelled() {
         modals.expect(QStringLiteral("fmLogon"), [](QDialog& dialog) { static_cast<TfmLogon&>(dialog).BitBtn2->click(); });
     }
 
+    testsupport::ScopedEnvironment environment;
     QTemporaryDir config;
     QString iniPath;
     std::unique_ptr<ProgramSetup> setup;

@@ -1,11 +1,13 @@
 #include "ShellFixture.h"
 
 #include "data/UsersPassword.h"
+#include "platform/lang/Translator.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/TPWChangeDlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 
 namespace {
 
@@ -104,6 +106,44 @@ TEST_F(LogonTest, ChangePasswordOnTheWayIn) {
     modals.expect(QStringLiteral("PWChangeDlg"), [](QDialog& dialog) { static_cast<TPWChangeDlg&>(dialog).CancelBtn->click(); });
     EXPECT_EQ(show(), QDialog::Accepted);
     EXPECT_TRUE(verifyPassword(storedPassword(QStringLiteral("SUPERVISOR")), QStringLiteral("NEWPASS")));
+}
+
+TEST_F(LogonTest, TheInitialPasswordOpensChangePasswordAtEachLogonUntilChanged) {
+    const auto logOnWith = [this](const QString& password) {
+        modals.expect(QStringLiteral("fmLogon"), [password](QDialog& dialog) {
+            auto& l = static_cast<TfmLogon&>(dialog);
+            l.UserName->setText(QStringLiteral("SUPERVISOR"));
+            l.UserPIN->setText(password);
+            l.BitBtn1->click();
+        });
+    };
+    for (int logonNumber = 0; logonNumber < 2; ++logonNumber) {
+        logOnWith(kTestPassword);
+        modals.expect(QStringLiteral("PWChangeDlg"), [](QDialog& dialog) {
+            auto& change = static_cast<TPWChangeDlg&>(dialog);
+            EXPECT_EQ(change.LabelReason->text(), lang::text(LANG_KEY("InitialPasswordInUse")));
+            EXPECT_FALSE(change.LabelReason->text().contains(kTestPassword));
+            change.CancelBtn->click();
+        });
+        EXPECT_EQ(show(), QDialog::Accepted) << "Cancel logs on as before";
+        EXPECT_EQ(CurrentUserID, QStringLiteral("SUPERVISOR"));
+        EXPECT_TRUE(modals.allShown()) << "logon " << logonNumber;
+    }
+
+    logOnWith(kTestPassword);
+    modals.expect(QStringLiteral("PWChangeDlg"), [](QDialog& dialog) {
+        auto& change = static_cast<TPWChangeDlg&>(dialog);
+        change.OldPIN->setText(kTestPassword);
+        change.NewPIN->setText(QStringLiteral("OWNPASS"));
+        change.Verify->setText(QStringLiteral("OWNPASS"));
+        change.OKBtn->click();
+    });
+    EXPECT_EQ(show(), QDialog::Accepted);
+
+    // Changed: the next logon goes straight in.
+    logOnWith(QStringLiteral("OWNPASS"));
+    EXPECT_EQ(show(), QDialog::Accepted);
+    EXPECT_EQ(CurrentUserID, QStringLiteral("SUPERVISOR"));
 }
 
 TEST_F(LogonTest, InitialPasswordSettingMissingIsAnErrorNotAnOpenDoor) {

@@ -26,7 +26,9 @@ protected:
     // A started main window with SUPERVISOR logged on.
     TMainForm& startMainForm(const QStringList& arguments = {}) {
         ProgramSetup& s = makeSetup(arguments.isEmpty() ? QStringList{dataFolder()} : arguments);
-        form = std::make_unique<TMainForm>(s.context());
+        MainFormContext context = s.context();
+        context.binaryFolder = programFolder();   // the designer program stands beside the binary
+        form = std::make_unique<TMainForm>(std::move(context));
         expectLogon(QStringLiteral("SUPERVISOR"), kTestPassword);
         messages.expect(QStringLiteral("The company, currency, document number and tax set-up windows are not "
                                        "available in this version yet; the first-run set-up is skipped."));
@@ -253,6 +255,26 @@ TEST_F(MainFormTest, CancelAtTheLogonEndsWithNothingWritten) {
     expectLogonCancelled();
     EXPECT_FALSE(form->FormShow());
     EXPECT_FALSE(QFileInfo::exists(iniPath));
+}
+
+// The program's exit status: 1 after a start that fails, which also says why on standard error (a start
+// from a terminal or a script), 0 after a cancelled logon.
+TEST_F(MainFormTest, AFailedStartEndsWithStatusOneAndSaysWhyOnStandardError) {
+    const auto endStatus = [] { return QApplication::exec(); };   // the program's own loop, which the form ends
+    const QString inside = QDir::toNativeSeparators(QDir(programFolder()).filePath(QStringLiteral("Data")));
+    form = std::make_unique<TMainForm>(makeSetup({inside}).context());
+    messages.expect(lang::format(LANG_KEY("DataFolderInProgramFolder"), inside));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(form->FormShow());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(endStatus(), 1);
+    EXPECT_NE(said.find("tolvane: The data folder " + inside.toStdString()), std::string::npos) << said;
+
+    form.reset();
+    form = std::make_unique<TMainForm>(makeSetup({dataFolder()}).context());
+    expectLogonCancelled();
+    EXPECT_FALSE(form->FormShow());
+    EXPECT_EQ(endStatus(), 0);
 }
 
 TEST_F(MainFormTest, LoginAsOtherUser) {

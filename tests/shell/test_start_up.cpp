@@ -22,6 +22,7 @@ protected:
         context = s.context();
         startUp = std::make_unique<StartUp>(s.dataModule.dsOndrel, s.settings);
         startUp->programFolder = programFolder();
+        startUp->binaryFolder = binaryFolder;
         startUp->arguments = arguments;
         startUp->currencyDataSets = context.currencyDataSets;
         startUp->switchLanguage = [](const QString& name) { lang::translator().setLanguage(name); };
@@ -64,6 +65,7 @@ protected:
     }
 
     Calls calls;
+    QString binaryFolder;
     std::function<void()> upgradeFault, walkFault;
     QString lastError;
     MainFormContext context;
@@ -86,11 +88,26 @@ TEST(StartUpDecision, TableStepByCountAndVersion) {
         EXPECT_EQ(tableStepFor(c.tables, QString::fromLatin1(c.version)), c.step) << c.tables << " " << c.version;
 }
 
-TEST(StartUpDecision, DataFolderIsAbsolute) {
-    EXPECT_EQ(dataFolderFor({}, QStringLiteral("/opt/tolvane")), QStringLiteral("/opt/tolvane/Data"));
-    EXPECT_EQ(dataFolderFor({QStringLiteral("/srv/books/")}, QStringLiteral("/opt/tolvane")), QStringLiteral("/srv/books"));
-    EXPECT_EQ(dataFolderFor({QStringLiteral("books")}, QStringLiteral("/opt/tolvane")),
-              QDir::current().absoluteFilePath(QStringLiteral("books")));
+TEST(StartUpDecision, DataFolderFromTheArgumentTheFirmOrTheUsersDefault) {
+    using Source = DataFolderChoice::Source;
+    const QString home = QStringLiteral("/home/u/.local/share/Tolvane/Data");
+    struct Case {
+        QStringList arguments;
+        QString firm;
+        QString folder;
+        Source source;
+    } cases[] = {
+        {{}, {}, home, Source::Default},
+        {{}, QStringLiteral("  "), home, Source::Default},
+        {{}, QStringLiteral("/srv/firm/books/"), QStringLiteral("/srv/firm/books"), Source::Installation},
+        {{QStringLiteral("/srv/books/")}, QStringLiteral("/srv/firm"), QStringLiteral("/srv/books"), Source::Argument},
+        {{QStringLiteral("books")}, {}, QDir::current().absoluteFilePath(QStringLiteral("books")), Source::Argument},
+    };
+    for (const Case& c : cases) {
+        const DataFolderChoice choice = dataFolderFor(c.arguments, c.firm, home);
+        EXPECT_EQ(choice.folder, c.folder) << c.arguments.join(u' ').toStdString() << " / " << c.firm.toStdString();
+        EXPECT_EQ(choice.source, c.source) << c.folder.toStdString();
+    }
 }
 
 TEST_F(StartUpTest, MissingFolderIsCreatedInstalledAndMadeCurrent) {
@@ -106,10 +123,55 @@ TEST_F(StartUpTest, MissingFolderIsCreatedInstalledAndMadeCurrent) {
     EXPECT_TRUE(setup->dataModule.taUser.active());
 }
 
-TEST_F(StartUpTest, DefaultFolderIsDataBesideTheProgram) {
+TEST_F(StartUpTest, DefaultFolderIsTheUsersAndTheFirmsSettingWinsOverIt) {
+    QTemporaryDir dataHome;
+    environment.set("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
     ASSERT_EQ(runStartUp({}), StartUp::Outcome::Ready);
-    EXPECT_EQ(DataFolder, QDir(programFolder()).filePath(QStringLiteral("Data")));
-    EXPECT_TRUE(QFileInfo(DataFolder).isDir());
+    EXPECT_EQ(DataFolder, QDir(dataHome.path()).filePath(QStringLiteral("Tolvane/Data")));
+    EXPECT_TRUE(QFileInfo::exists(QDir(DataFolder).filePath(db::Database::dataFileName())));
+
+    const QString firm = QDir(dataFolder()).filePath(QStringLiteral("firm"));
+    sys::PrivateProfile(QDir(programFolder()).filePath(QStringLiteral("Tolvane.ini")))
+        .writeString(QStringLiteral("Data"), QStringLiteral("Folder"), firm);
+    ASSERT_EQ(runStartUp({}), StartUp::Outcome::Ready);
+    EXPECT_EQ(DataFolder, firm);
+}
+
+TEST_F(StartUpTest, BooksAreNeverKeptAmongTheProgramFiles) {
+    for (const QString& folder : {QDir(programFolder()).filePath(QStringLiteral("Data")), programFolder()}) {
+        calls = {};
+        EXPECT_EQ(runStartUp({folder}), StartUp::Outcome::Terminate);
+        EXPECT_EQ(calls.errors, 1);
+        EXPECT_TRUE(lastError.contains(folder)) << lastError.toStdString();
+        EXPECT_EQ(calls.logOn, 0);
+        EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(db::Database::dataFileName())));
+    }
+}
+
+// Books an earlier version kept in Data beside the program are named, not left behind for an empty new
+// folder; once the new folder holds books, or another folder is named, the old one no longer stops a start.
+TEST_F(StartUpTest, BooksInTheOldDefaultFolderAreNamedBeforeANewFolderIsMade) {
+    QTemporaryDir dataHome, binary;
+    environment.set("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
+    const QString old = QDir(binary.path()).filePath(QStringLiteral("Data"));
+    prepareDataFolder(old, QStringLiteral("2.91"));
+    binaryFolder = binary.path();
+
+    EXPECT_EQ(runStartUp({}), StartUp::Outcome::Terminate);
+    EXPECT_EQ(calls.errors, 1);
+    EXPECT_TRUE(lastError.contains(old)) << lastError.toStdString();
+    const QString fresh = QDir(dataHome.path()).filePath(QStringLiteral("Tolvane/Data"));
+    EXPECT_TRUE(lastError.contains(fresh)) << lastError.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(fresh));
+
+    calls = {};
+    EXPECT_EQ(runStartUp({dataFolder()}), StartUp::Outcome::Ready);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(fresh).path()));
+    ASSERT_TRUE(QDir().rename(old, fresh));   // what the message asks the user to do
+    prepareDataFolder(old, QStringLiteral("2.91"));
+    calls = {};
+    EXPECT_EQ(runStartUp({}), StartUp::Outcome::Ready);
+    EXPECT_EQ(DataFolder, fresh);
 }
 
 TEST_F(StartUpTest, TwoTablesOrFewerAreInstalled) {
@@ -241,7 +303,7 @@ TEST_F(StartUpTest, WhatANewerScriptAddsReachesAnExistingFolderWithEveryRowKept)
 }
 
 TEST_F(StartUpTest, CancelledLogonEndsBeforeAnyLaterStepWrites) {
-    ASSERT_EQ(runStartUp({dataFolder()}, false), StartUp::Outcome::Terminate);
+    ASSERT_EQ(runStartUp({dataFolder()}, false), StartUp::Outcome::Cancelled);
     EXPECT_EQ(calls.logOn, 1);
     EXPECT_EQ(calls.walk, 0);
     EXPECT_FALSE(QFileInfo::exists(iniPath));   // no mask defaults written

@@ -1,5 +1,7 @@
 #include "LanguageFixture.h"
 
+#include <QCoreApplication>
+
 using namespace lang;
 
 namespace {
@@ -123,4 +125,17 @@ TEST_F(TranslatorTest, SavingTheOverlayKeepsOnlyChangedTextsAndNeverTouchesTheSh
     QFile original(programFolder() + "/ondrel.Lan");
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     EXPECT_EQ(original.readAll(), shipped);
+}
+
+// Qt's own texts (its dialogs' buttons, the edit menu of every text field) switch with the program's
+// language each time, and back to Qt's English.
+TEST_F(TranslatorTest, QtsOwnTextsFollowEachSwitch)
+{
+    const auto copy = [] { return QCoreApplication::translate("QLineEdit", "&Copy"); };
+    translator().setLanguage(Language::TraditionalChinese);
+    EXPECT_EQ(copy(), QString::fromUtf8("複製(&C)"));
+    translator().setLanguage(Language::SimplifiedChinese);
+    EXPECT_EQ(copy(), QString::fromUtf8("复制(&C)"));
+    translator().setLanguage(Language::English);
+    EXPECT_EQ(copy(), QStringLiteral("&Copy"));
 }

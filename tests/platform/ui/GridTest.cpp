@@ -343,6 +343,71 @@ TEST_F(GridTest, ARefusedCellKeepsItsTextAndTheCursorWhicheverWayItIsLeft)
     EXPECT_EQ(storedQty(1), 12);
 }
 
+// The window's exit of the cell left runs on every way out, with the typing in the record and before the
+// record is posted; a refusal keeps the cursor on the cell and posts nothing.
+TEST_F(GridTest, TheCellExitRunsOnEveryWayOutBeforeThePost)
+{
+    grid->setEditing(true);
+    dsInvItem.setAutoEdit(true);
+    showActive(window);
+    QStringList exits;
+    bool refuse = false;
+    grid->setCellExit([&](int column, ui::DBGrid::CellExit road) {
+        const char *roads[] = {"column", "row", "grid"};
+        exits << QStringLiteral("%1 %2 %3 %4")
+                     .arg(column)
+                     .arg(QLatin1String(roads[int(road)]))
+                     .arg(taInvItem.field(QStringLiteral("Qty")).asFloat())
+                     .arg(taInvItem.state() == db::State::Edit ? QStringLiteral("in edit") : QStringLiteral("posted"));
+        if (refuse)
+            throw std::runtime_error("refused");
+    });
+    const struct {
+        const char *route;
+        std::function<void(QWidget *editor)> leave;
+        const char *exit;
+        bool posts;   // the row or the grid is left
+    } routes[] = {
+        {"Shift+Tab", [](QWidget *editor) { QTest::keyClick(editor, Qt::Key_Backtab); }, "3 column 8 in edit", false},
+        {"Tab past the last cell", [](QWidget *editor) { QTest::keyClick(editor, Qt::Key_Tab); }, "3 row 8 in edit", true},
+        {"Down", [](QWidget *editor) { QTest::keyClick(editor, Qt::Key_Down); }, "3 row 8 in edit", true},
+        {"a click on another line",
+         [this](QWidget *) {
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 1)).center());
+         },
+         "3 row 8 in edit", true},
+        {"the focus taken by a button", [this](QWidget *) { outside->setFocus(Qt::MouseFocusReason); }, "3 grid 8 in edit",
+         true},
+    };
+    const QModelIndex qty = grid->model()->index(0, 3);
+    for (bool refused : {false, true}) {
+        for (const auto &route : routes) {
+            SCOPED_TRACE(std::string(route.route) + (refused ? ", refused" : ""));
+            errors.errors.clear();
+            grid->setFocus();
+            grid->setCurrentIndex(qty);
+            QTest::keyClicks(grid, QStringLiteral("8"));
+            exits.clear();
+            refuse = refused;
+            route.leave(QApplication::focusWidget());
+            QApplication::processEvents();
+            refuse = false;
+            EXPECT_EQ(exits.value(0).toStdString(), route.exit);
+            EXPECT_EQ(storedQty(1), route.posts && !refused ? 8 : 5);
+            if (refused) {
+                EXPECT_EQ(errors.errors, std::vector<std::string>{"refused"});
+                EXPECT_EQ(grid->currentIndex(), qty) << "the cursor stays on the cell";
+                EXPECT_EQ(taInvItem.state(), db::State::Edit);
+            }
+            // The next route starts from the stored line.
+            if (taInvItem.state() != db::State::Browse)
+                taInvItem.cancel();
+            database().execute(QStringLiteral("UPDATE \"invitem\" SET \"Qty\" = 5 WHERE \"ItemNo\" = 1"));
+            taInvItem.refresh();
+        }
+    }
+}
+
 TEST_F(GridTest, TabOnTheLastCellAppendsALine)
 {
     grid->setEditing(true);
