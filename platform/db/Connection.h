@@ -85,6 +85,8 @@ public:
     virtual void exec(const QString& sql) = 0;     // a statement without parameters or rows
     // Large query results may be copied into a temporary table of the connection (Query).
     virtual bool copiesResults() const { return false; }
+    // A failed statement ends the whole open transaction (the server's way), not just itself.
+    virtual bool failureEndsTransaction() const { return false; }
     void countWrite();                             // fault injection: raises (or kills) at the chosen statement
     void failWriteStatement(int n, WriteFault fault = WriteFault::Raise)
     {

@@ -191,6 +191,17 @@ void Database::commit() { connection().commit(); }
 void Database::rollback() { connection().rollback(); }
 bool Database::inTransaction() const { return connection_ && connection_->depth() > 0; }
 
+void Database::attempt(const std::function<void()>& write)
+{
+    if (!inTransaction() || !connection().failureEndsTransaction()) {
+        write();
+        return;
+    }
+    Transaction step(*this);
+    write();
+    step.commit();
+}
+
 // ---------------------------------------------------------------- tables
 
 QString Database::tableNameOf(const QString& fileName)

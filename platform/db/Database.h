@@ -61,6 +61,10 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const;
+    // Runs `write` so that an error it raises leaves the open transaction as it stood, to go on in (a
+    // record refused on its key, say): the embedded engine takes a failed statement back alone; on the
+    // server, where it would end the whole transaction, `write` runs in a savepoint.
+    void attempt(const std::function<void()>& write);
 
     // --- tables (names as file names, case-insensitive, with or without ".db") ---
     static QString tableNameOf(const QString& fileName);    // "client.DB" -> "client"

@@ -37,6 +37,10 @@ public:
     // Appended to a read of one row that the transaction goes on to change: no other copy may change
     // it before the commit.
     virtual QString lockForWrite() const = 0;
+    // Run before an insert that numbers its row after the highest one stored (an autoincrement field):
+    // no other copy numbers a row of the table before this transaction ends. Empty where the writing
+    // transaction already holds every other writer off.
+    virtual QString lockNumbering(const QString& quotedTable) const = 0;
     // Appended to an insert: the new row's id comes back as the statement's first column.
     virtual QString returningRowId() const = 0;
     // Appended to a plain insert where the engine tells the new row's id only that way (else empty).

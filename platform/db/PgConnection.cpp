@@ -41,6 +41,10 @@ public:
     QString prefixPattern(const QString& prefix, bool) const override { return likePrefixPattern(prefix); }
     QString round4(const QString& e) const override { return QStringLiteral("round((%1)::numeric, 4)::double precision").arg(e); }
     QString lockForWrite() const override { return QStringLiteral(" FOR UPDATE"); }
+    QString lockNumbering(const QString& table) const override
+    {
+        return QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table);
+    }
     QString returningRowId() const override { return QStringLiteral(" RETURNING rowid"); }
     QString insertedRowId() const override { return QStringLiteral(" RETURNING rowid"); }
     QString onConflictUpdate(const QStringList& conflictColumns, const QStringList& setColumns) const override
@@ -92,6 +96,7 @@ struct PgConnection::Stmt {
     QStringList names;               // per parameter: its name, empty for a numbered one
     std::vector<QByteArray> values;  // per parameter, in the server's text form (binary for bytea)
     std::vector<char> isNull, binary;
+    std::vector<Oid> types;          // per parameter: 0 for the server to tell, text for one the text leaves out
     bool readOnly = false;
     bool hidesRowId = false;         // "SELECT *" leaves the stored row id out, as the embedded engine does
     PGresult* result = nullptr;      // of the last run
@@ -108,8 +113,9 @@ struct PgConnection::Stmt {
     PGresult* columns() const { return result ? result : description; }
 };
 
-QByteArray PgConnection::translate(const QString& sql, QStringList* names)
+QByteArray PgConnection::translate(const QString& sql, QStringList* names, std::vector<bool>* used)
 {
+    std::vector<bool> named;   // by number - 1
     QString out;
     out.reserve(sql.size() + 16);
     QStringList numbered;   // names by number
@@ -155,6 +161,8 @@ QByteArray PgConnection::translate(const QString& sql, QStringList* names)
             while (numbered.size() < number)
                 numbered << QString();
             highest = std::max(highest, number);
+            named.resize(std::max(named.size(), size_t(number)));
+            named[size_t(number - 1)] = true;
             out += QLatin1Char('$') + QString::number(number);
             i = j - 1;
         } else if (c == QLatin1Char(':') && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))
@@ -164,6 +172,8 @@ QByteArray PgConnection::translate(const QString& sql, QStringList* names)
                 ++j;
             const int number = numberOf(sql.mid(i + 1, j - i - 1));
             highest = std::max(highest, number);
+            named.resize(std::max(named.size(), size_t(number)));
+            named[size_t(number - 1)] = true;
             out += QLatin1Char('$') + QString::number(number);
             i = j - 1;
         } else if (c == QLatin1Char(':') && i + 1 < n && sql[i + 1] == QLatin1Char(':')) {
@@ -207,6 +217,10 @@ QByteArray PgConnection::translate(const QString& sql, QStringList* names)
         numbered << QString();
     if (names)
         *names = numbered;
+    if (used) {
+        named.resize(size_t(numbered.size()));
+        *used = named;
+    }
     return out.toUtf8();
 }
 
@@ -318,7 +332,8 @@ void* PgConnection::prepare(const QString& sql, bool)
 {
     auto s = std::make_unique<Stmt>();
     s->sql = sql;
-    s->text = translate(sql, &s->names);
+    std::vector<bool> used;
+    s->text = translate(sql, &s->names, &used);
     const QByteArray head = s->text.trimmed().left(8).toUpper();
     s->readOnly = head.startsWith("SELECT") || head.startsWith("WITH") || head.startsWith("VALUES") || head.startsWith("SHOW");
     s->hidesRowId = s->readOnly && !s->text.toLower().contains("rowid");
@@ -326,6 +341,12 @@ void* PgConnection::prepare(const QString& sql, bool)
     s->values.resize(n);
     s->isNull.assign(n, 1);
     s->binary.assign(n, 0);
+    // A number the text skips ("?2" without "?1": an autoincrement value computed in the statement) has
+    // nothing to tell its type.
+    s->types.assign(n, 0);
+    for (size_t i = 0; i < n; ++i)
+        if (!used[i])
+            s->types[i] = textOid;
     return s.release();
 }
 
@@ -334,9 +355,17 @@ void PgConnection::ensurePrepared(Stmt& s) const
     if (!s.name.isEmpty())
         return;
     const QByteArray name = "t" + QByteArray::number(++statementSerial_);
-    PGresult* result = PQprepare(conn_, name.constData(), s.text.constData(), int(s.values.size()), nullptr);
+    // A statement the server refuses would end an open transaction with it: a first attempt there
+    // runs in a savepoint of its own.
+    const bool guarded = engineInTransaction();
+    auto* self = const_cast<PgConnection*>(this);
+    if (guarded)
+        PQclear(self->run("SAVEPOINT tolvane_prepare", {}));
+    PGresult* result = PQprepare(conn_, name.constData(), s.text.constData(), int(s.types.size()), s.types.data());
     if (PQresultStatus(result) != PGRES_COMMAND_OK) {
         const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+        if (guarded)
+            PQclear(self->run("ROLLBACK TO SAVEPOINT tolvane_prepare; RELEASE SAVEPOINT tolvane_prepare", {}));
         if (!state || std::strcmp(state, "42P18") != 0)
             raise(result, s.sql);
         // A parameter whose type nothing around it tells (SELECT :Code AS "ClientCode"): typed by the
@@ -349,6 +378,8 @@ void PgConnection::ensurePrepared(Stmt& s) const
         result = PQprepare(conn_, name.constData(), s.text.constData(), int(types.size()), types.data());
         if (PQresultStatus(result) != PGRES_COMMAND_OK)
             raise(result, s.sql);
+    } else if (guarded) {
+        PQclear(self->run("RELEASE SAVEPOINT tolvane_prepare", {}));
     }
     PQclear(result);
     s.name = name;

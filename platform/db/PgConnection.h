@@ -8,6 +8,7 @@
 #include "platform/db/Connection.h"
 
 #include <QHash>
+#include <vector>
 
 struct pg_conn;
 struct pg_result;
@@ -21,6 +22,7 @@ public:
 
     const Dialect& dialect() const override;
     bool isServer() const override { return true; }
+    bool failureEndsTransaction() const override { return true; }
     bool idle() const override;
     void exec(const QString& sql) override;
 
@@ -34,9 +36,10 @@ public:
     void storeCatalogueRow(const QString& catalogue, const QString& name, const QString& definition) override;
     void createCatalogue(const QString& catalogue) override;
 
-    // "?N", "?" and ":Name" as "$n" (`names` gets each number's name, empty for a numbered one) and
-    // "quoted" identifiers in lower case; texts in quotes and comments kept as they stand.
-    static QByteArray translate(const QString& sql, QStringList* names);
+    // "?N", "?" and ":Name" as "$n" (`names` gets each number's name, empty for a numbered one; `used`
+    // whether the text names it) and "quoted" identifiers in lower case; texts in quotes and comments
+    // kept as they stand.
+    static QByteArray translate(const QString& sql, QStringList* names, std::vector<bool>* used = nullptr);
 
 protected:
     void* prepare(const QString& sql, bool persistent) override;

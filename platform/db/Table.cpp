@@ -817,6 +817,14 @@ void Table::writeInsert(Row& row)
             text += dialect().insertedRowId();
     }
     Connection& c = database()->connection();
+    // Where two copies could read the same highest number at once, the number is taken under a lock
+    // held to the commit.
+    const QString lock = numbered ? dialect().lockNumbering(sql_->table) : QString();
+    std::optional<Transaction> numbering;
+    if (!lock.isEmpty()) {
+        numbering.emplace(*database());
+        c.exec(lock);
+    }
     Statement st(c, text);
     for (size_t i = 0; i < sql_->dataFields.size(); ++i) {
         const int f = sql_->dataFields[i];
@@ -826,6 +834,8 @@ void Table::writeInsert(Row& row)
     }
     st.execWrite();
     row.id = st.insertedId();
+    if (numbering)
+        numbering->commit();
 }
 
 // A write based on what this copy read must not undo what another copy wrote since: a row gone is

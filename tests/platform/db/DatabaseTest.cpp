@@ -73,6 +73,44 @@ TEST_F(DbTest, AutoIncrementContinuesAfterTheHighestValue)
     EXPECT_EQ(t.field(u"ID").asInteger(), 6);
 }
 
+// Another copy numbering a row in a transaction not yet committed holds the next number: this copy's
+// insert waits for it (refused as locked when it waits too long) and never takes the same number.
+TEST_F(DbTest, AnAutoIncrementNumberAnotherCopyIsTakingIsNotTakenTwice)
+{
+    database.createTable({"acdef", {{"ID", FieldKind::Integer}, {"Sale", FieldKind::String, 15}}, {}, {}});
+    database.setFieldKind("acdef", "ID", FieldKind::AutoInc);
+    database.disconnect();
+    database.setEngineConfig(db::EngineConfig{.busyTimeoutMs = 200});
+    database.connect();
+    db::Database other(QStringLiteral("other"));
+    other.setPath(database.path());
+    other.connect();
+    db::Table mine, theirs;
+    openTable(mine, "acdef");
+    theirs.setDatabase(&other);
+    theirs.setTableName("acdef");
+    theirs.open();
+    const auto add = [](db::Table& t, const char* sale) {
+        t.append();
+        t.field(u"Sale").setString(sale);
+        t.post();
+    };
+
+    other.startTransaction();
+    add(theirs, "theirs");
+    try {
+        add(mine, "mine");
+        ADD_FAILURE() << "numbered beside the other copy's open insert";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.code(), DatabaseError::TableLocked);
+        mine.cancel();
+    }
+    other.commit();
+    add(mine, "mine");
+    EXPECT_EQ(theirs.field(u"ID").asInteger(), 1);
+    EXPECT_EQ(mine.field(u"ID").asInteger(), 2);
+}
+
 TEST_F(DbTest, NestedTransactionsRollBackToTheirSavepoint)
 {
     database.createTable(stockDef());
