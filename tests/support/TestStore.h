@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QString>
 #include <stdexcept>
 
@@ -41,5 +42,50 @@ inline QString newServerDatabase(const QString& templateName = QStringLiteral("t
 
 // `folder` itself, or on the server a new empty database.
 inline QString testStore(const QString& folder) { return testsOnServer() ? newServerDatabase() : folder; }
+
+// A trigger that plays another copy or a refusal in the middle of a save, on either engine: before each
+// `event` ("insert", "update" or "delete") of a row of `table` for which `condition` holds, `statement`
+// runs, or with none the row's write is refused with an error. new."Column" and old."Column" name the
+// row. As on the embedded engine, what the trigger writes fires no trigger again.
+inline void createTrigger(db::Database& database, const QString& name, const QString& table, const QString& event,
+                          const QString& condition, const QString& statement = {})
+{
+    if (!database.onServer()) {
+        database.execute(QStringLiteral("CREATE TRIGGER \"%1\" BEFORE %2 ON \"%3\" WHEN %4 BEGIN %5; END")
+                             .arg(name, event, table, condition,
+                                  statement.isEmpty() ? QStringLiteral("SELECT RAISE(ABORT, 'refused')") : statement));
+        return;
+    }
+    // The function's body goes to the server as written: its identifiers are folded here.
+    const auto folded = [](QString sql) {
+        static const QRegularExpression identifier(QStringLiteral("\"[^\"]*\""));
+        QRegularExpressionMatchIterator it = identifier.globalMatch(sql);
+        QString out;
+        qsizetype at = 0;
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            out += sql.mid(at, m.capturedStart() - at) + m.captured().toLower();
+            at = m.capturedEnd();
+        }
+        return out + sql.mid(at);
+    };
+    database.execute(QStringLiteral("CREATE FUNCTION \"%1\"() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                    "IF pg_trigger_depth() = 1 AND (%2) THEN %3; END IF; "
+                                    "RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END; END $$")
+                         .arg(name, folded(condition),
+                              statement.isEmpty() ? QStringLiteral("RAISE EXCEPTION 'refused'") : folded(statement)));
+    database.execute(QStringLiteral("CREATE TRIGGER \"%1\" BEFORE %2 ON \"%3\" FOR EACH ROW EXECUTE FUNCTION \"%1\"()")
+                         .arg(name, event, table));
+}
+
+inline void dropTrigger(db::Database& database, const QString& name, const QString& table)
+{
+    if (!database.onServer()) {
+        database.execute(QStringLiteral("DROP TRIGGER \"%1\"").arg(name));
+        return;
+    }
+    database.execute(QStringLiteral("DROP TRIGGER \"%1\" ON \"%2\"").arg(name, table));
+    database.execute(QStringLiteral("DROP FUNCTION \"%1\"()").arg(name));
+}
 
 }  // namespace testsupport
