@@ -13,11 +13,12 @@ bool isUri(const QString& store)
            || store.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
 }
 
-// "key=value" pairs of the server library's own form, whose first key is one of its keywords.
+// "key=value" pairs of the server library's own form, whose first key is one of its keywords (the
+// password among them, so that an address beginning with one is still refused for it).
 const QRegularExpression& keyValueForm()
 {
     static const QRegularExpression form(
-        QStringLiteral("^\\s*(host|hostaddr|port|dbname|user|service|passfile|sslmode|options|application_name|connect_timeout)\\s*="));
+        QStringLiteral("^\\s*(host|hostaddr|port|dbname|user|password|service|passfile|sslmode|options|application_name|connect_timeout)\\s*="));
     return form;
 }
 

@@ -25,6 +25,7 @@ namespace db {
 namespace {
 
 const QString catalogueTable = QStringLiteral("tolvane$catalogue");
+const QString serverFilesTable = QStringLiteral("tolvane$files");
 
 QJsonValue bytesToJson(const std::optional<QByteArray>& bytes)
 {
@@ -151,6 +152,7 @@ void Database::setFile(const QString& filePath, bool readOnly)
 }
 
 QString Database::catalogueTableName() { return catalogueTable; }
+QString Database::serverFilesTableName() { return serverFilesTable; }
 
 void Database::connect()
 {
@@ -436,6 +438,57 @@ int Database::execute(const QString& sql, const QVariantMap& params)
         return 0;
     }
     return st.execWrite();
+}
+
+// ---------------------------------------------------------------- a server's files
+
+namespace {
+
+// A statement on the server's files: $table the table, $named the condition that a row is named ?1.
+QString serverFileSql(const Database& database, const char* sql)
+{
+    if (!database.onServer())
+        throw DatabaseError(QStringLiteral("%1: a data folder keeps its files beside its tables").arg(database.name()));
+    const Dialect& d = database.connection().dialect();
+    return QString::fromLatin1(sql)
+        .replace(QLatin1String("$table"), quoted(serverFilesTable))
+        .replace(QLatin1String("$named"), d.nameKey(QStringLiteral("name")) + QStringLiteral(" = ") + d.nameKey(QStringLiteral("?1")));
+}
+
+}  // namespace
+
+QStringList Database::serverFileNames() const
+{
+    Statement st(connection(), serverFileSql(*this, "SELECT name FROM $table ORDER BY name"));
+    QStringList names;
+    while (st.step())
+        names << st.columnAsIs(0).toString();
+    return names;
+}
+
+std::optional<QByteArray> Database::readServerFile(const QString& name) const
+{
+    Statement st(connection(), serverFileSql(*this, "SELECT content FROM $table WHERE $named"));
+    st.bind(1, name);
+    if (!st.step())
+        return std::nullopt;
+    return st.column(0, FieldKind::Blob).toByteArray();
+}
+
+void Database::writeServerFile(const QString& name, const QByteArray& content)
+{
+    Statement st(connection(), serverFileSql(*this, "INSERT INTO $table (name, content) VALUES (?1, ?2) "
+                                                    "ON CONFLICT (lower(name)) DO UPDATE SET content = excluded.content"));
+    st.bind(1, name);
+    st.bind(2, content);
+    st.execWrite();
+}
+
+void Database::removeServerFile(const QString& name)
+{
+    Statement st(connection(), serverFileSql(*this, "DELETE FROM $table WHERE $named"));
+    st.bind(1, name);
+    st.execWrite();
 }
 
 // ---------------------------------------------------------------- datasets

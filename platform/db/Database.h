@@ -39,6 +39,7 @@ public:
 
     static QString dataFileName();                // the database file inside a data folder
     static QString catalogueTableName();          // the table holding every table's definition
+    static QString serverFilesTableName();        // the table of a server's files (below)
     QString name() const { return name_; }
     // The data folder (file dataFileName() inside it), or a database server's connection string
     // (DataStore.h), which connects to that server instead.
@@ -118,6 +119,15 @@ public:
     // Runs one statement with named parameters (":Name" in the text, "Name" in the map); returns the
     // number of rows changed.
     int execute(const QString& sql, const QVariantMap& params = {});
+
+    // --- a server's files: what a data folder keeps as files beside its tables (the edited layouts,
+    // "Templates/EArJnl.RTM"), kept in the database so that every desk shares them. Names compare
+    // without regard to case; a file written again keeps the spelling it was first stored under.
+    // Only onServer(): a data folder keeps its own files (DatabaseError otherwise).
+    QStringList serverFileNames() const;          // in name order
+    std::optional<QByteArray> readServerFile(const QString& name) const;
+    void writeServerFile(const QString& name, const QByteArray& content);
+    void removeServerFile(const QString& name);
 
     // --- datasets ---
     void closeDataSets();                         // every open dataset on this database

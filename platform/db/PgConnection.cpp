@@ -226,7 +226,11 @@ QByteArray PgConnection::translate(const QString& sql, QStringList* names, std::
 
 PgConnection::PgConnection(const QString& address, const EngineConfig& config) : Connection(false)
 {
-    conn_ = PQconnectdb(address.toUtf8().constData());
+    // The configured wait comes first: a connect_timeout the address names itself overrides it.
+    const QByteArray timeout = QByteArray::number(config.connectTimeoutSeconds), conninfo = address.toUtf8();
+    const char* keywords[] = {"connect_timeout", "dbname", nullptr};
+    const char* values[] = {timeout.constData(), conninfo.constData(), nullptr};
+    conn_ = PQconnectdbParams(keywords, values, 1);
     if (PQstatus(conn_) != CONNECTION_OK) {
         const QString message = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
         PQfinish(conn_);
@@ -660,9 +664,10 @@ QString storedType(const QString& domain)
 QStringList PgConnection::storedTableNames()
 {
     Statement st(*this, QStringLiteral("SELECT COALESCE(c.name, t.tablename) FROM pg_tables t LEFT JOIN %1 c ON lower(c.name) = t.tablename "
-                                       "WHERE t.schemaname = current_schema() AND t.tablename <> lower(?1) "
+                                       "WHERE t.schemaname = current_schema() AND t.tablename <> lower(?1) AND t.tablename <> lower(?2) "
                                        "ORDER BY COALESCE(c.name, t.tablename::text) COLLATE \"C\"").arg(quoted(Database::catalogueTableName())));
     st.bind(1, Database::catalogueTableName());
+    st.bind(2, Database::serverFilesTableName());
     QStringList names;
     while (st.step())
         names << st.columnAsIs(0).toString();
@@ -747,10 +752,14 @@ void PgConnection::storeCatalogueRow(const QString& catalogue, const QString& na
 
 void PgConnection::createCatalogue(const QString& catalogue)
 {
+    // Beside the catalogue, the files a data folder keeps beside its tables (Database::writeServerFile).
+    const QString files = Database::serverFilesTableName();
     exec(QStringLiteral("DO $$ BEGIN PERFORM pg_advisory_xact_lock(1953459298, hashtext(current_schema())); "
                         "CREATE TABLE IF NOT EXISTS %1 (name text COLLATE \"C\" NOT NULL, definition text); "
-                        "CREATE UNIQUE INDEX IF NOT EXISTS %2 ON %1 (lower(name)); END $$")
-             .arg(quoted(catalogue), quoted(catalogue + QStringLiteral("$name"))));
+                        "CREATE UNIQUE INDEX IF NOT EXISTS %2 ON %1 (lower(name)); "
+                        "CREATE TABLE IF NOT EXISTS %3 (name text COLLATE \"C\" NOT NULL, content bytea NOT NULL); "
+                        "CREATE UNIQUE INDEX IF NOT EXISTS %4 ON %3 (lower(name)); END $$")
+             .arg(quoted(catalogue), quoted(catalogue + QStringLiteral("$name")), quoted(files), quoted(files + QStringLiteral("$name"))));
 }
 
 std::unique_ptr<Connection> Connection::openServer(const QString& address, const EngineConfig& config)

@@ -24,6 +24,7 @@ TEST(DataStore, AConnectionStringSelectsTheServerAndIsShownWithoutItsPassword)
         {"host=bookserver dbname=books user=clerk", true, false, "host=bookserver dbname=books user=clerk"},
         {"dbname=books password='se cret' user=clerk", true, true, "dbname=books user=clerk"},
         {"service=books", true, false, "service=books"},
+        {"password=secret host=bookserver", true, true, "host=bookserver"},
     };
     for (const auto& c : cases) {
         const QString store = QString::fromUtf8(c.store);
