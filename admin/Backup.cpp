@@ -317,6 +317,9 @@ void restoreDataFolder(db::Database& database, const QString& sourceFolder, cons
         if (!entry.regularFile || !isRestorableEntryName(entry.name))
             throw RestoreRefused(LANG_KEY("BadArchiveEntry"), printable(entry.name));
         const QString target = entryParts(entry.name).join(QLatin1Char('/'));
+        // A file never takes the place of a folder the clerk keeps there, nor of what it holds.
+        if (QFileInfo(QDir(dataFolder).filePath(target)).isDir())
+            throw RestoreRefused(LANG_KEY("BadArchiveEntry"), printable(entry.name));
         if (seen.contains(target))
             throw sys::ArchiveError(sys::archive_code::repeatedNames, entry.name);
         seen.insert(target);

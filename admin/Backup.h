@@ -68,7 +68,8 @@ struct RestoreOptions {
 // untouched until every entry was checked, extracted into a staging folder and the staged database
 // checked (header, integrity, only tables and indexes, the catalogue and the company table, a version
 // this program can read); then the connection is closed and each staged file renamed over its namesake.
-// Files not in the archive stay; the lock files are never replaced. On a refusal (RestoreRefused), an
+// Files not in the archive stay; the lock files and the folders are never replaced (an entry named like a
+// folder of the data folder is refused). On a refusal (RestoreRefused), an
 // archive failure or an abort (sys::ArchiveError) or a failed rename, the data folder is as it was and
 // the connection open again. The caller holds the sole-user lock, which is held again afterwards.
 void restoreDataFolder(db::Database& database, const QString& sourceFolder, const QByteArray& password,

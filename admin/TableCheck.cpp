@@ -4,6 +4,7 @@
 #include "data/TableScript.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
 #include "platform/lang/Translator.h"
 
@@ -12,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScopeGuard>
+#include <cmath>
 #include <optional>
 #include <sqlite3.h>
 
@@ -67,6 +69,8 @@ public:
         return result;
     }
     void exec(const QString& sql, const QVariantList& values = {}) { rows(sql, values); }
+    // The last error was damage to the file (a page or a record the engine cannot read).
+    bool lastErrorIsDamage() const { return (sqlite3_extended_errcode(handle_) & 0xff) == SQLITE_CORRUPT; }
 
 private:
     [[noreturn]] void fail() const { throw db::DatabaseError(QString::fromUtf8(sqlite3_errmsg(handle_))); }
@@ -126,8 +130,36 @@ bool sameColumnType(const QString& declared, db::FieldKind kind)
     return columnKind && db::isIntegerKind(*columnKind) && db::isIntegerKind(kind);
 }
 
-QString recordText(const QVariantMap& values)
+// The columns of the table's primary index, as far as the table has them.
+QStringList primaryKeyColumns(const db::TableDef& def, const QStringList& columns)
 {
+    QStringList key;
+    for (const db::IndexDef& index : def.indexes) {
+        if (index.has(db::IndexDef::Expression) || !index.has(db::IndexDef::Primary))
+            continue;
+        for (const QString& field : indexFields(index)) {
+            if (!columns.contains(field, Qt::CaseInsensitive))
+                break;
+            key << field;
+        }
+        break;
+    }
+    return key;
+}
+
+// A record left out of a rebuilt table, for KEYVIOL or PROBLEMS.
+struct LeftOut {
+    int number = 0;        // its place in the table's order
+    QVariantMap values;    // its fields, or of a damaged record its key as far as that reads
+    QString message;
+};
+
+QString recordText(QVariantMap values)
+{
+    // JSON has no infinity: a damaged number is kept as the text it reads as.
+    for (QVariant& value : values)
+        if (value.typeId() == QMetaType::Double && !std::isfinite(value.toDouble()))
+            value = QString::number(value.toDouble());
     return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(values)).toJson(QJsonDocument::Compact));
 }
 
@@ -392,6 +424,59 @@ int TableCheck::verifyAndRebuild(const QString& table, bool append, const TableC
     return int(findings.size());
 }
 
+// One reading of the whole table, every value's content touched as the copy reads it, tells whether any
+// record is damaged; only then is each record read on its own. Errors other than damage go on up.
+std::vector<TableCheck::DamagedRecord> TableCheck::damagedRecords(const db::TableDef& def) const
+{
+    const QStringList columns = database_.columnNames(def.name);
+    QStringList touched;
+    for (const db::FieldDef& f : def.fields)
+        if (columns.contains(f.name, Qt::CaseInsensitive))
+            touched << QStringLiteral("length(CAST(%1 AS BLOB)) < 0").arg(db::quoted(f.name));
+    if (touched.isEmpty())
+        return {};
+    const QString table = db::quoted(def.name) + QStringLiteral(" NOT INDEXED");
+    const QString anyValue = touched.join(QLatin1String(" OR "));
+    // The rows of a reading, or none with `damage` set when the reading meets damage.
+    QString damage;
+    const auto read = [&](const QString& sql, const QVariantList& values = {}) -> std::optional<Rows> {
+        try {
+            return reader_->rows(sql, values);
+        } catch (const db::DatabaseError& error) {
+            if (!reader_->lastErrorIsDamage())
+                throw;
+            damage = error.message();
+            return std::nullopt;
+        }
+    };
+    if (read(QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(table, anyValue)))
+        return {};
+
+    // The records in the copy's order when their keys read, else in the order of their row numbers.
+    const QStringList keyFields = primaryKeyColumns(def, columns);
+    QStringList key;
+    for (const QString& field : keyFields)
+        key << db::quoted(field);
+    std::optional<Rows> ids = read(QStringLiteral("SELECT rowid FROM %1 ORDER BY %2").arg(table, (key + QStringList{"rowid"}).join(QLatin1String(", "))));
+    if (!ids)
+        ids = reader_->rows(QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(table));
+
+    std::vector<DamagedRecord> damaged;
+    for (size_t i = 0; i < ids->size(); ++i) {
+        const qint64 id = ids->at(i).front().toLongLong();
+        if (read(QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?1 AND (%2)").arg(table, anyValue), {id}))
+            continue;
+        DamagedRecord record{id, int(i) + 1, {}, damage};
+        const std::optional<Rows> keyValues =
+            key.isEmpty() ? std::nullopt : read(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(key.join(QLatin1String(", ")), table), {id});
+        if (keyValues && !keyValues->empty())
+            for (qsizetype k = 0; k < keyFields.size(); ++k)
+                record.key.insert(keyFields.at(k), keyValues->front().at(k));
+        damaged.push_back(record);
+    }
+    return damaged;
+}
+
 void TableCheck::repair(const QString& table, const QList<TableFinding>& findings, const TableCheckEvents& events)
 {
     const auto say = [&events](const QString& message) {
@@ -423,30 +508,55 @@ void TableCheck::repair(const QString& table, const QList<TableFinding>& finding
         return;
     }
 
-    QList<data::TEZDataInstall::RejectedRecord> keyViolations;
+    // Damaged records are found before the rebuild, and left out of it unread: once the engine meets
+    // damage in a write transaction it takes no further write in it.
+    const std::vector<DamagedRecord> damaged = database_.tableExists(def.name) ? damagedRecords(def) : std::vector<DamagedRecord>{};
+    // The copy numbers the records it reads; the damaged ones held their places before it.
+    const auto placeInTable = [&damaged](int number) {
+        for (const DamagedRecord& d : damaged)
+            if (d.number <= number)
+                ++number;
+        return number;
+    };
+    using Rejected = data::TEZDataInstall::RejectedRecord;
+    QList<LeftOut> keyViolations, problems;
+    for (const DamagedRecord& d : damaged)
+        problems.append({d.number, d.key, d.message});
+    qint64 kept = 0;
     {
         db::Transaction transaction(database_);
         // The old table is read past its indexes, which may be the damaged part.
         if (database_.tableExists(def.name))
             database_.dropIndexes(def.name);
+        for (const DamagedRecord& d : damaged)
+            database_.execute(QStringLiteral("DELETE FROM %1 WHERE rowid = :id").arg(sqlName), {{QStringLiteral("id"), d.id}});
         RebuildProgress progress(events);
         data::TEZDataInstall installer(&progress);
         installer.setDatabase(&database_);
-        installer.onRejectedRecord = [&keyViolations](const data::TEZDataInstall::RejectedRecord& rejected) {
-            keyViolations.append(rejected);
+        installer.onRejectedRecord = [&](const Rejected& rejected) {
+            (rejected.reason == Rejected::Reason::KeyViolation ? keyViolations : problems)
+                .append({placeInTable(rejected.number), rejected.values, rejected.message});
         };
         installer.rebuildTable(table, def);
+        db::Query count(QStringLiteral("TableCheckCount"));
+        count.setDatabase(&database_);
+        count.setSql(QStringLiteral("SELECT count(*) FROM %1").arg(sqlName));
+        count.open();
+        kept = count.fields()[0]->asInteger();
         // The records left out are kept before the rebuild stands, so that nothing readable is lost.
         if (!results_)
             results_ = std::make_unique<ResultFile>(checkFileOf(database_));
-        const QString resultTable = QString::fromLatin1(keyViolationTable);
-        results_->makeRecordTable(resultTable);
         results_->exec(QStringLiteral("BEGIN IMMEDIATE"));
         try {
-            results_->exec(QStringLiteral("DELETE FROM %1 WHERE \"TableName\" = ?1").arg(db::quoted(resultTable)), {table});
-            for (const data::TEZDataInstall::RejectedRecord& r : keyViolations)
-                results_->exec(QStringLiteral("INSERT INTO %1 VALUES (?1, ?2, ?3, ?4)").arg(db::quoted(resultTable)),
-                               {table, r.number, recordText(r.values), r.message});
+            for (auto [resultTable, records] : {std::pair{keyViolationTable, &keyViolations}, std::pair{problemTable, &problems}}) {
+                const QString name = QString::fromLatin1(resultTable);
+                results_->makeRecordTable(name);
+                results_->exec(QStringLiteral("DELETE FROM %1 WHERE \"TableName\" = ?1").arg(db::quoted(name)), {table});
+                std::sort(records->begin(), records->end(), [](const LeftOut& a, const LeftOut& b) { return a.number < b.number; });
+                for (const LeftOut& r : std::as_const(*records))
+                    results_->exec(QStringLiteral("INSERT INTO %1 VALUES (?1, ?2, ?3, ?4)").arg(db::quoted(name)),
+                                   {table, r.number, recordText(r.values), r.message});
+            }
             results_->exec(QStringLiteral("COMMIT"));
         } catch (...) {
             results_->exec(QStringLiteral("ROLLBACK"));
@@ -456,8 +566,11 @@ void TableCheck::repair(const QString& table, const QList<TableFinding>& finding
     }
     rebuildLine({}, 100);
     say(lang::format(LANG_KEY("TableRebuilt"), table));
+    say(lang::format(LANG_KEY("RebuiltRecords"), QString::number(kept)));
     if (!keyViolations.isEmpty())
         say(lang::format(LANG_KEY("KeyViolRecords"), QString::number(keyViolations.size())));
+    if (!problems.isEmpty())
+        say(lang::format(LANG_KEY("ProblemRecords"), QString::number(problems.size())));
 }
 
 void TableCheck::removeErrorTable(const QString& errorTable)

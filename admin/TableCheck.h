@@ -3,7 +3,8 @@
 // with its fields and agreeing with its table; data: SQLite's integrity check of the table; integrity:
 // no two rows share a declared unique key, read past the indexes), then the whole file is checked once.
 // A damaged table is repaired on request: its indexes made again when only they are wrong, else the
-// table rebuilt from its catalogue record through the installer, keeping every record it can read.
+// table rebuilt from its catalogue record through the installer, keeping every record it can read and
+// convert (the others are kept in the result file).
 // Verifying reads the database through a read-only connection and never writes into it; the result
 // tables live in the file `<database>.check` beside it. Table names come from the catalogue only.
 // Runs headless: progress and messages go through TableCheckEvents.
@@ -12,11 +13,14 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace db {
 class Database;
+struct TableDef;
 }
 
 enum class CheckPhase { Header, Index, Data, Integrity };
@@ -51,6 +55,7 @@ public:
     static constexpr const char* verifyErrorTable = "__VERERR";
     static constexpr const char* rebuildErrorTable = "__TUERR";
     static constexpr const char* keyViolationTable = "KEYVIOL";
+    static constexpr const char* problemTable = "PROBLEMS";
 
     // `definitionFile` (Createdb.txt) gives the tables' names as they are spelled there.
     TableCheck(db::Database& database, const QString& definitionFile);
@@ -71,8 +76,9 @@ public:
     QList<TableFinding> verifyWholeFile(const QString& errorTable, bool append);
 
     // Verifies the table into the rebuild error table and, when it finds damage, repairs it all or
-    // nothing: records that would break a unique key go into KEYVIOL. Returns the error level found.
-    // Messages arrive through `events.verReb`.
+    // nothing: records that would break a unique key go into KEYVIOL, records that cannot be read or
+    // converted into PROBLEMS (both with the table, the record's place and its fields or key), and the
+    // rest make the rebuilt table. Returns the error level found. Messages arrive through `events.verReb`.
     int verifyAndRebuild(const QString& table, bool append, const TableCheckEvents& events = {});
 
     void removeErrorTable(const QString& errorTable);
@@ -82,6 +88,14 @@ public:
 private:
     struct Reader;
     struct ResultFile;
+    // A record the engine cannot read whole.
+    struct DamagedRecord {
+        qint64 id = 0;         // its row number in the file
+        int number = 0;        // its place in the table's order
+        QVariantMap key;       // its key, as far as that reads
+        QString message;
+    };
+    std::vector<DamagedRecord> damagedRecords(const db::TableDef& def) const;
     QString tableNameOf(const QString& table) const;
     void record(const QString& errorTable, bool append, const QList<TableFinding>& findings);
     void repair(const QString& table, const QList<TableFinding>& findings, const TableCheckEvents& events);

@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/lang/Translator.h"
 #include "platform/sys/Clock.h"
+#include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/MessageService.h"
 
 #include <QCoreApplication>
@@ -87,8 +88,8 @@ TfmToQarv::TfmToQarv(db::Database& database, const QString& programFolder, QWidg
     layout->addWidget(ProgressBar1);
     layout->addLayout(utility_widgets::buttonRow({BitBtnExport, BitBtnClose}));
 
-    connect(BitBtnExport, &QPushButton::clicked, this, &TfmToQarv::BitBtnExportClick);
-    connect(BitBtnClose, &QPushButton::clicked, this, &TfmToQarv::BitBtnCloseClick);
+    connect(BitBtnExport, &QPushButton::clicked, this, [this] { ui::guarded(this, [this] { BitBtnExportClick(); }); });
+    connect(BitBtnClose, &QPushButton::clicked, this, [this] { ui::guarded(this, [this] { BitBtnCloseClick(); }); });
     retranslate();
 }
 
@@ -97,21 +98,22 @@ void TfmToQarv::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!shown_) {
         shown_ = true;
-        FormShow();
+        ui::guarded(this, [this] { FormShow(); });
     }
 }
 
 void TfmToQarv::FormShow()
 {
+    wwDBDTInvoiceDate->setDate(sys::today());
+    ProgressBar1->setValue(0);
     voucher_export::ensureTables(database_, QDir(programFolder_).filePath(QStringLiteral("Createdb.txt")));
-    database_.emptyTable(QStringLiteral("toacjnl"));
     voucher_export::Mapping stored;
     if (voucher_export::readMapping(database_, stored))
         showMapping(stored);
     else
         taQarvNewRecord();
-    wwDBDTInvoiceDate->setDate(sys::today());
-    ProgressBar1->setValue(0);
+    // Last: should the old lines not go, the window still shows what Export needs (Export empties them too).
+    database_.emptyTable(QStringLiteral("toacjnl"));
 }
 
 void TfmToQarv::taQarvNewRecord()
@@ -177,9 +179,10 @@ void TfmToQarv::FormClose()
         voucher_export::saveMapping(database_, mapping());
 }
 
+// A mapping that cannot be saved is told; the window closes all the same.
 void TfmToQarv::done(int result)
 {
-    FormClose();
+    ui::guarded(this, [this] { FormClose(); });
     QDialog::done(result);
 }
 

@@ -7,7 +7,9 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
 #include "platform/lang/Translator.h"
+#include "platform/sys/Clock.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/DateText.h"
 #include "platform/ui/MessageService.h"
 
 #include <QVariantMap>
@@ -124,7 +126,10 @@ YearEnd::Outcome YearEnd::run(const QDate& endDate)
         ui::messages().warning(LANG_KEY("NotEndDate"));
         return Outcome::NotEndDate;
     }
-    if (!ui::messages().ask(ui::MessageKind::Warning, LANG_KEY("ConfirmYearEnd")))
+    // A year that has not ended yet closes days still to come: the one question says so.
+    const bool ahead = endDate > sys::today();
+    if (!ui::messages().ask(ui::MessageKind::Warning, ahead ? LANG_KEY("ConfirmYearEndAhead") : LANG_KEY("ConfirmYearEnd"),
+                            ahead ? ui::formatShortDate(endDate) : QString()))
         return Outcome::Declined;
 
     BulkUpdateScope bulk;

@@ -1,5 +1,7 @@
 #include "data/CodeIncrement.h"
 
+#include <QSet>
+
 namespace {
 
 bool isDigit(QChar c)
@@ -39,6 +41,20 @@ QString IncrementCode(const QString& code, int maxLength, QChar operation)
     for (QChar c : code)
         result.append(isDigit(c) ? number[next++] : c);
     return result;
+}
+
+QString NextFreeCode(const QString& code, int maxLength, const std::function<bool(const QString&)>& taken)
+{
+    QSet<QString> passed{code};
+    QString next = code;
+    for (;;) {
+        next = IncrementCode(next, maxLength);
+        if (passed.contains(next))
+            return {};
+        if (!taken(next))
+            return next;
+        passed.insert(next);
+    }
 }
 
 QString TrimBlanks(const QString& text)

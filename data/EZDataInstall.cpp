@@ -405,6 +405,17 @@ void TEZDataInstall::copyRecords(const QString& fromTable, const QString& toTabl
     const int n = from.recordCount();
     const int step = std::max(25, n / 25);
     int count = 0;
+    const auto fail = [&] { progress_->showMessage(QStringLiteral("Couldnt convert record ") + QString::number(count)); };
+    const auto reject = [&](RejectedRecord::Reason reason, const QString& message) {
+        to.cancel();
+        RejectedRecord rejected;
+        rejected.reason = reason;
+        rejected.number = count;
+        for (db::Field* f : from.fields())
+            rejected.values.insert(f->name(), f->value());
+        rejected.message = message;
+        onRejectedRecord(rejected);
+    };
     for (from.first(); !from.eof(); from.next()) {
         ++count;
         if (count % step == 0) {
@@ -414,9 +425,16 @@ void TEZDataInstall::copyRecords(const QString& fromTable, const QString& toTabl
         }
         try {
             to.append();
-            for (const auto& [source, target] : mapped)
-                if (!source->isNull())
-                    target->setValue(copyValue(*source, *target));
+            try {
+                for (const auto& [source, target] : mapped)
+                    if (!source->isNull())
+                        target->setValue(copyValue(*source, *target));
+            } catch (const std::exception& error) {   // a value the new field cannot take; nothing is written yet
+                if (!onRejectedRecord)
+                    throw;
+                reject(RejectedRecord::Reason::Unconvertible, QString::fromUtf8(error.what()));
+                continue;
+            }
             // A record refused on its key is left out and the copy goes on in the same transaction.
             if (onRejectedRecord)
                 db_->attempt([&to] { to.post(); });
@@ -424,18 +442,12 @@ void TEZDataInstall::copyRecords(const QString& fromTable, const QString& toTabl
                 to.post();
         } catch (const db::DatabaseError& error) {
             if (!onRejectedRecord || error.code() != db::DatabaseError::KeyViolation) {
-                progress_->showMessage(QStringLiteral("Couldnt convert record ") + QString::number(count));
+                fail();
                 throw;
             }
-            to.cancel();
-            RejectedRecord rejected;
-            rejected.number = count;
-            for (db::Field* f : from.fields())
-                rejected.values.insert(f->name(), f->value());
-            rejected.message = error.message();
-            onRejectedRecord(rejected);
+            reject(RejectedRecord::Reason::KeyViolation, error.message());
         } catch (...) {
-            progress_->showMessage(QStringLiteral("Couldnt convert record ") + QString::number(count));
+            fail();
             throw;
         }
     }

@@ -47,10 +47,14 @@ public:
     // its end. Script faults raise InstallError, engine faults db::DatabaseError.
     bool Install();
 
-    // A record a rebuild could not store in the rebuilt table because a record copied before it holds
-    // its unique key. With a handler set such a record is left out and the copy goes on; without one the
-    // rebuild fails whole, as it does on any other error.
+    // A record a rebuild could not store in the rebuilt table: a record copied before it holds its unique
+    // key, or one of its values cannot be converted to its new field (a number beyond any, say). With a
+    // handler set such a record is left out and the copy goes on; without one the rebuild fails whole, as
+    // it does on any other error. A record that cannot be read at all fails the rebuild: the engine
+    // takes no further write in that transaction, so the caller must leave such records out beforehand.
     struct RejectedRecord {
+        enum class Reason { KeyViolation, Unconvertible };
+        Reason reason = Reason::KeyViolation;
         int number = 0;          // 1-based position in the copy
         QVariantMap values;      // the old record's fields by name
         QString message;

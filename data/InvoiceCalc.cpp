@@ -49,6 +49,16 @@ double salesLineAmount(const SalesLine& line)
     return cents(p * line.unitQty - discount);
 }
 
+bool salesLineInRange(const SalesLine& line, double rate)
+{
+    for (double figure :
+         {line.largeQty, line.smallQty, line.qty, line.unitQty, line.forUnitPrice, rate * line.forUnitPrice})
+        if (!Scaled::fits(figure))
+            return false;
+    const double amount = salesLineAmount(line);
+    return Scaled::fits(salesLineDiscount(line)) && Scaled::fits(amount) && Scaled::fits(cents(rate * amount));
+}
+
 namespace {
 
 QString shortest(double v)

@@ -44,6 +44,10 @@ struct SalesLine {
 double salesLineDiscount(const SalesLine& line);
 // The foreign line amount (Cents), net of the line discount.
 double salesLineAmount(const SalesLine& line);
+// Whether the line's figures stay inside the fixed-point range the rules add them in (money::Scaled,
+// about 9.2 x 10^14 in size) at the document's rate: its quantities, its foreign and local unit price,
+// its discount, amount and local net amount. A line beyond it cannot be posted; nothing inside is refused.
+bool salesLineInRange(const SalesLine& line, double rate);
 // The quantity texts of the grid: "3|2" and "3BOX2PCS" for a line in large and small units.
 QString salesLineStrQty(const SalesLine& line);
 QString salesLineAutoUnitQty(const SalesLine& line, const QString& largeUnit, const QString& smallUnit);

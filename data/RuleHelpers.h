@@ -58,6 +58,31 @@ inline void setIfChanged(db::DataSet& ds, QStringView field, double value)
         f.setFloat(value);
 }
 
+// The item's quantity per large unit as the line looks it up: QtyPerLargeQty on a vendor invoice line,
+// QtyPerLargeUnit on the other lines.
+inline double perLargeUnitOf(const db::DataSet& line)
+{
+    const db::Field* f = line.findField(u"QtyPerLargeQty");
+    if (!f)
+        f = line.findField(u"QtyPerLargeUnit");
+    return f ? f->asFloat() : 0.0;
+}
+
+// A sales or purchase line's figures as the shared line amounts take them.
+inline data::SalesLine lineFigures(const db::DataSet& line)
+{
+    data::SalesLine l;
+    l.forUnitPrice = num(line, u"ForUnitPrice");
+    l.itemDiscount = num(line, u"ItemDiscount");
+    l.qtyPerLargeUnit = perLargeUnitOf(line);
+    l.largeQty = num(line, u"LargeQty");
+    l.smallQty = num(line, u"SmallQty");
+    l.qty = num(line, u"Qty");
+    l.unitQty = num(line, u"UnitQty");
+    l.hasStockCode = !line.field(u"InventoryCode").isNull();
+    return l;
+}
+
 // A document header's amounts as its open item reads them.
 inline data::OpenItemSource openItemSource(const db::DataSet& h, int sign)
 {

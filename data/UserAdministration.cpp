@@ -39,7 +39,7 @@ UserAdministration::UserAdministration(TdmMasterData& dm) : dm_(dm) {}
 
 UserAdministration::Check UserAdministration::checkNewUser(const QString& userId, const QString& password,
                                                            const QString& verify) const {
-    if (userId.isEmpty()) return Check::InputUser;
+    if (userId.trimmed().isEmpty()) return Check::InputUser;   // blanks name nobody
     if (!dm_.taUser.lookup(QStringLiteral("USERID"), {userId}, QStringLiteral("USERID")).isNull())
         return Check::UsedBy;
     if (password != verify) return Check::WrongVer;

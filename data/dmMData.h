@@ -28,6 +28,7 @@
 
 namespace data {
 struct OpenItemAmounts;
+class OpenItemRefusal;
 }
 
 // The values the document rules save when an edit begins and use at the post. All document windows are
@@ -144,6 +145,12 @@ public:
     void discardDocument(Document document);        // cancels the logs of the apply set
     db::Table& headerOf(Document document);
     db::Table& linesOf(Document document);
+    // Whether the document's current line stays inside the fixed-point range the rules add its figures in
+    // (money::Scaled, about 9.2 x 10^14 in size): a sales or purchase line's quantities, foreign and local
+    // unit price, discount, amount and local amount at the document's rate, a goods-receipt line's
+    // quantities, a payment line's payment. A line beyond it is refused with "LineOutOfRange" at its post
+    // before any rule runs, and at the quantity dialog; nothing inside the range is refused.
+    bool lineInRange(Document document, const db::DataSet& line) const;
 
     void ApplyInvoiceUpdates() { applyDocument(Document::Invoice); }
     void ApplySRUpdates() { applyDocument(Document::SR); }
@@ -525,13 +532,16 @@ public:
 
 private:
     struct Checkpoint;
+    struct LineCheckpoint;
     struct DocumentShape;
     static const DocumentShape& shapeOf(Document document);
+    std::vector<db::Table*> applyTables(Document document) const;   // applySet's tables
 
     void declareCatalogue();
     // Binds every handler below to its dataset event. A header's before-post and before-delete are bound
     // through guarded() and its after-post and after-delete through repairing(): a handler filled in later
-    // keeps those bindings, so the failed-save repair holds for every document.
+    // keeps those bindings, so the failed-save repair holds for every document. Every document's line
+    // events are then wrapped by guardLines().
     void bindDocumentEvents();
     void bindMasterEvents();
     void bindLedgerEvents();
@@ -543,7 +553,7 @@ private:
     void startLine();                               // line insert: the saved line values cleared
     void editLine(db::DataSet& line);               // line edit start: Qty, UnitQty, InventoryCode saved
     void numberNewLine(db::DataSet& line);          // line before post: ItemNo := NextItemNo when inserted
-    void clearLineSavedValues();                    // after the line post
+    void clearLineSavedValues();                    // after the line post or delete
     void editPaymentLine(db::DataSet& line);        // payment line edit start: InvoiceNo, Pay, ForPay saved
     void clearPaymentLineSavedValues();
     void saveHeaderBalance(db::DataSet& header);    // OldLocalBalance := Balance x CurRate
@@ -583,6 +593,28 @@ private:
     // Wraps a header's after-post or after-delete: a failure before or in the apply repairs the document.
     db::Handler repairing(Document document, db::Handler handler);
     void repairAfterFailure(Document document);   // restore the checkpoint, else discard the document
+    // One transaction over `set` after `write`, with the open items it writes checked on the stored rows
+    // (data/OpenItemGuard.h: the rule of `payment`, the receipt or vendor payment in work, else a
+    // document's); a refused one raises data::OpenItemRefusal with nothing written.
+    void applyChecked(const std::vector<db::DataSet*>& set, std::optional<Document> payment,
+                      const std::function<void()>& write = {});
+    // The refusal's message, shown once the transaction is gone; then the action stops silently.
+    [[noreturn]] void refuseSave(const data::OpenItemRefusal& refusal);
+
+    // The failed-line repair: a line's post or delete is all or nothing. Its before-post or before-delete
+    // takes a line checkpoint (the saved values, the header's and the line's fields, a mark in every log
+    // of the apply set); a rule that fails there, or in the after-post or after-delete, puts the logs back
+    // to their marks and the document back as it stood, the line in the state it was in with what was
+    // typed, and the error goes on up. A line written by another line's rules is inside that line's.
+    void guardLines(Document document);
+    void takeLineCheckpoint(Document document, db::DataSet& line, bool deleting);
+    // Before: the before-post or before-delete failed, the line is where it was; After: the after-post or
+    // after-delete failed, the line has left its state; Refused: the table refused a post after its
+    // before-post ran (the line still in its edit), found at the line's next post or its cancel: the logs
+    // and saved values go back, and what the rules set in the line and the header unless typed over since.
+    enum class LineFailure { Before, After, Refused };
+    void restoreLineCheckpoint(LineFailure failure);
+    void dropLineCheckpoint() noexcept;
 
     // The ledger writers below the named ones (dmMDataLedger.cpp).
     struct LedgerLine;
@@ -604,6 +636,7 @@ private:
     std::vector<db::DataSet*> dataSets_;
     std::vector<std::pair<QString, db::DataSource*>> dataSources_;
     std::unique_ptr<Checkpoint> checkpoint_;
+    std::unique_ptr<LineCheckpoint> lineCheckpoint_;
     bool recalcLinesAfterClientChange_ = false;   // the new customer brought another rate
     std::shared_ptr<const struct SalesLineFields> invItemFields_, srItemFields_;   // found on first use
     std::map<Document, db::RunningTotals> lineTotals_;   // each document's line sums, kept by difference

@@ -1,12 +1,16 @@
 // How a cached document reaches the tables: one transaction over its apply set at the header's post or
 // delete, the discard at its cancel, and the repair after a failed save, which puts the document back as
-// it stood before the header's post or delete so that Save can be retried and Cancel still discards it.
+// it stood before the header's post or delete so that Save can be retried and Cancel still discards it;
+// and the same for one line's post or delete that fails in its rules.
 #include "data/dmMData.h"
 #include "data/dmMDataInternal.h"
 
+#include "data/OpenItemGuard.h"
 #include "platform/db/DatabaseError.h"
 
 #include <algorithm>
+#include <optional>
+#include <tuple>
 #include <utility>
 
 using M = TdmMasterData;
@@ -62,10 +66,10 @@ db::Table& TdmMasterData::linesOf(Document document)
     return this->*shapeOf(document).lines;
 }
 
-std::vector<db::DataSet*> TdmMasterData::applySet(Document document) const
+std::vector<db::Table*> TdmMasterData::applyTables(Document document) const
 {
     const DocumentShape& shape = shapeOf(document);
-    std::vector<db::DataSet*> set;
+    std::vector<db::Table*> set;
     for (db::Table M::*table : shape.applied)
         set.push_back(const_cast<db::Table*>(&(this->*table)));
     if (shape.generalLedger && GLLink)
@@ -73,6 +77,49 @@ std::vector<db::DataSet*> TdmMasterData::applySet(Document document) const
             set.push_back(const_cast<db::Table*>(ledger));
     return set;
 }
+
+std::vector<db::DataSet*> TdmMasterData::applySet(Document document) const
+{
+    const std::vector<db::Table*> tables = applyTables(document);
+    return {tables.begin(), tables.end()};
+}
+
+namespace {
+
+bool inEdit(const db::DataSet& ds)
+{
+    return ds.state() == db::State::Insert || ds.state() == db::State::Edit;
+}
+
+// As typed: during a delete from an edit, the edit buffer, not the record as last posted.
+FieldValues dataFieldsOf(const db::DataSet& ds)
+{
+    FieldValues values;
+    for (db::Field* field : ds.fields())
+        if (field->isData())
+            values.emplace_back(field, ds.typedValue(*field));
+    return values;
+}
+
+// Assigns what changed: each assignment computes the record's calculated fields again.
+void putBack(const FieldValues& values)
+{
+    for (const auto& [field, value] : values)
+        if (field->value() != value)
+            value.isNull() ? field->clear() : field->setValue(value);
+}
+
+// What the rules set since `ran` was taken and nobody changed after, back to `typed` (the same fields).
+void putBackWhatRulesSet(const FieldValues& typed, const FieldValues& ran)
+{
+    for (std::size_t i = 0; i < typed.size() && i < ran.size(); ++i) {
+        const auto& [field, value] = typed[i];
+        if (field->value() == ran[i].second && value != ran[i].second)
+            value.isNull() ? field->clear() : field->setValue(value);
+    }
+}
+
+}  // namespace
 
 // --- the checkpoint taken when a header's post or delete begins ---
 
@@ -87,10 +134,8 @@ void TdmMasterData::takeCheckpoint(Document document)
     checkpoint->headerState = header.state();
     if (header.state() != db::State::Insert)
         checkpoint->headerRow = header.bookmark();
-    if (header.state() == db::State::Insert || header.state() == db::State::Edit)
-        for (db::Field* field : header.fields())
-            if (field->isData())
-                checkpoint->buffer.emplace_back(field, field->value());
+    if (inEdit(header))
+        checkpoint->buffer = dataFieldsOf(header);
     for (db::DataSet* ds : applySet(document))
         if (!ds->updatesPending())
             checkpoint->emptyLogs.push_back(ds);
@@ -104,11 +149,11 @@ void TdmMasterData::dropCheckpoint()
 
 namespace {
 
-// Puts a header back into Insert or Edit without running its events: the rules already ran when the
-// document was first entered, and their saved values are restored separately.
-class SilentHeader {
+// Puts a header or a line back into Insert or Edit without running its events: the rules already ran
+// when the document was first entered, and their saved values are restored separately.
+class SilentRecord {
 public:
-    explicit SilentHeader(db::DataSet& ds) : ds_(ds)
+    explicit SilentRecord(db::DataSet& ds) : ds_(ds)
     {
         for (db::Handler* h : handlers())
             saved_.push_back(std::exchange(*h, {}));
@@ -117,7 +162,7 @@ public:
             f->readOnly = false;
         }
     }
-    ~SilentHeader()
+    ~SilentRecord()
     {
         std::vector<db::Handler*> hs = handlers();
         for (std::size_t i = 0; i < hs.size(); ++i)
@@ -167,16 +212,14 @@ void TdmMasterData::restoreCheckpoint(Document document)
     static_cast<TdmMasterDataSavedValues&>(*this) = checkpoint->saved;
     if (refused)
         return;
-    SilentHeader silent(header);
+    SilentRecord silent(header);
     if (checkpoint->headerState == db::State::Insert)
         header.append();
     else if (header.bookmarkValid(checkpoint->headerRow))
         header.gotoBookmark(checkpoint->headerRow);
     if (checkpoint->headerState == db::State::Edit)
         header.edit();
-    for (const auto& [field, value] : checkpoint->buffer)
-        if (field->value() != value)
-            value.isNull() ? field->clear() : field->setValue(value);
+    putBack(checkpoint->buffer);
 }
 
 db::Handler TdmMasterData::guarded(Document document, db::Handler handler)
@@ -198,11 +241,21 @@ db::Handler TdmMasterData::repairing(Document document, db::Handler handler)
     return [this, document, handler = std::move(handler)](db::DataSet& ds) {
         try {
             handler(ds);
+        } catch (const data::OpenItemRefusal& refusal) {
+            repairAfterFailure(document);
+            refuseSave(refusal);
         } catch (...) {
             repairAfterFailure(document);
             throw;
         }
     };
+}
+
+void TdmMasterData::refuseSave(const data::OpenItemRefusal& refusal)
+{
+    if (messages)
+        messages->show(MessagePort::Kind::Warning, refusal.key, refusal.argument);
+    throw db::Abort();
 }
 
 void TdmMasterData::repairAfterFailure(Document document)
@@ -215,11 +268,43 @@ void TdmMasterData::repairAfterFailure(Document document)
     }
 }
 
+void TdmMasterData::applyChecked(const std::vector<db::DataSet*>& set, std::optional<Document> payment,
+                                 const std::function<void()>& write)
+{
+    // Each side's open items as the apply set writes them, and the allocations that may name them.
+    std::vector<data::OpenItemGuard::Items> items;
+    for (db::DataSet* ds : set)
+        for (const auto& [openItems, party, allocations] :
+             {std::tuple{&taArUnpaid, "ClientCode", &taARPayItem}, {&taClientOpeningUnpaid, "ClientCode", &taARPayItem},
+              {&taApUnpaid, "VendorCode", &taApPayItem}, {&taVendorOpeningUnpaid, "VendorCode", &taApPayItem}})
+            if (ds == openItems) {
+                QStringList invoices;
+                for (const QVariant& invoice : openItems->loggedValues(u"InvoiceNo"))
+                    invoices << invoice.toString();
+                items.push_back({openItems->tableName(), QString::fromLatin1(party), allocations->tableName(), invoices});
+            }
+    std::optional<data::OpenItemGuard::Payment> saved;
+    if (payment) {
+        const db::Table& h = *payment == Document::ArPay ? taArPay : taApPay;
+        saved = {h.field(u"JnlNo").asString(), h.field(*payment == Document::ArPay ? u"ClientCode" : u"VendorCode").asString()};
+    }
+    data::OpenItemGuard guard(dsOndrel, std::move(items), std::move(saved));
+    dsOndrel.applyUpdatesWith(
+        [&] {
+            guard.readBefore();
+            if (write)
+                write();
+        },
+        set, [&] { guard.check(); });
+}
+
 void TdmMasterData::applyDocument(Document document)
 {
     const std::vector<db::DataSet*> set = applySet(document);
-    dsOndrel.applyUpdates(set);
+    const bool payment = document == Document::ArPay || document == Document::ApPay;
+    applyChecked(set, payment ? std::optional(document) : std::nullopt);
     dropCheckpoint();
+    dropLineCheckpoint();
     for (db::DataSet* ds : set)
         ds->flushToDisk();
 }
@@ -229,4 +314,160 @@ void TdmMasterData::discardDocument(Document document)
     for (db::DataSet* ds : applySet(document))
         ds->cancelUpdates();
     dropCheckpoint();
+    dropLineCheckpoint();
+}
+
+// --- the checkpoint taken when a line's post or delete begins ---
+
+void TdmMasterData::guardLines(Document document)
+{
+    db::Table& lines = linesOf(document);
+    // The before-post or before-delete: the checkpoint, and a failure there repaired. The dataset keeps
+    // a refused record where it was (a delete's buffer as typed); a post's buffer goes back to as typed.
+    auto before = [this, document](bool deleting, db::Handler handler) -> db::Handler {
+        return [this, document, deleting, handler = std::move(handler)](db::DataSet& line) {
+            if (lineCheckpoint_ && lineCheckpoint_->running) {
+                if (handler)
+                    handler(line);
+                return;
+            }
+            // A checkpoint left standing: that post was refused by the table after its before-post ran.
+            if (lineCheckpoint_)
+                restoreLineCheckpoint(LineFailure::Refused);
+            takeLineCheckpoint(document, line, deleting);
+            lineCheckpoint_->running = true;
+            try {
+                if (handler)
+                    handler(line);
+            } catch (...) {
+                if (lineCheckpoint_)
+                    restoreLineCheckpoint(LineFailure::Before);
+                throw;
+            }
+            if (!lineCheckpoint_)
+                return;
+            lineCheckpoint_->running = false;
+            if (deleting)
+                return;
+            if (!inEdit(line)) {
+                dropLineCheckpoint();   // the rules cancelled the record themselves
+                return;
+            }
+            // Should the table refuse the post, what the rules set is told from what is typed later.
+            lineCheckpoint_->lineRan = dataFieldsOf(line);
+            if (db::Table& header = headerOf(document); inEdit(header))
+                lineCheckpoint_->headerRan = dataFieldsOf(header);
+        };
+    };
+    auto after = [this, document](db::Handler handler) -> db::Handler {
+        return [this, document, handler = std::move(handler)](db::DataSet& line) {
+            if (!lineCheckpoint_ || lineCheckpoint_->running || lineCheckpoint_->document != document) {
+                if (handler)
+                    handler(line);
+                return;
+            }
+            lineCheckpoint_->running = true;
+            try {
+                if (handler)
+                    handler(line);
+            } catch (...) {
+                if (lineCheckpoint_)
+                    restoreLineCheckpoint(LineFailure::After);
+                throw;
+            }
+            if (lineCheckpoint_) {
+                lineCheckpoint_->running = false;
+                dropLineCheckpoint();
+            }
+        };
+    };
+    lines.beforePost = before(false, std::move(lines.beforePost));
+    lines.afterPost = after(std::move(lines.afterPost));
+    lines.beforeDelete = before(true, std::move(lines.beforeDelete));
+    lines.afterDelete = after(std::move(lines.afterDelete));
+    // A line cancelled after the table refused its post: what its before-post did goes too.
+    lines.afterCancel = [this, handler = std::move(lines.afterCancel)](db::DataSet& line) {
+        if (lineCheckpoint_ && !lineCheckpoint_->running)
+            restoreLineCheckpoint(LineFailure::Refused);
+        if (handler)
+            handler(line);
+    };
+}
+
+void TdmMasterData::takeLineCheckpoint(Document document, db::DataSet& line, bool deleting)
+{
+    auto checkpoint = std::make_unique<LineCheckpoint>();
+    checkpoint->document = document;
+    checkpoint->saved = static_cast<const TdmMasterDataSavedValues&>(*this);
+    checkpoint->deleting = deleting;
+    checkpoint->lineState = line.state();
+    if (line.state() != db::State::Insert)
+        checkpoint->lineRow = line.bookmark();
+    checkpoint->line = dataFieldsOf(line);
+    db::Table& header = headerOf(document);
+    if (inEdit(header))
+        checkpoint->header = dataFieldsOf(header);
+    checkpoint->marked = applyTables(document);
+    for (db::Table* table : checkpoint->marked)
+        table->markUpdates();
+    lineCheckpoint_ = std::move(checkpoint);
+}
+
+void TdmMasterData::dropLineCheckpoint() noexcept
+{
+    if (!lineCheckpoint_ || lineCheckpoint_->running)
+        return;
+    for (db::Table* table : lineCheckpoint_->marked)
+        table->dropUpdatesMark();
+    lineCheckpoint_.reset();
+}
+
+void TdmMasterData::restoreLineCheckpoint(LineFailure failure)
+{
+    std::unique_ptr<LineCheckpoint> checkpoint = std::move(lineCheckpoint_);
+    db::Table& header = headerOf(checkpoint->document);
+    db::Table& lines = linesOf(checkpoint->document);
+    for (db::Table* table : checkpoint->marked) {
+        if (table == &lines && inEdit(lines)) {
+            table->dropUpdatesMark();   // still being written: the post never reached its log
+            continue;
+        }
+        if (table != &header && inEdit(*table))
+            table->cancel();   // a rule stopped half-way through a record
+        table->rollBackUpdates();
+    }
+    static_cast<TdmMasterDataSavedValues&>(*this) = checkpoint->saved;
+    for (data::StockLinePosting* stock :
+         {&invoiceStock_, &salesReturnStock_, &purchaseStock_, &purchaseReturnStock_, &goodsReceiptStock_})
+        stock->forgetDiscountRates();
+    lineTotals_[checkpoint->document].forget();
+    if (failure == LineFailure::Refused) {
+        // The line and the header keep what was typed since; what the rules set goes back.
+        if (inEdit(header) && !checkpoint->headerRan.empty()) {
+            SilentRecord silent(header);
+            putBackWhatRulesSet(checkpoint->header, checkpoint->headerRan);
+        }
+        if (inEdit(lines) && !checkpoint->lineRan.empty()) {
+            SilentRecord silent(lines);
+            putBackWhatRulesSet(checkpoint->line, checkpoint->lineRan);
+        }
+        return;
+    }
+    if (inEdit(header)) {
+        SilentRecord silent(header);
+        putBack(checkpoint->header);
+    }
+    if (checkpoint->deleting && failure == LineFailure::Before)
+        return;   // the dataset gives a refused delete its buffer back itself
+    SilentRecord silent(lines);
+    if (!inEdit(lines)) {
+        if (checkpoint->lineState == db::State::Insert)
+            lines.append();
+        else if (lines.bookmarkValid(checkpoint->lineRow))
+            lines.gotoBookmark(checkpoint->lineRow);
+        if (checkpoint->lineState == db::State::Edit)
+            lines.edit();
+    }
+    if (inEdit(lines))
+        putBack(checkpoint->line);
 }

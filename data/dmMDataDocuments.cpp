@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <stdexcept>
 
 using M = TdmMasterData;
 using Doc = TdmMasterData::Document;
@@ -214,6 +215,44 @@ void TdmMasterData::bindDocumentEvents()
     taStockAdjustment.afterCancel = bind(&M::taStockAdjustmentAfterCancel);
 
     bindLedgerEvents();
+    // A line beyond the fixed-point range is refused before its rules run (a delivery note's quantities
+    // are summed as they are).
+    for (Document document :
+         {Doc::Invoice, Doc::SR, Doc::Purchase, Doc::VR, Doc::GoodsReceipt, Doc::ArPay, Doc::ApPay}) {
+        db::Table& lines = linesOf(document);
+        lines.beforePost = [this, document, handler = std::move(lines.beforePost)](db::DataSet& line) {
+            if (!lineInRange(document, line))
+                throw std::runtime_error(rules::messageText(messages, "LineOutOfRange").toStdString());
+            if (handler)
+                handler(line);
+        };
+    }
+    for (Document document : {Doc::Invoice, Doc::SR, Doc::DN, Doc::Purchase, Doc::VR, Doc::GoodsReceipt, Doc::ArPay,
+                              Doc::ApPay})
+        guardLines(document);
+}
+
+bool TdmMasterData::lineInRange(Document document, const db::DataSet& line) const
+{
+    using money::Scaled;
+    switch (document) {
+    case Doc::ArPay:
+    case Doc::ApPay:
+        return Scaled::fits(rules::num(line, u"Pay"));
+    case Doc::GoodsReceipt:
+        for (const char16_t* name : {u"LargeQty", u"SmallQty", u"Qty", u"UnitQty"})
+            if (!Scaled::fits(rules::num(line, name)))
+                return false;
+        return true;
+    case Doc::Invoice:
+    case Doc::SR:
+    case Doc::Purchase:
+    case Doc::VR:
+        return data::salesLineInRange(rules::lineFigures(line),
+                                      rules::num(this->*shapeOf(document).header, u"CurRate"));
+    default:
+        return true;
+    }
 }
 
 void TdmMasterData::nextItemNoFromLines(Document document)
@@ -249,7 +288,7 @@ void TdmMasterData::deleteLinesOfNewHeader(Document document)
 
 void TdmMasterData::clearLineSavedValues()
 {
-    OldQty = OldUnitQty = money::Scaled();
+    OldQty = OldUnitQty = OldNetUnitCost = money::Scaled();
     OldStockCode.clear();
 }
 

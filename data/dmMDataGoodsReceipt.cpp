@@ -86,6 +86,7 @@ void TdmMasterData::taGRItemAfterPost(db::DataSet& ds)
 void TdmMasterData::taGRItemBeforeDelete(db::DataSet& ds)
 {
     goodsReceiptStock_.lineDeleting(ds, taGoodsReceipt);
+    clearLineSavedValues();   // what an edit of the line saved goes with it
 }
 
 QString TdmMasterData::companyCurrencyOfRecord() const

@@ -5,6 +5,7 @@
 // their datasets and fields.
 #include "data/dmMData.h"
 
+#include "data/OpenItemGuard.h"
 #include "data/RuleHelpers.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/money/Cents.h"
@@ -174,7 +175,11 @@ std::vector<db::DataSet*> TdmMasterData::openingApplySet(Party party)
 
 void TdmMasterData::CommitOpeningBalances(Party party, const std::function<void()>& withParty)
 {
-    dsOndrel.applyUpdatesWith(withParty, openingApplySet(party));
+    try {
+        applyChecked(openingApplySet(party), std::nullopt, withParty);
+    } catch (const data::OpenItemRefusal& refusal) {
+        refuseSave(refusal);
+    }
 }
 
 void TdmMasterData::DiscardOpeningBalances(Party party)

@@ -17,31 +17,6 @@ using namespace rules;
 
 namespace {
 
-// The item's quantity per large unit as the line looks it up: QtyPerLargeQty on a vendor invoice line,
-// QtyPerLargeUnit on a purchase return line.
-double perLargeUnitOf(const db::DataSet& line)
-{
-    const db::Field* f = line.findField(u"QtyPerLargeQty");
-    if (!f)
-        f = line.findField(u"QtyPerLargeUnit");
-    return f ? f->asFloat() : 0.0;
-}
-
-// A purchase line's figures as the shared line amounts take them.
-data::SalesLine purchaseLine(const db::DataSet& line)
-{
-    data::SalesLine l;
-    l.forUnitPrice = num(line, u"ForUnitPrice");
-    l.itemDiscount = num(line, u"ItemDiscount");
-    l.qtyPerLargeUnit = perLargeUnitOf(line);
-    l.largeQty = num(line, u"LargeQty");
-    l.smallQty = num(line, u"SmallQty");
-    l.qty = num(line, u"Qty");
-    l.unitQty = num(line, u"UnitQty");
-    l.hasStockCode = !line.field(u"InventoryCode").isNull();
-    return l;
-}
-
 // The line's local cost net of its own discount (the header discounts do not enter the cost): per small
 // unit, and per large unit for a line priced per large unit.
 data::StockLineCost purchaseLineCost(const db::DataSet& line)
@@ -307,7 +282,6 @@ void TdmMasterData::sumPurchaseLines(db::DataSet& header, db::DataSet& lines)
 void TdmMasterData::taPurItemBeforeInsert(db::DataSet&)
 {
     startLine();
-    OldNetUnitCost = Scaled();
 }
 
 void TdmMasterData::taPurItemNewRecord(db::DataSet& ds)
@@ -326,7 +300,7 @@ void TdmMasterData::taPurItemBeforeEdit(db::DataSet& ds)
 
 void TdmMasterData::taPurItemCalcFields(db::DataSet& ds)
 {
-    const data::SalesLine line = purchaseLine(ds);
+    const data::SalesLine line = lineFigures(ds);
     CalcItemDiscount = Scaled(data::salesLineDiscount(line));
     ds.field(u"Amount").setFloat(data::salesLineAmount(line));
     if (line.qty == 0)
@@ -354,7 +328,7 @@ void TdmMasterData::beforePurchaseLinePost(const db::DataSet& header, db::DataSe
     const double price = num(ds, u"ForUnitPrice");
     // A price taken back to 0 is no price: the local one follows it.
     ds.field(u"UnitPrice").setFloat(price != 0 ? rate * price : 0);
-    const data::SalesLine line = purchaseLine(ds);
+    const data::SalesLine line = lineFigures(ds);
     ds.field(u"ItemDiscountAmount").setFloat(data::salesLineDiscount(line));
     ds.field(u"NetItemAmount").setFloat(money::cents(rate * data::salesLineAmount(line)));
 }
@@ -377,7 +351,7 @@ void TdmMasterData::taPurItemAfterPost(db::DataSet& ds)
             moveOrderLine(taPOItem, order, orderItem, code, Scaled(num(ds, u"Qty")) - receivedBefore);
     }
     clearLineSavedValues();
-    CalcItemDiscount = OldNetUnitCost = Scaled();
+    CalcItemDiscount = Scaled();
     CalcPurchaseDiscount();
     CalcPurchaseDiscount2();
 }
@@ -394,6 +368,7 @@ void TdmMasterData::taPurItemBeforeDelete(db::DataSet& ds)
     if (!code.isEmpty())
         moveOrderLine(taPOItem, ds.field(u"PONo").value(), ds.field(u"POItemNo").value(), code,
                       -Scaled(num(ds, u"Qty")));
+    clearLineSavedValues();   // what an edit of the line saved goes with it
 }
 
 void TdmMasterData::taPurItemAfterDelete(db::DataSet&)

@@ -7,6 +7,7 @@
 
 #include "data/InvoiceCalc.h"
 #include "data/RuleHelpers.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/money/Cents.h"
 
 
@@ -147,6 +148,12 @@ void TdmMasterData::writeOpenItem(db::DataSet& unpaid, db::DataSet& h, const dat
     Scaled forPaid = item.forPaid;
     const QVariant invoice = h.field(u"InvoiceNo").value();
     if (unpaid.findKey({invoice})) {
+        // A new document finds an item that another copy filed under its number after the number was
+        // checked: not its own. Refused as its insert would be, so the save goes round the number question.
+        if (!side.reposted)
+            throw db::DatabaseError(QStringLiteral("%1: Key violation. Open item %2 belongs to another document")
+                                        .arg(unpaid.name(), invoice.toString()),
+                                    db::DatabaseError::KeyViolation);
         // Figured on the row as the edit reads it: the paid amounts move by the difference to it, so
         // figured on the look-up they would take back a payment another copy allocated meanwhile.
         unpaid.edit();
@@ -251,6 +258,9 @@ void TdmMasterData::beforeSalesLinePost(const SalesDocumentPolicy& p, db::DataSe
             ds.field(u"ForTotalCost").setFloat(money::cents(num(ds, u"Qty") * num(ds, u"ForCostPrice")));
         }
         ds.field(u"TotalCost").setFloat(total);
+        // A cost beyond the fixed-point range would stop the line sums: refused as the line's own figures.
+        if (!Scaled::fits(total) || !Scaled::fits(num(ds, u"ForTotalCost")))
+            throw std::runtime_error(messageText(messages, "LineOutOfRange").toStdString());
     } else if (!OldStockCode.isEmpty()) {
         for (const char16_t* name : {u"CostPrice", u"ForCostPrice", u"TotalCost", u"ForTotalCost"})
             ds.field(name).setFloat(0);
@@ -294,6 +304,7 @@ void TdmMasterData::beforeSalesLineDelete(const SalesDocumentPolicy& p, db::Data
     if (p.invoice)
         moveOrderLine(ds.field(u"OrderNo").value(), ds.field(u"OrderItemNo").value(),
                       ds.field(u"InventoryCode").asString(), -Scaled(num(ds, u"Qty")));
+    clearLineSavedValues();   // what an edit of the line saved goes with it
 }
 
 void TdmMasterData::sumSalesLines(const SalesDocumentPolicy& p)

@@ -169,7 +169,6 @@ void TdmMasterData::SumVrItems()
 void TdmMasterData::taVrItemBeforeInsert(db::DataSet&)
 {
     startLine();
-    OldNetUnitCost = Scaled();
 }
 
 void TdmMasterData::taVrItemNewRecord(db::DataSet& ds)
@@ -198,7 +197,7 @@ void TdmMasterData::taVrItemAfterPost(db::DataSet& ds)
     SumVrItems();
     purchaseReturnStock_.linePosted(ds, taVR, {OldStockCode, OldQty, Scaled()});
     clearLineSavedValues();
-    CalcItemDiscount = OldNetUnitCost = Scaled();
+    CalcItemDiscount = Scaled();
     CalcVRDiscount();
     CalcVRDiscount2();
 }
@@ -206,6 +205,7 @@ void TdmMasterData::taVrItemAfterPost(db::DataSet& ds)
 void TdmMasterData::taVrItemBeforeDelete(db::DataSet& ds)
 {
     purchaseReturnStock_.lineDeleting(ds, taVR);
+    clearLineSavedValues();   // what an edit of the line saved goes with it
 }
 
 void TdmMasterData::taVrItemAfterDelete(db::DataSet&)

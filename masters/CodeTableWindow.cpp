@@ -5,6 +5,7 @@
 #include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/LanguageHotKeys.h"
+#include "platform/ui/MessageService.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -102,10 +103,19 @@ bool CodeTableWindow::commitTyping()
     db::DataSet* rows = setup_.gridSource->dataSet();
     if (!rows->active() || (rows->state() != db::State::Edit && rows->state() != db::State::Insert))
         return true;
-    // Typed rows are kept, as leaving the row would keep them; a refused row keeps the window open.
-    if (rows->modified())
-        rows->post();
-    else
+    if (!rows->modified()) {
         rows->cancel();
+        return true;
+    }
+    // The opening dialogs keep the row, as leaving it would (Save of the party decides on all of them).
+    if (setup_.postRowOnClose) {
+        rows->post();
+        return true;
+    }
+    // Elsewhere a row begun or changed and not yet left is neither kept nor dropped unasked: as Cancel
+    // does, the clerk is asked whether to abandon it, and No keeps the window open with the row as typed.
+    if (!ui::messages().confirm(LANG_KEY("AbortRecord")))
+        return false;
+    rows->cancel();
     return true;
 }

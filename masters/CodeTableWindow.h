@@ -2,7 +2,9 @@
 // tables it opens only when they are closed and closes again (exactly those) when it closes, an optional
 // editable grid wwDBGrid1 whose new rows, changes and deletions go straight to its table, labelled
 // controls below it, Exit (or OK), the language hot keys, and captions and grid columns from the language
-// file section named after the window class, applied again on every language switch. The data module's
+// file section named after the window class, applied again on every language switch. Leaving with a grid
+// row begun or changed and not yet left asks, as Cancel does, whether to abandon it ("AbortRecord"), unless
+// postRowOnClose keeps it (the opening dialogs, whose rows are cached until the party is saved). The data module's
 // events check the rights and stamp the rows; the window itself checks nothing beyond the menu's Read
 // right. The Add, Edit, Delete, Cancel and Save buttons of the record-window base are not used here.
 #pragma once
@@ -34,6 +36,7 @@ struct CodeTableSetup {
     std::vector<db::DataSet*> tables;     // opened when closed, closed on close
     db::DataSource* gridSource = nullptr; // the grid's rows; none: no grid
     bool okButton = false;                // BitBtnOK (the default button) in place of Exit
+    bool postRowOnClose = false;          // a grid row still typed is kept on close, unasked (openings)
 };
 
 class CodeTableWindow : public ui::RecordWindow {
@@ -66,7 +69,7 @@ protected:
     TdmMasterData& dm;
 
 private:
-    bool commitTyping();   // edits and the grid row; false: a typed value or the row was refused
+    bool commitTyping();   // edits and the grid row; false: a typed value was refused or the row kept
 
     CodeTableSetup setup_;
     DataModuleMessagesScope messages_;

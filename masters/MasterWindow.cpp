@@ -219,7 +219,9 @@ QString MasterWindow::nextCode()
     t.last();   // read afresh: another copy may have filed a record since
     if (t.isEmpty())
         return QStringLiteral("A0001");
-    return IncrementCode(code(), settings_.codeLength);
+    // A last code with nothing to raise (letters at the full length) proposes nothing: it is taken.
+    const QString next = IncrementCode(code(), settings_.codeLength);
+    return next == code() ? QString() : next;
 }
 
 void MasterWindow::addRecord()
@@ -376,11 +378,21 @@ void MasterWindow::MakeCodeUnique(QObject* sender)
     QString candidate = key.asString();
     if (!codeTaken(candidate))
         return;
-    if (settings_.codeStyle == MasterWindowSettings::CodeStyle::NoticeThenRaise)
+    const bool noticed = settings_.codeStyle == MasterWindowSettings::CodeStyle::NoticeThenRaise;
+    if (noticed)
         ui::messages().information(LANG_KEY("UsedBy"), candidate);
-    do
-        candidate = IncrementCode(candidate, settings_.uniqueCodeLength);
-    while (codeTaken(candidate));
+    const QString taken = candidate;
+    candidate = NextFreeCode(taken, settings_.uniqueCodeLength, [this](const QString& c) { return codeTaken(c); });
+    if (candidate.isEmpty()) {
+        // No free code follows this one: the record stays as typed for the clerk to give another code,
+        // which Save insists on.
+        if (sender != BitBtnSave)
+            return;
+        if (!noticed)
+            ui::messages().information(LANG_KEY("UsedBy"), taken);
+        codeEdit->setFocus();
+        throw db::Abort();
+    }
     if (settings_.codeStyle == MasterWindowSettings::CodeStyle::RaiseThenAsk && sender == BitBtnSave &&
         !ui::messages().ask(ui::MessageKind::Warning, LANG_KEY("UsedBy"), candidate)) {
         codeEdit->setFocus();

@@ -79,9 +79,11 @@ public:
     // focused, the save aborted.
     virtual void ValidateRecord();
     // Only while adding: a code in use is raised to the next free one (see CodeStyle); `sender` is the
-    // Save button or the code field.
+    // Save button or the code field. A code no raise can free stays: Save says it is taken ("UsedBy")
+    // and aborts with the focus in the code.
     void MakeCodeUnique(QObject* sender);
-    // The code a new record gets: "A0001" for an empty table, else the last code raised by one.
+    // The code a new record gets: "A0001" for an empty table, else the last code raised by one; empty
+    // when the last code has nothing to raise.
     QString nextCode();
     // The search button: browse positions the table on the chosen row (the dialog opening on the code
     // shown, unless `fromShownCode` is off); adding copies the chosen row's fields into the new one;

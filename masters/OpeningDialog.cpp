@@ -6,7 +6,7 @@
 
 OpeningDialog::OpeningDialog(TdmMasterData& module, const OpeningDialogSetup& setup, QWidget* owner)
     : CodeTableWindow(module, {setup.formName, setup.section, {&module.taCurrency, &module.taCompany, setup.openings},
-                               setup.source},
+                               setup.source, /*okButton=*/false, /*postRowOnClose=*/true},
                       owner),
       setup_(setup)
 {

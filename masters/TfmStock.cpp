@@ -3,6 +3,7 @@
 #include "data/dmMData.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
+#include "platform/lang/Translator.h"
 #include "masters/FocusLeft.h"
 #include "masters/TFullSlide.h"
 #include "platform/ui/DBCheckBox.h"
@@ -84,7 +85,10 @@ TfmStock::TfmStock(TdmMasterData& module, std::unique_ptr<db::DataSource> search
     connect(settings().source, &db::DataSource::fieldChanged, this, [this](db::Field* field) {
         if (field->name().compare(QLatin1String("ELargeUnit"), Qt::CaseInsensitive) == 0)
             allowQtyPerLargeUnit();
+        if (field->name().compare(QLatin1String("ESmallUnit"), Qt::CaseInsensitive) == 0)
+            showOpeningStockUnit();
     });
+    connect(settings().source, &db::DataSource::dataChanged, this, [this] { showOpeningStockUnit(); });
 
     fullSlide_ = std::make_unique<TFullSlide>();
     FullSlide = fullSlide_.get();
@@ -98,6 +102,7 @@ TfmStock::TfmStock(TdmMasterData& module, std::unique_ptr<db::DataSource> search
 
 TfmStock::~TfmStock()
 {
+    QObject::disconnect(settings().source, nullptr, this, nullptr);   // its tables close after the controls go
     delete PageControl1;   // its controls show this window's search rows
     if (FullSlide == fullSlide_.get())
         FullSlide = nullptr;
@@ -134,6 +139,8 @@ QWidget* TfmStock::buildBasicPage()
     DBEditAvgePurPrice = boundEdit(page, "AvgePurPrice");
     DBEditSafetyQty = boundEdit(page, "SafetyQty");
     DBEditOpeningStock = boundEdit(page, "OpeningStock");
+    LabelOpeningStockUnit = new QLabel(page);
+    LabelOpeningStockUnit->setObjectName(QStringLiteral("LabelOpeningStockUnit"));
     DBEditStockOnHand = boundEdit(page, "StockOnHand");
     DBEditSOOpening = boundEdit(page, "SOOpening");
     DBEditStockOnOrder = boundEdit(page, "StockOnOrder");
@@ -162,11 +169,32 @@ QWidget* TfmStock::buildBasicPage()
               {{"LabelLargePurPrice", DBEditLargePurPrice}, {"LabelPurPrice", DBEditPurPrice}},
               {{"LabelAvgeLargePurPrice", DBEditAvgeLargePurPrice}, {"LabelAvgePurPrice", DBEditAvgePurPrice}},
               {{"LabelSafetyQty", DBEditSafetyQty}, {}},
-              {{"LabelOpeningStock", DBEditOpeningStock}, {"LabelStockOnHand", DBEditStockOnHand}},
+              {{"LabelOpeningStock", withUnit(DBEditOpeningStock, LabelOpeningStockUnit)},
+               {"LabelStockOnHand", DBEditStockOnHand}},
               {{"LabelSOOpening", DBEditSOOpening}, {"LabelStockOnOrder", DBEditStockOnOrder}},
               {{"LabelPOOpening", DBEditPOOpening}, {"LabelStockOnPurchase", DBEditStockOnPurchase}}});
     grid->setRowStretch(row, 1);
     return page;
+}
+
+QWidget* TfmStock::withUnit(QWidget* edit, QLabel* unit)
+{
+    auto* row = new QWidget(edit->parentWidget());
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(edit, 1);
+    layout->addWidget(unit);
+    row->setFocusProxy(edit);   // the label's mnemonic goes to the edit
+    return row;
+}
+
+// The opening stock counts small units: beside it stands the item's small unit, or the words.
+void TfmStock::showOpeningStockUnit()
+{
+    const db::DataSet& t = table();
+    const QString unit = t.active() ? t.field(u"ESmallUnit").asString() : QString();
+    LabelOpeningStockUnit->setText(unit.isEmpty() ? lang::text(LANG_KEY_IN("TfmStock", "LabelOpeningStockUnit.Caption"))
+                                                  : lang::format(LANG_KEY_IN("TfmStock", "OpeningStockUnitOf"), unit));
 }
 
 QWidget* TfmStock::buildAdditionalPage()
@@ -230,6 +258,7 @@ QWidget* TfmStock::buildAdditionalPage()
 void TfmStock::retranslate()
 {
     MasterWindow::retranslate();
+    showOpeningStockUnit();
     const char* types[] = {"ChoiceCode128", "ChoiceCode39", "ChoiceEAN13", "ChoiceInt2of5", "ChoicePostnet",
                            "ChoiceUPCA"};
     for (int i = 0; i < 6; ++i)
@@ -265,10 +294,21 @@ void TfmStock::recordEditStarted()
     allowQtyPerLargeUnit();
 }
 
-void TfmStock::recordSaved(bool added)
+// The item and the last prices it changes are written together or not at all: a failed rewrite rolls
+// the item back and leaves the edit as typed, for Save again or Cancel.
+void TfmStock::writeRecord()
 {
-    if (!added)
+    const bool editing = table().state() == db::State::Edit;
+    db::Transaction transaction(dm.dsOndrel);
+    table().post();
+    if (editing)
         UpdateClientLastPrices();
+    transaction.commit();
+}
+
+void TfmStock::recordSaved(bool)
+{
+    keptLargePrice_ = keptSmallPrice_ = {};
 }
 
 void TfmStock::UpdateClientLastPrices()
@@ -291,7 +331,6 @@ void TfmStock::UpdateClientLastPrices()
         q.setParam(QStringLiteral("Code"), code);
         q.execSql();
     }
-    keptLargePrice_ = keptSmallPrice_ = {};
 }
 
 void TfmStock::refocus(QWidget* control)

@@ -1,6 +1,7 @@
 // The stock item file (fmStock, "Stock File", FID 23100): the items of stock.db with their units, list
 // and purchase prices, average costs, openings and running quantities, bar code, picture and remark. A
-// changed list price is carried into every customer's last price of the item when the edit is saved.
+// changed list price is carried into every customer's last price of the item when the edit is saved,
+// in the same transaction as the item.
 #pragma once
 
 #include "masters/MasterWindow.h"
@@ -10,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class QLabel;
 class QPushButton;
 class TFullSlide;
 
@@ -30,8 +32,8 @@ public:
     explicit TfmStock(TdmMasterData& dm, QWidget* owner = nullptr);
     ~TfmStock() override;
 
-    // The list prices saved after an edit go into the customers' last prices of the item, each only
-    // when it differs from what it was when the edit began.
+    // The list prices of an edit go into the customers' last prices of the item, each only when it
+    // differs from what it was when the edit began; Save runs it in the item's own transaction.
     void UpdateClientLastPrices();
 
     QTabWidget* PageControl1;
@@ -43,6 +45,7 @@ public:
         *DBEditStockOnHand, *DBEditSOOpening, *DBEditStockOnOrder, *DBEditPOOpening, *DBEditStockOnPurchase,
         *DBEditStockBarCode, *DBEditEColor, *DBEditESize, *DBEditEPacking, *DBEditVendorStockCode,
         *DBEditBOMCode, *DBEditWeight, *DBEditNetWeight;
+    QLabel* LabelOpeningStockUnit;   // beside the opening stock: the unit it counts
     ui::DBCheckBox *DBCheckBoxActive, *DBCheckBoxStockType;
     ui::DBDateEdit* wwDBDateTimePickerCreateDate;
     ui::DBComboBox* DBComboBoxType;
@@ -65,6 +68,7 @@ protected:
     void showFirstPage() override;
     QWidget* nameEdit() const override;
     void recordEditStarted() override;
+    void writeRecord() override;
     void recordSaved(bool added) override;
     void retranslate() override;
 
@@ -72,6 +76,8 @@ private:
     TfmStock(TdmMasterData& dm, std::unique_ptr<db::DataSource> searchRows, QWidget* owner);
     QWidget* buildBasicPage();
     QWidget* buildAdditionalPage();
+    static QWidget* withUnit(QWidget* edit, QLabel* unit);
+    void showOpeningStockUnit();
     void maxPriceLeft();
     void minPriceLeft();
     void qtyPerLargeUnitLeft();

@@ -104,7 +104,7 @@ void PurchaseDocumentPrintDialog::buildReport()
 {
     sales::setDocumentPage(ppReport1, PageSetup::a4(), QStringLiteral("Invoice"));
     ppReport1.translate = purchasePrintCaption;
-    ppReport1.page.marginsMm = QMarginsF(1, 5, 1, 0);
+    ppReport1.page.marginsMm = sales::documentMarginsMm;
     const double width = ppReport1.page.printableSizeMm().width();
     const QString header = ppBDEPipelineInvoice.name();
     const QString lines = ppBDEPipelineInvItem.name();
@@ -136,7 +136,7 @@ void PurchaseDocumentPrintDialog::buildReport()
         {{"InvoiceNo", caption("Vendor Invoice No.:"), "InvoiceNo"}, {"InvoiceDate", caption("Date:"), "InvoiceDate"}});
     sales::addCaptionedField(head, QStringLiteral("Currency"), 118, right, 38, width - 156, caption("Currency:"),
                              ppBDEPipelineCurrency.name(), QStringLiteral("EName"));
-    y = std::max(y, right + row) + 3;
+    y = std::max(y + row, right + row) + 3;   // below the Attn. row and the currency
 
     // The row of boxes: P.O., shipping, who prepared it, payment method and terms.
     const struct
@@ -206,13 +206,13 @@ void PurchaseDocumentPrintDialog::buildReport()
                   {"Balance", "Balance:", nullptr, "Balance"}};
     double fy = 1.5;
     for (const auto &t : totals) {
-        reports::addCaption(foot, QStringLiteral("ppLabel") + QLatin1String(t.name), {118, fy, 32, row},
+        reports::addCaption(foot, QStringLiteral("ppLabel") + QLatin1String(t.name), {118, fy, 26, row},
                             caption(t.caption));
         foot.addDBText(QStringLiteral("ppDBText%1%2").arg(QLatin1String(t.name), t.rateField ? u"Rate" : u"CurCode"),
-                       {150, fy, 22, row}, header, QLatin1String(t.rateField ? t.rateField : "CurCode"),
+                       {144, fy, 20, row}, header, QLatin1String(t.rateField ? t.rateField : "CurCode"),
                        t.rateField ? rateFormat : QString())
             .alignment = Qt::AlignRight;
-        foot.addDBText(QStringLiteral("ppDBText") + QLatin1String(t.amountField), {173, fy, width - 173, row}, header,
+        foot.addDBText(QStringLiteral("ppDBText") + QLatin1String(t.amountField), {165, fy, width - 165, row}, header,
                        QLatin1String(t.amountField), amountFormat)
             .alignment = Qt::AlignRight;
         fy += row;

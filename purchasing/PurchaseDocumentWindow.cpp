@@ -682,7 +682,9 @@ void PurchaseDocumentWindow::quantityEntry()
     if (!inEdit(header()))
         return;
     requireCurrency();
-    if (sales::enterLineQuantity(*DlgShowUnit, lines(), dm().taStock, [this] { moveToLineColumn(ColUnitPrice); }) ==
+    if (sales::enterLineQuantity(
+            *DlgShowUnit, lines(), dm().taStock, [this] { moveToLineColumn(ColUnitPrice); },
+            [this] { return dm().lineInRange(settings().document, lines()); }) ==
         sales::LineQuantity::OfItem)
         call(m_purchase.lastPrice);
 }

@@ -1,5 +1,6 @@
 #include "purchasing/TfmStockAdjustment.h"
 
+#include "data/ClosedYear.h"
 #include "data/CodeIncrement.h"
 #include "data/Rights.h"
 #include "data/SystemNumbers.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/DBComboBox.h"
 #include "platform/ui/DBDateEdit.h"
+#include "platform/ui/DateText.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupDialogCombo.h"
 #include "platform/ui/DBMemo.h"
@@ -119,17 +121,24 @@ TfmStockAdjustment::TfmStockAdjustment(TdmMasterData& dm, QWidget* owner) : ui::
         {caption("LabelSmallUnitQty", WINDOW_KEY("LabelSmallUnitQty.Caption")), DBEditSmallUnitQty},
         {caption("LabelMemo", WINDOW_KEY("LabelMemo.Caption")), DBMemoRemark},
     };
+    // The direction the reason gives stands beside the two quantities, which span one column less.
+    LabelDirection = new QLabel(page);
+    LabelDirection->setObjectName(QStringLiteral("LabelDirection"));
     int row = 0;
     for (auto [label, control] : rows) {
         if (label)
             grid->addWidget(label, row, 0, Qt::AlignLeft | (control == DBMemoRemark ? Qt::AlignTop : Qt::AlignVCenter));
-        grid->addWidget(control, row++, 1);
+        const bool quantity = control == DBEditLargeUnitQty || control == DBEditSmallUnitQty;
+        grid->addWidget(control, row, 1, 1, quantity ? 1 : 2);
+        if (control == DBEditLargeUnitQty)
+            grid->addWidget(LabelDirection, row, 2, 2, 1);
+        ++row;
     }
     auto* navigation = new QHBoxLayout;
     navigation->addWidget(DBNavigator1);
     navigation->addWidget(sbSearch);
     navigation->addStretch();
-    grid->addLayout(navigation, row, 0, 1, 2);
+    grid->addLayout(navigation, row, 0, 1, 3);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(8, 1);   // the memo takes the height
 
@@ -138,7 +147,14 @@ TfmStockAdjustment::TfmStockAdjustment(TdmMasterData& dm, QWidget* owner) : ui::
     // The chosen or typed item names the adjustment and decides about the large quantity.
     db::Field& item = dm_.taStockAdjustment.field(u"InventoryCode");
     moduleItemChange_ = std::exchange(item.onChange, [this](db::Field&) { itemChanged(); });
-    connect(source, &db::DataSource::dataChanged, this, [this] { followItem(); });
+    connect(source, &db::DataSource::dataChanged, this, [this] {
+        followItem();
+        showDirection();
+    });
+    connect(source, &db::DataSource::fieldChanged, this, [this](db::Field* field) {
+        if (field->name() == u"Reason")
+            showDirection();
+    });
     connect(wwDBLCDlgStock, &ui::LookupEdit::closeUp, this, [this](bool) { followItem(); });
 
     setMode(false);
@@ -195,6 +211,15 @@ void TfmStockAdjustment::itemChanged()
     followItem();
 }
 
+void TfmStockAdjustment::showDirection()
+{
+    const QString reason =
+        dm_.taStockAdjustment.active() ? dm_.taStockAdjustment.field(u"Reason").asString() : QString();
+    const int direction = TdmMasterData::stockAdjustmentDirection(reason);
+    LabelDirection->setText(direction == 0 ? QString()
+                                           : lang::text(direction > 0 ? WINDOW_KEY("DirectionIn") : WINDOW_KEY("DirectionOut")));
+}
+
 // --- rights and refusals ---
 
 void TfmStockAdjustment::checkRight(int kind)
@@ -231,12 +256,18 @@ bool TfmStockAdjustment::journalNoUsed(const QString& number)
 void TfmStockAdjustment::MakeJournalNoUnique(QObject* sender)
 {
     db::Field& number = dm_.taStockAdjustment.field(u"JnlNo");
-    QString buffer = number.asString();
-    if (!journalNoUsed(buffer))
+    const QString typed = number.asString();
+    if (!journalNoUsed(typed))
         return;
-    do
-        buffer = IncrementCode(buffer, data::documentNumberLength);
-    while (journalNoUsed(buffer));
+    const QString buffer =
+        NextFreeCode(typed, data::documentNumberLength, [this](const QString& n) { return journalNoUsed(n); });
+    if (buffer.isEmpty()) {
+        // Nothing free follows the number: said, and the adjustment waits for another (a counter
+        // standing on it refuses the Add until it is mended).
+        ui::messages().warning(LANG_KEY("UsedBy"), typed);
+        DBEditJournalNo->setFocus(Qt::OtherFocusReason);
+        abortCommand();
+    }
     if (sender == BitBtnSave && !ui::messages().ask(ui::MessageKind::Warning, LANG_KEY("UsedBy"), buffer)) {
         DBEditJournalNo->setFocus(Qt::OtherFocusReason);
         abortCommand();
@@ -352,6 +383,22 @@ void TfmStockAdjustment::ValidateDocument()
     if (a.field(u"LargeQty").asFloat() == 0 && a.field(u"SmallQty").asFloat() == 0)
         refuse(DBEditLargeUnitQty->isEnabled() ? static_cast<QWidget*>(DBEditLargeUnitQty) : DBEditSmallUnitQty,
                LANG_KEY("InputQty"));
+    // The reason gives the direction, so a negative quantity would move stock against it. One stored
+    // before this check is still saved as it stands (and can be deleted); typed, it is refused.
+    const std::pair<const char16_t*, ui::DBEdit*> quantities[] = {{u"LargeQty", DBEditLargeUnitQty},
+                                                                  {u"SmallQty", DBEditSmallUnitQty}};
+    for (const auto& [name, edit] : quantities) {
+        const db::Field& qty = a.field(name);
+        const bool stored = a.state() == db::State::Edit && qty.asFloat() == qty.oldValue().toDouble();
+        if (qty.asFloat() < 0 && !stored)
+            refuse(edit, LANG_KEY("NegativeQty"));
+    }
+    // A year end closed everything before the company's start date.
+    if (const QDate start = data::closedYearStart(dm_.dsOndrel, a.field(u"JnlDate").asDate()); start.isValid()) {
+        ui::messages().warning(LANG_KEY("ClosedYear"), ui::formatShortDate(start));
+        DBEditDate->setFocus(Qt::OtherFocusReason);
+        abortCommand();
+    }
 }
 
 void TfmStockAdjustment::saveRecord()
@@ -412,6 +459,7 @@ void TfmStockAdjustment::retranslate()
         button->setToolTip(lang::text({lang::Catalog::Main, "TfmStockAdjustment", hint.constData()}));
     }
     sbSearch->setText(lang::text(WINDOW_KEY("sbSearch.Caption")));
+    showDirection();
     for (int i = 0; i < wwDBCBReason->count(); ++i)
         wwDBCBReason->setItemText(i, lang::text({lang::Catalog::Main, "TfmStockAdjustment", reasonKeys[i]}));
     wwDBLCDlgStock->setLookup(&dm_.dsStock, QStringLiteral("StockCode"),

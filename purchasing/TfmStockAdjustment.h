@@ -1,5 +1,6 @@
 // The stock adjustment entry window (fmStockAdjustment, function 13000): one adjustment of stock on hand
-// per row of stockadj.db, for one stock item, with a reason that says whether stock comes in or goes out.
+// per row of stockadj.db, for one stock item, with a reason that says whether stock comes in or goes out
+// (shown beside the quantities, which are never typed negative).
 // Add, Edit, Delete, Cancel and Save with their rights and questions, the numbers of the StockTransferNo
 // counter with their uniqueness test and give-back, the save checks, search and the language hot keys.
 // The movement of stock on hand and the journal row are the data module's, written with the adjustment
@@ -51,6 +52,7 @@ public:
     ui::DBComboBox* wwDBCBReason;
     ui::DBEdit* DBEditLargeUnitQty;
     ui::DBEdit* DBEditSmallUnitQty;
+    QLabel* LabelDirection;   // beside the quantities: "in" or "out", as the reason gives it
     ui::DBMemo* DBMemoRemark;
     ui::DBNavigator* DBNavigator1;
 
@@ -79,6 +81,7 @@ private:
     [[noreturn]] void refuse(QWidget* focus, const lang::Key& key);
     // The item's quantity per large unit decides whether a large quantity may be entered.
     void followItem();
+    void showDirection();
     void itemChanged();
 
     TdmMasterData& dm_;

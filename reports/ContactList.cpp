@@ -50,6 +50,7 @@ void buildContactList(Report &report, const QString &companyPipeline, const lang
         field(QString::fromLatin1(rows[i].field), {left + valueLeft, rowTop, 64, 5});
     }
     detail.add<Shape>(QStringLiteral("ppLineParty"), {0, height - 1, 203.2, 0}).form = Shape::Form::HorizontalLine;
+    fitToDefaultPaper(report);
     report.keepAsBuiltIn();
 }
 

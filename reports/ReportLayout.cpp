@@ -59,6 +59,50 @@ double printableWidth(const Report &report)
     return report.page.printableSizeMm().width();
 }
 
+namespace {
+
+void scaleBand(Band &band, double kx, double ky);
+
+void scaleSection(Section &section, double kx, double ky)
+{
+    for (Band *band : {&section.title, &section.detail, &section.summary})
+        scaleBand(*band, kx, ky);
+    for (Group &group : section.groups) {
+        scaleBand(group.header, kx, ky);
+        scaleBand(group.footer, kx, ky);
+    }
+}
+
+void scaleBand(Band &band, double kx, double ky)
+{
+    for (const auto &component : band.items) {
+        QRectF &r = component->rect;
+        const bool picture = component->kind() == ComponentKind::Image;
+        r = QRectF(r.left() * kx, r.top() * ky, picture ? r.width() : r.width() * kx,
+                   picture ? r.height() : r.height() * ky);
+        if (auto *sub = componentCast<SubReport>(component.get()); sub && sub->child)
+            scaleSection(*sub->child, kx, ky);
+    }
+}
+
+} // namespace
+
+void fitToDefaultPaper(Report &report)
+{
+    if (report.page.paperMm != PageSetup::letter().paperMm)
+        return;
+    const QSizeF drawn = report.page.printableSizeMm();
+    report.page.paperMm = defaultPaperMm();
+    const QSizeF fitted = report.page.printableSizeMm();
+    const double kx = fitted.width() / drawn.width();
+    if (qFuzzyCompare(kx, 1.0) && qFuzzyCompare(fitted.height(), drawn.height()))
+        return;
+    scaleBand(report.pageStyle, kx, fitted.height() / drawn.height());
+    for (Band *band : {&report.pageHeader, &report.pageFooter})
+        scaleBand(*band, kx, 1);
+    scaleSection(report.main, kx, 1);
+}
+
 void buildCommonLayout(Report &report, const CommonLayout &layout)
 {
     report.page = layout.page;

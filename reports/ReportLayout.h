@@ -36,7 +36,8 @@ struct CommonLayout
     bool money = true;                    // "Currency:" with the company's currency code
     std::vector<ColumnCaption> columns;   // under the print range, with a rule below them
     double columnRows = 1;                // caption rows the columns take
-    // Paper, orientation and margins; the print job is named after the title.
+    // Paper, orientation and margins; the print job is named after the title. A layout that names no
+    // paper is drawn on Letter and printed on the default paper (fitToDefaultPaper).
     report::PageSetup page = report::PageSetup::letter();
     std::optional<lang::Key> footerCaption = std::nullopt; // before the print time; "Printed at:" by default
 };
@@ -58,6 +59,13 @@ void addSums(report::Band &band, const QString &prefix, const QString &pipeline,
 // The page as the layout sets it (Letter portrait, 6.35 mm margins unless told otherwise); header and
 // footer bands as above.
 void buildCommonLayout(report::Report &report, const CommonLayout &layout);
+
+// A built-in layout that names no paper is drawn on Letter. Called once it is complete, this puts it on
+// the default paper (report::defaultPaperMm) in its orientation and margins, and fits the drawing to that
+// paper's printable area: every left edge and width scaled by the ratio of the printable widths (the page
+// style's tops and heights by the ratio of the heights), so that the columns keep their places between
+// the margins; texts keep their size and pictures theirs. A layout on any other paper is left as it is.
+void fitToDefaultPaper(report::Report &report);
 // The width inside the margins.
 double printableWidth(const report::Report &report);
 

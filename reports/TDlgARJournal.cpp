@@ -164,6 +164,7 @@ void TDlgARJournal::buildReport()
                LANG_KEY_IN("ReportCaptions", "Grand Total:"))
         .font.bold = true;
     addSums(main.summary, QStringLiteral("ppDBCalcReport"), QString());
+    fitToDefaultPaper(ppReport1);
     ppReport1.keepAsBuiltIn();
 }
 

@@ -82,6 +82,7 @@ void TDlgClientAging::buildReport()
         addSum(main.summary, QStringLiteral("ppDBCalcBand%1").arg(i), bandRect(i).translated(0, 1.5), pipeline,
                QStringLiteral("Balacne"));
     }
+    fitToDefaultPaper(ppReport1);
     ppReport1.keepAsBuiltIn();
 }
 

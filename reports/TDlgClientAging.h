@@ -1,6 +1,6 @@
 // The customer aging report (DlgClientAging): each customer of the code range with a balance above
 // 0.005, his open items split into five bands of days past due at today's date, and the total of each
-// band over the report, on landscape Letter paper.
+// band over the report, on the default paper turned landscape.
 #pragma once
 
 #include "platform/db/DataSource.h"

@@ -91,6 +91,7 @@ void TDlgClientBalance::buildReport()
         .font.bold = true;
     addSum(main.summary, QStringLiteral("ppDBCalcNetOpening"), balance.translated(0, 1.5), balances,
            QStringLiteral("NetOpening"));
+    fitToDefaultPaper(ppReport1);
     ppReport1.keepAsBuiltIn();
 }
 

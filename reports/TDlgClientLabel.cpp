@@ -31,7 +31,7 @@ TDlgClientLabel::TDlgClientLabel(const ReportContext &context, QWidget *parent)
 
     // One label a page: no header, no footer, no company.
     ppReport1.page = PageSetup::custom(88.9, 38);
-    ppReport1.page.marginsMm = QMarginsF(5, 1.2, 1, 1.2);
+    ppReport1.page.marginsMm = QMarginsF(5, 5, 5, 5);   // where most printers can still print
     ppReport1.page.documentName = QStringLiteral("Customer Mailing Label");
     ppReport1.pageHeader = Band(QStringLiteral("pageHeader"));
     ppReport1.pageFooter = Band(QStringLiteral("pageFooter"));
@@ -39,17 +39,20 @@ TDlgClientLabel::TDlgClientLabel(const ReportContext &context, QWidget *parent)
     Section &main = ppReport1.main;
     main = Section();
     main.pipeline = customer;
-    main.detail = Band(QStringLiteral("ppDetailBand1"), 35.6);
+    const QSizeF printable = ppReport1.page.printableSizeMm();
+    main.detail = Band(QStringLiteral("ppDetailBand1"), printable.height());
     Band &label = main.detail;
-    label.addDBText(QStringLiteral("ppDBTextEName"), {0, 1, 82, 5}, customer, QStringLiteral("EName")).font.bold = true;
-    double top = 7;
+    label.addDBText(QStringLiteral("ppDBTextEName"), {0, 0, printable.width(), 5}, customer, QStringLiteral("EName"))
+        .font.bold = true;
+    double top = 5.5;
     for (const char *line : {"EAdd1", "EAdd2", "EAdd3"}) {
-        label.addDBText(QStringLiteral("ppDBText") + QLatin1String(line), {0, top, 82, 5}, customer,
+        label.addDBText(QStringLiteral("ppDBText") + QLatin1String(line), {0, top, printable.width(), 5}, customer,
                         QString::fromLatin1(line));
         top += 5.5;
     }
-    addCaption(label, QStringLiteral("ppLabelAttn"), {0, top + 1, 12, 5}, LANG_KEY_IN("ReportCaptions", "Attn:"));
-    label.addDBText(QStringLiteral("ppDBTextContact1"), {13, top + 1, 69, 5}, customer, QStringLiteral("Contact1"));
+    addCaption(label, QStringLiteral("ppLabelAttn"), {0, top, 12, 5}, LANG_KEY_IN("ReportCaptions", "Attn:"));
+    label.addDBText(QStringLiteral("ppDBTextContact1"), {13, top, printable.width() - 13, 5}, customer,
+                    QStringLiteral("Contact1"));
     ppReport1.keepAsBuiltIn();
 }
 

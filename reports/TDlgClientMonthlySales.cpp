@@ -17,7 +17,7 @@ ReportDialogSetup monthlySetup(const ReportContext &context)
     return setup;
 }
 
-const TwoListData lists{"quClient", "taClient", "CLIENT.DB", "ClientCode", "ClientCode", "quInvoice", "quSr", false};
+const TwoListData lists{"quClient", "taClient", "CLIENT.DB", "ClientCode", "ClientCode", "quInvoice", "quSr"};
 
 } // namespace
 

@@ -113,6 +113,7 @@ void TDlgClientOutStatement::buildReport()
     group.footer = Band(QStringLiteral("ppGroupFooterBand1"), 8);
     addSums(group.footer, QStringLiteral("ppDBCalc"), items, {{"NetTotal", net}, {"Paid", paid}, {"Balance", balance}},
             group.name);
+    fitToDefaultPaper(ppReport1);
     ppReport1.keepAsBuiltIn();
 }
 

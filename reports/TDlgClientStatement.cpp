@@ -135,6 +135,7 @@ void TDlgClientStatement::buildReport()
         amount.blankWhenZero = true;
         amount.alignment = Qt::AlignRight;
     }
+    fitToDefaultPaper(ppReport1);
     ppReport1.keepAsBuiltIn();
 }
 

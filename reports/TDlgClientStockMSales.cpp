@@ -4,7 +4,7 @@ using namespace reports;
 
 namespace {
 
-const TwoListData lists{"quClient", "taClient", "CLIENT.DB", "ClientCode", "ClientCode", "quDetail", "quSrDetail", true};
+const TwoListData lists{"quClient", "taClient", "CLIENT.DB", "ClientCode", "ClientCode", "quDetail", "quSrDetail"};
 
 // Customers with a document or a return of the period: a customer who only returned goods still counts
 // in the return totals.

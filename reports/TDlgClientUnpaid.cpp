@@ -130,6 +130,7 @@ void TDlgClientUnpaid::buildReport()
     main.groups.push_back(std::move(group));
     main.summary = Band(QStringLiteral("ppSummaryBand1"), 9);
     addTotals(main.summary, QStringLiteral("ppDBCalcReport"), QString(), LANG_KEY_IN("ReportCaptions", "Grand Total:"));
+    fitToDefaultPaper(ppReport1);
     ppReport1.keepAsBuiltIn();
 }
 

@@ -208,6 +208,7 @@ void TDlgInvoiceJnl::buildReport()
                QString::fromLatin1(field), totalFormat);
         top += 5.5;
     }
+    fitToDefaultPaper(ppReport1);
     ppReport1.keepAsBuiltIn();
 }
 

@@ -15,7 +15,7 @@ using namespace reports;
 
 namespace {
 
-const TwoListData lists{"quStaff", "taStaff", "STAFF.DB", "StaffCode", "StaffCode", "quInvoice", "quSR", false};
+const TwoListData lists{"quStaff", "taStaff", "STAFF.DB", "StaffCode", "StaffCode", "quInvoice", "quSR"};
 
 const lang::Key rateKey = LANG_KEY_IN("TDlgSalesmanCommission", "LabelRate.Caption");
 const lang::Key baseKeys[] = {LANG_KEY_IN("TDlgSalesmanCommission", "cbComBase.Amount"),
@@ -56,8 +56,8 @@ TDlgSalesmanCommission::TDlgSalesmanCommission(const ReportContext &context, QWi
         list->addField(QStringLiteral("Commission"), K::Float, 0, db::FieldRole::Calculated);
     }
 
-    const QRectF number{0, 0, 24, 5}, date{25, 0, 20, 5}, client{46, 0, 20, 5}, net{67, 0, 26, 5}, cost{94, 0, 26, 5},
-        profit{121, 0, 24, 5}, commission{146, 0, 24, 5}, paid{171, 0, 25, 5};
+    const QRectF number{0, 0, 24, 5}, date{25, 0, 20, 5}, client{46, 0, 28, 5}, net{75, 0, 26, 5}, cost{102, 0, 24, 5},
+        profit{127, 0, 24, 5}, commission{152, 0, 24, 5}, paid{177, 0, 25, 5};
     TwoListLayout layout{LANG_KEY_IN("ReportCaptions", "Salesman Commission Report"),
                          report::PageSetup::letter(),
                          "StaffCode",
@@ -84,9 +84,18 @@ TDlgSalesmanCommission::TDlgSalesmanCommission(const ReportContext &context, QWi
     buildTwoListLayout(layout);
     report::Band *header = ppReport1.findBand(QStringLiteral("ppHeaderBand1"));
     if (header) {
-        reports::addCaption(*header, QStringLiteral("ppLabelRateCaption"), {90, 16, 30, 5}, LANG_KEY_IN("ReportCaptions", "Commission Rate:"));
-        header->add<report::Label>(QStringLiteral("ppLabelCommissionRate"), {120, 16, 33, 5});
+        // The rate and its base on a row of their own below the print range: beside it they run into
+        // the currency.
+        constexpr double rateTop = 22, rateRow = 6;
+        for (const auto &component : header->items)
+            if (component->rect.top() >= rateTop)
+                component->rect.translate(0, rateRow);
+        header->height += rateRow;
+        reports::addCaption(*header, QStringLiteral("ppLabelRateCaption"), {0, rateTop, 30, 5},
+                            LANG_KEY_IN("ReportCaptions", "Commission Rate:"));
+        header->add<report::Label>(QStringLiteral("ppLabelCommissionRate"), {31, rateTop, 120, 5});
     }
+    fitToDefaultPaper(ppReport1);
     ppReport1.keepAsBuiltIn();
     retranslate();
 }

@@ -18,7 +18,7 @@ ReportDialogSetup reports::salesmanSetup(const ReportContext &context, const QSt
 
 namespace {
 
-const TwoListData lists{"quStaff", "taStaff", "STAFF.DB", "StaffCode", "StaffCode", "quDetail", "quSr", false};
+const TwoListData lists{"quStaff", "taStaff", "STAFF.DB", "StaffCode", "StaffCode", "quDetail", "quSr"};
 
 } // namespace
 

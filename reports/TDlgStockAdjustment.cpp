@@ -88,6 +88,7 @@ void TDlgStockAdjustment::buildReport()
     auto &remark = main.detail.add<DBMemo>(QStringLiteral("ppDBMemoMemo"), memo);
     remark.pipeline = entries;
     remark.field = QStringLiteral("Memo");
+    fitToDefaultPaper(ppReport1);
     ppReport1.keepAsBuiltIn();
 }
 

@@ -126,6 +126,7 @@ void TDlgStockBalance::buildReport()
            quantityFormat);
     addSum(main.summary, QStringLiteral("ppDBCalcTotalValue"), value.translated(0, 1.5), stock,
            QStringLiteral("TotalValue"), valueFormat);
+    fitToDefaultPaper(ppReport1);
     ppReport1.keepAsBuiltIn();
 }
 

@@ -4,8 +4,7 @@ using namespace reports;
 
 namespace {
 
-const TwoListData lists{"quStock", "taStockMaster", "Stock.DB", "StockCode", "InventoryCode", "quDetail", "quSrDetail",
-                       true};
+const TwoListData lists{"quStock", "taStockMaster", "Stock.DB", "StockCode", "InventoryCode", "quDetail", "quSrDetail"};
 
 } // namespace
 

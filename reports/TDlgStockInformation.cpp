@@ -88,6 +88,7 @@ void TDlgStockInformation::buildReport()
     auto &photo = detail.add<Image>(QStringLiteral("ppImage1"), {133, 8, 70, 42});
     photo.keepAspect = true;
     detail.add<Shape>(QStringLiteral("ppLineItem"), {0, 51, 203.2, 0}).form = Shape::Form::HorizontalLine;
+    fitToDefaultPaper(ppReport1);
     ppReport1.keepAsBuiltIn();
 }
 

@@ -174,6 +174,7 @@ void TDlgStockJnl::buildReport()
     addSum(group.footer, QStringLiteral("ppDBCalcStockOut"), out.translated(0, 1.5), journal, QStringLiteral("StockOut"),
            quantityFormat, group.name);
     main.groups.push_back(std::move(group));
+    fitToDefaultPaper(ppReport1);
     ppReport1.keepAsBuiltIn();
 }
 

@@ -19,7 +19,7 @@ ReportDialogSetup stockSetup(const ReportContext &context)
     return setup;
 }
 
-const TwoListData lists{"quStock", "taStock", "Stock.DB", "StockCode", "InventoryCode", "quDetail", "quSr", false,
+const TwoListData lists{"quStock", "taStock", "Stock.DB", "StockCode", "InventoryCode", "quDetail", "quSr",
                        CloseUpRule::WhenPicked};
 
 // Every item of the range that any stock movement of the period touches; lines without a stock code
@@ -47,8 +47,8 @@ TDlgStockMonthlySales::TDlgStockMonthlySales(const ReportContext &context, QWidg
     declareLineFields(quDocuments, side, "GP", "GPRate", 50);
     declareLineFields(quReturns, side, "Gp", "GpRate", 80);
 
-    const QRectF number{0, 0, 26, 5}, date{27, 0, 20, 5}, person{48, 0, 16, 5}, qty{65, 0, 26, 5},
-        price{92, 0, 20, 5}, amount{113, 0, 22, 5}, gp{136, 0, 20, 5}, rate{157, 0, 14, 5}, discount{172, 0, 24, 5};
+    const QRectF number{0, 0, 24, 5}, date{25, 0, 19, 5}, person{45, 0, 15, 5}, qty{61, 0, 25, 5},
+        price{87, 0, 20, 5}, amount{108, 0, 22, 5}, gp{132, 0, 22, 5}, rate{156, 0, 17, 5}, discount{175, 0, 22, 5};
     const QString rateFormat = QStringLiteral("0.00 %");
     // The return list's Gp and GpRate answer to the same names.
     auto columns = [&](const char *gpField, const char *rateField) {

@@ -81,6 +81,7 @@ void TDlgStockMove::buildReport()
                                          std::tuple{"ppDBTextInventoryName", "InventoryName", name},
                                          std::tuple{"ppDBTextAutoUnitQty", "AutoUnitQty", qty}})
         main.detail.addDBText(QString::fromLatin1(textName), rect, moves, QString::fromLatin1(field));
+    fitToDefaultPaper(ppReport1);
     ppReport1.keepAsBuiltIn();
 }
 

@@ -72,6 +72,7 @@ void TDlgStockOutList::buildReport()
     detail.addDBText(QStringLiteral("ppDBTextSafetyQty"), safety, stock, QStringLiteral("SafetyQty"), quantityFormat)
         .alignment = Qt::AlignRight;
     detail.addDBText(QStringLiteral("ppDBTextESmallUnit"), unit, stock, QStringLiteral("ESmallUnit"));
+    fitToDefaultPaper(ppReport1);
     ppReport1.keepAsBuiltIn();
 }
 

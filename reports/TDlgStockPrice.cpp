@@ -43,8 +43,8 @@ TDlgStockPrice::TDlgStockPrice(const ReportContext &context, QWidget *parent)
 
 void TDlgStockPrice::buildReport()
 {
-    const QRectF code{0, 0, 30, 5}, name{32, 0, 70, 5}, packing{104, 0, 40, 5}, large{146, 0, 27, 5};
-    const QRectF small{175, 0, 28.2, 5};
+    const QRectF code{0, 0, 30, 5}, name{32, 0, 70, 5}, packing{104, 0, 34, 5}, large{140, 0, 30, 5};
+    const QRectF small{173, 0, 30.2, 5};
     buildCommonLayout(ppReport1, {ppDBPipelineCompany.name(),
                                   LANG_KEY_IN("ReportCaptions", "Stock List Price Report"),
                                   true,
@@ -68,6 +68,7 @@ void TDlgStockPrice::buildReport()
         .addDBText(QStringLiteral("ppDBTextSmallUnitPrice"), small, stock, QStringLiteral("SellPrice"),
                    QStringLiteral("$#,0.00;($#,0.00)"))
         .alignment = Qt::AlignRight;
+    fitToDefaultPaper(ppReport1);
     ppReport1.keepAsBuiltIn();
 }
 

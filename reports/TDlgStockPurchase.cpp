@@ -18,7 +18,7 @@ ReportDialogSetup stockSetup(const ReportContext &context)
     return setup;
 }
 
-const TwoListData lists{"quStock", "taStock", "Stock.DB", "StockCode", "InventoryCode", "quDetail", "quVr", false,
+const TwoListData lists{"quStock", "taStock", "Stock.DB", "StockCode", "InventoryCode", "quDetail", "quVr",
                        CloseUpRule::WhenPicked};
 
 // Every item of the range bought or returned to a vendor in the period; lines without a stock code stay out.

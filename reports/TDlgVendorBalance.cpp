@@ -40,5 +40,6 @@ void TDlgVendorBalance::buildReport()
                LANG_KEY_IN("ReportCaptions", "Total Amount:"))
         .font.bold = true;
     addSums(main.summary, QStringLiteral("ppDBCalc"), vendor, {{"CurrentBal", balance}}, QString());
+    fitToDefaultPaper(ppReport1);
     ppReport1.keepAsBuiltIn();
 }

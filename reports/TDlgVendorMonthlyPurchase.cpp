@@ -4,7 +4,7 @@ using namespace reports;
 
 namespace {
 
-const TwoListData lists{"quVendor", "taVendor", "Vendor.DB", "VendorCode", "VendorCode", "quInvoice", "quVr", false};
+const TwoListData lists{"quVendor", "taVendor", "Vendor.DB", "VendorCode", "VendorCode", "quInvoice", "quVr"};
 
 } // namespace
 

@@ -4,7 +4,7 @@ using namespace reports;
 
 namespace {
 
-const TwoListData lists{"quVendor", "taVendor", "Vendor.DB", "VendorCode", "VendorCode", "quDetail", "quVrDetail", true};
+const TwoListData lists{"quVendor", "taVendor", "Vendor.DB", "VendorCode", "VendorCode", "quDetail", "quVrDetail"};
 
 // Every vendor with an open item of the period: invoices, returns and opening items all write one.
 QString masterSql(const TradeSide &side)

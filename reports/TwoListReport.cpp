@@ -203,7 +203,9 @@ TwoListReport::TwoListReport(const ReportContext &context, ReportDialogSetup set
     taName.setMaster(&dsMaster, QString::fromLatin1(data.masterField));
     for (db::Query *list : {&quDocuments, &quReturns}) {
         list->setDatabase(database);
-        list->setDataSource(data.detailsFollowName ? &dsName : &dsMaster);
+        // The lists follow the master's code, not the name table: a party or an item deleted since keeps
+        // its rows and its part of the totals.
+        list->setDataSource(&dsMaster);
         list->onCalcFields = [this](db::DataSet &row) { calcRow(row); };
     }
     if (data.fromCloseUp == CloseUpRule::WhenPicked)
@@ -242,7 +244,7 @@ QString lineSumsSql(const TradeSide &side, const char *header, const char *lines
     const QString key = byParty ? QStringLiteral("h.\"%1\", l.\"InventoryCode\"").arg(code)
                                 : QStringLiteral("l.\"InventoryCode\"");
     const QString condition =
-        byParty ? QStringLiteral("l.\"InventoryCode\" = :StockCode and h.\"%1\" between :PrintFrom and :PrintTo").arg(code)
+        byParty ? QStringLiteral("l.\"InventoryCode\" = :InventoryCode and h.\"%1\" between :PrintFrom and :PrintTo").arg(code)
                 : QStringLiteral("h.\"%1\" = :%1 and l.\"InventoryCode\" between :StockFrom and :StockTo"
                                  " and l.\"InventoryCode\" <> ''")
                       .arg(code);
@@ -526,6 +528,7 @@ void TwoListReport::buildTwoListLayout(const TwoListLayout &layout)
                      pipeline, false);
         top += 6;
     }
+    fitToDefaultPaper(ppReport1);
     ppReport1.keepAsBuiltIn();
 }
 

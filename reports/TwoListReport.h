@@ -68,10 +68,10 @@ struct ListColumn
 void declareListFields(db::DataSet &dataSet, std::initializer_list<std::pair<const char *, db::FieldKind>> fields);
 
 // The sums of a party's lines per stock item (byParty false: grouped by item, for one party :<partyCode>), or
-// of an item's lines per party (byParty true: for one item :StockCode), in the period, with the item's
+// of an item's lines per party (byParty true: for one item :InventoryCode), in the period, with the item's
 // units: TotalQty, NetAmount (after the line's and the header's discounts), QtyPerLargeUnit, LargeUnit,
-// SmallUnit, and the item's or the party's EName and CName. `header`/`lines`: the side's documents or
-// returns. The other range's parameters: :StockFrom/:StockTo, or :PrintFrom/:PrintTo.
+// SmallUnit, and the item's or the party's EName and CName (empty for one since deleted). `header`/`lines`:
+// the side's documents or returns. The other range's parameters: :StockFrom/:StockTo, or :PrintFrom/:PrintTo.
 QString lineSumsSql(const TradeSide &side, const char *header, const char *lines, bool byParty);
 // Declares those columns and the calculated AutoQty.
 void declareLineSumFields(db::DataSet &dataSet, const TradeSide &side, bool byParty);
@@ -129,13 +129,12 @@ enum class CloseUpRule { None, WhenPicked, Always };
 struct TwoListData
 {
     const char *master;        // the master query: "quStock"
-    const char *nameTable;     // its one-to-one own table: "taStock"
+    const char *nameTable;     // its one-to-one own table: "taStock"; a code it no longer holds shows no name
     const char *nameFile;      // "Stock.DB"
     const char *nameIndex;     // "StockCode"
     const char *masterField;   // the master's field the name table follows: "InventoryCode"
     const char *documents;     // the document list's query: "quDetail"
     const char *returns;       // "quSr"
-    bool detailsFollowName;    // the lists' :code parameter comes from the name table, else from the master
     CloseUpRule fromCloseUp = CloseUpRule::Always;
 };
 

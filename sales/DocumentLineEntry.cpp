@@ -2,12 +2,16 @@
 
 #include "masters/TDlgShowUnit.h"
 #include "platform/db/Table.h"
+#include "platform/lang/Translator.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/ModalRunner.h"
 
 #include <QItemSelectionModel>
 
 #include <climits>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace sales {
 
@@ -57,7 +61,7 @@ void takeStockItem(db::DataSet& line, const db::DataSet& stock)
 }
 
 LineQuantity enterLineQuantity(TDlgShowUnit& dialog, db::DataSet& line, db::Table& stock,
-                               const std::function<void()>& accepted)
+                               const std::function<void()>& accepted, const std::function<bool()>& inRange)
 {
     const QString code = line.field(u"InventoryCode").asString();
     double perLarge = 0;
@@ -74,8 +78,25 @@ LineQuantity enterLineQuantity(TDlgShowUnit& dialog, db::DataSet& line, db::Tabl
         return LineQuantity::NotEntered;
     if (accepted)
         accepted();
-    if (!inEdit(line))
+    const bool wasInEdit = inEdit(line);
+    if (!wasInEdit)
         line.edit();
+    // What the line had, for a quantity beyond the range.
+    std::vector<std::pair<db::Field*, QVariant>> had;
+    for (const char16_t* name : {u"LargeQty", u"SmallQty", u"Qty", u"UnitQty", u"Unit"})
+        had.emplace_back(&line.field(name), line.field(name).value());
+    auto refuseBeyondRange = [&] {
+        if (!inRange || inRange())
+            return;
+        if (!wasInEdit) {
+            line.cancel();
+        } else {
+            for (const auto& [field, value] : had)
+                if (field->value() != value)
+                    value.isNull() ? field->clear() : field->setValue(value);
+        }
+        throw std::runtime_error(lang::text(LANG_KEY("LineOutOfRange")).toStdString());
+    };
     const double large = dialog.largeQty(), small = dialog.smallQty();
     if (code.isEmpty()) {
         if (small != 0) {
@@ -83,6 +104,7 @@ LineQuantity enterLineQuantity(TDlgShowUnit& dialog, db::DataSet& line, db::Tabl
             for (const char16_t* name : {u"SmallQty", u"Qty", u"UnitQty"})
                 line.field(name).setFloat(small);
         }
+        refuseBeyondRange();
         return LineQuantity::WithoutItem;
     }
     line.field(u"LargeQty").setFloat(large);
@@ -90,6 +112,7 @@ LineQuantity enterLineQuantity(TDlgShowUnit& dialog, db::DataSet& line, db::Tabl
     line.field(u"Qty").setFloat(large * perLarge + small);
     line.field(u"UnitQty").setFloat(large != 0 ? large : small);
     line.field(u"Unit").setValue(line.field(large != 0 ? u"LargeUnit" : u"SmallUnit").value());
+    refuseBeyondRange();
     return LineQuantity::OfItem;
 }
 

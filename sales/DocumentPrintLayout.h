@@ -13,6 +13,9 @@ inline constexpr const char *printCaptionSection = "DocumentPrint";
 // The caption of a DocumentPrint key in the current language, else of a report caption, else the text.
 QString printCaption(const QString &caption);
 
+// The documents' margins: 5 mm all round, where most printers can still print.
+inline const QMarginsF documentMarginsMm{5, 5, 5, 5};
+
 // Paper, margins and job name of the document layouts; captions through printCaption.
 void setDocumentPage(report::Report &report, const report::PageSetup &paper, const QString &documentName);
 

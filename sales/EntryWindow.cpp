@@ -1,6 +1,7 @@
 #include "sales/EntryWindow.h"
 
 #include "platform/sys/Clock.h"
+#include "data/ClosedYear.h"
 #include "data/CodeIncrement.h"
 #include "data/Rights.h"
 #include "data/SystemNumbers.h"
@@ -12,6 +13,7 @@
 #include "platform/sys/ProgramPlaces.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/ControlEvents.h"
+#include "platform/ui/DateText.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/GridColumn.h"
@@ -387,6 +389,7 @@ void EntryWindow::saveRecord()
     if (inEdit(lines()))
         lines().post();
     ValidateDocument();
+    refuseClosedYear();
     if (db::Field* tax = header().findField(u"TempTaxAmount"))
         if (db::Field* stored = header().findField(u"TaxAmount"))
             stored->setFloat(money::cents(tax->asFloat()));
@@ -479,10 +482,20 @@ void EntryWindow::MakeDocumentNoUnique(QObject* sender)
         m_reservedNo = typed;
     if (!documentNoUsed(m_reservedNo))
         return;
-    QString number = m_reservedNo;
-    do
-        number = IncrementCode(number, kNumberLength);
-    while (documentNoUsed(number));
+    const QString number =
+        NextFreeCode(m_reservedNo, kNumberLength, [this](const QString& n) { return documentNoUsed(n); });
+    if (number.isEmpty()) {
+        // Nothing free follows the number. Typed, it is said at once when the field is left (before lines
+        // stand under it) and Save refuses it, keeping the document; a counter standing on it refuses the
+        // Add until the counter is mended.
+        ui::messages().warning(LANG_KEY("UsedBy"), m_reservedNo);
+        if (sender == numberEdit()) {
+            QMetaObject::invokeMethod(this, [this] { focusNumberField(); }, Qt::QueuedConnection);
+            return;
+        }
+        focusNumberField();
+        abort();
+    }
     if (fromSave &&
         ui::messages().showFixed(ui::MessageKind::Warning, numberReuseQuestion(typed, number),
                                  ui::MessageButtons::YesNo) != ui::MessageAnswer::Yes) {
@@ -505,10 +518,12 @@ void EntryWindow::MakeJournalNoUnique(QObject* sender)
     const QString typed = header().field(m_settings.journalField).asString();
     m_reservedJournalNo = typed;
     if (journalNoUsed(m_reservedJournalNo)) {
-        QString number = m_reservedJournalNo;
-        do
-            number = IncrementCode(number, kNumberLength);
-        while (journalNoUsed(number));
+        const QString number =
+            NextFreeCode(m_reservedJournalNo, kNumberLength, [this](const QString& n) { return journalNoUsed(n); });
+        if (number.isEmpty()) {   // the clerk types no journal number: the counter must be mended first
+            ui::messages().warning(LANG_KEY("UsedBy"), typed);
+            abort();
+        }
         if (fromSave &&
             ui::messages().showFixed(ui::MessageKind::Warning, numberReuseQuestion(typed, number),
                                      ui::MessageButtons::YesNo) != ui::MessageAnswer::Yes) {
@@ -691,6 +706,17 @@ void EntryWindow::AssignPeriod()
         focusDateField();
         abort();
     }
+}
+
+// A year end closed everything before the company's start date, with the ledger link on or off.
+void EntryWindow::refuseClosedYear()
+{
+    const QDate start = data::closedYearStart(dm().dsOndrel, header().field(m_settings.dateField).asDate());
+    if (!start.isValid())
+        return;
+    ui::messages().warning(LANG_KEY("ClosedYear"), ui::formatShortDate(start));
+    focusDateField();
+    abort();
 }
 
 void EntryWindow::dateExit()

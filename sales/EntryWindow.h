@@ -95,7 +95,8 @@ public:
     bool IsPeriodOpen();
     void AssignPeriod();
     virtual void ValidateDocument() = 0;   // aborts on the first failure, after its message
-    // The sender tells where the call comes from: Save asks before another number is taken.
+    // The sender tells where the call comes from: Save asks before another number is taken. A number
+    // no raise can free is said to be taken ("UsedBy"); Add and Save stop there.
     void MakeDocumentNoUnique(QObject* sender);
     void MakeJournalNoUnique(QObject* sender);
     void AdvanceSystemNumbers();
@@ -158,6 +159,7 @@ private:
     bool documentNoUsed(const QString& number);
     bool journalNoUsed(const QString& number);
     bool numberTakenMeanwhile();   // the document's or journal number now stands in the tables
+    void refuseClosedYear();       // Save of a document dated before the company's start date
     void lockDocument();
     void releaseDocument() noexcept;
     void renumberDocument(const QString& from, const QString& to);

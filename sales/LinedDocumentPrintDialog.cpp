@@ -6,6 +6,8 @@
 #include "reports/ReportData.h"
 #include "sales/DocumentPrintData.h"
 
+#include <stdexcept>
+
 namespace sales {
 
 namespace {
@@ -19,7 +21,13 @@ QString tableOf(const char *fileName)
 
 QString balanceWords(double balance, QString (*words)(double))
 {
-    return balance < 0 ? QString() : words(balance);
+    if (balance < 0)
+        return {};
+    try {
+        return words(balance);
+    } catch (const std::range_error &) {
+        return {};   // beyond what words can say
+    }
 }
 
 LinedDocumentPrintDialog::LinedDocumentPrintDialog(const reports::ReportContext &context, LinedDocumentKind kind,

@@ -78,7 +78,8 @@ private:
     PartyTables m_parties;
 };
 
-// The balance in words; a negative balance has none, so the line stays blank rather than print nonsense.
+// The balance in words; a negative balance, or one beyond what words can say (1,000,000,000 and more),
+// has none, so the line stays blank rather than print nonsense and the rest of the range still prints.
 QString balanceWords(double balance, QString (*words)(double));
 
 } // namespace sales

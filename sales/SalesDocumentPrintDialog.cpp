@@ -73,7 +73,7 @@ void SalesDocumentPrintDialog::taInvItemCalcFields(db::DataSet &ds)
 void SalesDocumentPrintDialog::buildReport()
 {
     setDocumentPage(ppReport1, PageSetup::custom(210, 178), m_kind.documentName);
-    ppReport1.page.marginsMm = QMarginsF(1, 5, 1, 0);
+    ppReport1.page.marginsMm = documentMarginsMm;
     const double width = ppReport1.page.printableSizeMm().width();
     const QString header = ppBDEPipelineInvoice.name();
     const QString lines = ppBDEPipelineInvItem.name();
@@ -153,17 +153,17 @@ void SalesDocumentPrintDialog::buildReport()
                   {"Balance", LANG_KEY_IN("DocumentPrint", "Balance:"), nullptr, "Balance"}};
     double fy = 1.5;
     for (const auto &t : totals) {
-        reports::addCaption(foot, QStringLiteral("ppLabel") + QLatin1String(t.name), {118, fy, 32, 4.5}, t.caption);
+        reports::addCaption(foot, QStringLiteral("ppLabel") + QLatin1String(t.name), {118, fy, 26, 4.5}, t.caption);
         if (t.rateField)
-            foot.addDBText(QStringLiteral("ppDBText") + QLatin1String(t.rateField), {150, fy, 22, 4.5}, header,
+            foot.addDBText(QStringLiteral("ppDBText") + QLatin1String(t.rateField), {144, fy, 20, 4.5}, header,
                            QLatin1String(t.rateField), rateFormat)
                 .alignment = Qt::AlignRight;
-        foot.addDBText(QStringLiteral("ppDBText") + QLatin1String(t.amountField), {173, fy, width - 173, 4.5}, header,
+        foot.addDBText(QStringLiteral("ppDBText") + QLatin1String(t.amountField), {165, fy, width - 165, 4.5}, header,
                        QLatin1String(t.amountField), amountFormat)
             .alignment = Qt::AlignRight;
         fy += 4.5;
     }
-    foot.addDBText(QStringLiteral("ppDBTextCurCode"), {150, fy - 4.5, 22, 4.5}, header, QStringLiteral("CurCode"))
+    foot.addDBText(QStringLiteral("ppDBTextCurCode"), {144, fy - 4.5, 20, 4.5}, header, QStringLiteral("CurCode"))
         .alignment = Qt::AlignRight;
     auto &memo = foot.add<DBMemo>(QStringLiteral("ppDBMemoInvoiceMemo"), {0, 1.5, 112, 4.5});
     memo.pipeline = header;

@@ -2,7 +2,7 @@
 // customer and ship-to customer, the header's figures (the net profit besides) and lines as the posting
 // computes them, and the built-in layout: one document per group on a new page with its own page numbers,
 // lines, and a footer whose figures add up (total, both discounts, deposit, balance) with the balance in
-// English and Chinese words. 210 x 178 mm, margins 1 mm left and right, 5 mm at the top.
+// English and Chinese words. 210 x 178 mm, margins 5 mm all round.
 #pragma once
 
 #include "sales/LinedDocumentPrintDialog.h"

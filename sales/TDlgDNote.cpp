@@ -90,7 +90,7 @@ void TDlgDNote::closeData()
 void TDlgDNote::buildReport()
 {
     setDocumentPage(ppReport1, PageSetup::a4(), QStringLiteral("Delivery Note"));
-    ppReport1.page.marginsMm = QMarginsF(1, 5, 1, 0);
+    ppReport1.page.marginsMm = documentMarginsMm;
     const double width = ppReport1.page.printableSizeMm().width();
     const QString note = ppBDEPipelineDN.name();
     const QString items = ppBDEPipelineDNItem.name();

@@ -134,5 +134,6 @@ void TdlgArPayVoucher::buildReport()
     main.groups.push_back(std::move(group));
 
     addPageNumberFooter(ppReport1);
+    reports::fitToDefaultPaper(ppReport1);
     ppReport1.keepAsBuiltIn();
 }

@@ -1,6 +1,6 @@
 // The customer-receipt print dialog (dlgArPayVoucher): the receipts (receivables-journal rows of type
 // "PM") of a journal-number range with the invoices each settled (none for a payment on account) and
-// the total payment, on Letter paper. Its template <C|S|E>Receipt.RTM is chosen once, at show; the
+// the total payment, on the default paper. Its template <C|S|E>Receipt.RTM is chosen once, at show; the
 // designer needs the Edit right on 15000 or SUPERVISOR.
 #pragma once
 

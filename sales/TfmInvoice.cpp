@@ -755,7 +755,9 @@ void TfmInvoice::quantityEntry()
     if (!inEdit(header()))
         return;
     requireCurrency();
-    if (sales::enterLineQuantity(*DlgShowUnit, lines(), dm().taStock, [this] { moveToLineColumn(ColUnitPrice); }) ==
+    if (sales::enterLineQuantity(
+            *DlgShowUnit, lines(), dm().taStock, [this] { moveToLineColumn(ColUnitPrice); },
+            [this] { return dm().lineInRange(settings().document, lines()); }) ==
         sales::LineQuantity::OfItem)
         call(m_sales.lastPrice);
 }

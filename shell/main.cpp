@@ -6,6 +6,7 @@
 #include "platform/sys/PrivateProfile.h"
 #include "platform/sys/ProgramPlaces.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/FocusMarkStyle.h"
 #include "platform/ui/WindowPlaces.h"
 #include "shell/ProgramSetup.h"
 #include "shell/TSplashForm.h"
@@ -28,6 +29,7 @@ int main(int argc, char* argv[]) {
                               QStringLiteral("[datafolder]"));
     if (const std::optional<int> status = commandLine.process(app->arguments(), 0, 1)) return *status;
 
+    ui::installFocusMarkStyle();
     QGuiApplication::setDesktopFileName(QStringLiteral("tolvane"));
     const QString programFolder = sys::programFolder();
     QApplication::setWindowIcon(

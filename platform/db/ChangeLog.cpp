@@ -1,5 +1,7 @@
 #include "platform/db/ChangeLog.h"
 
+#include <cstddef>
+
 namespace db {
 
 qint64 ChangeLog::insert(const std::vector<QVariant>& values)
@@ -14,6 +16,7 @@ void ChangeLog::update(qint64 id, const std::vector<QVariant>& original, const s
 {
     auto it = byId_.find(id);
     if (it != byId_.end()) {
+        remember(it->second);
         entries_[it->second].current = values;
         return;
     }
@@ -29,6 +32,7 @@ void ChangeLog::remove(qint64 id, const std::vector<QVariant>& original)
         entries_.push_back(Entry{Deleted, id, original, {}});
         return;
     }
+    remember(it->second);
     Entry& e = entries_[it->second];
     e.kind = e.kind == Inserted ? Dropped : Deleted;
 }
@@ -53,6 +57,37 @@ void ChangeLog::clear() noexcept
     byId_.clear();
     order.clear();
     ordered = true;
+    mark_.reset();
+}
+
+void ChangeLog::mark()
+{
+    mark_ = Mark{entries_.size(), {}};
+}
+
+void ChangeLog::remember(size_t index)
+{
+    if (mark_ && index < mark_->size)
+        mark_->before.try_emplace(index, entries_[index]);
+}
+
+bool ChangeLog::rollBack()
+{
+    if (!mark_)
+        return false;
+    Mark m = std::move(*mark_);
+    mark_.reset();
+    if (entries_.size() == m.size && m.before.empty())
+        return false;
+    for (size_t i = m.size; i < entries_.size(); ++i)
+        byId_.erase(entries_[i].id);
+    entries_.erase(entries_.begin() + std::ptrdiff_t(m.size), entries_.end());
+    for (auto& [index, entry] : m.before)
+        entries_[index] = std::move(entry);
+    // Ids are not given out again: a row that went keeps its id unused.
+    order.clear();
+    ordered = false;
+    return true;
 }
 
 }  // namespace db

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QVariant>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -26,7 +27,14 @@ public:
     bool empty() const { return entries_.empty(); }
     std::vector<Entry>& entries() { return entries_; }
     const std::vector<Entry>& entries() const { return entries_; }
-    void clear() noexcept;
+    void clear() noexcept;   // also drops the mark
+
+    // A point to come back to: rollBack() puts the log back as it stood at mark(), dropMark() keeps
+    // what came since. An entry changed after the mark is copied once, when first changed, so a mark
+    // costs what changes after it, never the size of the log. One mark at a time.
+    void mark();
+    bool rollBack();   // true when the log changed since the mark
+    void dropMark() noexcept { mark_.reset(); }
 
     // The entries present in the view (inserted or changed) in the view's key order, kept by the table
     // as it logs; `ordered` false when the order changed and it is to be sorted again.
@@ -34,6 +42,13 @@ public:
     bool ordered = true;
 
 private:
+    void remember(size_t index);   // entry `index` as it stood at the mark, before it changes
+
+    struct Mark {
+        size_t size = 0;
+        std::unordered_map<size_t, Entry> before;
+    };
+    std::optional<Mark> mark_;
     std::vector<Entry> entries_;
     std::unordered_map<qint64, size_t> byId_;
     qint64 nextId_ = -1;

@@ -69,9 +69,11 @@ private:
 class Connection {
 public:
     // `folder`: the data folder whose lock files this copy shares with the others; empty for a lone
-    // file. `address`: a server's connection string, which selects the server engine.
+    // file. `heldAlone`: the folder's users lock file as this copy already holds it exclusive, taken
+    // over instead of opened afresh, so that no other copy can connect meanwhile (trySoleUser keeps
+    // it). `address`: a server's connection string, which selects the server engine.
     static std::unique_ptr<Connection> open(const QString& file, bool readOnly, const QString& folder,
-                                            const EngineConfig& config);
+                                            const EngineConfig& config, LockFile* heldAlone = nullptr);
     static std::unique_ptr<Connection> openServer(const QString& address, const EngineConfig& config);
     virtual ~Connection();
 
@@ -125,6 +127,9 @@ public:
 
     bool trySoleUser();
     void releaseSoleUser();
+    // The users lock file as held, handed to whoever closes this connection and connects again alone.
+    // None on a server, whose sole-user lock ends with its session.
+    virtual LockFile takeUsersLock() { return {}; }
     bool holdsSoleUser() const { return soleUserDepth_ > 0; }
     int soleUserDepth() const { return soleUserDepth_; }
     // The file whose first byte every connected copy holds shared, and a copy alone holds exclusive.

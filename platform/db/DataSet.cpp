@@ -8,6 +8,7 @@
 #include "platform/db/SharedReads.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <algorithm>
 #include <utility>
 #include <cmath>
@@ -872,15 +873,36 @@ void DataSet::remove()
     if (!canModify())
         throw DatabaseError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(name_));
     notifyCheckBrowseMode();
-    fire(beforeDelete);
-    if (!hasCurrent_)
-        return;
-    fire(beforeScroll);
+    // What a delete reverses is what the record's last post did: during an edit the handlers see the
+    // record as last posted, with the calculated fields it had then. A delete that fails goes back to
+    // the edit as typed.
     const bool editing = state_ == State::Edit;
-    const Row gone = editing ? original_ : current_;
-    storeDelete(gone);
+    Row typed;
+    PendingFields pending{};
+    if (editing) {
+        typed = std::exchange(current_, original_);
+        pending = takePendingFields(state_);
+        fieldsPending_ = false;   // calculated as the edit began
+    }
+    typedDuringDelete_ = editing ? &typed : nullptr;
+    const auto endOfDelete = qScopeGuard([this] { typedDuringDelete_ = nullptr; });
+    Row gone;
+    try {
+        fire(beforeDelete);
+        if (!hasCurrent_)
+            return;
+        fire(beforeScroll);
+        gone = current_;
+        storeDelete(gone);
+    } catch (...) {
+        if (editing && state_ == State::Edit) {
+            current_ = std::move(typed);
+            restorePendingFields(pending);
+        }
+        throw;
+    }
     touchRow(gone.id);
-    if (editing)
+    if (state_ == State::Edit)
         endRowEdit(original_);
     modified_ = false;
     state_ = State::Browse;
@@ -898,6 +920,13 @@ void DataSet::remove()
     notifyData();
     fire(afterDelete);
     fire(afterScroll);
+}
+
+QVariant DataSet::typedValue(const Field& field) const
+{
+    if (typedDuringDelete_ && size_t(field.index_) < typedDuringDelete_->values.size())
+        return typedDuringDelete_->values[size_t(field.index_)];
+    return field.value();
 }
 
 // ---------------------------------------------------------------- order and search

@@ -14,9 +14,12 @@
 //   buffer -> onNewRecord -> not modified -> afterInsert. edit: beforeEdit -> Edit -> afterEdit (edit() in
 //   Edit/Insert does nothing; on an empty view it inserts). post: beforePost -> required check -> write (or
 //   cache) -> Browse on the posted row -> afterPost. cancel: beforeCancel -> Browse -> afterCancel. remove:
-//   beforeDelete -> delete (or cache) -> Browse -> afterDelete. post() and cancel() in Browse do nothing;
-//   remove() in Insert cancels; remove() on an empty view raises; close() drops buffer and log silently.
-// - A throw (Abort or any other) from a before-handler leaves the state as it was.
+//   beforeDelete -> delete (or cache) -> Browse -> afterDelete; during an edit beforeDelete sees the record
+//   as last posted (what the delete reverses), not the edit buffer (typedValue() reads that). post() and
+//   cancel() in Browse do nothing; remove() in Insert cancels; remove() on an empty view raises; close()
+//   drops buffer and log silently.
+// - A throw (Abort or any other) from a before-handler leaves the state as it was, and an edit's buffer
+//   as typed.
 // - Navigation, refresh, append, key search and a master's move first post a modified record in
 //   Edit/Insert, else cancel it; details do so before their master moves, posts or deletes.
 // - Handlers may open, walk and post other datasets, and walk this one in afterPost and afterDelete.
@@ -117,6 +120,9 @@ public:
     void cancel();
     void remove();                                // Delete
     bool modified() const { return modified_; }
+    // While a remove() from Edit runs its handlers (which see the record as last posted): the value that
+    // `field`, a field of this dataset, holds in the edit buffer. Else the field's value.
+    QVariant typedValue(const Field& field) const;
     // A post, a field assignment and their handlers each read the database as one state of it (one read
     // transaction, ended before any write: SharedReads.h), so rules that read a row several times read
     // the file once. A question to the user ends it, so none stays open meanwhile.
@@ -338,6 +344,7 @@ private:
     // record is posted), in the state the buffer changed in, not once per assignment.
     int computedFields_ = 0;
     bool fieldsPending_ = false;
+    const Row* typedDuringDelete_ = nullptr;   // the edit buffer while a remove() from Edit runs
     State pendingState_ = State::Browse;
     quint64 viewVersion_ = 0;
     // The view's conditions as of viewVersion_ and the filter flag: every row is tested against them.

@@ -154,7 +154,9 @@ void Database::setFile(const QString& filePath, bool readOnly)
 QString Database::catalogueTableName() { return catalogueTable; }
 QString Database::serverFilesTableName() { return serverFilesTable; }
 
-void Database::connect()
+void Database::connect() { connect(nullptr); }
+
+void Database::connect(LockFile* heldAlone)
 {
     if (connected())
         return;
@@ -165,7 +167,7 @@ void Database::connect()
     } else {
         if (!folder_.isEmpty() && !readOnly_)
             finishFileSwap(folder_);   // a restore whose copy died halfway through replacing the files
-        connection_ = Connection::open(file_, readOnly_, folder_, engineConfig());
+        connection_ = Connection::open(file_, readOnly_, folder_, engineConfig(), heldAlone);
     }
     if (!readOnly_)
         connection_->createCatalogue(catalogueTable);
@@ -520,7 +522,8 @@ void Database::applyUpdates(const std::vector<DataSet*>& dataSets)
     applyUpdatesWith({}, dataSets);
 }
 
-void Database::applyUpdatesWith(const std::function<void()>& write, const std::vector<DataSet*>& dataSets)
+void Database::applyUpdatesWith(const std::function<void()>& write, const std::vector<DataSet*>& dataSets,
+                                const std::function<void()>& check)
 {
     Connection& c = connection();
     if (c.depth() > 0)
@@ -531,6 +534,8 @@ void Database::applyUpdatesWith(const std::function<void()>& write, const std::v
             write();
         for (DataSet* ds : dataSets)
             ds->applyUpdates();
+        if (check)
+            check();
         c.commit();
     } catch (...) {
         try {
@@ -603,34 +608,29 @@ void Database::whileDisconnectedAlone(const std::function<void()>& work)
     if (!holdsSoleUser() || folder_.isEmpty() || server_)
         throw DatabaseError(QStringLiteral("%1: the data folder is not held alone").arg(name_), DatabaseError::TableLocked);
     const int depth = connection_->soleUserDepth();
-    const auto reconnect = [this, depth] {
-        connect();
+    const auto reconnect = [this, depth](LockFile* held) {
+        connect(held);
         for (int i = 0; i < depth; ++i)
             if (!trySoleUser())
                 throw DatabaseError(QStringLiteral("%1: another copy connected meanwhile").arg(name_),
                                     DatabaseError::TableLocked);
     };
+    // The folder's lock, held exclusive as the sole-user lock holds it, passes from the closed connection
+    // to the new one: no other copy can connect while the files are closed, nor before the lock is retaken.
+    LockFile hold = connection_->takeUsersLock();
+    if (!hold.isOpen())
+        throw DatabaseError(QStringLiteral("%1: the data folder is not held alone").arg(name_), DatabaseError::TableLocked);
     disconnect();
-    {
-        // No other copy may connect while the files are closed: this copy keeps the folder's lock.
-        LockFile hold;
-        if (!hold.open(Connection::usersLockFile(folder_, file_)) ||
-            !hold.tryLock(Connection::soleUserByte, LockFile::Exclusive)) {
-            reconnect();
-            throw DatabaseError(QStringLiteral("%1: another copy connected meanwhile").arg(name_), DatabaseError::TableLocked);
-        }
+    try {
+        work();
+    } catch (...) {
         try {
-            work();
+            reconnect(&hold);
         } catch (...) {
-            hold.close();
-            try {
-                reconnect();
-            } catch (...) {
-            }
-            throw;
         }
+        throw;
     }
-    reconnect();
+    reconnect(&hold);
 }
 
 void Database::failWriteStatement(int n, WriteFault fault) { connection().failWriteStatement(n, fault); }

@@ -24,6 +24,7 @@ namespace db {
 
 class Connection;
 class DataSet;
+class LockFile;
 
 // What an injected write fault does: raise a DatabaseError, or (the crash tests) end the process with
 // SIGKILL before that statement runs; in that mode the outermost commit is two more points, just
@@ -140,10 +141,11 @@ public:
     // handler) is only logged. Refused inside an open transaction, whose rollback would lose the logs.
     void applyUpdates(const std::vector<DataSet*>& dataSets);
     void applyUpdates(std::initializer_list<DataSet*> dataSets) { applyUpdates(std::vector<DataSet*>(dataSets)); }
-    // As applyUpdates, with the caller's own writes in the same transaction: `write` runs first (a record
-    // posted straight to its table, say), then each log is applied; an error in either rolls back both
-    // and leaves every log as it was.
-    void applyUpdatesWith(const std::function<void()>& write, const std::vector<DataSet*>& dataSets);
+    // As applyUpdates, with the caller's own work in the same transaction: `write` runs first (a record
+    // posted straight to its table, say), then each log is applied, then `check` reads the stored rows as
+    // the transaction leaves them; an error in any of them rolls back all and leaves every log as it was.
+    void applyUpdatesWith(const std::function<void()>& write, const std::vector<DataSet*>& dataSets,
+                          const std::function<void()>& check = {});
     void flushToDisk();                           // checkpoint of the write-ahead log
     // A consistent copy of the whole database as committed now, written to a new file through SQLite's
     // online backup API; open datasets and other copies of the program may go on working meanwhile.
@@ -155,7 +157,7 @@ public:
     bool holdsSoleUser() const;
     // Closes the connection (every dataset first) and runs `work` on the closed files while the data
     // folder stays held for this copy alone, then connects again and takes the sole-user lock as it
-    // was held; also when `work` raises, which is raised again. Only for a copy holding the sole-user
+    // was held, the folder held throughout; also when `work` raises, which is raised again. Only for a copy holding the sole-user
     // lock (DatabaseError TableLocked otherwise).
     void whileDisconnectedAlone(const std::function<void()>& work);
 
@@ -166,6 +168,7 @@ public:
 
 private:
     friend class DataSet;
+    void connect(LockFile* heldAlone);            // see Connection's constructor
     void registerDataSet(DataSet* ds);
     void unregisterDataSet(DataSet* ds);
 

@@ -10,6 +10,15 @@ namespace db {
 
 LockFile::~LockFile() { close(); }
 
+LockFile& LockFile::operator=(LockFile&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
 bool LockFile::open(const QString& path)
 {
     close();

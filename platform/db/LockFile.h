@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <utility>
+
 namespace db {
 
 class LockFile {
@@ -13,6 +15,9 @@ public:
     ~LockFile();
     LockFile(const LockFile&) = delete;
     LockFile& operator=(const LockFile&) = delete;
+    // A moved lock stays held throughout: it changes hands, the moved-from object holds nothing.
+    LockFile(LockFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    LockFile& operator=(LockFile&& other) noexcept;
 
     bool open(const QString& path);               // creates the file when missing
     void close();

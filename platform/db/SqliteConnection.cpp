@@ -180,7 +180,8 @@ void sqlStoredAsWritten(sqlite3_context* context, int argc, sqlite3_value** argv
 
 }  // namespace
 
-SqliteConnection::SqliteConnection(const QString& file, bool readOnly, const QString& folder, const EngineConfig& config)
+SqliteConnection::SqliteConnection(const QString& file, bool readOnly, const QString& folder, const EngineConfig& config,
+                                   LockFile* heldAlone)
     : Connection(readOnly)
 {
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
@@ -232,9 +233,12 @@ SqliteConnection::SqliteConnection(const QString& file, bool readOnly, const QSt
         exec(QStringLiteral("PRAGMA synchronous=FULL"));
         if (!folder.isEmpty()) {
             const QString base = QDir(folder).filePath(QFileInfo(file).fileName());
-            if (!users_.open(usersLockFile(folder, file)) || !records_.open(base + QStringLiteral(".locks")))
+            const bool held = heldAlone && heldAlone->isOpen();
+            if (held)
+                users_ = std::move(*heldAlone);
+            if ((!held && !users_.open(usersLockFile(folder, file))) || !records_.open(base + QStringLiteral(".locks")))
                 throw DatabaseError(QStringLiteral("Cannot create the lock files beside %1").arg(file));
-            if (!users_.tryLock(soleUserByte, LockFile::Shared))
+            if (!held && !users_.tryLock(soleUserByte, LockFile::Shared))
                 throw DatabaseError(QStringLiteral("The data folder is in use by another user alone"),
                                     DatabaseError::TableLocked);
         }
@@ -495,9 +499,9 @@ void SqliteConnection::checkpoint()
 }
 
 std::unique_ptr<Connection> Connection::open(const QString& file, bool readOnly, const QString& folder,
-                                             const EngineConfig& config)
+                                             const EngineConfig& config, LockFile* heldAlone)
 {
-    return std::make_unique<SqliteConnection>(file, readOnly, folder, config);
+    return std::make_unique<SqliteConnection>(file, readOnly, folder, config, heldAlone);
 }
 
 }  // namespace db

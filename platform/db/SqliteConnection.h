@@ -9,7 +9,8 @@ namespace db {
 
 class SqliteConnection final : public Connection {
 public:
-    SqliteConnection(const QString& file, bool readOnly, const QString& folder, const EngineConfig& config);
+    SqliteConnection(const QString& file, bool readOnly, const QString& folder, const EngineConfig& config,
+                     LockFile* heldAlone = nullptr);
     ~SqliteConnection() override;
 
     const Dialect& dialect() const override;
@@ -56,6 +57,7 @@ protected:
     bool hasUserLocks() const override { return users_.isOpen(); }
     bool takeSoleUser() override;
     void returnToShared() override;
+    LockFile takeUsersLock() override { return std::move(users_); }
 
 private:
     sqlite3* db_ = nullptr;

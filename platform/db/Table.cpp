@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace db {
 
@@ -211,6 +212,8 @@ void Table::openStorage()
     }
     sql_ = std::move(sql);
     log_ = cached_ ? std::make_unique<ChangeLog>() : nullptr;
+    if (log_ && updatesMarked_)
+        log_->mark();
 }
 
 void Table::resolveOrder(Sql& sql)
@@ -1106,6 +1109,22 @@ void Table::applyUpdates()
     }
 }
 
+QVariantList Table::loggedValues(QStringView name) const
+{
+    QVariantList values;
+    if (!log_)
+        return values;
+    const size_t f = size_t(field(name).index());
+    for (const ChangeLog::Entry& e : log_->entries()) {
+        if (e.kind == ChangeLog::Dropped)
+            continue;   // inserted and deleted again: nothing of it is written
+        for (const std::vector<QVariant>* row : {&e.original, &e.current})
+            if (f < row->size() && !(*row)[f].isNull() && !values.contains((*row)[f]))
+                values << (*row)[f];
+    }
+    return values;
+}
+
 bool Table::forgetUpdates() noexcept
 {
     if (!log_ || log_->empty())
@@ -1115,6 +1134,7 @@ bool Table::forgetUpdates() noexcept
         if (e.kind == ChangeLog::Inserted && e.storedId)
             renumberRow(e.id, e.storedId);
     log_->clear();
+    updatesMarked_ = false;
     return true;
 }
 
@@ -1131,8 +1151,31 @@ void Table::cancelUpdates()
     if (state() == State::Edit || state() == State::Insert)
         cancel();
     log_->clear();
+    updatesMarked_ = false;
     contentChanged();
     resync();
+}
+
+void Table::markUpdates()
+{
+    updatesMarked_ = true;
+    if (log_)
+        log_->mark();
+}
+
+void Table::rollBackUpdates()
+{
+    if (!std::exchange(updatesMarked_, false) || !log_ || !log_->rollBack())
+        return;
+    contentChanged();
+    resync();
+}
+
+void Table::dropUpdatesMark() noexcept
+{
+    updatesMarked_ = false;
+    if (log_)
+        log_->dropMark();
 }
 
 void Table::flushToDisk()

@@ -48,9 +48,19 @@ public:
     bool cachedUpdates() const override { return cached_; }
     bool updatesPending() const override;
     void applyUpdates() override;
+    // The values of `field` in the rows the change log holds, as read and as changed, each once: the rows
+    // an apply of the log writes.
+    QVariantList loggedValues(QStringView field) const;
     void commitUpdates() override;
     void cancelUpdates() override;
     void flushToDisk() override;
+    // A point in the change log to come back to, for a record's post whose rules fail part way:
+    // rollBackUpdates() puts the log back as it stood at markUpdates() (a log the table opens meanwhile
+    // goes back to empty), dropUpdatesMark() keeps what came since. One mark at a time; applying,
+    // committing or cancelling the log drops it.
+    void markUpdates();
+    void rollBackUpdates();
+    void dropUpdatesMark() noexcept;
 
 protected:
     void openStorage() override;
@@ -95,6 +105,7 @@ private:
     bool holdsExclusive_ = false;
     bool cached_ = false;
     bool lastWriterWins_ = false;
+    bool updatesMarked_ = false;
     qint64 heldLock_ = 0;
     std::unique_ptr<ChangeLog> log_;
     std::unique_ptr<Sql> sql_;

@@ -28,14 +28,19 @@ qint64 checkedRaw(Int128 value)
 
 } // namespace
 
-Scaled::Scaled(double amount)
+bool Scaled::fits(double amount)
 {
     const long double product = static_cast<long double>(amount) * scale;
     // 2^63 is exact in long double; anything at or beyond it (or NaN) does not fit.
     constexpr long double limit = 9223372036854775808.0L;
-    if (!(product > -limit && product < limit))
+    return product > -limit && product < limit;
+}
+
+Scaled::Scaled(double amount)
+{
+    if (!fits(amount))
         outOfRange();
-    m_raw = std::llrint(product); // the default rounding mode: to nearest, ties to even
+    m_raw = std::llrint(static_cast<long double>(amount) * scale); // to nearest, ties to even
 }
 
 double Scaled::cents() const

@@ -17,6 +17,8 @@ public:
 
     constexpr Scaled() = default;
     explicit Scaled(double amount);
+    // Whether the amount converts (a finite amount below 2^63 / 10,000, about 9.2 x 10^14, in size).
+    static bool fits(double amount);
     static constexpr Scaled fromRaw(qint64 raw)
     {
         Scaled s;

@@ -1,8 +1,56 @@
 #include "platform/report/PageSetup.h"
 
+#include <QLocale>
 #include <QPageSize>
+#include <QPrinterInfo>
+
+#include <algorithm>
 
 namespace report {
+
+namespace {
+
+std::function<QSizeF()> &printerPaperSource()
+{
+    static std::function<QSizeF()> source;
+    return source;
+}
+
+// Asking the print system can take a while (network printers): once a run.
+QSizeF systemPrinterPaperMm()
+{
+    static const QSizeF paper = [] {
+        const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+        const QPageSize size = printer.isNull() ? QPageSize() : printer.defaultPageSize();
+        return size.isValid() ? size.size(QPageSize::Millimeter) : QSizeF();
+    }();
+    return paper;
+}
+
+} // namespace
+
+QSizeF defaultPaperMm()
+{
+    const auto &source = printerPaperSource();
+    const QSizeF printer = source ? source() : systemPrinterPaperMm();
+    return printer.isEmpty() ? localePaperMm(QLocale()) : printer;
+}
+
+QSizeF localePaperMm(const QLocale &locale)
+{
+    static constexpr QLocale::Territory letter[] = {
+        QLocale::UnitedStates, QLocale::Canada,     QLocale::Mexico,     QLocale::Philippines, QLocale::PuertoRico,
+        QLocale::Belize,       QLocale::Chile,      QLocale::Colombia,   QLocale::CostaRica,   QLocale::ElSalvador,
+        QLocale::Guatemala,    QLocale::Nicaragua,  QLocale::Panama,     QLocale::Venezuela};
+    return std::find(std::begin(letter), std::end(letter), locale.territory()) != std::end(letter)
+               ? PageSetup::letter().paperMm
+               : PageSetup::a4().paperMm;
+}
+
+void setPrinterPaperSource(std::function<QSizeF()> source)
+{
+    printerPaperSource() = std::move(source);
+}
 
 PageSetup PageSetup::letter()
 {
@@ -13,6 +61,13 @@ PageSetup PageSetup::a4()
 {
     PageSetup setup;
     setup.paperMm = {210, 297};
+    return setup;
+}
+
+PageSetup PageSetup::defaultPaper()
+{
+    PageSetup setup;
+    setup.paperMm = defaultPaperMm();
     return setup;
 }
 

@@ -7,6 +7,10 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
+
+class QLocale;
+
 namespace report {
 
 struct PageSetup
@@ -18,6 +22,8 @@ struct PageSetup
 
     static PageSetup letter();
     static PageSetup a4();
+    // For a layout that names no paper: the default paper (defaultPaperMm), with letter()'s margins.
+    static PageSetup defaultPaper();
     static PageSetup custom(double widthMm, double heightMm);
 
     // The page as printed, orientation applied.
@@ -28,5 +34,14 @@ struct PageSetup
 
     friend bool operator==(const PageSetup &, const PageSetup &) = default;
 };
+
+// The paper of the system's default printer; without a printer, the locale's (QLocale()).
+QSizeF defaultPaperMm();
+// Letter in the territories that use it (the United States, Canada, Mexico, the Philippines and others
+// of the Americas), A4 everywhere else: Hong Kong, Taiwan and China among them.
+QSizeF localePaperMm(const QLocale &locale);
+// Where defaultPaperMm() learns the printer's paper, an empty size meaning no printer: the system's
+// default printer, asked once, unless a source is set here (tests do; an empty function puts it back).
+void setPrinterPaperSource(std::function<QSizeF()> source);
 
 } // namespace report

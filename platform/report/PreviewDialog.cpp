@@ -1,5 +1,6 @@
 #include "platform/report/PreviewDialog.h"
 
+#include "platform/lang/Translator.h"
 #include "platform/report/PageModel.h"
 #include "platform/ui/ExceptionHandler.h"
 
@@ -50,12 +51,25 @@ QString engineText(EngineLanguage language, const char *english)
     return QString::fromUtf8(english);
 }
 
+EngineLanguage programLanguage()
+{
+    switch (lang::translator().language()) {
+    case lang::Language::TraditionalChinese:
+        return EngineLanguage::Custom;
+    case lang::Language::SimplifiedChinese:
+        return EngineLanguage::Second;
+    case lang::Language::English:
+        break;
+    }
+    return EngineLanguage::Default;
+}
+
 PreviewDialog::PreviewDialog(std::shared_ptr<const PageModel> pages, EngineLanguage language, QWidget *parent)
     : QDialog(parent), m_pages(std::move(pages)), m_language(language)
 {
     setObjectName(QStringLiteral("ppPreviewForm"));
-    setWindowTitle(m_pages->setup().documentName.isEmpty() ? engineText(language, "Print Preview")
-                                                           : m_pages->setup().documentName);
+    // The document's name is the print job's, in English: the title is the window's own.
+    setWindowTitle(engineText(language, "Print Preview"));
     setModal(true);
 
     m_preview = new PageView(m_pages, this);

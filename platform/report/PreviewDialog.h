@@ -40,5 +40,8 @@ private:
 
 // The engine's own texts (preview, print) in the report's language.
 QString engineText(EngineLanguage language, const char *english);
+// The language the program speaks now, as the engine names it: the preview window's, whatever language
+// the report's template was chosen in.
+EngineLanguage programLanguage();
 
 } // namespace report

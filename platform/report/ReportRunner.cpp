@@ -42,7 +42,7 @@ void QtReportRunner::run(Report &report, Device device, const QString &pdfPath)
     }();
     switch (device) {
     case Device::Screen: {
-        PreviewDialog preview(pages, report.language, parent);
+        PreviewDialog preview(pages, programLanguage(), parent);
         preview.onPrint = [this, &pages, &preview] { print(*pages, &preview); };
         if (report.onPreviewFormCreate)
             report.onPreviewFormCreate(preview);

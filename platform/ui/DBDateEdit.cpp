@@ -61,7 +61,28 @@ void DBDateEdit::keyPressEvent(QKeyEvent *event)
         showCalendar();
         return;
     }
+    selectDigitToTypeOver(*event);
     DBEdit::keyPressEvent(event);
+}
+
+void DBDateEdit::selectDigitToTypeOver(const QKeyEvent &event)
+{
+    const QString key = event.text();
+    if (key.size() != 1 || !key.front().isDigit() || event.modifiers() & (Qt::ControlModifier | Qt::AltModifier) ||
+        hasSelectedText() || isReadOnly())
+        return;
+    int at = cursorPosition();
+    // The edit starts before the digit is chosen: starting it shows the field again.
+    if (link()->dataSource() && !link()->editing()) {
+        if (!link()->edit())
+            return;   // not editable now: the key is dropped
+        setCursorPosition(qMin(at, int(text().size())));
+    }
+    const QString shown = text();
+    if (at < shown.size() && !shown.at(at).isDigit())
+        ++at;   // a separator is stepped over, never typed over
+    if (at < shown.size() && shown.at(at).isDigit())
+        setSelection(at, 1);
 }
 
 void DBDateEdit::focusInEvent(QFocusEvent *event)

@@ -101,7 +101,7 @@ bool DBEdit::commit()
     const QString typed = text();
     if (m_refused && typed == *m_refused)
         return false;   // refused already, and said so once
-    const bool stored = guarded(this, [&] { setFieldText(*field, typed); });
+    const bool stored = guarded(this, [&] { writeTypedText(*field, typed); });
     if (stored) {
         reload();
         return true;

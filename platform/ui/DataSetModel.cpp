@@ -375,7 +375,7 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
     return writeField(index, [text = value.toString()](db::Field &f) {
         // Leaving a cell unchanged must not mark the record modified.
         if (editText(f) != text)
-            setFieldText(f, text);
+            writeTypedText(f, text);
     });
 }
 

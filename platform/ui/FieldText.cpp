@@ -1,8 +1,10 @@
 #include "platform/ui/FieldText.h"
 
 #include "platform/db/Field.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/money/FormatFloat.h"
 #include "platform/ui/DateText.h"
+#include "platform/ui/MessageService.h"
 
 #include <cmath>
 #include <limits>
@@ -36,10 +38,13 @@ QString fieldText(const db::Field &field, const QString &numberFormat)
     return field.asString();
 }
 
-[[noreturn]] void notValid(const QString &text, const char *what)
+[[noreturn]] void notValid(const QString &text, const char *what, const lang::Key &key)
 {
-    throw std::runtime_error(QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(what)).toStdString());
+    throw UnreadableText(QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(what)).toStdString(), key,
+                         text);
 }
+
+const lang::Key notAWholeNumber = LANG_KEY("NotAWholeNumber");
 
 struct IntegerRange {
     qint64 low;
@@ -60,11 +65,12 @@ IntegerRange integerRange(db::FieldKind kind)
 qint64 typedInteger(const QString &text, double value, db::FieldKind kind)
 {
     if (value != std::floor(value))
-        notValid(text, "integer value");
+        notValid(text, "integer value", notAWholeNumber);
     const IntegerRange range = integerRange(kind);
     if (value < double(range.low) || value > double(range.high))
-        throw std::runtime_error(QStringLiteral("'%1' is not a valid integer value: it must lie between %2 and %3")
-                                     .arg(text).arg(range.low).arg(range.high).toStdString());
+        throw UnreadableText(QStringLiteral("'%1' is not a valid integer value: it must lie between %2 and %3")
+                                 .arg(text).arg(range.low).arg(range.high).toStdString(),
+                             notAWholeNumber, text);
     return qint64(value);
 }
 
@@ -89,7 +95,7 @@ void setFieldText(db::Field &field, const QString &text)
     if (db::isNumericKind(field.kind())) {
         const auto value = money::parseFloat(text);
         if (!value)
-            notValid(text, db::isIntegerKind(field.kind()) ? "integer value" : "floating point value");
+            notValid(text, db::isIntegerKind(field.kind()) ? "integer value" : "floating point value", LANG_KEY("NotANumber"));
         if (db::isIntegerKind(field.kind()))
             field.setInteger(typedInteger(text, *value, field.kind()));
         else
@@ -97,13 +103,23 @@ void setFieldText(db::Field &field, const QString &text)
     } else if (field.kind() == db::FieldKind::Date || field.kind() == db::FieldKind::DateTime) {
         const QDate date = parseShortDate(text);
         if (!date.isValid())
-            notValid(text, "date");
+            notValid(text, "date", LANG_KEY("NotADate"));
         if (field.kind() == db::FieldKind::Date)
             field.setDate(date);
         else
             field.setDateTime(date.startOfDay());
     } else {
         field.setString(text);
+    }
+}
+
+void writeTypedText(db::Field &field, const QString &text)
+{
+    try {
+        setFieldText(field, text);
+    } catch (const UnreadableText &refused) {
+        messages().warning(refused.key, refused.text);
+        throw db::Abort();
     }
 }
 

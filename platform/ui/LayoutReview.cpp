@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
 #include <QTabBar>
 #include <QTextLayout>
 #include <QWidget>
@@ -161,6 +162,34 @@ QStringList checkLayout(QWidget &window)
         if (!missing.isEmpty())
             problems << QStringLiteral("no glyph for \"%1\" in \"%2\"").arg(missing, caption);
     }
+    return problems;
+}
+
+QStringList controlsWithoutFocusMark(QWidget &window)
+{
+    QStringList problems;
+    QPointer<QWidget> before = QApplication::focusWidget();
+    // The style's marks of a focus reached by the keyboard, as Tab gives it.
+    window.setAttribute(Qt::WA_KeyboardFocusChange);
+    const auto image = [](QWidget *widget) {
+        QApplication::processEvents();
+        return widget->grab().toImage();
+    };
+    for (QWidget *widget : window.findChildren<QWidget *>()) {
+        if (widget->isWindow() || !widget->isVisibleTo(&window) || !widget->isEnabled() ||
+            !(widget->focusPolicy() & Qt::TabFocus) || widget->focusProxy() || insideScrolledArea(widget))
+            continue;
+        widget->clearFocus();
+        window.setFocus(Qt::OtherFocusReason);
+        const QImage without = image(widget);
+        widget->setFocus(Qt::TabFocusReason);
+        if (!widget->hasFocus())
+            continue;
+        if (image(widget) == without)
+            problems << QStringLiteral("%1: shows no focus mark").arg(nameOf(widget));
+    }
+    if (before)
+        before->setFocus(Qt::OtherFocusReason);
     return problems;
 }
 

@@ -179,13 +179,14 @@ ScriptedMessageService::~ScriptedMessageService()
         m_onFailure(QStringLiteral("The expected box \"%1\" was never shown.").arg(expected.key));
 }
 
-void ScriptedMessageService::expect(const QString &key, MessageAnswer answer)
+void ScriptedMessageService::expect(const QString &key, MessageAnswer answer, std::function<void()> whileShown)
 {
-    m_expected.append({key, answer});
+    m_expected.append({key, answer, std::move(whileShown)});
 }
 
 MessageAnswer ScriptedMessageService::present(const Message &message)
 {
+    const db::ReadsPaused paused;   // as a real box holds no read open while it stands
     m_shown.append(message);
     if (m_expected.isEmpty()) {
         m_onFailure(QStringLiteral("Unexpected %1.").arg(describe(message)));
@@ -200,6 +201,8 @@ MessageAnswer ScriptedMessageService::present(const Message &message)
         m_onFailure(QStringLiteral("The answer scripted for %1 is not one of its buttons.").arg(describe(message)));
         return safeAnswer(message.buttons);
     }
+    if (next.whileShown)
+        next.whileShown();
     return next.answer;
 }
 

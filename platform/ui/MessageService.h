@@ -73,8 +73,9 @@ public:
     ScriptedMessageService(const ScriptedMessageService &) = delete;
     ScriptedMessageService &operator=(const ScriptedMessageService &) = delete;
 
-    // The next box must have this key (or fixed text); it is answered with `answer`.
-    void expect(const QString &key, MessageAnswer answer = MessageAnswer::Ok);
+    // The next box must have this key (or fixed text); it is answered with `answer`. `whileShown` runs
+    // while it stands, before the answer: what happens meanwhile elsewhere (another copy's work).
+    void expect(const QString &key, MessageAnswer answer = MessageAnswer::Ok, std::function<void()> whileShown = {});
     const QList<Message> &shown() const { return m_shown; }
     qsizetype pending() const { return m_expected.size(); }
 
@@ -85,6 +86,7 @@ private:
     struct Expected {
         QString key;
         MessageAnswer answer;
+        std::function<void()> whileShown;
     };
     FailureHandler m_onFailure;
     QList<Expected> m_expected;

@@ -1,7 +1,8 @@
 // The year end on an installed folder with the default chart, twelve periods of 2026, the role accounts
 // and the ledger link on (the ledger fixture), documents entered through the data module. Boxes are
-// recorded and answered here: Yes to "ConfirmYearEnd" unless told otherwise, OK to the rest. The new
-// year's question answers with `chosenYear` when set, else with what was proposed.
+// recorded and answered here: Yes to the confirmation ("ConfirmYearEndAhead", as the pinned clock stands
+// in 2026) unless told otherwise, OK to the rest. The new year's question answers with `chosenYear` when
+// set, else with what was proposed.
 #pragma once
 
 #include "../data/test_ledger_fixture.h"

@@ -51,6 +51,28 @@ protected:
     }
 
     Findings findings() { return invariants::check(dm->dsOndrel, PeriodCount); }
+    // `length` steps of the generator, each followed by the check; the first error or finding fails the
+    // test with what replays it.
+    void runExpectingNothingToReport(unsigned s, int length)
+    {
+        for (int step = 0; step < length; ++step) {
+            const QStringList& history = generator->history();
+            auto replay = [&] {
+                return "TOLVANE_RANDOM_SEED=" + std::to_string(s) + " TOLVANE_RANDOM_LENGTH=" +
+                       std::to_string(step + 1) + "\nlast steps:\n" +
+                       history.mid(std::max(0, int(history.size()) - 8)).join('\n').toStdString();
+            };
+            try {
+                generator->step();
+            } catch (const std::exception& e) {
+                FAIL() << replay() << "\nerror: " << e.what();
+            }
+            const Findings found = findings();
+            if (!found.empty()) {
+                FAIL() << replay() << "\nfindings:\n" << texts(found).toStdString();
+            }
+        }
+    }
     static QString texts(const Findings& found)
     {
         QStringList lines;
@@ -83,22 +105,7 @@ TEST_F(InvariantsTest, RandomDocumentsLeaveNothingToReport)
     const int length = testsupport::RandomDocuments::lengthFromEnvironment(160);
     if (s != seed)
         start(s);
-    for (int step = 0; step < length; ++step) {
-        const QStringList& history = generator->history();
-        auto replay = [&] {
-            return "TOLVANE_RANDOM_SEED=" + std::to_string(s) + " TOLVANE_RANDOM_LENGTH=" + std::to_string(step + 1) +
-                   "\nlast steps:\n" + history.mid(std::max(0, int(history.size()) - 8)).join('\n').toStdString();
-        };
-        try {
-            generator->step();
-        } catch (const std::exception& e) {
-            FAIL() << replay() << "\nerror: " << e.what();
-        }
-        const Findings found = findings();
-        if (!found.empty()) {
-            FAIL() << replay() << "\nfindings:\n" << texts(found).toStdString();
-        }
-    }
+    runExpectingNothingToReport(s, length);
     if (s != seed || length < 160)
         return;
     // The fixed run's coverage: a shortened generator would pass the property emptily.
@@ -118,6 +125,24 @@ TEST_F(InvariantsTest, RandomDocumentsLeaveNothingToReport)
         << "foreign items paid";
     EXPECT_NE(value("select count(*) from \"JNL\" where \"Source\" = 'Inv'"), QStringLiteral("0"));
     EXPECT_TRUE(generator->history().join('\n').contains(QStringLiteral("(ledger link off)")));
+}
+
+// With a third of the line posts and deletes failing first at a random write of their rules, each
+// failure leaves its document as it stood (the generator checks) and nothing is left to report; the
+// faults reach the lines of every document kind.
+TEST_F(InvariantsTest, LinesWhoseRulesFailLeaveNothingToReport)
+{
+    const unsigned s = testsupport::RandomDocuments::seedFromEnvironment(seed);
+    const int length = testsupport::RandomDocuments::lengthFromEnvironment(160);
+    if (s != seed)
+        start(s);
+    generator->failLineRules(35);
+    runExpectingNothingToReport(s, length);
+    if (s != seed || length < 160)
+        return;
+    for (const char* kind : {"invoice", "sales return", "delivery note", "vendor invoice", "purchase return",
+                             "goods receipt", "receipt", "vendor payment"})
+        EXPECT_GT(generator->repairedLineFaults().count(QString::fromLatin1(kind)), 0u) << kind;
 }
 
 // A seed replays: the same seed on a fresh folder takes the same steps and leaves the same tables.

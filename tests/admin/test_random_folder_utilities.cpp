@@ -61,7 +61,7 @@ TEST_F(RandomFolderUtilities, AfterAYearEndTheDataIsConsistentAndTheOpeningsAreT
               QStringLiteral("0"))
         << "nothing to carry";
 
-    boxes.expect(QStringLiteral("ConfirmYearEnd"), Answer::Yes);
+    boxes.expect(QStringLiteral("ConfirmYearEndAhead"), Answer::Yes);
     boxes.expect(QStringLiteral("YearEndCompleted"));
     NoProgress progress;
     YearEnd run(*dm, PeriodCount, progress);

@@ -5,6 +5,7 @@
 
 #include "admin/Backup.h"
 #include "platform/db/Database.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/sys/Archive.h"
 
 #include <QDirIterator>
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <map>
+#include <optional>
+#include <utility>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <zip.h>
@@ -191,6 +194,8 @@ TEST_F(RestoreTest, HostileArchivesAreRefusedAndWriteNothing)
         {"device", {db, {"dev", "", S_IFCHR | 0644}}, "BadArchiveEntry"},
         {"write-ahead log", {db, {name + "-wal", "x"}}, "BadArchiveEntry"},
         {"lock file", {db, {name + ".users", "x"}}, "BadArchiveEntry"},
+        {"a folder of the data folder", {db, {"Reports", "x"}}, "BadArchiveEntry"},
+        {"a folder in Templates", {db, {"Templates/Old", "x"}}, "BadArchiveEntry"},
         {"one file twice", {db, {"Templates/a", "1"}, {"Templates\\a", "2"}}, "370"},
         {"no database", {{"16122026.Txt", "x"}}, "NoDatabaseInArchive"},
         {"not a database", {{name, "plain text, long enough to be read as a header"}}, "BadArchiveDatabase"},
@@ -200,6 +205,11 @@ TEST_F(RestoreTest, HostileArchivesAreRefusedAndWriteNothing)
         {"view", {{name, databaseCopy("create view v as select 1")}}, "ForeignArchiveDatabase"},
         {"newer version", {{name, databaseCopy("update \"company\" set \"Ver\" = '10.0'")}}, "NewerArchiveData"},
     };
+    // Folders a clerk keeps in the data folder, which a file of the same name must never replace.
+    const QDir data(dataFolder());
+    ASSERT_TRUE(data.mkpath(QStringLiteral("Reports")) && data.mkpath(QStringLiteral("Templates/Old")));
+    writeFile(data.filePath(QStringLiteral("Reports/march.pdf")), "kept");
+    writeFile(data.filePath(QStringLiteral("Templates/Old/EArJnl.RTM")), "kept");
     const auto dataBefore = filesBelow(dataFolder());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -208,7 +218,8 @@ TEST_F(RestoreTest, HostileArchivesAreRefusedAndWriteNothing)
         EXPECT_EQ(restoreResult(), QLatin1String(c.result));
         EXPECT_EQ(filesBelow(dataFolder()), dataBefore);
         EXPECT_EQ(filesBelow(source.path()), sourceBefore);
-        EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Templates")});
+        EXPECT_EQ(data.entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList({"Reports", "Templates"}));
+        EXPECT_TRUE(QFileInfo(data.filePath(QStringLiteral("Templates/Old"))).isDir());
         EXPECT_TRUE(dm.dsOndrel.connected());
     }
 }
@@ -328,6 +339,55 @@ TEST_F(RestoreTest, ACopyKilledAtAnyRenameLeavesAFolderTheNextConnectFinishes)
         EXPECT_EQ(readFile(QDir(folder).filePath(QStringLiteral("Templates/EArJnl.RTM"))), QByteArray("edited layout"));
         EXPECT_EQ(QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Templates")});
     }
+}
+
+// Another copy started at the moment the restore opens the restored files again: run from SQLite's
+// hook on each new connection, once the rename hook below has armed it.
+struct StartingCopy {
+    db::Database* copy = nullptr;
+    bool armed = false;
+    std::optional<bool> connected;
+};
+StartingCopy startingCopy;
+
+int startAnotherCopy(sqlite3*, char**, const void*)
+{
+    if (std::exchange(startingCopy.armed, false)) {
+        try {
+            startingCopy.copy->connect();
+            startingCopy.connected = true;
+        } catch (const db::DatabaseError&) {
+            startingCopy.connected = false;
+        }
+    }
+    return SQLITE_OK;
+}
+
+TEST_F(RestoreTest, NoOtherCopyStartsBeforeTheSoleUserLockIsHeldAgain)
+{
+    backupDataFolder(dm.dsOndrel, source.path(), kPassword);
+    db::Database other(QStringLiteral("other"));
+    other.setPath(dataFolder());
+    startingCopy = {&other, false, std::nullopt};
+    const auto hook = reinterpret_cast<void (*)()>(&startAnotherCopy);
+    ASSERT_EQ(sqlite3_auto_extension(hook), SQLITE_OK);
+    RestoreOptions options;
+    options.rename = [&](const QString& from, const QString& to) {
+        startingCopy.armed = true;   // the next connection opened is the restore's own, reconnecting
+        return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    };
+    QString result;
+    try {
+        result = restoreResult(options);
+    } catch (const db::DatabaseError& error) {
+        result = error.message();
+    }
+    sqlite3_cancel_auto_extension(hook);
+    EXPECT_EQ(result, QString());
+    EXPECT_EQ(startingCopy.connected, std::optional<bool>(false)) << "another copy started in between";
+    EXPECT_FALSE(other.connected());
+    EXPECT_TRUE(dm.dsOndrel.holdsSoleUser());
+    EXPECT_THROW(other.connect(), db::DatabaseError);
 }
 
 TEST(RestoreEntryNames, OnlyFilesOfTheDataFolderAndItsTemplates)

@@ -71,6 +71,9 @@ TEST_F(UserAdminWindowTest, NewUserDialogWarnsAtEachFieldAndAddsTheUser)
             EXPECT_EQ(QApplication::focusWidget(), focus) << key;
         };
         press("InputUser", d.UserName);
+        QTest::keyClicks(d.UserName, QStringLiteral("   "));
+        press("InputUser", d.UserName);   // blanks name nobody
+        d.UserName->clear();
         QTest::keyClicks(d.UserName, QStringLiteral("clerk"));
         EXPECT_EQ(d.UserName->text(), QStringLiteral("CLERK")) << "typed in capitals";
         press("UsedBy", d.UserName);

@@ -25,6 +25,7 @@ TEST_F(UserAdminTest, NewUserChecksComeInTheirOrder)
     };
     const Case cases[] = {
         {"", "A", "B", Check::InputUser},   // the name first, whatever the passwords
+        {"   ", "A", "A", Check::InputUser},   // blanks are no name
         {"CLERK", "A", "B", Check::UsedBy},
         {"clerk", "A", "A", Check::Ok},     // ids are matched exactly
         {"ANN", "A", "B", Check::WrongVer},

@@ -77,4 +77,38 @@ TEST_F(VoucherExportWindowTest, ExportWritesTheDayOrSaysWhyNot)
     EXPECT_EQ(messages.pending(), 0);
 }
 
+// A database error in any handler (a full disk, a read-only folder) is shown, as in every utility's
+// window, and the window goes on: Export works once the fault is gone, and Exit still closes.
+TEST_F(VoucherExportWindowTest, ADatabaseErrorIsShownAndTheWindowStaysUsable)
+{
+    execute(QStringLiteral("insert into \"invoice\" (\"InvoiceNo\", \"ARJnlNo\", \"InvoiceDate\", \"ItemTotal\", \"Deposit\", "
+                           "\"DiscountAmount\", \"DiscountAmount2\", \"CurRate\") "
+                           "values ('I1', 'AR1', '2026-03-10', 100, 0, 0, 0, 1)"));
+    dm.dsOndrel.failWriteStatement(1);
+    window->BitBtnExport->click();
+    dm.dsOndrel.failWriteStatement(0);
+    EXPECT_EQ(errors.errors.size(), 1u);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(QFile::exists(exportFile()));
+    messages.expect(QStringLiteral("Completed"));
+    window->BitBtnExport->click();
+    EXPECT_TRUE(QFile::exists(exportFile()));
+
+    dm.dsOndrel.failWriteStatement(1);
+    window->BitBtnClose->click();
+    dm.dsOndrel.failWriteStatement(0);
+    EXPECT_EQ(errors.errors.size(), 2u);
+    EXPECT_FALSE(window->isVisible());
+
+    // Showing: the day's voucher lines cannot be emptied.
+    dm.dsOndrel.failWriteStatement(1);
+    reopen();
+    dm.dsOndrel.failWriteStatement(0);
+    EXPECT_EQ(errors.errors.size(), 3u);
+    EXPECT_TRUE(window->isVisible());
+    messages.expect(QStringLiteral("Completed"));
+    window->BitBtnExport->click();
+    EXPECT_EQ(messages.pending(), 0);
+}
+
 }  // namespace

@@ -82,7 +82,7 @@ TEST_F(YearEndRun, TheEndDateIsCheckedOverTheJournalAndTheDocuments)
     proposedYear.reset();
     boxes.confirm = false;
     EXPECT_EQ(runYearEnd(), YearEnd::Outcome::Declined);
-    EXPECT_EQ(boxes.keys(), QStringList{QStringLiteral("ConfirmYearEnd")});
+    EXPECT_EQ(boxes.keys(), QStringList{QStringLiteral("ConfirmYearEndAhead")});
     EXPECT_FALSE(proposedYear);
     EXPECT_FALSE(BulkUpdate);
     EXPECT_EQ(snapshot(), before);
@@ -95,7 +95,7 @@ TEST_F(YearEndRun, TheRollKeepsTheCurrentBalancesAndTheStockOnHand)
     execute(QStringLiteral("update \"stock\" set \"OpeningStock\" = 7, \"StockOnHand\" = 42 where \"StockCode\" = 'S1'"));
     CurrentUserID = QStringLiteral("SUPERVISOR");
     ASSERT_EQ(runYearEnd(), YearEnd::Outcome::Completed);
-    EXPECT_EQ(boxes.keys(), (QStringList{QStringLiteral("ConfirmYearEnd"), QStringLiteral("YearEndCompleted")}));
+    EXPECT_EQ(boxes.keys(), (QStringList{QStringLiteral("ConfirmYearEndAhead"), QStringLiteral("YearEndCompleted")}));
     EXPECT_EQ(rows("select \"OpeningBal\", \"CurrentBal\", \"ModifiedBy\", \"ModifiedDate\" from \"client\" where \"ClientCode\" = 'C1'"),
               QStringLiteral("250|250|SUPERVISOR|2026-03-10 09:30:00|\n"));
     EXPECT_EQ(rows("select \"OpeningBal\", \"CurrentBal\" from \"vendor\" where \"VendorCode\" = 'V1'"), QStringLiteral("250|250|\n"));
@@ -334,7 +334,7 @@ TEST_F(YearEndRun, AFailureAtAnyWriteLeavesEveryTableAsItWas)
             break;
         ++failures;
         ASSERT_EQ(outcome, YearEnd::Outcome::Failed);
-        ASSERT_EQ(boxes.keys(), (QStringList{QStringLiteral("ConfirmYearEnd"), QStringLiteral("<text>")}));
+        ASSERT_EQ(boxes.keys(), (QStringList{QStringLiteral("ConfirmYearEndAhead"), QStringLiteral("<text>")}));
         EXPECT_EQ(boxes.shown.back().kind, ui::MessageKind::Plain);
         ASSERT_EQ(snapshot(), before);
         EXPECT_EQ(PeriodCount, 12);

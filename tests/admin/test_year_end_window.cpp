@@ -63,11 +63,39 @@ TEST_F(YearEndWindowTest, ThePickerShowsTheEndDateAndARefusalPutsTheFocusOnIt)
 
     // A later end date passes the check; No to the confirmation leaves the window open.
     window.wwDBDTEndDate->setDate(QDate(2027, 1, 5));
-    messages.expect(QStringLiteral("ConfirmYearEnd"), ui::MessageAnswer::No);
+    messages.expect(QStringLiteral("ConfirmYearEndAhead"), ui::MessageAnswer::No);
     window.BitBtnOk->click();
     EXPECT_EQ(window.lastOutcome(), YearEnd::Outcome::Declined);
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(window.BitBtnOk->isEnabled());
+}
+
+// Issue 65 item 10: a year end for a year not yet over closes days still to come; the one confirmation
+// says so, with the end date, and is the usual question otherwise.
+TEST_F(YearEndWindowTest, TheConfirmationSaysWhenTheYearHasNotEndedYet)
+{
+    struct Case {
+        QDate today;
+        const char* question;
+    };
+    for (const Case& c : {Case{QDate(2027, 1, 5), "Are you sure you want to run the year end now?"},
+                          Case{QDate(2026, 12, 31), "Are you sure you want to run the year end now?"},
+                          Case{QDate(2026, 12, 30), "The year to 31/12/2026 has not ended yet: after the year end nothing "
+                                                    "dated up to that day can be entered. Are you sure you want to run "
+                                                    "the year end now?"}}) {
+        SCOPED_TRACE(c.today.toString(Qt::ISODate).toStdString());
+        const sys::FixedClock clock(QDateTime(c.today, QTime(9, 0)));
+        TfmYearEnd window(dm, count);
+        showActive(window);
+        messages.expect(c.today < QDate(2026, 12, 31) ? QStringLiteral("ConfirmYearEndAhead") : QStringLiteral("ConfirmYearEnd"),
+                        ui::MessageAnswer::No);
+        window.BitBtnOk->click();
+        ASSERT_FALSE(messages.shown().isEmpty());
+        EXPECT_EQ(messages.shown().last().text, QLatin1String(c.question));
+        EXPECT_EQ(window.lastOutcome(), YearEnd::Outcome::Declined);
+        EXPECT_EQ(company(), QStringList{QStringLiteral("2026-01-01 2026-12-31")});
+        window.close();
+    }
 }
 
 // A company row without an end date: the picker proposes the end of the year that begins on the start
@@ -98,7 +126,7 @@ TEST_F(YearEndWindowTest, TheNewYearIsConfirmedInThePeriodWindowAndSavedByTheRun
         SCOPED_TRACE(fail);
         TfmYearEnd window(dm, count);
         showActive(window);
-        messages.expect(QStringLiteral("ConfirmYearEnd"), ui::MessageAnswer::Yes);
+        messages.expect(QStringLiteral("ConfirmYearEndAhead"), ui::MessageAnswer::Yes);
         modals.expect(QStringLiteral("fmACStart"), [&](QDialog& dialog) {
             auto& period = static_cast<TfmACStart&>(dialog);
             EXPECT_EQ(period.wwDBDTStartDate->date(), QDate(2027, 1, 1));
@@ -143,7 +171,7 @@ TEST_F(YearEndWindowTest, TheRunKeepsTheWindowAnsweringAndRefusesToCloseUntilItE
         window.close();
         window.reject();
     });
-    messages.expect(QStringLiteral("ConfirmYearEnd"), ui::MessageAnswer::Yes);
+    messages.expect(QStringLiteral("ConfirmYearEndAhead"), ui::MessageAnswer::Yes);
     modals.expect(QStringLiteral("fmACStart"), [](QDialog& dialog) { static_cast<TfmACStart&>(dialog).BitBtnOk->click(); });
     messages.expect(QStringLiteral("YearEndCompleted"));
     window.BitBtnOk->click();

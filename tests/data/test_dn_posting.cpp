@@ -3,6 +3,8 @@
 // and the invoice line they were copied from.
 #include "test_datamodule_fixture.h"
 
+#include "tests/support/LineFaults.h"
+
 using datamodule_test::DataModuleTest;
 using Doc = TdmMasterData::Document;
 
@@ -83,13 +85,15 @@ TEST_F(DNPostingTest, TotalsFollowEveryLineWhileTheNoteIsWritten)
     dm->taDN.post();
     EXPECT_EQ(value(QStringLiteral("select \"TotalQty\" from \"DN\" where \"DNNo\" = 'DN1'")).toDouble(), 39.0);
 
-    // An edit starts numbering after the highest line; a deleted line lowers the totals at once, a changed
-    // one moves them by its change.
+    // An edit starts numbering after the highest line; a deleted line (here during its own edit) lowers
+    // the totals at once, a changed one moves them by its change.
     dm->now = [] { return QDateTime(QDate(2026, 4, 1), QTime(8, 0)); };
     CurrentUserID = QStringLiteral("EDITOR");
     dm->taDN.edit();
     EXPECT_EQ(dm->NextItemNo, 3);
     dm->taDNItem.first();
+    dm->taDNItem.edit();
+    dm->taDNItem.field(u"Qty").setFloat(99);
     dm->taDNItem.remove();
     EXPECT_EQ(totals(), (std::array<double, 3>{1, 0, 12}));
     dm->taDNItem.edit();
@@ -103,6 +107,35 @@ TEST_F(DNPostingTest, TotalsFollowEveryLineWhileTheNoteIsWritten)
                                   "\"ModifiedDate\" from \"DN\"")),
               QStringLiteral("1|4|14.5|EDITOR|2026-04-01 08:00:00|\n"));
     EXPECT_EQ(rows(QStringLiteral("select \"Qty\" from \"DNItem\" order by \"ItemNo\"")), QStringLiteral("10.5|\n4|\n"));
+}
+
+// A line whose post or delete fails at any write of its rules (its number, the note's totals) leaves the
+// note as it stood (testsupport::writeThroughEveryFault); written again, the note saves as entered.
+TEST_F(DNPostingTest, ALineWhoseRulesFailLeavesTheNoteAsItWas)
+{
+    newNote(QStringLiteral("DN1"), {{2, 3, 27}});
+    dm->taDN.post();
+    dm->taDN.edit();
+    dm->taDNItem.append();
+    dm->taDNItem.field(u"InventoryCode").setString(QStringLiteral("S1"));
+    dm->taDNItem.field(u"Qty").setFloat(12);
+    dm->taDNItem.field(u"LargeQty").setFloat(1);
+    testsupport::FaultedWrites written = testsupport::writeThroughEveryFault(*dm, Doc::DN);
+    EXPECT_TRUE(written.problems.isEmpty()) << written.problems.join('\n').toStdString();
+    EXPECT_GE(written.faults, 4);
+    EXPECT_EQ(totals(), (std::array<double, 3>{3, 3, 39}));
+
+    dm->taDNItem.first();
+    dm->taDNItem.edit();
+    dm->taDNItem.field(u"Qty").setFloat(99);
+    written = testsupport::writeThroughEveryFault(*dm, Doc::DN, true);
+    EXPECT_TRUE(written.problems.isEmpty()) << written.problems.join('\n').toStdString();
+    EXPECT_GE(written.faults, 2);
+    dm->taDN.post();
+    EXPECT_EQ(rows(QStringLiteral("select \"TotalLargeQty\", \"TotalSmallQty\", \"TotalQty\" from \"DN\"")),
+              QStringLiteral("1|0|12|\n"));
+    EXPECT_EQ(rows(QStringLiteral("select cast(\"ItemNo\" as int), \"Qty\" from \"DNItem\"")),
+              QStringLiteral("2|12|\n"));
 }
 
 // A line changed while the header only browses leaves the header alone: nothing would save it.

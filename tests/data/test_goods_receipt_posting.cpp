@@ -3,6 +3,8 @@
 // deletes are one transaction.
 #include "test_datamodule_fixture.h"
 
+#include "tests/support/LineFaults.h"
+
 using datamodule_test::DataModuleTest;
 
 namespace {
@@ -150,6 +152,77 @@ TEST_F(GoodsReceiptTest, LinesGainingAndLosingTheirItemKeepStockEqualToTheJourna
     EXPECT_EQ(stockAgreesWithJournal(), "S1|0|\nS2|0|\n");
     ASSERT_TRUE(dm->taGRItem.locate("ItemNo", {1}));
     EXPECT_EQ(dm->taGRItem.field(u"StrQty").asString(), QStringLiteral("7"));
+
+    // Moved to another item and quantity, then deleted in the same edit: S1 gives back its 7.
+    dm->taGoodsReceipt.edit();
+    ASSERT_TRUE(dm->taGRItem.locate("ItemNo", {1}));
+    dm->taGRItem.edit();
+    setQuantity(dm->taGRItem, S2, 0, 30);
+    dm->taGRItem.remove();
+    dm->taGoodsReceipt.post();
+    EXPECT_EQ(onHand(S1), 20.0);
+    EXPECT_EQ(onHand(S2), 50.0);
+    EXPECT_EQ(journal(), "");
+    EXPECT_EQ(stockAgreesWithJournal(), "S1|0|\nS2|0|\n");
+}
+
+// A line whose post or delete fails at any write of its rules, before or after it (stock on hand, the
+// journal row), leaves the receipt as it stood (testsupport::writeThroughEveryFault); written again, the
+// saved receipt moves stock by the line as entered, and stock stays equal to opening plus journal.
+TEST_F(GoodsReceiptTest, ALineWhoseRulesFailLeavesTheReceiptAsItWas)
+{
+    db::Table& line = dm->taGRItem;
+    struct Write {
+        const char* name;
+        bool deleting;
+        std::function<void()> enter;
+        double s1, s2;   // what the saved edit moves
+    };
+    const Write writes[] = {
+        {"new line", false, [&] { line.append(); setQuantity(line, S1, 1, 2); }, 14, 0},
+        {"item changed", false, [&] { line.first(); line.edit(); setQuantity(line, S1, 0, 7); }, 7, -4},
+        {"line deleted during its edit", true, [&] { line.first(); line.edit(); setQuantity(line, S1, 0, 30); }, 0, -4},
+    };
+    int receipt = 0;
+    for (const Write& w : writes) {
+        SCOPED_TRACE(w.name);
+        newReceipt(QStringLiteral("GR%1").arg(++receipt));
+        addLine(S2, 0, 4);
+        dm->taGoodsReceipt.post();
+        const double s1 = onHand(S1), s2 = onHand(S2);
+        dm->taGoodsReceipt.edit();
+        w.enter();
+        const testsupport::FaultedWrites written =
+            testsupport::writeThroughEveryFault(*dm, TdmMasterData::Document::GoodsReceipt, w.deleting);
+        EXPECT_TRUE(written.problems.isEmpty()) << written.problems.join('\n').toStdString();
+        EXPECT_GE(written.faults, 4);
+        dm->taGoodsReceipt.post();
+        EXPECT_EQ(onHand(S1) - s1, w.s1);
+        EXPECT_EQ(onHand(S2) - s2, w.s2);
+        EXPECT_EQ(stockAgreesWithJournal(), "S1|0|\nS2|0|\n");
+        expectNothingPending();
+    }
+}
+
+// A quantity beyond the fixed-point range is refused at the line's post with "LineOutOfRange"; nothing
+// moves, and the receipt saves without it.
+TEST_F(GoodsReceiptTest, AQuantityBeyondTheFixedPointRangeIsRefused)
+{
+    newReceipt(QStringLiteral("GR1"));
+    dm->taGRItem.append();
+    setQuantity(dm->taGRItem, S1, 0, 1e15);
+    try {
+        dm->taGRItem.post();
+        ADD_FAILURE() << "posted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "LineOutOfRange");
+    }
+    EXPECT_EQ(dm->taGRItem.state(), db::State::Insert);
+    dm->taGRItem.cancel();
+    addLine(S2, 0, 4);
+    dm->taGoodsReceipt.post();
+    EXPECT_EQ(onHand(S1), 20.0);
+    EXPECT_EQ(journal(), "GR1|1|GoodsReceipt|S2|4|1|HKD|2026-03-12|DEL-7|\n");
 }
 
 TEST_F(GoodsReceiptTest, QuantityTexts)

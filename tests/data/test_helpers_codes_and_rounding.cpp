@@ -3,6 +3,8 @@
 #include "platform/money/Cents.h"
 #include "platform/money/Scaled.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 TEST(IncrementCode, NextCodeKeepsLettersAndPadding)
@@ -33,6 +35,24 @@ TEST(IncrementCode, OtherOperationsKeepTheNumber)
 {
     EXPECT_EQ(IncrementCode("AR00099", 15, u'-'), "AR00099");
     EXPECT_EQ(IncrementCode("ABC", 15, u' '), "0ABC"); // no digits spell 0, written in front
+}
+
+TEST(NextFreeCode, StopsWhereTheRaiseCannotReachAFreeCode)
+{
+    const auto takenOnly = [](const QStringList& codes) { return [codes](const QString& code) { return codes.contains(code); }; };
+    const auto everything = [](const QString&) { return true; };
+    struct Case { const char* code; int maxLength; std::function<bool(const QString&)> taken; const char* next; };
+    const Case cases[] = {
+        {"A0009", 15, takenOnly({"A0010", "A0011"}), "A0012"},
+        {"ABCDEFGHIJKLMNO", 15, everything, ""},   // nothing to raise
+        {"ABC", 3, everything, ""},
+        {"ABCDEFGHIJKLMN8", 15, takenOnly({"ABCDEFGHIJKLMN9"}), "ABCDEFGHIJKLMN0"},   // round past the top
+        {"X7", 2, everything, ""},    // round to itself: all ten taken
+        {"X9", 3, everything, ""},    // 1X0 to 9X9, then 0X0 to 9X9 again: the start is not on the round
+        {"99999999999999999999", 20, takenOnly({"00000000000000000000"}), "00000000000000000001"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NextFreeCode(c.code, c.maxLength, c.taken), QString::fromLatin1(c.next)) << c.code << " max " << c.maxLength;
 }
 
 TEST(TrimBlanks, TrimsSpacesAtBothEndsOnly)

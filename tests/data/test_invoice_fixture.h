@@ -154,6 +154,13 @@ protected:
     void addLine(const QString& code, double large, double small, std::optional<double> price = {},
                  const QString& order = {})
     {
+        typeLine(code, large, small, price, order);
+        lines().post();
+    }
+    // A new line as addLine types it, left unposted.
+    void typeLine(const QString& code, double large, double small, std::optional<double> price = {},
+                  const QString& order = {})
+    {
         db::Table& line = lines();
         line.append();
         if (!order.isEmpty()) {
@@ -171,7 +178,6 @@ protected:
             isReturn() ? dm->GetSRLastPrice() : dm->GetInvoiceLastPrice();
         if (price)
             line.field(u"ForUnitPrice").setFloat(*price);
-        line.post();
     }
 
     // Edit the posted line `itemNo`: its quantities again.

@@ -4,6 +4,7 @@
 #include "test_invoice_fixture.h"
 
 #include "platform/money/Cents.h"
+#include "tests/support/LineFaults.h"
 
 #include <functional>
 #include <random>
@@ -370,6 +371,70 @@ TEST_F(InvoiceTest, DeletingALineRecomputesTotalsAndDiscounts)
     dm->taInvoice.post();
     EXPECT_EQ(balance("C1"), 171.0);
     EXPECT_EQ(rows("select \"TotalDisRate1\", \"TotalDisRate2\" from \"stockjnl\""), "10|5|\n");
+}
+
+// A posted line of 10 reams from a sales order, edited to 15 and deleted before the save: stock, the
+// journal and the order's shipped quantity are as before the line, and the next line starts clean.
+TEST_F(InvoiceTest, ALineDeletedDuringItsEditGivesBackWhatItPosted)
+{
+    execute("update \"soitem\" set \"Qty\" = 100, \"ShipedQty\" = 20");
+    refreshAll();
+    const QStringList before = reversibleTables();
+    newInvoice(QStringLiteral("I1"));
+    addLine(QStringLiteral("S2"), 0, 10, 5.0, QStringLiteral("SO1"));
+    addLine(QStringLiteral("S1"), 0, 1, 1.0);
+    dm->taInvoice.post();
+    EXPECT_EQ(onHand("S2"), 40.0);
+
+    dm->taInvoice.edit();
+    ASSERT_TRUE(dm->taInvItem.locate(QStringLiteral("ItemNo"), {1}));
+    dm->taInvItem.edit();
+    enterQuantity(0, 15);
+    dm->taInvItem.remove();
+    EXPECT_TRUE(dm->OldStockCode.isEmpty());
+    EXPECT_EQ(dm->OldQty, money::Scaled());
+    addLine(QStringLiteral("S2"), 0, 2, 5.0);
+    dm->taInvoice.post();
+    EXPECT_EQ(onHand("S2"), 48.0);
+    EXPECT_EQ(number("select \"ShipedQty\" from \"soitem\""), 20.0);
+    EXPECT_EQ(rows("select \"InventoryCode\", \"Qty\" from \"stockjnl\" order by 1"), "S1|-1|\nS2|-2|\n");
+
+    dm->taInvoice.remove();
+    EXPECT_EQ(reversibleTables(), before);
+    expectNothingPending();
+}
+
+// The table refusing a line's post after the line's rules ran (a value it requires missing): what the
+// rules did (here giving the sales-order line back the quantity of the item the line leaves) goes at the
+// line's cancel, or before its next post, which then does it once.
+TEST_F(InvoiceTest, ALinePostTheTableRefusesTakesItsRulesBackAtTheCancelOrTheNextPost)
+{
+    newInvoice(QStringLiteral("I1"));
+    addLine(QStringLiteral("S2"), 0, 1, 5.0, QStringLiteral("SO1"));
+    header().post();
+    ASSERT_EQ(value("select \"ShipedQty\" from \"soitem\""), "10");
+    header().edit();
+    // The logs of the apply set and the saved values, without the line and the header.
+    auto logs = [&] { return testsupport::documentState(*dm, TdmMasterData::Document::Invoice).mid(2); };
+    db::Field& location = lines().field(u"Location");
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "posted again");
+        lines().first();
+        lines().edit();
+        const QStringList before = logs();
+        lines().field(u"InventoryCode").setString(QStringLiteral("S1"));
+        location.required = true;
+        EXPECT_THROW(lines().post(), db::DatabaseError);
+        location.required = false;
+        EXPECT_EQ(lines().state(), db::State::Edit);
+        EXPECT_EQ(lines().field(u"InventoryCode").asString(), QStringLiteral("S1"));
+        cancel ? lines().cancel() : lines().post();
+        if (cancel)
+            EXPECT_EQ(testsupport::differences(before, logs()).join('\n').toStdString(), "");
+    }
+    header().post();
+    EXPECT_EQ(value("select \"ShipedQty\" from \"soitem\""), "9");
+    EXPECT_EQ(rows("select \"InventoryCode\", \"Qty\" from \"stockjnl\""), "S1|-1|\n");
 }
 
 TEST_F(InvoiceTest, CustomerCodeRules)

@@ -38,6 +38,32 @@ TEST(InvoiceCalc, LineAmountsAndQuantityTexts)
     EXPECT_TRUE(data::salesLineStrQty({10, 0, 12, 0, 0, 0, 0, true}).isEmpty());
 }
 
+// The fixed-point range ends near 9.2 x 10^14: a line whose own figures pass it cannot be posted, and
+// nothing inside it is refused. SalesLine: price, discount %, per large unit, large, small, qty, unit qty.
+TEST(InvoiceCalc, LinesInsideTheFixedPointRange)
+{
+    struct Case {
+        const char* name;
+        data::SalesLine line;
+        double rate;
+        bool inRange;
+    };
+    const Case cases[] = {
+        {"a 13-digit bar code as the quantity at 250.00",
+         {250, 0, 0, 0, 4891234567890, 4891234567890, 4891234567890, true}, 1, false},
+        {"3.6 x 10^12 at 250.00: 9.0 x 10^14", {250, 0, 0, 0, 3.6e12, 3.6e12, 3.6e12, true}, 1, true},
+        {"10^12 pieces at 1,000,000.00", {1e6, 0, 0, 0, 1e12, 1e12, 1e12, true}, 1, false},
+        {"inside in the foreign amount, beyond it at the rate", {500, 0, 0, 0, 1e12, 1e12, 1e12, true}, 7.8, false},
+        {"a price beyond it on a line of nothing", {1e15, 0, 0, 0, 0, 0, 0, true}, 1, false},
+        {"a discount rate that takes the discount beyond it", {1e6, 1e5, 0, 0, 1e6, 1e6, 1e6, true}, 1, false},
+        {"a quantity beyond it at no price", {0, 0, 0, 0, 1e15, 1e15, 1e15, true}, 1, false},
+        {"boxes and pieces, inside", {1e6, 0, 12, 1e8, 5, 1.2e9 + 5, 1e8, true}, 1, true},
+        {"a line without an item beyond it", {1e9, 0, 0, 0, 1e6, 1e6, 1e6, false}, 1, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(data::salesLineInRange(c.line, c.rate), c.inRange) << c.name;
+}
+
 TEST(InvoiceCalc, HeaderFiguresTaxAndDiscounts)
 {
     const data::SalesHeaderFigures f = data::salesHeaderFigures({100, 10, 4.5, 20, 7.8, 780, 300});

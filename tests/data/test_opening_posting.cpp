@@ -188,6 +188,50 @@ TEST_P(OpeningTest, AnAllocatedOpeningIsRefusedForEditAndDelete)
     EXPECT_EQ(openItems(), invoiceItem.arg(code()) + QStringLiteral("O1|%1|100|100|0|HKD|1|Opening|\n").arg(code()));
 }
 
+// Another copy allocates 50.00 to an opening of 100.00 after its edit or delete began: the save is refused
+// whole when the opening would go with its allocation or fall below what is paid.
+TEST_P(OpeningTest, AnOpeningAllocatedMeanwhileKeepsWhatIsPaidAtTheSave)
+{
+    const struct {
+        const char* number;
+        double editedTo;   // 0: deleted
+        bool saved;
+    } cases[] = {{"O1", 30, false}, {"O2", 0, false}, {"O3", 60, true}};
+    int allocations = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        const QString number = QString::fromLatin1(c.number);
+        addOpening(number, 100);
+        saveOpenings();
+        ASSERT_TRUE(openings().findKey({number}));
+        if (c.editedTo == 0) {
+            openings().remove();
+        } else {
+            openings().edit();
+            openings().field(u"ForeignItemTotal").setFloat(c.editedTo);
+            openings().post();
+        }
+        execute(QStringLiteral("insert into \"%1\" (\"JnlNo\", \"ItemNo\", \"InvoiceNo\", \"Pay\", \"ForPay\") "
+                               "values ('R1', :n, :i, 50, 50)")
+                    .arg(table(side().allocationTable)),
+                {{"n", ++allocations}, {"i", number}});
+        execute(QStringLiteral("update \"%1\" set \"Paid\" = \"Paid\" + 50, \"ForPaid\" = \"ForPaid\" + 50 "
+                               "where \"InvoiceNo\" = :i").arg(table(side().openTable)),
+                {{"i", number}});
+        if (c.saved) {
+            saveOpenings();
+        } else {
+            EXPECT_THROW(saveOpenings(), db::Abort);
+            dm->DiscardOpeningBalances(side().party);
+        }
+        EXPECT_EQ(rows(QStringLiteral("select \"ItemTotal\", \"Paid\" from \"%1\" where \"InvoiceNo\" = '%2'")
+                           .arg(table(side().openTable), number)),
+                  QStringLiteral("%1|50|\n").arg(c.saved ? c.editedTo : 100));
+        EXPECT_TRUE(storedOpenings().contains(number));
+    }
+    EXPECT_EQ(messages.shown, QStringList({"NoEdit", "NoEdit"}));
+}
+
 // Cancel drops the openings and their items; the shared open items keep whatever a receipt left pending.
 TEST_P(OpeningTest, DiscardAndSaveLeaveTheSharedOpenItemsPending)
 {

@@ -2,6 +2,8 @@
 // posted through the data module on an installed folder.
 #include "test_payment_fixture.h"
 
+#include "tests/support/LineFaults.h"
+
 using invoice_test::InvoiceTest;
 
 // Every column of an invoice's open item: what the invoice sets, and the new row's defaults for the rest.
@@ -220,6 +222,67 @@ TEST_P(PaymentTest, ALineDeletedDuringOrAfterAnEditTakesBackWhatItPosted)
     EXPECT_EQ(paid(), "A|0|0|\nB|20|20|\n");
     EXPECT_EQ(storedLines(), "3|B|20|20|2026-03-20|\n");
     EXPECT_EQ(partnerBalance(partner()), 160.0);
+}
+
+// A line whose post or delete fails at any write of its rules, before or after it (the open item, the
+// partner, the header's totals), leaves the document as it stood (testsupport::writeThroughEveryFault).
+// Written again and saved, it leaves every table as the same entry without the faults does.
+TEST_P(PaymentTest, ALineWhoseRulesFailLeavesTheDocumentAsItWas)
+{
+    auto at = [&](int itemNo) { ASSERT_TRUE(lines().locate(QStringLiteral("ItemNo"), {itemNo})); };
+    const std::vector<std::tuple<const char*, bool, std::function<void()>>> writes = {
+        {"new line", false,
+         [&] { lines().append(); chooseInvoice(QStringLiteral("B")); lines().field(u"Pay").setFloat(30); }},
+        {"payment edited", false, [&] { at(1); lines().edit(); lines().field(u"Pay").setFloat(60); }},
+        {"moved to another item", false,
+         [&] { at(1); lines().edit(); chooseInvoice(QStringLiteral("B")); lines().field(u"Pay").setFloat(20); }},
+        {"line deleted", true, [&] { at(1); }},
+        {"line deleted during its edit", true, [&] { at(2); lines().edit(); lines().field(u"Pay").setFloat(10); }},
+    };
+    for (const auto& [name, deleting, enter] : writes) {
+        SCOPED_TRACE(name);
+        std::optional<QStringList> withoutFaults;
+        for (const bool faults : {false, true}) {
+            restartPayments();
+            postPaymentOf150();
+            header().edit();
+            enter();
+            if (faults) {
+                const testsupport::FaultedWrites written =
+                    testsupport::writeThroughEveryFault(*dm, side().document, deleting);
+                EXPECT_TRUE(written.problems.isEmpty()) << written.problems.join('\n').toStdString();
+                EXPECT_GE(written.faults, 4);
+            } else {
+                deleting ? lines().remove() : lines().post();
+            }
+            header().post();
+            expectNothingPending();
+            if (!withoutFaults)
+                withoutFaults = paymentTables();
+        }
+        EXPECT_EQ(paymentTables(), *withoutFaults);
+    }
+}
+
+// A payment beyond the fixed-point range is refused at the line's post with "LineOutOfRange" before the
+// line is capped at what its item owes: nothing moves, the line stays as typed.
+TEST_P(PaymentTest, APaymentBeyondTheFixedPointRangeIsRefused)
+{
+    newPayment(QStringLiteral("R1"));
+    const QStringList before = testsupport::documentState(*dm, side().document);
+    lines().append();
+    chooseInvoice(QStringLiteral("A"));
+    lines().field(u"Pay").setFloat(1e15);
+    try {
+        lines().post();
+        ADD_FAILURE() << "posted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "LineOutOfRange");
+    }
+    EXPECT_EQ(lines().field(u"Pay").asFloat(), 1e15);
+    lines().cancel();
+    EXPECT_TRUE(testsupport::differences(before, testsupport::documentState(*dm, side().document)).isEmpty());
+    header().cancel();
 }
 
 TEST_P(PaymentTest, ALineWithoutInvoiceIsDroppedAndOneAtRateZeroRefused)

@@ -138,6 +138,12 @@ protected:
     static void addLine(TdmMasterData& m, const Line& l) { addLine(m, m.taPurItem, l); }
     static void addLine(TdmMasterData& m, db::Table& line, const Line& l)
     {
+        typeLine(m, line, l);
+        line.post();
+    }
+    // A new line as addLine types it, left unposted.
+    static void typeLine(TdmMasterData& m, db::Table& line, const Line& l)
+    {
         line.append();
         if (!l.order.isEmpty()) {
             line.field(u"PONo").setString(l.order);
@@ -151,7 +157,6 @@ protected:
         enterQuantity(line, l.large, l.small);
         line.field(u"ForUnitPrice").setFloat(l.price);
         line.field(u"ItemDiscount").setFloat(l.discount);
-        line.post();
     }
     void addLine(const Line& l) { addLine(*dm, l); }
     void addReturnLine(const Line& l) { addLine(*dm, dm->taVrItem, l); }

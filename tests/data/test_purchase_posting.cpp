@@ -1,9 +1,11 @@
 // Vendor invoices posted, edited, deleted and cancelled through the data module on an installed folder:
 // the average and last costs in every case of the rules, the figures of every table, vendor moves,
-// validation, foreign-rate re-saves, allocated payments, failed saves and two copies buying one item.
+// validation, foreign-rate re-saves, allocated payments, failed saves, two copies buying one item, and
+// lines whose rules fail, for vendor invoices and returns alike.
 #include "test_purchase_fixture.h"
 
 #include "platform/money/Cents.h"
+#include "tests/support/LineFaults.h"
 
 using purchase_test::PurchaseTest;
 using purchase_test::Line;
@@ -108,6 +110,29 @@ TEST_F(PurchaseTest, CostQuantityAndAmountRules)
              EXPECT_NEAR(average(S2), 3.0, 1e-12);
              EXPECT_EQ(value("select count(*) from \"stockjnl\""), "0");
              EXPECT_EQ(number("select \"LabourCost\" from \"purchase\""), 45.0);
+         }},
+        {"10 at 5.00 onto 20 at 4.00, edited to 20 and deleted: 20 on hand at 4.00, the order line as before",
+         [&] {
+             newPurchase("P1");
+             addLine({S1, 0, 10, 5.0});
+             addLine({S2, 0, 5, 1.0, 0, "PO1"});
+             save();
+             dm->taPurchase.edit();
+             for (int itemNo : {1, 2}) {
+                 ASSERT_TRUE(dm->taPurItem.locate("ItemNo", {itemNo}));
+                 dm->taPurItem.edit();
+                 enterQuantity(dm->taPurItem, 0, 20);
+                 dm->taPurItem.field(u"ForUnitPrice").setFloat(9.0);
+                 dm->taPurItem.remove();
+             }
+             EXPECT_EQ(dm->OldNetUnitCost, money::Scaled());
+             save();
+             EXPECT_EQ(onHand(S1), 20.0);
+             EXPECT_NEAR(average(S1), 4.0, 1e-4) << "taken back within the average's four decimals";
+             EXPECT_EQ(onHand(S2), 50.0);
+             EXPECT_NEAR(average(S2), 3.0, 1e-4);
+             EXPECT_EQ(number("select \"ShipedQty\" from \"poitem\""), 90.0);
+             EXPECT_EQ(value("select count(*) from \"stockjnl\""), "0");
          }},
         {"deleting the line that brought the whole stock leaves the average",
          [&] {
@@ -487,3 +512,105 @@ TEST_F(PurchaseTest, APurchaseAnotherCopySavedBetweenTheLookUpAndTheEditCountsIn
     EXPECT_EQ(onHand(S1), 60.0);
     EXPECT_NEAR(average(S1), (50 * 5.2 + 10 * 4.5) / 60, 1e-9);
 }
+
+namespace {
+
+using Doc = TdmMasterData::Document;
+
+class PurchaseLineTest : public PurchaseTest, public ::testing::WithParamInterface<Doc> {};
+
+}  // namespace
+
+// A vendor-invoice or return line whose post or delete fails at any write of its rules, before or after
+// it, leaves the document as it stood (testsupport::writeThroughEveryFault). Written again and saved, it
+// leaves every table as the same entry without the faults does: stock, average and last costs, journal,
+// open item, the vendor's balance.
+TEST_P(PurchaseLineTest, ALineWhoseRulesFailLeavesTheDocumentAsItWas)
+{
+    const bool isReturn = GetParam() == Doc::VR;
+    auto header = [&]() -> db::Table& { return isReturn ? dm->taVR : dm->taPurchase; };
+    auto lines = [&]() -> db::Table& { return isReturn ? dm->taVrItem : dm->taPurItem; };
+    auto at = [&](int itemNo) { ASSERT_TRUE(lines().locate(QStringLiteral("ItemNo"), {itemNo})); };
+    const std::vector<std::tuple<const char*, bool, std::function<void()>>> writes = {
+        {"first line of a new document", false,
+         [&] { header().cancel(); newDocument(header(), "P2", "V1"); typeLine(*dm, lines(), {S1, 0, 10, 5.0}); }},
+        {"new line", false, [&] { typeLine(*dm, lines(), {S2, 0, 4, 3.5, 10}); }},
+        {"quantity and price edited", false,
+         [&] { at(1); lines().edit(); enterQuantity(lines(), 0, 20); lines().field(u"ForUnitPrice").setFloat(4.5); }},
+        {"item changed", false, [&] { at(1); lines().edit(); lines().field(u"InventoryCode").setString(S2); }},
+        {"line deleted", true, [&] { at(2); }},
+        {"line deleted during its edit", true, [&] { at(1); lines().edit(); enterQuantity(lines(), 0, 20); }},
+    };
+    for (const auto& [name, deleting, enter] : writes) {
+        SCOPED_TRACE(name);
+        std::optional<QStringList> withoutFaults;
+        for (const bool faults : {false, true}) {
+            restart();
+            newDocument(header(), "P1", "V1");
+            addLine(*dm, lines(), {S1, 0, 10, 5.0});
+            addLine(*dm, lines(), {QString(), 0, 2, 3.0});
+            header().post();
+            header().edit();
+            enter();
+            if (faults) {
+                const testsupport::FaultedWrites written =
+                    testsupport::writeThroughEveryFault(*dm, GetParam(), deleting);
+                EXPECT_TRUE(written.problems.isEmpty()) << written.problems.join('\n').toStdString();
+                EXPECT_GE(written.faults, 4);
+            } else {
+                deleting ? lines().remove() : lines().post();
+            }
+            header().post();
+            expectNothingPending();
+            if (!withoutFaults)
+                withoutFaults = everyTable();
+        }
+        EXPECT_EQ(everyTable(), *withoutFaults);
+    }
+}
+
+// A line whose figures leave the fixed-point range is refused at its post with "LineOutOfRange" before
+// any rule runs, also when only its local amount at the document's rate does; one just inside posts and
+// saves.
+TEST_P(PurchaseLineTest, ALineBeyondTheFixedPointRangeIsRefusedAndOneInsidePosts)
+{
+    const bool isReturn = GetParam() == Doc::VR;
+    db::Table& header = isReturn ? dm->taVR : dm->taPurchase;
+    db::Table& lines = isReturn ? dm->taVrItem : dm->taPurItem;
+    struct Case {
+        const char* name;
+        const char* vendor;
+        Line line;
+    };
+    const Case refused[] = {
+        {"a 13-digit bar code as the quantity at 250.00", "V1", {S1, 0, 4891234567890, 250.0}},
+        {"inside in US dollars, beyond at 7.8", "V2", {S1, 0, 1e12, 500.0}},
+    };
+    int number = 0;
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        newDocument(header, QStringLiteral("P%1").arg(++number), QString::fromLatin1(c.vendor));
+        const QStringList before = testsupport::documentState(*dm, GetParam());
+        typeLine(*dm, lines, c.line);
+        try {
+            lines.post();
+            ADD_FAILURE() << "posted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "LineOutOfRange");
+        }
+        EXPECT_EQ(lines.state(), db::State::Insert);
+        EXPECT_EQ(lines.field(u"Qty").asFloat(), c.line.small);
+        lines.cancel();
+        EXPECT_TRUE(testsupport::differences(before, testsupport::documentState(*dm, GetParam())).isEmpty());
+        header.cancel();
+    }
+    newDocument(header, QStringLiteral("P9"), QStringLiteral("V1"));
+    addLine(*dm, lines, {S1, 0, 3.6e12, 250.0});
+    header.post();
+    EXPECT_EQ(onHand(S1), isReturn ? 20 - 3.6e12 : 20 + 3.6e12);
+    EXPECT_EQ(vendorBalance(QStringLiteral("V1")), isReturn ? -9e14 : 9e14);
+    expectNothingPending();
+}
+
+INSTANTIATE_TEST_SUITE_P(VendorInvoicesAndReturns, PurchaseLineTest, ::testing::Values(Doc::Purchase, Doc::VR),
+                         [](const auto& info) { return info.param == Doc::VR ? "Return" : "VendorInvoice"; });

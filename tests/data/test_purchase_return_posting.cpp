@@ -86,11 +86,23 @@ TEST_F(PurchaseReturnTest, LinesGainingAndLosingTheirItem)
     editReturnLine(2, [](db::DataSet& l) { l.field(u"InventoryCode").clear(); });
     EXPECT_EQ(onHand(S2), 50.0) << "the old item gets its quantity back";
     EXPECT_EQ(journalOf(S2), "");
+    // The box line moved to another item and quantity, then deleted in the same edit: S1 gets back what
+    // the line took, the other item loses nothing.
+    dm->taVR.edit();
+    ASSERT_TRUE(dm->taVrItem.locate("ItemNo", {3}));
+    dm->taVrItem.edit();
+    dm->taVrItem.field(u"InventoryCode").setString(S2);
+    enterQuantity(dm->taVrItem, 0, 9);
+    dm->taVrItem.remove();
+    save();
+    EXPECT_EQ(onHand(S1), 20.0);
+    EXPECT_EQ(onHand(S2), 50.0);
     EXPECT_EQ(rows("select s.\"StockCode\", round(cast(s.\"StockOnHand\" - s.\"OpeningStock\" - "
                    "coalesce((select sum(j.\"Qty\") from \"stockjnl\" j where j.\"InventoryCode\" = s.\"StockCode\"), 0) as numeric), 4) "
                    "from \"stock\" s order by 1"),
               "S1|0|\nS2|0|\nS3|0|\nS4|0|\n");
     EXPECT_EQ(number("select \"LabourCost\" from \"VR\""), 30.0);
+    EXPECT_EQ(number("select \"ItemTotal\" from \"VR\""), 30.0 + 6.0);
 }
 
 // 300.00 returned against a deposit of 100.00 at rate 1; the header discounts reach the journal rows, and

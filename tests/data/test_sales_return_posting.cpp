@@ -5,6 +5,7 @@
 #include "test_invoice_fixture.h"
 
 #include "platform/money/Cents.h"
+#include "tests/support/LineFaults.h"
 
 #include <random>
 
@@ -300,6 +301,17 @@ protected:
         change(line);
         line.post();
     }
+    void expectStockFollowsTheJournal()
+    {
+        for (const auto& [item, opening] : {std::pair{"S1", 100.0}, {"S2", 50.0}})
+            EXPECT_EQ(onHand(item),
+                      opening + number(QStringLiteral("select coalesce(sum(\"Qty\"), 0) from \"stockjnl\" "
+                                                      "where \"InventoryCode\" = '%1'").arg(item)))
+                << item;
+        EXPECT_EQ(value("select count(*) from \"stockjnl\""),
+                  value(QStringLiteral("select count(*) from \"%1\" where coalesce(\"InventoryCode\", '') <> ''")
+                            .arg(isReturn() ? "SRItem" : "invitem")));
+    }
     void setItem(db::Table& line, const QString& code)
     {
         if (code.isEmpty()) {
@@ -320,6 +332,22 @@ TEST_P(SalesLineChangeTest, StockStaysOpeningPlusJournal)
         {"code cleared", [&] { editLine(2, [&](db::Table& l) { setItem(l, QString()); }); }},
         {"first code", [&] { editLine(3, [&](db::Table& l) { setItem(l, QStringLiteral("S2")); }); }},
         {"delete", [&] { ASSERT_TRUE(lines().locate(QStringLiteral("ItemNo"), {2})); lines().remove(); }},
+        // Deleted during its edit: the line gives back what it posted, not what the edit holds.
+        {"quantity edited, then delete",
+         [&] {
+             ASSERT_TRUE(lines().locate(QStringLiteral("ItemNo"), {2}));
+             lines().edit();
+             enterQuantity(0, 15);
+             lines().remove();
+         }},
+        {"item changed, then delete",
+         [&] {
+             ASSERT_TRUE(lines().locate(QStringLiteral("ItemNo"), {2}));
+             lines().edit();
+             setItem(lines(), QStringLiteral("S1"));
+             enterQuantity(0, 6);
+             lines().remove();
+         }},
     };
     for (const auto& [name, change] : changes) {
         SCOPED_TRACE(name);
@@ -335,16 +363,84 @@ TEST_P(SalesLineChangeTest, StockStaysOpeningPlusJournal)
         EXPECT_EQ(header().field(u"DiscountAmount").asFloat(),
                   money::cents(header().field(u"ForeignItemTotal").asFloat() * 0.1));
         header().post();
-        for (const auto& [item, opening] : {std::pair{"S1", 100.0}, {"S2", 50.0}})
-            EXPECT_EQ(onHand(item),
-                      opening + number(QStringLiteral("select coalesce(sum(\"Qty\"), 0) from \"stockjnl\" "
-                                                      "where \"InventoryCode\" = '%1'").arg(item)))
-                << item;
-        EXPECT_EQ(value("select count(*) from \"stockjnl\""),
-                  value(QStringLiteral("select count(*) from \"%1\" where coalesce(\"InventoryCode\", '') <> ''")
-                            .arg(isReturn() ? "SRItem" : "invitem")));
+        expectStockFollowsTheJournal();
         expectNothingPending();
     }
+}
+
+// A line's post or delete that fails at any write of its rules, before or after it, leaves the document
+// as it stood: the line in its state with what was typed, the header, every log of the apply set and the
+// saved values as before (testsupport::writeThroughEveryFault). Written again, it goes through, and the
+// saved document keeps stock equal to opening plus journal.
+TEST_P(SalesLineChangeTest, ALineWhoseRulesFailLeavesTheDocumentAsItWas)
+{
+    auto atLine = [&](int itemNo) { ASSERT_TRUE(lines().locate(QStringLiteral("ItemNo"), {itemNo})); };
+    const std::vector<std::tuple<const char*, bool, std::function<void()>>> writes = {
+        {"first line of a new document", false,
+         [&] { header().cancel(); newInvoice("D2"); typeLine("S2", 0, 3, 2.0); }},
+        {"new line", false, [&] { typeLine("S1", 1, 2); }},
+        {"new line without an item", false, [&] { typeLine(QString(), 0, 2, 3.0); }},
+        {"quantity edited", false, [&] { atLine(2); lines().edit(); enterQuantity(0, 9); }},
+        {"item changed", false, [&] { atLine(2); lines().edit(); setItem(lines(), "S1"); enterQuantity(1, 6); }},
+        {"line deleted", true, [&] { atLine(1); }},
+        {"line deleted during its edit", true, [&] { atLine(2); lines().edit(); enterQuantity(0, 15); }},
+    };
+    for (const auto& [name, deleting, enter] : writes) {
+        SCOPED_TRACE(name);
+        restart();
+        newInvoice(QStringLiteral("D1"));
+        header().field(u"DiscountRate").setFloat(10);
+        addLine(QStringLiteral("S1"), 1, 0, 100.0);
+        addLine(QStringLiteral("S2"), 0, 5, 5.0);
+        header().post();
+        header().edit();
+        enter();
+        const testsupport::FaultedWrites written = testsupport::writeThroughEveryFault(*dm, document, deleting);
+        EXPECT_TRUE(written.problems.isEmpty()) << written.problems.join('\n').toStdString();
+        EXPECT_GE(written.faults, 4);
+        EXPECT_EQ(lines().state(), db::State::Browse);
+        header().post();
+        expectStockFollowsTheJournal();
+        expectNothingPending();
+    }
+}
+
+// A line whose figures leave the fixed-point range (here a 13-digit bar code taken as its quantity at
+// 250.00: 1.2 x 10^15) is refused at its post with "LineOutOfRange", before any rule runs: it stays as
+// typed and nothing moves. A line just inside (9.0 x 10^14) posts and saves. One more such line would
+// take the document's sums out of the range: its post fails in the sums and leaves the document as it
+// stood.
+TEST_P(SalesLineChangeTest, ALineBeyondTheFixedPointRangeIsRefusedAndOneInsidePosts)
+{
+    newInvoice(QStringLiteral("D1"));
+    const QStringList empty = testsupport::documentState(*dm, document);
+    typeLine(QStringLiteral("S2"), 0, 4891234567890, 250.0);
+    const QStringList typed = testsupport::documentState(*dm, document);
+    try {
+        lines().post();
+        ADD_FAILURE() << "posted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "LineOutOfRange");
+    }
+    EXPECT_TRUE(testsupport::differences(typed, testsupport::documentState(*dm, document)).isEmpty());
+    lines().cancel();
+    EXPECT_TRUE(testsupport::differences(empty, testsupport::documentState(*dm, document)).isEmpty());
+
+    typeLine(QStringLiteral("S2"), 0, 3.6e12, 250.0);
+    lines().post();
+    EXPECT_EQ(header().field(u"ItemTotal").asFloat(), 9e14);
+    const QStringList onePosted = testsupport::documentState(*dm, document);
+    typeLine(QStringLiteral("S2"), 0, 3.6e12, 250.0);
+    EXPECT_THROW(lines().post(), std::range_error);
+    EXPECT_EQ(lines().state(), db::State::Insert);
+    // All but the line as before.
+    EXPECT_TRUE(testsupport::differences(onePosted.mid(1), testsupport::documentState(*dm, document).mid(1)).isEmpty());
+    lines().cancel();
+    EXPECT_TRUE(testsupport::differences(onePosted, testsupport::documentState(*dm, document)).isEmpty());
+    header().post();
+    EXPECT_EQ(onHand(QStringLiteral("S2")), isReturn() ? 50 + 3.6e12 : 50 - 3.6e12);
+    EXPECT_EQ(number(QStringLiteral("select \"ItemTotal\" from \"%1\"").arg(isReturn() ? "SR" : "invoice")), 9e14);
+    expectNothingPending();
 }
 
 INSTANTIATE_TEST_SUITE_P(InvoicesAndReturns, SalesLineChangeTest, ::testing::Values(Doc::Invoice, Doc::SR),

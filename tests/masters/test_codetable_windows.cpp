@@ -18,6 +18,7 @@
 #include "platform/ui/DBText.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <array>
@@ -128,16 +129,64 @@ TEST_F(CodeTableWindowTest, EachGridEditsAddsAndDeletesRowsInPlace)
         press(grid, Qt::Key_Delete, Qt::ControlModifier);
         EXPECT_EQ(rows(w.table, w.key, w.nameField), prefix + QStringLiteral("K1=Changed"));
         EXPECT_EQ(grid->model()->rowCount(), base + 1);
-
-        // A row still being typed when the window closes is kept.
-        press(grid, Qt::Key_Down);
-        setCell(grid, base + 1, 0, QStringLiteral("K3"));
         window->close();
-        EXPECT_EQ(rows(w.table, w.key, w.nameField), prefix + QStringLiteral("K1=Changed|K3="));
     }
     EXPECT_FALSE(dm.taCurrency.active()) << "each window closes the tables it opened";
     EXPECT_FALSE(dm.taTax.active());
     EXPECT_FALSE(dm.taCompany.active());
+}
+
+// Issue 65 item 14: Exit with a row half typed, new or changed, neither saves nor drops it unasked but asks
+// as Cancel does: No keeps the window open with the row as typed, Yes drops it and closes.
+TEST_F(CodeTableWindowTest, ExitWithAHalfTypedRowAsksAsCancelDoes)
+{
+    for (const GridWindow& w : gridWindows) {
+        SCOPED_TRACE(w.name);
+        std::unique_ptr<CodeTableWindow> window = w.make(dm);
+        showActive(*window);
+        ui::DBGrid* grid = window->wwDBGrid1;
+        const int base = grid->model()->rowCount();
+        grid->setFocus();
+        press(grid, Qt::Key_Down);
+        setCell(grid, base, 0, QStringLiteral("K1"));
+        setCell(grid, base, 1, QStringLiteral("Kept"));
+        press(grid, Qt::Key_Down);   // leaving the row keeps it; the new empty row is dropped unasked
+        window->close();
+        ASSERT_FALSE(window->isVisible());
+        const QString prefix = base ? QStringLiteral("HKD=Hong Kong Dollars|") : QString();
+        const QString stored = prefix + QStringLiteral("K1=Kept");
+        ASSERT_EQ(rows(w.table, w.key, w.nameField), stored);
+
+        struct Half {
+            const char* what;
+            bool newRow;
+        };
+        for (Half half : {Half{"a new row", true}, Half{"a stored row changed", false}}) {
+            SCOPED_TRACE(half.what);
+            window = w.make(dm);
+            showActive(*window);
+            grid = window->wwDBGrid1;
+            grid->setFocus();
+            grid->setCurrentIndex(grid->model()->index(base, 1));
+            if (half.newRow) {
+                press(grid, Qt::Key_Down);
+                setCell(grid, base + 1, 0, QStringLiteral("K3"));
+            } else {
+                setCell(grid, base, 1, QStringLiteral("Half"));
+            }
+            messages.expect(QStringLiteral("AbortRecord"), ui::MessageAnswer::No);
+            window->BitBtnClose->click();
+            EXPECT_TRUE(window->isVisible()) << "No keeps the window open";
+            EXPECT_EQ(cell(grid, half.newRow ? base + 1 : base, half.newRow ? 0 : 1),
+                      QLatin1String(half.newRow ? "K3" : "Half"))
+                << "and the row as typed";
+            messages.expect(QStringLiteral("AbortRecord"), ui::MessageAnswer::Yes);
+            window->BitBtnClose->click();
+            EXPECT_FALSE(window->isVisible());
+            EXPECT_EQ(rows(w.table, w.key, w.nameField), stored) << "Yes drops the row";
+            EXPECT_EQ(messages.pending(), 0);
+        }
+    }
 }
 
 TEST_F(CodeTableWindowTest, TwoRowsTypedInARowBySheerKeysAreSavedWithoutAnError)
@@ -270,6 +319,57 @@ TEST_F(CodeTableWindowTest, TwoRowsAddedByAClerksKeysInEveryWindowSaveBothWithou
             }
             execute(QStringLiteral("delete from \"%1\" where \"%2\" like 'K%'").arg(QLatin1String(w.table), QLatin1String(w.key)));
         }
+    }
+}
+
+// Letters typed into a number cell (a currency's rate, a payment term's days) are refused at the cell in
+// the clerk's language, not as a system error, and stay there to be mended.
+TEST_F(CodeTableWindowTest, LettersInANumberCellAreRefusedInTheClerksLanguageAndKeptForCorrection)
+{
+    const struct {
+        const char* window;
+        std::function<std::unique_ptr<CodeTableWindow>(TdmMasterData&)> make;
+        const char* table;
+        const char* key;
+        const char* field;
+        const char* mended;
+    } cells[] = {{"fmCurrency", maker<TfmCurrency>(), "currency", "CurCode", "CurRate", "7.8"},
+                 {"fmTerms", maker<TfmTerms>(), "terms", "TermsCode", "PaymentDays", "30"}};
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.window);
+        lang::translator().setLanguage(lang::Language::TraditionalChinese);
+        std::unique_ptr<CodeTableWindow> window = c.make(dm);
+        showActive(*window);
+        ui::DBGrid* grid = window->wwDBGrid1;
+        grid->setFocus();
+        QApplication::processEvents();
+        if (grid->model()->rowCount())
+            grid->setCurrentIndex(grid->model()->index(grid->model()->rowCount() - 1, 0));
+        clerkPresses(Qt::Key_Down);   // a new row
+        clerkTypes(QStringLiteral("K1"));
+        clerkPresses(Qt::Key_Tab);
+        clerkTypes(QStringLiteral("Kay"));
+        clerkPresses(Qt::Key_Tab);
+        clerkTypes(QStringLiteral("abc"));
+        messages.expect("NotANumber");
+        clerkPresses(Qt::Key_Return);
+        ASSERT_FALSE(messages.shown().isEmpty());
+        EXPECT_EQ(messages.shown().last().text, QStringLiteral("「abc」不是數字。請輸入數字，例如 1250.50。"));
+        EXPECT_EQ(messages.shown().last().kind, ui::MessageKind::Warning);
+        EXPECT_TRUE(errors.errors.empty()) << errors.errors.front();
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << "the cell stays open";
+        EXPECT_EQ(editor->text(), QStringLiteral("abc"));
+        editor->selectAll();
+        const qsizetype shown = messages.shown().size();
+        clerkTypes(QLatin1String(c.mended));
+        clerkPresses(Qt::Key_Return);   // past the last cell: the row is written, a new one begins
+        EXPECT_EQ(messages.shown().size(), shown);
+        EXPECT_EQ(column(QStringLiteral("select \"%1\" from \"%2\" where \"%3\" = 'K1'")
+                             .arg(QLatin1String(c.field), QLatin1String(c.table), QLatin1String(c.key))),
+                  QLatin1String(c.mended));
+        window->close();
+        lang::translator().setLanguage(lang::Language::English);
     }
 }
 
@@ -453,6 +553,7 @@ TEST_F(CodeTableWindowTest, FirstRunWalksCompanyCurrencyNumbersAndTax)
         press(grid, Qt::Key_Down);
         setCell(grid, 0, 0, QStringLiteral("VAT"));
         setCell(grid, 0, 2, QStringLiteral("17"));
+        press(grid, Qt::Key_Down);   // the row is left, so kept
     });
     runFirstRunWalk(dm, nullptr);
     EXPECT_EQ(order, (QStringList{"fmCompany", "fmCurrency", "fmSystemNo", "fmTax"}));

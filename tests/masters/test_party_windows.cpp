@@ -6,6 +6,7 @@
 
 #include "masters/TfmClient.h"
 #include "masters/TfmVendor.h"
+#include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
@@ -13,8 +14,11 @@
 #include "sales/EntryWindow.h"
 #include "sales/TfmInvoice.h"
 #include "shell/WindowCatalog.h"
+#include "tests/support/child/ChildProcess.h"
 
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTabWidget>
 #include <QToolButton>
@@ -269,6 +273,71 @@ TEST_P(PartyWindowTest, LeavingAUsedCodeRaisesIt)
     messages.expect("UsedBy");
     window->DBEditEName->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(field(party().key), "B0002");
+    messages.expect("AbortRecord", Answer::Yes);
+    window->BitBtnCancel->click();
+}
+
+// A code of letters at its full length has nothing to raise: the raise stops there, and the clerk gives
+// another code. Run in a copy of the test binary with a time limit, so that a raise without end fails.
+TEST_P(PartyWindowTest, ACodeThatCannotBeRaisedIsRefusedNotRaisedForEver)
+{
+    if (!testsupport::inTestChild()) {
+        EXPECT_EQ(testsupport::runThisTestInChild(30000), 0);
+        return;
+    }
+    const QString full = QStringLiteral("HARBOURTRADING");   // cut from a name to the field's 15
+    file(full + u'C', "Harbour Trading Company");
+    open();
+    // Add after it in code order proposes nothing rather than the same taken code.
+    add();
+    EXPECT_EQ(field(party().key), "");
+    EXPECT_EQ(QApplication::focusWidget(), window->codeEdit);
+    // Leaving the field with the taken code says so and leaves it; Save says so again and keeps the record.
+    type(window->codeEdit, full + u'C');
+    messages.expect("UsedBy");
+    window->DBEditEName->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(field(party().key), full + u'C');
+    table().field(u"EName").setString("Harbour Trading Limited");
+    messages.expect("UsedBy");
+    window->BitBtnSave->click();
+    EXPECT_EQ(messages.shown().last().argument, full + u'C');
+    EXPECT_TRUE(window->isEditing());
+    EXPECT_EQ(QApplication::focusWidget(), window->codeEdit);
+    EXPECT_EQ(field("EName"), "Harbour Trading Limited");
+    // Another code then saves.
+    type(window->codeEdit, full + u'L');
+    window->BitBtnSave->click();
+    EXPECT_FALSE(window->isEditing());
+    EXPECT_EQ(codes(), full + u'C' + u'|' + full + u'L');
+    EXPECT_TRUE(errors.errors.empty());
+}
+
+// The Active box has no caption of its own: its focus is marked around the box, where a clerk sees it,
+// not only by a tint of the box's own border. Reached by Tab or by a click alike.
+TEST_P(PartyWindowTest, TheActiveBoxShowsThatItHasTheFocus)
+{
+    open();
+    add();
+    ui::DBCheckBox* active = window->DBCheckBoxActive;
+    QStyleOptionButton option;
+    option.initFrom(active);
+    const QRect box = active->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, active);
+    window->DBEditEName->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    const QImage without = active->grab().toImage();
+    for (Qt::FocusReason reason : {Qt::TabFocusReason, Qt::MouseFocusReason}) {
+        window->setAttribute(Qt::WA_KeyboardFocusChange, reason == Qt::TabFocusReason);
+        active->setFocus(reason);
+        QApplication::processEvents();
+        ASSERT_TRUE(active->hasFocus());
+        const QImage with = active->grab().toImage();
+        int marked = 0;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x)
+                marked += !box.contains(x, y) && with.pixel(x, y) != without.pixel(x, y);
+        EXPECT_GE(marked, 2 * box.width()) << "reason " << reason;
+        window->DBEditEName->setFocus(Qt::TabFocusReason);
+    }
     messages.expect("AbortRecord", Answer::Yes);
     window->BitBtnCancel->click();
 }

@@ -8,6 +8,7 @@
 #include "masters/TfmStaff.h"
 #include "masters/TfmStock.h"
 #include "masters/TfmVendor.h"
+#include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBImage.h"
 #include <QPainter>
 
@@ -47,6 +48,10 @@ protected:
 TEST_F(Screenshot, CustomerFileEachPage)
 {
     TfmClient window(dm);
+    // The Active box holds the focus on the first page, so its mark shows in the picture.
+    showActive(window);
+    window.setAttribute(Qt::WA_KeyboardFocusChange);
+    window.DBCheckBoxActive->setFocus(Qt::TabFocusReason);
     review(window, QStringLiteral("fmClient"), window.PageControl1);
 }
 

@@ -4,6 +4,7 @@
 
 #include "masters/TfmStaff.h"
 #include "platform/ui/DBEdit.h"
+#include "tests/support/child/ChildProcess.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -96,6 +97,36 @@ TEST_F(StaffWindowTest, LeavingAUsedCodeRaisesItWithoutAWord)
     EXPECT_TRUE(messages.shown().isEmpty());
     messages.expect("AbortRecord", Answer::Yes);
     window->BitBtnCancel->click();
+}
+
+// A salesman code of twenty letters has nothing to raise; the raise stops (in a copy of the test binary
+// with a time limit, so that one without end fails).
+TEST_F(StaffWindowTest, ACodeThatCannotBeRaisedIsRefusedNotRaisedForEver)
+{
+    if (!testsupport::inTestChild()) {
+        EXPECT_EQ(testsupport::runThisTestInChild(30000), 0);
+        return;
+    }
+    const QString full = QStringLiteral("CHANTAIMANPETERSALES");
+    file(full, "Peter Chan");
+    open();
+    add();
+    EXPECT_EQ(field(u"StaffCode"), "");
+    EXPECT_EQ(QApplication::focusWidget(), window->DBEditStaffCode);
+    QTest::keyClicks(window->DBEditStaffCode, full);
+    window->DBEditCName->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(field(u"StaffCode"), full);
+    EXPECT_TRUE(messages.shown().isEmpty());
+    dm.taStaff.field(u"Name").setString("Peter Chan Junior");
+    messages.expect("UsedBy");
+    window->BitBtnSave->click();
+    EXPECT_EQ(messages.shown().last().argument, full);
+    EXPECT_TRUE(window->isEditing());
+    EXPECT_EQ(QApplication::focusWidget(), window->DBEditStaffCode);
+    dm.taStaff.field(u"StaffCode").setString("PETER2");
+    window->BitBtnSave->click();
+    EXPECT_FALSE(window->isEditing());
+    EXPECT_EQ(codes(), full + QStringLiteral("|PETER2"));
 }
 
 TEST_F(StaffWindowTest, ACodeAndEitherNameAreNeeded)

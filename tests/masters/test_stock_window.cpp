@@ -143,6 +143,26 @@ TEST_F(StockWindowTest, OpeningStockMovesStockOnHandOnly)
     EXPECT_EQ(column("select count(*) from \"stockjnl\""), "0");
 }
 
+// The opening stock counts small units, and says so beside the field: the item's small unit, or the words.
+TEST_F(StockWindowTest, TheOpeningStockSaysWhichUnitItCounts)
+{
+    execute("update \"stock\" set \"ESmallUnit\" = 'PCS' where \"StockCode\" = 'S1'");
+    open();
+    ASSERT_TRUE(dm.taStock.locate(QStringLiteral("StockCode"), {QStringLiteral("S1")}));
+    EXPECT_EQ(window->LabelOpeningStockUnit->text(), "small units (PCS)");
+    ASSERT_TRUE(dm.taStock.locate(QStringLiteral("StockCode"), {QStringLiteral("S2")}));
+    EXPECT_EQ(window->LabelOpeningStockUnit->text(), "small units");
+    edit("S2");
+    type(window->DBEditESmallUnit, "REAM");
+    leave(window->DBEditOpeningStock);
+    EXPECT_EQ(window->LabelOpeningStockUnit->text(), "small units (REAM)");
+    lang::translator().setLanguage(lang::Language::TraditionalChinese);
+    lang::Translator::broadcastLanguageChange();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->LabelOpeningStockUnit->text(), "小單位（REAM）");
+    cancel();
+}
+
 TEST_F(StockWindowTest, StockOnHandForbidsTheDelete)
 {
     open();
@@ -172,6 +192,43 @@ TEST_F(StockWindowTest, LastPricesFollowAChangedListPriceOnly)
     EXPECT_FALSE(window->isEditing());
     EXPECT_EQ(lastPrices(), "S1:12.0/99.0|S1:12.0/99.0|S2:9.0/99.0");
     EXPECT_TRUE(errors.errors.empty());
+}
+
+// The item and its customers' last prices are saved together: a failed rewrite leaves neither written,
+// the error shown and the edit as typed, so Save can be tried again and Cancel still works.
+TEST_F(StockWindowTest, AFailedLastPriceRewriteSavesNothingAndKeepsTheEdit)
+{
+    open();
+    execute("create trigger \"refused\" before update on \"lastpric\" begin select raise(abort, 'disk full'); end");
+    edit("S1");
+    type(window->DBEditSellPrice, "12");
+    leave(window->DBEditLargeSellPrice);
+    window->BitBtnSave->click();
+    ASSERT_EQ(errors.errors.size(), 1u);
+    EXPECT_NE(errors.errors.front().find("disk full"), std::string::npos);
+    ASSERT_TRUE(window->isEditing());
+    EXPECT_EQ(dm.taStock.field(u"SellPrice").asFloat(), 12);
+    EXPECT_EQ(column("select \"SellPrice\" from \"stock\" where \"StockCode\" = 'S1'"), "10");
+    EXPECT_EQ(lastPrices(), "S1:9.0/99.0|S1:9.0/99.0|S2:9.0/99.0");
+
+    execute("drop trigger \"refused\"");
+    window->BitBtnSave->click();
+    EXPECT_FALSE(window->isEditing());
+    EXPECT_EQ(column("select \"SellPrice\" from \"stock\" where \"StockCode\" = 'S1'"), "12");
+    EXPECT_EQ(lastPrices(), "S1:12.0/99.0|S1:12.0/99.0|S2:9.0/99.0");
+
+    // A second failure after a good save: Cancel takes the window back to browse with the item as saved.
+    execute("create trigger \"refused\" before update on \"lastpric\" begin select raise(abort, 'disk full'); end");
+    edit("S1");
+    type(window->DBEditSellPrice, "14");
+    leave(window->DBEditLargeSellPrice);
+    window->BitBtnSave->click();
+    ASSERT_TRUE(window->isEditing());
+    cancel();
+    EXPECT_FALSE(window->isEditing());
+    EXPECT_TRUE(window->BitBtnAdd->isEnabled());
+    EXPECT_EQ(dm.taStock.field(u"SellPrice").asFloat(), 12);
+    EXPECT_EQ(errors.errors.size(), 2u);
 }
 
 TEST_F(StockWindowTest, SearchWhileAddingCopiesPricesNotQuantities)

@@ -4,12 +4,16 @@
 #include "StockAdjustmentWindowTest.h"
 
 #include "platform/db/DatabaseError.h"
+#include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupDialogCombo.h"
 #include "platform/ui/LookupDialog.h"
+#include "tests/support/child/ChildProcess.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <tuple>
 
 namespace {
 
@@ -64,7 +68,120 @@ TEST_F(StockAdjustmentWindow, ANumberAlreadyUsedIsSkippedAtAdd)
     cancel();
 }
 
+// A typed number of letters at its full length has nothing to raise: Save says it is taken and keeps the
+// adjustment for another number (in a copy of the test binary with a time limit, so that a raise without
+// end fails).
+TEST_F(StockAdjustmentWindow, ANumberThatCannotBeRaisedIsRefusedNotRaisedForEver)
+{
+    if (!testsupport::inTestChild()) {
+        EXPECT_EQ(testsupport::runThisTestInChild(30000), 0);
+        return;
+    }
+    const QString full = QStringLiteral("STOCKTAKINGMARCHLOSS");
+    execute("insert into \"stockadj\" (\"JnlNo\") values (:n)", {{"n", full}});
+    TfmStockAdjustment& w = open();
+    w.BitBtnAdd->click();
+    adjustment().field(u"JnlNo").setString(full);
+    enter("S1", Purchase, 1, 0);
+    messages.expect("UsedBy");
+    w.BitBtnSave->click();
+    EXPECT_EQ(messages.shown().last().argument, full);
+    EXPECT_EQ(adjustment().state(), db::State::Insert);
+    EXPECT_EQ(QApplication::focusWidget(), w.DBEditJournalNo);
+    EXPECT_EQ(onHand("S1"), 100.0);
+    cancel();
+    // The counter stands on it: Add says so and stays in browse.
+    setCounter(full);
+    messages.expect("UsedBy");
+    w.BitBtnAdd->click();
+    EXPECT_EQ(adjustment().state(), db::State::Browse);
+    EXPECT_EQ(counter(), full);
+}
+
 // Another copy saves the reserved number before our Save: asked "UsedBy", No moves nothing.
+// Issue 65 item 9: the reason gives the direction, shown beside the quantities; a negative quantity
+// would move stock against it and is refused at Save, at its field, with nothing moved.
+TEST_F(StockAdjustmentWindow, ANegativeQuantityIsRefusedAndTheReasonsDirectionStandsBesideIt)
+{
+    TfmStockAdjustment& w = open();
+    w.BitBtnAdd->click();
+    EXPECT_EQ(w.LabelDirection->text(), QString()) << "no reason, no direction";
+    enter("S1", Purchase, 0, 2);
+    EXPECT_EQ(w.LabelDirection->text(), "in");
+    enter("S1", MaterialLoss, 0, 2);
+    EXPECT_EQ(w.LabelDirection->text(), "out");
+    lang::translator().setLanguage(lang::Language::TraditionalChinese);
+    QApplication::processEvents();
+    EXPECT_EQ(w.LabelDirection->text(), QStringLiteral("出庫"));
+    lang::translator().setLanguage(lang::Language::English);
+    QApplication::processEvents();
+
+    for (auto [large, small, field] : {std::tuple{0.0, -2.0, w.DBEditSmallUnitQty}, {-1.0, 2.0, w.DBEditLargeUnitQty}}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        enter("S1", MaterialLoss, large, small);
+        messages.expect("NegativeQty");
+        w.BitBtnSave->click();
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        EXPECT_EQ(adjustment().state(), db::State::Insert);
+        EXPECT_EQ(onHand("S1"), 100.0);
+        EXPECT_EQ(value("select count(*) from \"stockadj\""), "0");
+    }
+    enter("S1", MaterialLoss, 0, 2);
+    w.BitBtnSave->click();
+    EXPECT_EQ(onHand("S1"), 98.0) << "the loss takes stock out";
+    cancel();
+}
+
+// A negative adjustment stored before the check (it moved stock the wrong way) is still saved as it stands
+// and deleted, each undoing what it moved; only typing a negative quantity into it is refused.
+TEST_F(StockAdjustmentWindow, AStoredNegativeAdjustmentCanStillBeEditedAndDeleted)
+{
+    execute("insert into \"stockadj\" (\"JnlNo\", \"JnlDate\", \"InventoryCode\", \"InventoryName\", \"Reason\", "
+            "\"LargeQty\", \"SmallQty\", \"Qty\") values ('J0000001', '2026-03-10', 'S1', 'Pens', 'Material Loss', 0, -2, -2)");
+    execute("update \"stock\" set \"StockOnHand\" = 102 where \"StockCode\" = 'S1'");
+    TfmStockAdjustment& w = open();
+    EXPECT_EQ(w.LabelDirection->text(), "out");
+    messages.expect("EditRecord", ui::MessageAnswer::Yes);
+    w.BitBtnEdit->click();
+    adjustment().field(u"Memo").setString("Counted again");
+    w.BitBtnSave->click();
+    EXPECT_EQ(adjustment().state(), db::State::Browse);
+    EXPECT_EQ(onHand("S1"), 102.0);
+    EXPECT_EQ(value("select \"Memo\" from \"stockadj\""), "Counted again");
+
+    messages.expect("EditRecord", ui::MessageAnswer::Yes);
+    w.BitBtnEdit->click();
+    adjustment().field(u"SmallQty").setFloat(-3);
+    messages.expect("NegativeQty");
+    w.BitBtnSave->click();
+    EXPECT_EQ(adjustment().state(), db::State::Edit);
+    cancel();
+
+    messages.expect("DeleteRecord", ui::MessageAnswer::Yes);
+    w.BitBtnDel->click();
+    EXPECT_EQ(onHand("S1"), 100.0);
+    EXPECT_EQ(value("select count(*) from \"stockadj\""), "0");
+}
+
+// Issue 65 item 10: an adjustment dated before the start date a year end set is refused at Save.
+TEST_F(StockAdjustmentWindow, AnAdjustmentDatedInAClosedYearIsRefusedAtSave)
+{
+    execute("update \"company\" set \"StartDate\" = '2027-01-01'");
+    TfmStockAdjustment& w = open();
+    w.BitBtnAdd->click();
+    enter("S1", Purchase, 0, 2);
+    adjustment().field(u"JnlDate").setDate(QDate(2026, 12, 31));
+    messages.expect("ClosedYear");
+    w.BitBtnSave->click();
+    EXPECT_EQ(QApplication::focusWidget(), w.DBEditDate);
+    EXPECT_EQ(adjustment().state(), db::State::Insert);
+    EXPECT_EQ(onHand("S1"), 100.0);
+    adjustment().field(u"JnlDate").setDate(QDate(2027, 1, 1));
+    w.BitBtnSave->click();
+    EXPECT_EQ(onHand("S1"), 102.0);
+    cancel();
+}
+
 TEST_F(StockAdjustmentWindow, UsedByAnsweredNoMovesNothing)
 {
     TfmStockAdjustment& w = open();

@@ -89,6 +89,48 @@ TEST_F(VendorInvoiceEntry, AnEditedPurchaseMovesOnlyTheDifferenceAndADeletedOneT
     EXPECT_DOUBLE_EQ(number("select \"CurrentBal\" from \"vendor\" where \"VendorCode\" = 'V1'"), 0);
 }
 
+// 10 pens at 5.00 onto 20 at 4.00, the posted line's quantity changed to 20 through the quantity dialog,
+// the line deleted with Ctrl+Del and the purchase saved: 20 pens at 4.00 again. The same line of a
+// purchase return gives its 10 back.
+TEST_F(VendorInvoiceEntry, ALineDeletedWithCtrlDelDuringItsEditGivesBackWhatItPosted)
+{
+    for (const bool purchaseReturn : {false, true}) {
+        SCOPED_TRACE(purchaseReturn ? "return" : "vendor invoice");
+        purchaseReturn ? static_cast<PurchaseDocumentWindow&>(openReturn()) : open();
+        add();
+        addLine("S2", 0, 1);
+        addLine("S1", 0, 10);
+        db::Table& line = window->lines();
+        line.edit();
+        line.field(u"ForUnitPrice").setFloat(5);
+        line.post();
+        save();
+        ASSERT_FALSE(window->isEditing());
+        EXPECT_EQ(number("select \"StockOnHand\" from \"stock\" where \"StockCode\" = 'S1'"), purchaseReturn ? 10 : 30);
+
+        messages.expect("EditRecord", Answer::Yes);
+        window->BitBtnEdit->click();
+        ASSERT_TRUE(window->isEditing());
+        moveTo(4);
+        ASSERT_TRUE(line.locate(QStringLiteral("InventoryCode"), {"S1"}));
+        expectQuantity(0, 20);
+        moveTo(3);
+        ASSERT_EQ(line.state(), db::State::Edit);
+        EXPECT_EQ(line.field(u"Qty").asFloat(), 20);
+        deleteWithCtrlDel(*window->wwDBGrid1);
+        save(false);
+        EXPECT_FALSE(window->isEditing());
+        ASSERT_TRUE(errors.errors.empty()) << errors.errors.front();
+        EXPECT_EQ(number("select \"StockOnHand\" from \"stock\" where \"StockCode\" = 'S1'"), 20);
+        EXPECT_NEAR(number("select \"AvgePurPrice\" from \"stock\" where \"StockCode\" = 'S1'"), 4.0, 1e-4);
+        EXPECT_EQ(count("stockjnl", "\"InventoryCode\" = 'S1'"), 0);
+
+        messages.expect("DeleteRecord", Answer::Yes);
+        window->BitBtnDel->click();
+        window.reset();
+    }
+}
+
 TEST_F(VendorInvoiceEntry, CancelGivesBackNumbersOnlyWhileTheyAreTheLastIssued)
 {
     open();

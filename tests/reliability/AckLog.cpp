@@ -25,6 +25,11 @@ void AckLogWriter::ack(int step, const QString& kind, const QString& op, const Q
     write("ack", step, kind, op, number, state);
 }
 
+void AckLogWriter::refused(int step, const QString& kind, const QString& op, const QString& number, const QString& state)
+{
+    write("refused", step, kind, op, number, state);
+}
+
 void AckLogWriter::write(const char* tag, int step, const QString& kind, const QString& op, const QString& number,
                          const QString& state)
 {
@@ -45,9 +50,9 @@ std::vector<LogEntry> readLog(const QString& path, qint64& offset)
     qsizetype start = 0;
     for (qsizetype end = bytes.indexOf('\n'); end >= 0; start = end + 1, end = bytes.indexOf('\n', start)) {
         const QStringList f = QString::fromUtf8(bytes.mid(start, end - start)).split(QLatin1Char(' '));
-        if (f.size() != 6 || (f[0] != QLatin1String("intent") && f[0] != QLatin1String("ack")))
+        if (f.size() != 6 || (f[0] != QLatin1String("intent") && f[0] != QLatin1String("ack") && f[0] != QLatin1String("refused")))
             throw std::runtime_error(("malformed acknowledgement line: " + f.join(QLatin1Char(' '))).toStdString());
-        entries.push_back({f[0] == QLatin1String("ack"), f[1].toInt(), f[2], f[3], f[4], f[5]});
+        entries.push_back({f[0] == QLatin1String("ack"), f[0] == QLatin1String("refused"), f[1].toInt(), f[2], f[3], f[4], f[5]});
     }
     offset += start;
     return entries;
@@ -56,6 +61,10 @@ std::vector<LogEntry> readLog(const QString& path, qint64& offset)
 void Expectations::take(const std::vector<LogEntry>& entries)
 {
     for (const LogEntry& e : entries) {
+        if (e.refused) {
+            pending_.reset();
+            continue;
+        }
         if (!e.ack) {
             pending_ = e;
             continue;

@@ -1,6 +1,7 @@
 // The posting driver's promises, one line each, appended and flushed before and after every save:
 //   intent <step> <kind> <op> <number> <state>     the save is about to start
 //   ack    <step> <kind> <op> <number> <state>     the save is done and reported as done
+//   refused <step> <kind> <op> <number> <state>    the save was refused whole: nothing of it is there
 // <state> is what the document looks like in the tables afterwards ("-" for absent, after a delete),
 // in the form DocumentStates.h gives, so the parent can compare it with what it reads back after a kill.
 #pragma once
@@ -16,7 +17,8 @@ namespace reliability {
 inline const QString absentState = QStringLiteral("-");
 
 struct LogEntry {
-    bool ack = false;   // false: intent
+    bool ack = false;   // false: intent, or refused
+    bool refused = false;
     int step = 0;
     QString kind, op, number, state;
 };
@@ -26,6 +28,7 @@ public:
     explicit AckLogWriter(const QString& path);
     void intent(int step, const QString& kind, const QString& op, const QString& number, const QString& state);
     void ack(int step, const QString& kind, const QString& op, const QString& number, const QString& state);
+    void refused(int step, const QString& kind, const QString& op, const QString& number, const QString& state);
 
 private:
     void write(const char* tag, int step, const QString& kind, const QString& op, const QString& number,

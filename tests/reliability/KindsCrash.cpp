@@ -81,6 +81,10 @@ int runGenerator(const GeneratorRun& run)
                           [&] {
                               dm.dsOndrel.failWriteStatement(0);
                               log.ack(step, kindSaved, opSaved, numberSaved, stateSaved);
+                          },
+                          [&] {
+                              dm.dsOndrel.failWriteStatement(0);
+                              log.refused(step, kindSaved, opSaved, numberSaved, stateSaved);
                           }});
     if (!shared) {
         std::printf("ready\n");
@@ -99,7 +103,8 @@ int runGenerator(const GeneratorRun& run)
         }
     }
     if (shared)
-        std::printf("documents %d retries %d master-edits %d\n", run.steps, retry.retries, masterEdits);
+        std::printf("documents %d retries %d master-edits %d refused %d\n", run.steps, retry.retries, masterEdits,
+                    documents.refusedSaves());
     if (run.kind.isEmpty())
         return 0;
     // A step of the kind that saves nothing (entered and cancelled) is taken again, as the kill points

@@ -47,7 +47,8 @@ KindsCrashReport runKindsCrash(const KindsCrashOptions& options);
 // With `copy` (the soak): one of several copies on a folder another run filled, with numbers of its own
 // (RandomDocuments::share), a locked write retried, and every tenth step an edit of customer C<copy+1>
 // (copies 0 to 2); its promises go to generatorAckLog(folder, copy) and it prints
-// "documents <n> retries <n> master-edits <n>".
+// "documents <n> retries <n> master-edits <n> refused <n>" (saves another copy's work refused whole, logged
+// as refused).
 struct GeneratorRun {
     QString folder, definitionScript;
     quint64 seed = 1;

@@ -125,15 +125,16 @@ void soakKinds(const SoakOptions& o, SoakReport& report)
         const QStringList out = QString::fromUtf8(d.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
         SoakCopy figures;
         figures.kinds = true;
-        if (out.size() >= 6) {
+        if (out.size() >= 8) {
             figures.documents = out[1].toInt();
             figures.retries = out[3].toInt();
             figures.masterEdits = out[5].toInt();
+            figures.refused = out[7].toInt();
         }
         report.copies.push_back(figures);
         qint64 from = 0;
         const std::vector<LogEntry> entries = readLog(generatorAckLog(folder, copy), from);
-        if (!entries.empty() && !entries.back().ack)
+        if (!entries.empty() && !entries.back().ack && !entries.back().refused)
             report.problems << QStringLiteral("copy %1 of every kind left a save unacknowledged").arg(copy);
         documents.take(entries);
     }

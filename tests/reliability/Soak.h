@@ -25,6 +25,7 @@ struct SoakOptions {
 
 struct SoakCopy {
     int documents = 0, retries = 0, masterEdits = 0;
+    int refused = 0;      // saves another copy's work refused whole (paid or deleted meanwhile)
     bool kinds = false;   // a copy of the run over every kind
 };
 

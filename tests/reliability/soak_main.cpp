@@ -1,7 +1,7 @@
 // reliability_soak: several posting drivers on one data folder at once.
 //   reliability_soak <data folder> [--seed n] [--copies n] [--documents n]
-// Prints documents, retries and master edits per copy, the invoices stored, the seed and PASS or FAIL
-// (exit 0 or 1).
+// Prints documents, retries, master edits and refused saves per copy, the invoices stored, the seed and
+// PASS or FAIL (exit 0 or 1).
 #include "tests/reliability/Soak.h"
 
 #include <QCoreApplication>
@@ -41,8 +41,9 @@ int main(int argc, char** argv)
         report.problems << QString::fromLocal8Bit(e.what());
     }
     for (size_t i = 0; i < report.copies.size(); ++i)
-        std::printf("  copy %zu: documents %d, retries %d, master edits %d\n", i, report.copies[i].documents,
-                    report.copies[i].retries, report.copies[i].masterEdits);
+        std::printf("  copy %zu%s: documents %d, retries %d, master edits %d, refused %d\n", i,
+                    report.copies[i].kinds ? " of every kind" : "", report.copies[i].documents, report.copies[i].retries,
+                    report.copies[i].masterEdits, report.copies[i].refused);
     std::printf("invoices stored %d, %.1f s\n", report.stored, double(clock.elapsed()) / 1000);
     for (const QString& p : report.problems)
         std::printf("problem: %s\n", qPrintable(p));

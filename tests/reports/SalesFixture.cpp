@@ -178,4 +178,13 @@ QString SalesReportsTest::value(const QString &sql)
     return testsupport::firstValue(dm->dsOndrel, sql);
 }
 
+QStringList SalesReportsTest::groupsAndTotals(const report::PageModel &pages)
+{
+    QStringList texts = pages.texts(QStringLiteral("ppDBTextGroupCode"));
+    for (const char *total : {"Group", "Invoice", "Return", "Net"})
+        for (const char *field : {"TotalQty", "NetAmount"})
+            texts << pages.texts(QStringLiteral("ppVariable") + QLatin1String(total) + QLatin1String(field));
+    return texts;
+}
+
 } // namespace reportstest

@@ -6,6 +6,8 @@
 
 #include "ReportsFixture.h"
 
+#include "platform/report/PageModel.h"
+
 namespace reportstest {
 
 class SalesReportsTest : public ReportsTest
@@ -45,6 +47,11 @@ protected:
                           double qty);
 
     QString value(const QString &sql);
+
+public:
+    // The group codes of a report summed per item and party, then every total it prints: the groups'
+    // nets and the report's three rows, of the quantity and of the amount.
+    static QStringList groupsAndTotals(const report::PageModel &pages);
 };
 
 } // namespace reportstest

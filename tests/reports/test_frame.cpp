@@ -6,6 +6,9 @@
 #include "platform/report/Component.h"
 #include "platform/report/DataSetPipeline.h"
 #include "platform/report/PageModel.h"
+#include "platform/report/PageSetup.h"
+#include "platform/report/PreviewDialog.h"
+#include "platform/report/RecordingReportRunner.h"
 #include "platform/report/designer/ReportDesigner.h"
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBLookupCombo.h"
@@ -18,6 +21,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
@@ -64,6 +69,53 @@ TEST_F(FrameTest, ShowPutsTheFirstAndLastCodesAndTheMonthIntoTheSelection)
     dialog.wwDBLCFrom->setText(QStringLiteral("B001"));
     dialog.wwDBLCFromCloseUp();
     EXPECT_EQ(dialog.wwDBLCTo->text(), QStringLiteral("B001"));
+}
+
+// A layout that names no paper prints on the printer's paper; without a printer, on the locale's.
+TEST_F(FrameTest, ALayoutThatNamesNoPaperPrintsOnThePrintersOrTheLocalesPaper)
+{
+    seedJournal();
+    const QSizeF a4{210, 297}, letter{215.9, 279.4};
+    QSizeF printer;
+    report::setPrinterPaperSource([&] { return printer; });
+    struct Restore
+    {
+        QLocale locale;
+        ~Restore()
+        {
+            QLocale::setDefault(locale);
+            report::setPrinterPaperSource([] { return report::PageSetup::a4().paperMm; });
+        }
+    } restore;
+    const struct
+    {
+        QSizeF printer;
+        QLocale::Language language;
+        QLocale::Territory territory;
+        QSizeF paper;
+    } cases[] = {{{}, QLocale::Chinese, QLocale::HongKong, a4},
+                 {{}, QLocale::Chinese, QLocale::Taiwan, a4},
+                 {{}, QLocale::Chinese, QLocale::China, a4},
+                 {{}, QLocale::English, QLocale::UnitedStates, letter},
+                 {letter, QLocale::Chinese, QLocale::HongKong, letter},
+                 {a4, QLocale::English, QLocale::Canada, a4}};
+    for (const auto &c : cases) {
+        printer = c.printer;
+        const QLocale locale(c.language, c.territory);
+        SCOPED_TRACE(locale.name().toStdString() + (printer.isEmpty() ? " without a printer" : " with a printer"));
+        QLocale::setDefault(locale);
+        TDlgARJournal dialog(context());
+        dialog.FormShow();
+        dialog.BitBtnPreviewClick();
+        EXPECT_EQ(lastPages().setup().paperMm, c.paper);
+        // The layout is made for that paper: its header rule spans the width inside the margins.
+        const report::Page page = lastPages().page(0);
+        const auto rule = std::find_if(page.items.cbegin(), page.items.cend(), [&](const report::PageItem &item) {
+            return lastPages().name(item.component) == QLatin1String("ppLineHeader");
+        });
+        EXPECT_NEAR(rule != page.items.cend() ? rule->width : 0, c.paper.width() - 12.7, 0.01);
+        dialog.done(0);
+    }
 }
 
 TEST_F(FrameTest, AnEmptyCustomerTableLeavesTheCombosEmptyAndARunCoversEveryCode)
@@ -232,6 +284,39 @@ TEST_F(FrameTest, LanguageHotKeysSwitchAndTheDialogRetranslates)
     EXPECT_TRUE(modal.allShown());
     EXPECT_EQ(lang::translator().language(), lang::Language::English);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Print Account Receivable Journal Report"));
+}
+
+// The template is chosen when the dialog shows; the preview window still speaks the language the clerk
+// has switched to since.
+TEST_F(FrameTest, ThePreviewsTitleAndButtonsFollowTheLanguageSwitchedTo)
+{
+    struct PreviewRunner : report::QtReportRunner
+    {
+        QStringList shown; // title, Print button, page label
+        void showPreview(report::PreviewDialog &preview) override
+        {
+            shown = {preview.windowTitle(), preview.findChild<QAction *>(QStringLiteral("actionPrint"))->text(),
+                     preview.findChild<QLabel *>(QStringLiteral("pageLabel"))->text()};
+        }
+    } previews;
+    report::ScopedReportRunner installed(previews);
+    seedJournal();
+    TDlgARJournal dialog(context());
+    dialog.FormShow();
+    EXPECT_EQ(dialog.templateFileName(), QStringLiteral("EArJnl.RTM"));
+    const struct
+    {
+        Qt::Key key;
+        QStringList shown;
+    } cases[] = {{Qt::Key_B, {"預覽列印", "列印...", "第 1 頁，共 1 頁"}},
+                 {Qt::Key_S, {"打印预览", "打印...", "第 1 页，共 1 页"}},
+                 {Qt::Key_E, {"Print Preview", "Print...", "Page 1 of 1"}}};
+    for (const auto &c : cases) {
+        QKeyEvent key(QEvent::KeyPress, c.key, Qt::ControlModifier);
+        QApplication::sendEvent(&dialog, &key);
+        dialog.BitBtnPreviewClick();
+        EXPECT_EQ(previews.shown, c.shown);
+    }
 }
 
 TEST_F(FrameTest, DialogTableListsTheThirtyTwoReportsAndOpensOnlyTheBuiltOnes)

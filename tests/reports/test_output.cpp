@@ -129,8 +129,9 @@ TEST_F(JournalOutput, StatementPdfGivesEachCustomerHisPagesAndTheAgingIsLandscap
     const QRegularExpressionMatch size =
         QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
     ASSERT_TRUE(size.hasMatch()) << info.toStdString();
-    EXPECT_NEAR(size.captured(1).toDouble(), 792, 1);
-    EXPECT_NEAR(size.captured(2).toDouble(), 612, 1);
+    // The default paper (A4 in these tests) turned landscape, in points.
+    EXPECT_NEAR(size.captured(1).toDouble(), 842, 1);
+    EXPECT_NEAR(size.captured(2).toDouble(), 595, 1);
 }
 
 TEST_F(Screenshot, StatementDialogAndItsPreview)

@@ -154,6 +154,29 @@ TEST_F(PurchaseAnalysisTest, VendorStockAndStockVendorCountReturnsOfThePeriodAnd
     EXPECT_TRUE(matchesGolden(byItem, QStringLiteral("stock-vendor-purchase")));
 }
 
+// A vendor or an item deleted keeps its rows under its code with no name, and every total is still the
+// documents'.
+TEST_F(PurchaseAnalysisTest, ADeletedVendorOrItemKeepsItsRowsAndTheTotals)
+{
+    seedPurchases();
+    auto vendors = open<TDlgVendorStockMPurchase>();
+    auto items = open<TDlgStockVendorMPurchase>();
+    const QStringList byVendor = groupsAndTotals(preview(*vendors));
+    const QStringList byItem = groupsAndTotals(preview(*items));
+    execute(QStringLiteral("DELETE FROM \"Vendor\" WHERE \"VendorCode\" = 'W001'"));
+    execute(QStringLiteral("DELETE FROM \"Stock\" WHERE \"StockCode\" = 'S2'"));
+
+    const report::PageModel &vendorPages = preview(*vendors);
+    EXPECT_EQ(groupsAndTotals(vendorPages), byVendor);
+    EXPECT_EQ(vendorPages.texts(QStringLiteral("ppDBTextGroupName")).size(), 3);
+    EXPECT_TRUE(vendorPages.texts(QStringLiteral("ppDBTextInventoryCode")).contains(QStringLiteral("S2")));
+
+    const report::PageModel &itemPages = preview(*items);
+    EXPECT_EQ(groupsAndTotals(itemPages), byItem);
+    EXPECT_EQ(itemPages.texts(QStringLiteral("ppDBTextGroupName")).size(), 2);
+    EXPECT_EQ(itemPages.texts(QStringLiteral("ppDBTextVendorCode")), QStringList({"V001", "W001", "W001"}));
+}
+
 TEST_F(PurchaseAnalysisTest, TableEntriesCaptionsTitlesPaperAndCloseUps)
 {
     struct Case
@@ -185,7 +208,7 @@ TEST_F(PurchaseAnalysisTest, TableEntriesCaptionsTitlesPaperAndCloseUps)
         EXPECT_EQ(detail.templateFileName(), QStringLiteral("EVInvJnl.RTM"));
         EXPECT_EQ(detail.windowTitle(), QStringLiteral("Print Vendor Invoice Detail List"));
         EXPECT_EQ(detail.ppReport1.page.documentName, QStringLiteral("Vendor Invoice Detail List"));
-        EXPECT_EQ(detail.ppReport1.page.paperMm, report::PageSetup::letter().paperMm);
+        EXPECT_EQ(detail.ppReport1.page.paperMm, report::PageSetup::defaultPaper().paperMm);
         detail.done(0);
     }
     for (const Case &expected : cases) {
@@ -199,7 +222,7 @@ TEST_F(PurchaseAnalysisTest, TableEntriesCaptionsTitlesPaperAndCloseUps)
                   QLatin1String(expected.title));
         EXPECT_EQ(dialog->ppReport1.page.documentName, QLatin1String(expected.job));
         EXPECT_EQ(dialog->ppReport1.page.paperMm,
-                  (expected.a4 ? report::PageSetup::a4() : report::PageSetup::letter()).paperMm);
+                  (expected.a4 ? report::PageSetup::a4() : report::PageSetup::defaultPaper()).paperMm);
         EXPECT_TRUE(reports::reportDialogOpener(QString::fromLatin1(dialog->info().dialog), c));
         // Closing the From list without a pick copies From into To only where the dialog says so.
         dialog->wwDBLCFrom->setText(QStringLiteral("A"));

@@ -48,7 +48,7 @@ TEST_F(ReceivablesDialogsTest, TableEntriesCaptionsAndPaper)
         EXPECT_EQ(dialog->info().fid, expected.fid);
         EXPECT_EQ(dialog->templateFileName(), QLatin1String(expected.templateFile));
         EXPECT_EQ(dialog->windowTitle(), QLatin1String(expected.caption));
-        EXPECT_EQ(dialog->ppReport1.page.paperMm, report::PageSetup::letter().paperMm);
+        EXPECT_EQ(dialog->ppReport1.page.paperMm, report::PageSetup::defaultPaper().paperMm);
         EXPECT_EQ(dialog->ppReport1.page.orientation, expected.orientation);
         EXPECT_TRUE(reports::reportDialogOpener(QString::fromLatin1(dialog->info().dialog), c));
         dialog->done(0);

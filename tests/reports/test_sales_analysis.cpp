@@ -207,6 +207,31 @@ TEST_F(SalesAnalysisTest, CustomerStockAndStockCustomerCountReturnsOfThePeriodAn
     EXPECT_EQ(cedar.texts(QStringLiteral("ppVariableGroupNetAmount")), QStringList({"(15.00)"}));
 }
 
+// A customer paid up and an item sold out may be deleted: their rows stay under their codes with no
+// name, and every total is still the documents'.
+TEST_F(SalesAnalysisTest, ADeletedCustomerOrItemKeepsItsRowsAndTheTotals)
+{
+    seedSales();
+    auto customers = open<TDlgClientStockMSales>();
+    auto items = open<TDlgStockClientMSales>();
+    const QStringList byCustomer = groupsAndTotals(preview(*customers));
+    const QStringList byItem = groupsAndTotals(preview(*items));
+    execute(QStringLiteral("DELETE FROM \"Client\" WHERE \"ClientCode\" = 'B001'"));
+    execute(QStringLiteral("DELETE FROM \"Stock\" WHERE \"StockCode\" = 'S2'"));
+
+    const report::PageModel &customerPages = preview(*customers);
+    EXPECT_EQ(groupsAndTotals(customerPages), byCustomer);
+    EXPECT_EQ(customerPages.texts(QStringLiteral("ppDBTextGroupName")), QStringList({"Alder Trading Ltd", "Cedar Inc"}));
+    EXPECT_EQ(customerPages.texts(QStringLiteral("ppDBTextInventoryCode")), QStringList({"S1", "S1", "S2"}));
+    EXPECT_EQ(customerPages.texts(QStringLiteral("ppDBTextEName")).size(), 2);
+
+    const report::PageModel &itemPages = preview(*items);
+    EXPECT_EQ(groupsAndTotals(itemPages), byItem);
+    EXPECT_EQ(itemPages.texts(QStringLiteral("ppDBTextGroupName")).size(), 1);
+    EXPECT_EQ(itemPages.texts(QStringLiteral("ppDBTextClientCode")), QStringList({"A001", "B001", "B001"}));
+    EXPECT_EQ(itemPages.texts(QStringLiteral("ppDBTextEName")).size(), 1);
+}
+
 TEST_F(SalesAnalysisTest, CustomerMonthlySalesFollowsTheJournalAndConvertsTheDiscounts)
 {
     seedSales();

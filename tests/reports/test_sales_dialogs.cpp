@@ -155,7 +155,7 @@ TEST_F(SalesDialogsTest, TableEntriesCaptionsTitlesAndPaper)
                   QLatin1String(expected.title));
         EXPECT_EQ(dialog->ppReport1.page.documentName, QLatin1String(expected.title));
         EXPECT_EQ(dialog->ppReport1.page.paperMm,
-                  (expected.a4 ? report::PageSetup::a4() : report::PageSetup::letter()).paperMm);
+                  (expected.a4 ? report::PageSetup::a4() : report::PageSetup::defaultPaper()).paperMm);
         EXPECT_TRUE(reports::reportDialogOpener(QString::fromLatin1(dialog->info().dialog), c));
         dialog->done(0);
     }

@@ -108,7 +108,7 @@ TEST_F(SalesmanReportsTest, PerformanceListsEverySalesmanOfTheRangeWithPaidAmoun
     EXPECT_EQ(dialog.info().fid, 75000);
     EXPECT_EQ(dialog.templateFileName(), QStringLiteral("EStSales.RTM"));
     EXPECT_EQ(dialog.ppReport1.page.documentName, QStringLiteral("Salesman Performance Analysis Report"));
-    EXPECT_EQ(dialog.ppReport1.page.paperMm, report::PageSetup::letter().paperMm);
+    EXPECT_EQ(dialog.ppReport1.page.paperMm, report::PageSetup::defaultPaper().paperMm);
     EXPECT_TRUE(matchesGolden(pages, QStringLiteral("salesman-sales")));
 
     // The list copies From into To whenever it closes.

@@ -191,18 +191,18 @@ TEST_F(VendorReportsTest, EachDialogHasItsNumberTemplateCaptionPaperAndFooter)
         QSizeF paperMm;
         const char *footer; // empty: no footer
     };
-    const QSizeF letter{215.9, 279.4}, a4{210, 297}, label{88.9, 38};
+    const QSizeF byDefault = report::defaultPaperMm(), a4{210, 297}, label{88.9, 38};
     const Case cases[] = {
         {[&] { return std::make_unique<TDlgApJournal>(c); }, 50000, "ApJnl", "Print Account Payable Journal Report",
-         letter, "Print at:"},
-        {[&] { return std::make_unique<TDlgVendorBalance>(c); }, 51000, "VBal", "Print Vendor Balance Report", letter,
+         byDefault, "Print at:"},
+        {[&] { return std::make_unique<TDlgVendorBalance>(c); }, 51000, "VBal", "Print Vendor Balance Report", byDefault,
          "Printed at:"},
         {[&] { return std::make_unique<TDlgVendorUnpaid>(c); }, 52000, "VUnpaid",
-         "Print Outstanding Vendor Invoice Report", letter, "Print at:"},
+         "Print Outstanding Vendor Invoice Report", byDefault, "Print at:"},
         {[&] { return std::make_unique<TDlgVendorInfo>(c); }, 53000, "VendorInfo", "Print Vendor Information Report",
-         letter, "Printed at:"},
+         byDefault, "Printed at:"},
         {[&] { return std::make_unique<TDlgClientInformation>(c); }, 46000, "CInfo",
-         "Print Customer Information Report", letter, "Printed at:"},
+         "Print Customer Information Report", byDefault, "Printed at:"},
         {[&] { return std::make_unique<TDlgClientLabel>(c); }, 47000, "CLabel", "Print Customer Mailing Label", label,
          ""},
         {[&] { return std::make_unique<TDlgClientPayment>(c); }, 45000, "CPaid", "Print Customer Payment History Report",

@@ -1,6 +1,9 @@
 // Window tests run on the offscreen platform inside one QApplication; no test opens a nested event loop.
-// "<binary> --child <role> <data folder> <program folder>" plays a second copy of the program instead.
+// "<binary> --child <role> <data folder> [<program folder>]" plays a second copy of the program instead.
 #include "InvoiceCopy.h"
+
+#include "platform/report/PageSetup.h"
+#include "tests/support/OtherCopy.h"
 
 #include <QApplication>
 
@@ -11,8 +14,12 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc >= 5 && std::strcmp(argv[1], "--child") == 0)
-        return salestest::runInvoiceCopy(argv[2], argv[3], argv[4]);
+    if (argc >= 4 && std::strcmp(argv[1], "--child") == 0)
+        return testsupport::otherCopyRole == QLatin1String(argv[2]) ? testsupport::runOtherCopy(QString::fromLocal8Bit(argv[3]))
+               : argc >= 5                                         ? salestest::runInvoiceCopy(argv[2], argv[3], argv[4])
+                                                                   : 3;
+    // Whatever printer or locale the machine has, a layout that names no paper prints on A4 here.
+    report::setPrinterPaperSource([] { return report::PageSetup::a4().paperMm; });
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -4,8 +4,12 @@
 
 #include "data/dmMDataGlobals.h"
 #include "masters/TfmUnitPrice.h"
+#include "tests/support/child/ChildProcess.h"
 
+#include "platform/ui/DBDateEdit.h"
+#include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DBLookupDialogCombo.h"
 #include "platform/ui/DBText.h"
 
 #include <QLabel>
@@ -140,6 +144,129 @@ TEST_F(InvoiceEntry, ANumberTakenMeanwhileIsAskedAboutAndTheWholeInvoiceMoves)
     EXPECT_EQ(count("lastpric", "\"InvoiceNo\" = 'I000001'"), 0);
     EXPECT_EQ(number("select \"StockOnHand\" from \"stock\" where \"StockCode\" = 'S1'"), 97);
     EXPECT_EQ(number("select \"StockOnHand\" from \"stock\" where \"StockCode\" = 'S2'"), 49);
+}
+
+// A typed number of letters at its full length has nothing to raise: the raise stops there, and the
+// clerk gives another number. Run in a copy of the test binary with a time limit, so that a raise
+// without end fails.
+TEST_F(InvoiceEntry, ANumberThatCannotBeRaisedIsRefusedNotRaisedForEver)
+{
+    if (!testsupport::inTestChild()) {
+        EXPECT_EQ(testsupport::runThisTestInChild(30000), 0);
+        return;
+    }
+    const QString full = QStringLiteral("HARBOURSPRINGSALEINV");   // twenty letters
+    const auto typeNumber = [this](const QString& number) {
+        window->DBEditInvoiceNo->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(window->DBEditInvoiceNo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(window->DBEditInvoiceNo, number);
+        window->wwDBLCDlgClientCode->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+    };
+    execute("insert into \"invoice\" (\"InvoiceNo\", \"ClientCode\") values (:n, 'C3')", {{"n", full}});
+    open();
+    add();
+    // Typed and left: nothing free follows, so it is said at once and the cursor goes back to the number.
+    messages.expect("UsedBy");
+    typeNumber(full);
+    EXPECT_EQ(messages.shown().last().argument, full);
+    EXPECT_EQ(dm->taInvoice.field(u"InvoiceNo").asString(), full);
+    EXPECT_EQ(QApplication::focusWidget(), window->DBEditInvoiceNo);
+    typeNumber(QStringLiteral("HARBOURSPRINGSALEINX"));
+    addLine("S1", 0, 3);
+    // Another copy takes that number too before Save: Save says so and keeps the invoice with its line.
+    anotherUser()->execute("insert into \"invoice\" (\"InvoiceNo\", \"ClientCode\") values ('HARBOURSPRINGSALEINX', 'C3')");
+    messages.expect("UsedBy");
+    window->BitBtnSave->click();
+    EXPECT_EQ(messages.shown().last().argument, "HARBOURSPRINGSALEINX");
+    EXPECT_TRUE(window->isEditing());
+    EXPECT_EQ(window->lines().recordCount(), 1);
+    messages.expect("AbortRecord", Answer::Yes);
+    window->BitBtnCancel->click();
+
+    // The counter stands on such a number: Add says so and stays in browse, the counter as it was.
+    execute("update \"systemno\" set \"InvoiceNo\" = :n", {{"n", full}});
+    messages.expect("UsedBy");
+    window->BitBtnAdd->click();
+    EXPECT_EQ(messages.shown().last().argument, full);
+    EXPECT_FALSE(window->isEditing());
+    EXPECT_EQ(value("select \"InvoiceNo\" from \"systemno\""), full);
+    EXPECT_EQ(count("invoice"), 2);   // the two stored ones
+    EXPECT_TRUE(errors.errors.empty()) << errors.errors.front();
+}
+
+// The clerk types over the date shown, as on paper: digits replace digits in the dd/mm/yyyy shape. A date
+// that is none is refused at the field, in his words, and stays there to be mended.
+TEST_F(InvoiceEntry, TheDateIsTypedOverInPlaceAndANonDateIsRefusedAtTheField)
+{
+    open();
+    add();
+    ui::DBDateEdit* date = window->DBDateInvoiceDate;
+    const auto typeFromTheStart = [&](const QString& digits) {
+        date->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(date, Qt::Key_Home);
+        QTest::keyClicks(date, digits);
+        window->wwDBLCDlgClientCode->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+    };
+    dm->taInvoice.field(u"InvoiceDate").setDate(QDate(2026, 12, 17));
+    typeFromTheStart(QStringLiteral("18122026"));
+    EXPECT_EQ(dm->taInvoice.field(u"InvoiceDate").asDate(), QDate(2026, 12, 18));
+    EXPECT_EQ(date->text(), "18/12/2026");
+
+    messages.expect("NotADate");
+    typeFromTheStart(QStringLiteral("3102"));
+    ASSERT_FALSE(messages.shown().isEmpty());
+    EXPECT_EQ(messages.shown().last().text,
+              "\"31/02/2026\" is not a date. Please type the date as day/month/year, such as 17/12/2026.");
+    EXPECT_TRUE(errors.errors.empty()) << errors.errors.front();
+    EXPECT_EQ(date->text(), "31/02/2026") << "the typing stays to be mended";
+    EXPECT_EQ(QApplication::focusWidget(), date);
+    EXPECT_EQ(dm->taInvoice.field(u"InvoiceDate").asDate(), QDate(2026, 12, 18));
+    typeFromTheStart(QStringLiteral("28"));
+    EXPECT_EQ(dm->taInvoice.field(u"InvoiceDate").asDate(), QDate(2026, 2, 28));
+    messages.expect("AbortRecord", Answer::Yes);
+    window->BitBtnCancel->click();
+}
+
+// Issue 65 item 10: once a year end has set the company's start date, Save refuses a document dated before
+// it, with the ledger link on (its period still open) or off; an empty start date closes nothing.
+TEST_F(InvoiceEntry, ADocumentDatedInAClosedYearIsRefusedAtSaveWithTheLinkOnOrOff)
+{
+    struct Case {
+        const char* what;
+        const char* startDate;
+        bool refused;
+    };
+    // The link comes on for the last case only: it stays on for the rest of the test.
+    for (const Case& c : {Case{"link off", "'2027-01-01'", true}, Case{"no start date", "null", false},
+                          Case{"link on", "'2027-01-01'", true}}) {
+        SCOPED_TRACE(c.what);
+        execute(QStringLiteral("update \"company\" set \"StartDate\" = %1").arg(QLatin1String(c.startDate)));
+        if (QLatin1String(c.what) == QLatin1String("link on"))
+            linkLedger("('01', '2026-12-01', '2027-01-31', 1)");
+        const int before = count("invoice");
+        open();
+        EXPECT_EQ(dm->GLLink, QLatin1String(c.what) == QLatin1String("link on"));
+        add();
+        addLine("S1", 0, 1);
+        dm->taInvoice.field(u"InvoiceDate").setDate(QDate(2026, 12, 17));
+        if (c.refused) {
+            messages.expect("ClosedYear");
+            window->BitBtnSave->click();
+            ASSERT_FALSE(messages.shown().isEmpty());
+            EXPECT_EQ(messages.shown().last().text, "The accounting year before 01/01/2027 is closed by its year end. "
+                                                    "Please date the entry 01/01/2027 or later.");
+            EXPECT_TRUE(window->isEditing());
+            EXPECT_EQ(QApplication::focusWidget(), window->DBDateInvoiceDate);
+            EXPECT_EQ(count("invoice"), before);
+            dm->taInvoice.field(u"InvoiceDate").setDate(QDate(2027, 1, 1));   // the first open day
+        }
+        save();
+        EXPECT_FALSE(window->isEditing());
+        EXPECT_EQ(count("invoice"), before + 1);
+        window.reset();
+    }
 }
 
 // The other copy's invoice has lines of its own under the number: they are never this invoice's.

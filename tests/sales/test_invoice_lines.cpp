@@ -1,8 +1,10 @@
 // The invoice window's stock codes typed or scanned, the currency chosen after the lines were priced,
-// and the invoice date moved under lines that already have stock-journal rows.
+// the invoice date moved under lines that already have stock-journal rows, a line deleted during its edit
+// and a quantity that would take a line beyond the fixed-point range.
 #include "InvoiceWindowTest.h"
 
 #include "platform/ui/DBLookupCombo.h"
+#include "sales/TfmSR.h"
 
 #include <QTest>
 
@@ -228,3 +230,66 @@ TEST_F(InvoiceLines, MovingTheDateMovesTheStockJournalRows)
 }
 
 }  // namespace
+
+// A posted line's quantity changed through the quantity dialog, the line deleted with Ctrl+Del and the
+// document saved: stock and its journal are as before the line, in the invoice and the return windows.
+TEST_F(InvoiceLines, ALineDeletedWithCtrlDelDuringItsEditGivesBackWhatItPosted)
+{
+    for (const bool salesReturn : {false, true}) {
+        SCOPED_TRACE(salesReturn ? "return" : "invoice");
+        const double paperBefore = number("select \"StockOnHand\" from \"stock\" where \"StockCode\" = 'S2'");
+        window = salesReturn ? std::make_unique<TfmSR>() : std::make_unique<TfmInvoice>();
+        showActive(*window);
+        add();
+        addLine("S2", 0, 10);
+        addLine("S1", 0, 1);
+        save();
+        ASSERT_FALSE(window->isEditing());
+        EXPECT_EQ(number("select \"StockOnHand\" from \"stock\" where \"StockCode\" = 'S2'"),
+                  paperBefore + (salesReturn ? 10 : -10));
+
+        messages.expect("EditRecord", Answer::Yes);
+        window->BitBtnEdit->click();
+        ASSERT_TRUE(window->isEditing());
+        db::Table& line = window->lines();
+        moveTo(4);
+        ASSERT_TRUE(line.locate(QStringLiteral("ItemNo"), {1}));
+        expectQuantity(0, 15);
+        moveTo(3);
+        ASSERT_EQ(line.state(), db::State::Edit);
+        EXPECT_EQ(line.field(u"Qty").asFloat(), 15);
+        deleteWithCtrlDel(*window->wwDBGrid1);
+        save(false);
+        EXPECT_FALSE(window->isEditing());
+        EXPECT_TRUE(errors.errors.empty()) << errors.errors.front();
+        EXPECT_EQ(number("select \"StockOnHand\" from \"stock\" where \"StockCode\" = 'S2'"), paperBefore);
+        EXPECT_EQ(count("stockjnl", "\"InventoryCode\" = 'S2'"), 0);
+        EXPECT_EQ(count(salesReturn ? "SRItem" : "invitem"), 1);
+        window.reset();
+    }
+}
+
+// A 13-digit bar code scanned into a posted line's quantity at 250.00 would make the line 1.2 x 10^15,
+// beyond the fixed-point range: the quantity dialog's answer is refused with the message, the line keeps
+// its quantity, and the invoice saves as it was.
+TEST_F(InvoiceLines, AQuantityTakingTheLineBeyondTheFixedPointRangeIsRefused)
+{
+    open();
+    add();
+    addLine("S2", 0, 10);
+    db::Table& line = window->lines();
+    line.edit();
+    line.field(u"ForUnitPrice").setFloat(250);
+    line.post();
+    moveTo(4);
+    expectQuantity(0, 4891234567890);
+    errors.errors.clear();
+    moveTo(3);
+    ASSERT_EQ(errors.errors.size(), 1u);
+    EXPECT_EQ(QString::fromStdString(errors.errors.front()), lang::text(LANG_KEY("LineOutOfRange")));
+    EXPECT_EQ(line.field(u"Qty").asFloat(), 10);
+    EXPECT_EQ(line.field(u"SmallQty").asFloat(), 10);
+    save();
+    EXPECT_EQ(value("select \"Qty\" || ' ' || \"NetItemAmount\" from \"invitem\""), "10.0 2500.0");
+    EXPECT_EQ(number("select \"StockOnHand\" from \"stock\" where \"StockCode\" = 'S2'"), 40);
+}

@@ -53,7 +53,7 @@ TEST_F(DocumentPrint, InvoiceLinesTotalsAndWordsOnAPageOfItsOwn)
     EXPECT_EQ(runner.runs.back().documentName, QStringLiteral("Invoice"));
     const report::PageSetup &page = lastPages().setup();
     EXPECT_EQ(page.paperMm, QSizeF(210, 178));
-    EXPECT_EQ(page.marginsMm, QMarginsF(1, 5, 1, 0));
+    EXPECT_EQ(page.marginsMm, QMarginsF(5, 5, 5, 5));
     EXPECT_TRUE(matchesGolden(lastPages(), QStringLiteral("invoice-computer-form")));
 
     // The mixed line: 2 boxes of 12 and 6 pieces at 24.00 make 60.00.
@@ -143,7 +143,7 @@ TEST_F(DocumentPrint, SalesReturnDeliveryNoteAndReceipt)
         run(dialog, QStringLiteral("D000001"), QStringLiteral("D000001"));
         EXPECT_EQ(runner.runs.back().documentName, QStringLiteral("Delivery Note"));
         EXPECT_EQ(lastPages().setup().paperMm, QSizeF(210, 297));
-        EXPECT_EQ(lastPages().setup().marginsMm, QMarginsF(1, 5, 1, 0));
+        EXPECT_EQ(lastPages().setup().marginsMm, QMarginsF(5, 5, 5, 5));
         EXPECT_EQ(texts(QStringLiteral("ppDBTextInventoryName")), QStringList({"Teak Chair", "Oak Table"}));
         EXPECT_EQ(texts(QStringLiteral("ppDBTextInvoiceNo")), QStringList({"I000001"}));
         EXPECT_EQ(texts(QStringLiteral("ppDBCalcTotalQty")), QStringList({"35"}));
@@ -161,7 +161,7 @@ TEST_F(DocumentPrint, SalesReturnDeliveryNoteAndReceipt)
         dialog.BitBtnPreviewClick();
         EXPECT_EQ(dialog.FPrintTo, QString(20, QLatin1Char('z')));
         EXPECT_EQ(runner.runs.back().documentName, QStringLiteral("Offical Receipt"));
-        EXPECT_EQ(lastPages().setup().paperMm, QSizeF(215.9, 279.4));
+        EXPECT_EQ(lastPages().setup().paperMm, report::defaultPaperMm());
         EXPECT_EQ(lastPages().setup().marginsMm, QMarginsF(6.35, 6.35, 6.35, 6.35));
         // Only the receipts, not the invoice row of the journal; the one on account with no lines.
         EXPECT_EQ(texts(QStringLiteral("ppDBTextJnlNo")), QStringList({"AR000004", "AR000005"}));
@@ -237,7 +237,7 @@ TEST_F(DocumentPrint, DesignerNeedsTheOwningWindowsEditRight)
     EXPECT_EQ(messages.pending(), 0);
 }
 
-TEST_F(DocumentPrint, NegativeBalanceHasNoWordsAndAnAmountBeyondWordsFailsTheRun)
+TEST_F(DocumentPrint, NegativeBalanceOrAnAmountBeyondWordsPrintsNoWords)
 {
     execute(QStringLiteral("UPDATE \"invoice\" SET \"ForeignItemTotal\" = 1500000000 WHERE \"InvoiceNo\" = 'I000001'"));
     TDlgNewInvoice dialog(context());
@@ -246,11 +246,12 @@ TEST_F(DocumentPrint, NegativeBalanceHasNoWordsAndAnAmountBeyondWordsFailsTheRun
     EXPECT_TRUE(texts(QStringLiteral("ppDBTextInvoiceBalanceWord")).isEmpty());
     EXPECT_TRUE(texts(QStringLiteral("ppDBTextCInvoiceBalanceWord")).isEmpty());
 
+    // Beyond what words can say the words stay blank, as on a cheque, and the whole range prints.
     dialog.wwDBLCFrom->setText(QStringLiteral("I000001"));
-    dialog.wwDBLCTo->setText(QStringLiteral("I000001"));
+    dialog.wwDBLCTo->setText(QStringLiteral("I000002"));
     dialog.BitBtnPreviewClick();
-    ASSERT_EQ(exceptions.errors.size(), 1);
-    EXPECT_TRUE(exceptions.errors.front().contains(QStringLiteral("999,999,999")));
-    exceptions.errors.clear();
-    EXPECT_TRUE(dialog.BitBtnPreview->isEnabled() && dialog.BitBtnPrint->isEnabled() && dialog.BitBtnCancel->isEnabled());
+    EXPECT_TRUE(exceptions.errors.isEmpty());
+    EXPECT_EQ(texts(QStringLiteral("ppDBTextInvoiceNo")), QStringList({"I000001", "I000002"}));
+    EXPECT_TRUE(texts(QStringLiteral("ppDBTextInvoiceBalanceWord")).isEmpty());
+    EXPECT_TRUE(texts(QStringLiteral("ppDBTextCInvoiceBalanceWord")).isEmpty());
 }

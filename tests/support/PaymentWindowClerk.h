@@ -40,6 +40,25 @@ inline void enterTotal(PaymentWindow& window, const char16_t* field, double tota
     QCoreApplication::processEvents();
 }
 
+// Add, the partner chosen and the total typed and left: the payment allocated as the window does it.
+inline void enterPayment(PaymentWindow& window, ui::ScriptedModalRunner& modals, const QString& partner,
+                         const char16_t* totalField, double total)
+{
+    window.BitBtnAdd->click();
+    choosePartner(window, modals, partner);
+    enterTotal(window, totalField, total);
+}
+
+// The first line's payment typed over and the line posted.
+inline void retypeFirstPay(PaymentWindow& window, double pay)
+{
+    db::Table& line = window.lines();
+    line.first();
+    line.edit();
+    line.field(u"Pay").setFloat(pay);
+    line.post();
+}
+
 // The lines of the payment being written: invoice and payment.
 inline QString allocation(PaymentWindow& window)
 {

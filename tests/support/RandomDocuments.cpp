@@ -1,7 +1,10 @@
 #include "tests/support/RandomDocuments.h"
 
+#include "tests/support/LineFaults.h"
+
 #include "data/dmMDataGlobals.h"
 #include "platform/db/Database.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
 
 #include <QDate>
@@ -9,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace testsupport {
@@ -93,7 +97,7 @@ void chooseOpenItem(db::DataSet& line, db::DataSet& openItems, const QString& in
 // The windows' side of the data module, answered as a clerk who says Yes would.
 struct RandomDocuments::Ports : MessagePort, DocumentWindowPort, MasterWindowPort, UnitPricePort {
     explicit Ports(TdmMasterData& module) : dm(module) {}
-    void show(Kind, const QString&, const QString&) override {}
+    void show(Kind, const QString& key, const QString&) override { shown = key; }
     bool ask(Kind, const QString&, const QString&) override { return true; }
     QString text(const QString& key) override { return key; }
     void ApplyCurrencyRate() override
@@ -112,6 +116,12 @@ struct RandomDocuments::Ports : MessagePort, DocumentWindowPort, MasterWindowPor
 
     TdmMasterData& dm;
     QString partyCode;
+    QString shown;   // the last box's key
+};
+
+// A save another copy's work refused whole, with what it said.
+struct RandomDocuments::Refused {
+    QString what;
 };
 
 // One of the four documents with lines and a party: their windows enter them alike.
@@ -340,6 +350,9 @@ QString RandomDocuments::step()
     QString done;
     try {
         done = randomAction(invoice, salesReturn, purchase, purchaseReturn);
+    } catch (const Refused& refused) {
+        abandonWork();
+        done = refused.what;
     } catch (...) {
         history_ << QStringLiteral("step %1 raised an error").arg(history_.size() + 1);
         abandonWork();
@@ -428,10 +441,32 @@ void RandomDocuments::save(const char* kind, const char* op, const QString& numb
 {
     if (watch_.before)
         watch_.before(QString::fromLatin1(kind), QString::fromLatin1(op), number);
-    if (retry_)
-        retry_(write);
-    else
-        write();
+    std::optional<QString> refusal;
+    try {
+        ports_->shown.clear();
+        if (retry_)
+            retry_(write);
+        else
+            write();
+    } catch (const db::Abort&) {
+        // Only the open items' checks at the apply refuse a save whole, and only for another copy's work.
+        static const QStringList meanwhile{QStringLiteral("PaidMeanwhile"), QStringLiteral("MovedMeanwhile"),
+                                           QStringLiteral("NoEdit")};
+        if (tag_.isEmpty() || !meanwhile.contains(ports_->shown))
+            throw;
+        refusal = ports_->shown;
+    } catch (const db::DatabaseError& e) {
+        // The open item a payment line moves, deleted with its document meanwhile.
+        if (tag_.isEmpty() || !e.message().contains(QLatin1String("Record/Key deleted.")))
+            throw;
+        refusal = e.message();
+    }
+    if (refusal) {
+        ++refused_;
+        if (watch_.refused)
+            watch_.refused();
+        throw Refused{QStringLiteral("%1 %2 %3 refused: %4").arg(QLatin1StringView(kind), number, QLatin1StringView(op), *refusal)};
+    }
     if (watch_.after)
         watch_.after();
 }
@@ -465,6 +500,40 @@ void RandomDocuments::setQuantity(db::DataSet& line, const QString& code, double
     line.field(u"Qty").setFloat(large * perLarge + small);
 }
 
+void RandomDocuments::writeLine(db::DataSet& line, bool deleting)
+{
+    auto write = [&] { deleting ? line.remove() : line.post(); };
+    if (faultPercent_ == 0 || !chance(faultPercent_)) {
+        write();
+        return;
+    }
+    const std::pair<Doc, const char*> kinds[] = {
+        {Doc::Invoice, "invoice"}, {Doc::SR, "sales return"}, {Doc::DN, "delivery note"},
+        {Doc::Purchase, "vendor invoice"}, {Doc::VR, "purchase return"}, {Doc::GoodsReceipt, "goods receipt"},
+        {Doc::ArPay, "receipt"}, {Doc::ApPay, "vendor payment"}};
+    const auto kind = std::find_if(std::begin(kinds), std::end(kinds),
+                                   [&](const auto& k) { return &dm.linesOf(k.first) == &line; });
+    if (kind == std::end(kinds))
+        throw std::logic_error("not a document's lines: " + line.name().toStdString());
+    const QStringList before = documentState(dm, kind->first);
+    {
+        RuleFault fault(pick(1, 6), chance(50) ? RuleFault::When::BeforeWrite : RuleFault::When::AfterWrite);
+        fault.onLineRules(dm, kind->first);
+        try {
+            write();
+        } catch (const RuleFault::Failure&) {
+        }
+        if (!fault.fired())
+            return;   // the rules wrote less: the line went through
+    }
+    if (const QStringList changed = differences(before, documentState(dm, kind->first)); !changed.isEmpty())
+        throw std::logic_error(QStringLiteral("a %1 line's rules failed and left the document changed:\n%2")
+                                   .arg(QLatin1StringView(kind->second), changed.join(QLatin1Char('\n')))
+                                   .toStdString());
+    ++repairedFaults_[QString::fromLatin1(kind->second)];
+    write();
+}
+
 void RandomDocuments::addDocumentLine(const LineDocument& kind)
 {
     db::Table& line = dm.*kind.lines;
@@ -479,7 +548,7 @@ void RandomDocuments::addDocumentLine(const LineDocument& kind)
     setQuantity(line, code, pick(0, 2), pick(0, 5));
     line.field(u"ForUnitPrice").setFloat(amount(50, 9000));
     line.field(u"ItemDiscount").setFloat(chance(25) ? 5.0 * pick(1, 3) : 0.0);
-    line.post();
+    writeLine(line);
 }
 
 void RandomDocuments::changeDocumentLine(const LineDocument& kind)
@@ -492,23 +561,33 @@ void RandomDocuments::changeDocumentLine(const LineDocument& kind)
     }
     line.first();
     line.moveBy(pick(0, count - 1));
-    switch (pick(0, 4)) {
+    switch (pick(0, 5)) {
     case 0:   // the quantities
         line.edit();
         setQuantity(line, line.field(u"InventoryCode").asString(), pick(0, 2), pick(0, 6));
-        line.post();
+        writeLine(line);
         break;
     case 1:   // the price
         line.edit();
         line.field(u"ForUnitPrice").setFloat(amount(50, 9000));
-        line.post();
+        writeLine(line);
         break;
     case 2:   // another line
         addDocumentLine(kind);
         break;
     case 3:   // a line deleted while another stays
         if (count > 1)
-            line.remove();
+            writeLine(line, true);
+        break;
+    case 4:   // a line deleted during its edit, after its quantities or its item changed, while another stays
+        if (count > 1) {
+            line.edit();
+            const QString code = chance(30) ? QString::fromLatin1(items[pick(0, 2)].code) : line.field(u"InventoryCode").asString();
+            if (!code.isEmpty())
+                line.field(u"InventoryCode").setString(code);
+            setQuantity(line, code, pick(0, 2), pick(0, 6));
+            writeLine(line, true);
+        }
         break;
     default:   // an edit started and cancelled
         line.edit();
@@ -613,7 +692,7 @@ QString RandomDocuments::deliveryNote()
         const QString code = QString::fromLatin1(items[pick(0, 2)].code);
         dm.taDNItem.field(u"InventoryCode").setString(code);
         setQuantity(dm.taDNItem, code, pick(0, 2), pick(0, 5), false);
-        dm.taDNItem.post();
+        writeLine(dm.taDNItem);
     }
     if (chance(15)) {
         h.cancel();
@@ -644,7 +723,11 @@ QString RandomDocuments::goodsReceipt()
             const QString code = QString::fromLatin1(items[pick(0, 2)].code);
             line.field(u"InventoryCode").setString(code);
             setQuantity(line, code, pick(0, 2), pick(0, 5));
-            line.post();
+            // Now and then deleted during that edit, while another line stays.
+            if (count > 1 && chance(25))
+                writeLine(line, true);
+            else
+                writeLine(line);
         }
         save("goods receipt", "edit", number, [&] { h.post(); });
         return QStringLiteral("goods receipt %1 edited and saved").arg(number);
@@ -660,7 +743,7 @@ QString RandomDocuments::goodsReceipt()
         line.field(u"InventoryCode").setString(code);
         setQuantity(line, code, pick(0, 2), pick(0, 5));
         line.field(u"UnitPrice").setFloat(amount(100, 2000));
-        line.post();
+        writeLine(line);
     }
     if (chance(15)) {
         h.cancel();
@@ -719,7 +802,11 @@ QString RandomDocuments::stockAdjustment()
 
 void RandomDocuments::choosePaymentItem(bool customer, const QString& invoice)
 {
-    chooseOpenItem(customer ? dm.taARPayItem : dm.taApPayItem, customer ? dm.taArUnpaid : dm.taApUnpaid, invoice);
+    // As the window lists them, with what other copies saved since: the item may be another copy's.
+    db::DataSet& items = customer ? dm.taArUnpaid : dm.taApUnpaid;
+    if (items.state() == db::State::Browse)
+        items.refresh();
+    chooseOpenItem(customer ? dm.taARPayItem : dm.taApPayItem, items, invoice);
 }
 
 // A line on one of the open items: often the whole open amount, else a part or more (the line caps it).
@@ -736,7 +823,7 @@ void RandomDocuments::addPaymentLine(bool customer, const QStringList& open)
         pay = std::round(owed * pick(10, 120)) / 100.0;
     line.field(u"Pay").setFloat(pay);
     line.field(u"PaidBy").setString(chance(30) ? QStringLiteral("CHEQUE") : QString());
-    line.post();
+    writeLine(line);
 }
 
 QString RandomDocuments::payment(bool customer)
@@ -747,11 +834,12 @@ QString RandomDocuments::payment(bool customer)
     const char16_t* partyField = customer ? u"ClientCode" : u"VendorCode";
     const QStringList parties = customer ? column(QStringLiteral("select \"ClientCode\" from \"client\" order by 1"))
                                          : column(QStringLiteral("select \"VendorCode\" from \"vendor\" order by 1"));
+    // Any copy's: what another copy posts, edits and deletes meanwhile is checked at the apply.
     auto openItemsOf = [&](const QString& party) {
         return column(QStringLiteral("select \"InvoiceNo\" from \"%1\" where \"%2\" = '%3' and "
-                                     "abs(\"ItemTotal\" - \"Paid\") > 0.005%4 order by 1")
+                                     "abs(\"ItemTotal\" - \"Paid\") > 0.005 order by 1")
                           .arg(customer ? QStringLiteral("Arunpay") : QStringLiteral("ApUnpay"),
-                               QString::fromUtf16(partyField), party, mine("InvoiceNo")));
+                               QString::fromUtf16(partyField), party));
     };
     auto setPeriod = [&](QDate date) {
         if (customer)
@@ -788,14 +876,19 @@ QString RandomDocuments::payment(bool customer)
             lines.first();
             lines.moveBy(pick(0, count - 1));
             if (action == 1) {
-                lines.remove();
+                writeLine(lines, true);
             } else {
                 lines.edit();
                 if (action == 2 && !open.isEmpty())
                     choosePaymentItem(customer, open[pick(0, int(open.size()) - 1)]);
                 const double owed = lines.field(u"ItemTotal").asFloat() - lines.field(u"Paid").asFloat();
                 lines.field(u"Pay").setFloat(std::round(owed * pick(10, 100)) / 100.0);
-                chance(85) ? lines.post() : lines.cancel();
+                if (const int end = pick(1, 100); end <= 85)
+                    writeLine(lines);
+                else if (end <= 93)
+                    lines.cancel();
+                else
+                    writeLine(lines, true);   // deleted during its edit
             }
         }
         if (chance(15)) {

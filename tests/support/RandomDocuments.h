@@ -44,9 +44,11 @@ public:
 
     // The ports set and the tables opened on a folder that another generator prepared.
     void attach();
-    // One of several copies on one folder: its numbers end in "-<copy>", and it edits, deletes, pays and
-    // gives openings only to its own documents and parties; the prepared customers, vendors and items
-    // are everyone's. A save refused because another copy holds the file goes through `retry`.
+    // One of several copies on one folder: its numbers end in "-<copy>", and it edits and deletes only its
+    // own documents and gives openings only to its own parties; the prepared customers, vendors and items
+    // are everyone's, and its payments allocate to every copy's open items. A save refused because another
+    // copy holds the file goes through `retry`; one that another copy's work refuses whole (an item paid or
+    // a document deleted meanwhile) is given up, as a clerk cancels it.
     void share(int copy, std::function<void(const std::function<void()>&)> retry);
 
     // One random action; returns what it did ("invoice I0003 edited and saved"). An error of the rules is
@@ -60,15 +62,26 @@ public:
 
     // Around every save of a document: `before` just ahead of its header's post or delete, with the kind
     // ("invoice", "stock adjustment", "customer" for a customer saved with its openings...), "new", "edit"
-    // or "delete" and its number; `after` once the save returned. A crash harness logs its promises here.
+    // or "delete" and its number; `after` once the save returned, `refused` when it was refused whole. A
+    // crash harness logs its promises here.
     struct SaveWatch {
         std::function<void(const QString& kind, const QString& op, const QString& number)> before;
         std::function<void()> after;
+        std::function<void()> refused;
     };
     void watchSaves(SaveWatch watch) { watch_ = std::move(watch); }
 
     // Every step taken so far, one line each.
     const QStringList& history() const { return history_; }
+    int refusedSaves() const { return refused_; }
+
+    // From now on, `percent` of the line posts and deletes first fail at a random write of their rules
+    // (a testsupport::RuleFault); the document must then stand as before (else step() raises
+    // std::logic_error saying what changed), and the line is written again. Off (0) by default, when
+    // the sequence of a seed is as it always was.
+    void failLineRules(int percent) { faultPercent_ = percent; }
+    // The line faults that fired and were repaired, by document kind ("invoice", "goods receipt"...).
+    const std::map<QString, int>& repairedLineFaults() const { return repairedFaults_; }
 
     // TOLVANE_RANDOM_SEED and TOLVANE_RANDOM_LENGTH, else the fallbacks: a long run from the shell.
     static unsigned seedFromEnvironment(unsigned fallback);
@@ -80,6 +93,7 @@ public:
 private:
     struct Ports;
     struct LineDocument;
+    struct Refused;
 
     void setPorts();
     int pick(int from, int to);   // inclusive
@@ -116,6 +130,8 @@ private:
     void save(const char* kind, const char* op, const QString& number, Write&& write);
 
     void setQuantity(db::DataSet& line, const QString& code, double large, double small, bool withUnitQty = true);
+    // Posts the line (deletes it when `deleting`), first through a fault now and then (failLineRules).
+    void writeLine(db::DataSet& line, bool deleting = false);
 
     TdmMasterData& dm;
     std::mt19937 random_;
@@ -126,6 +142,9 @@ private:
     SaveWatch watch_;
     QString tag_;                                                  // shared: "-<copy>"
     std::function<void(const std::function<void()>&)> retry_;
+    int faultPercent_ = 0;
+    std::map<QString, int> repairedFaults_;
+    int refused_ = 0;
 };
 
 }  // namespace testsupport

@@ -115,7 +115,7 @@ Layout legacyLayout(const LegacyFormat &format)
     // The invoice's computer form is the continuous 210 x 178 mm stationery; the letter and every
     // vendor invoice print on A4.
     layout.page = invoice && !letter ? PageSetup::custom(210, 178) : PageSetup::a4();
-    layout.page.marginsMm = QMarginsF(1, 5, 1, 0);
+    layout.page.marginsMm = QMarginsF(5, 5, 5, 5);   // where most printers can still print
     layout.page.documentName = QStringLiteral("Invoice");
     const double width = layout.page.printableSizeMm().width();
 
@@ -131,9 +131,9 @@ Layout legacyLayout(const LegacyFormat &format)
         top = letterheadHeight;
     }
     head.addLabel(QStringLiteral("ppLabelDocumentNo"), {120, top, 35, 5}, names.documentCaption);
-    head.addDBText(QStringLiteral("ppInvoiceNo"), {156, top, 50, 5}, names.header, QStringLiteral("InvoiceNo"));
+    head.addDBText(QStringLiteral("ppInvoiceNo"), {156, top, width - 156, 5}, names.header, QStringLiteral("InvoiceNo"));
     head.addLabel(QStringLiteral("ppLabelDate"), {120, top + 5, 35, 5}, QStringLiteral("Date:"));
-    head.addDBText(QStringLiteral("ppInvoiceDate"), {156, top + 5, 50, 5}, names.header, QStringLiteral("InvoiceDate"));
+    head.addDBText(QStringLiteral("ppInvoiceDate"), {156, top + 5, width - 156, 5}, names.header, QStringLiteral("InvoiceDate"));
     head.addLabel(QStringLiteral("ppLabelParty"), {0, top, 20, 5}, invoice ? QStringLiteral("To:") : QStringLiteral("From:"));
     head.addDBText(QStringLiteral("ppPartyName"), {20, top, 95, 5}, names.party, QStringLiteral("EName"));
     head.addDBText(QStringLiteral("ppPartyCode"), {20, top + 5, 40, 5}, names.header, names.partyCode);

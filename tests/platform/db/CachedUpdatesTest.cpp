@@ -416,3 +416,95 @@ TEST_F(CachedUpdatesTest, TheCallersOwnWriteAndTheLogsApplyInOneTransaction)
     EXPECT_EQ(storedStock(), QStringList({"A001=10", "B002=20", "C003=30", "D004=4"}));
     EXPECT_FALSE(search.updatesPending());
 }
+
+// A mark in the log, as a document line's post takes one over every log its rules write: rolled back,
+// the log is as it stood at the mark, whatever came since (rows added, changed again, deleted, a log
+// opened meanwhile); dropped, what came since stays. The view and key searches follow at once.
+TEST_F(CachedUpdatesTest, RollingBackToAMarkPutsTheLogBackAsItStoodThen)
+{
+    db::Table search("StockSearch"), late("taInvItem");
+    search.setCachedUpdates(true);
+    openTable(search, "stock");
+    late.setCachedUpdates(true);
+    late.setDatabase(&database);
+    late.setTableName("invitem");
+
+    auto setOnHand = [&](const char* code, double onHand) {
+        ASSERT_TRUE(search.findKey({code}));
+        search.edit();
+        search.field(u"StockOnHand").setFloat(onHand);
+        search.post();
+    };
+    setOnHand("B002", 21);   // before the mark: stays
+    search.findKey({"C003"});
+    search.remove();
+    const QStringList atMark = contents(search);
+
+    search.markUpdates();
+    late.markUpdates();   // not open yet
+    setOnHand("B002", 22);
+    setOnHand("A001", 11);
+    search.append();
+    search.field(u"StockCode").setString("D004");
+    search.post();
+    search.findKey({"B002"});
+    search.remove();
+    late.open();
+    late.append();
+    late.field(u"InvoiceNo").setString("I1");
+    late.post();
+    ASSERT_NE(contents(search), atMark);
+
+    search.rollBackUpdates();
+    late.rollBackUpdates();
+    EXPECT_EQ(contents(search), atMark);
+    EXPECT_EQ(atMark, QStringList({"A001=10", "B002=21"}));
+    EXPECT_FALSE(search.findKey({"D004"}));
+    EXPECT_FALSE(search.findKey({"C003"}));
+    EXPECT_TRUE(late.isEmpty());
+    EXPECT_FALSE(late.updatesPending());
+
+    // Rolled back once, the mark is gone; a new one dropped keeps what came after it.
+    search.rollBackUpdates();
+    EXPECT_EQ(contents(search), atMark);
+    search.markUpdates();
+    setOnHand("A001", 12);
+    search.dropUpdatesMark();
+    search.rollBackUpdates();
+    database.applyUpdates({&search});
+    EXPECT_EQ(storedStock(), QStringList({"A001=12", "B002=21"}));
+}
+
+// The check after the logs reads the rows as the transaction leaves them, and refusing rolls back all of
+// it; the log tells which rows it writes.
+TEST_F(CachedUpdatesTest, ACheckAfterTheLogsSeesTheirRowsAndItsRefusalRollsAllBack)
+{
+    db::Table search;
+    search.setCachedUpdates(true);
+    openTable(search, "stock");
+    ASSERT_TRUE(search.findKey({"B002"}));
+    search.edit();
+    search.field(u"StockOnHand").setFloat(25);
+    search.post();
+    ASSERT_TRUE(search.findKey({"C003"}));
+    search.remove();
+    addStock(search, "D004", 4);
+    addStock(search, "E005", 5);
+    ASSERT_TRUE(search.findKey({"E005"}));
+    search.remove();   // inserted and deleted again: nothing of it is written
+    EXPECT_EQ(search.loggedValues(u"StockCode"), QVariantList({"B002", "C003", "D004"}));
+
+    QStringList seen;
+    auto check = [&] {
+        seen = storedStock();
+        throw std::runtime_error("refused");
+    };
+    EXPECT_THROW(database.applyUpdatesWith({}, {&search}, check), std::runtime_error);
+    EXPECT_EQ(seen, QStringList({"A001=10", "B002=25", "D004=4"}));
+    EXPECT_EQ(storedStock(), QStringList({"A001=10", "B002=20", "C003=30"}));
+    EXPECT_TRUE(search.updatesPending());
+
+    database.applyUpdatesWith({}, {&search}, [&] { seen = storedStock(); });
+    EXPECT_EQ(storedStock(), seen);
+    EXPECT_TRUE(search.loggedValues(u"StockCode").isEmpty());
+}

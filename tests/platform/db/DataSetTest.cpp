@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace dbtest;
@@ -162,6 +163,54 @@ TEST_F(DataSetTest, AbortInBeforePostKeepsEditAndWritesNothing)
     EXPECT_THROW(stock.post(), db::Abort);
     EXPECT_EQ(stock.state(), State::Browse);
     EXPECT_EQ(stock.field(u"EName").asString(), "second");
+}
+
+// A record deleted during its edit: the before-delete handler reverses what the record's last post did,
+// so it sees the record as last posted (here in the change log), with its calculated fields, not what
+// the edit holds; refused, the edit goes on with what was typed.
+TEST_F(DataSetTest, DeleteDuringAnEditShowsItsHandlerTheRecordAsLastPosted)
+{
+    db::Table t{"taStock"};
+    t.setDatabase(&database);
+    t.setTableName("stock");
+    t.addField("StockCode", FieldKind::String, 15);
+    t.addField("StockOnHand", FieldKind::Float);
+    t.addField("Twice", FieldKind::Float, 0, db::FieldRole::Calculated);
+    t.onCalcFields = [](db::DataSet& d) { d.field(u"Twice").setFloat(2 * d.field(u"StockOnHand").asFloat()); };
+    t.setCachedUpdates(true);
+    t.open();
+    ASSERT_TRUE(t.findKey({"B002"}));
+    t.edit();
+    t.field(u"StockOnHand").setFloat(25);
+    t.post();   // last posted: 25, waiting in the log
+    t.edit();
+    t.field(u"StockOnHand").setFloat(99);
+
+    // Seen: the quantity, its calculated double and what the edit holds (typedValue).
+    std::vector<std::tuple<double, double, double>> seen;
+    std::vector<State> states;
+    bool refuse = true;
+    t.beforeDelete = [&](db::DataSet& d) {
+        seen.emplace_back(d.field(u"StockOnHand").asFloat(), d.field(u"Twice").asFloat(),
+                          d.typedValue(d.field(u"StockOnHand")).toDouble());
+        states.push_back(d.state());
+        if (refuse)
+            throw db::Abort();
+    };
+    EXPECT_THROW(t.remove(), db::Abort);
+    EXPECT_EQ(t.state(), State::Edit);
+    EXPECT_TRUE(t.modified());
+    EXPECT_EQ(t.field(u"StockOnHand").asFloat(), 99.0) << "what was typed";
+    EXPECT_EQ(t.field(u"Twice").asFloat(), 198.0);
+
+    refuse = false;
+    t.remove();
+    EXPECT_EQ(seen, (std::vector<std::tuple<double, double, double>>{{25, 50, 99}, {25, 50, 99}}));
+    EXPECT_EQ(states, (std::vector<State>{State::Edit, State::Edit}));
+    EXPECT_EQ(t.state(), State::Browse);
+    EXPECT_FALSE(t.locate("StockCode", {"B002"}));
+    database.applyUpdates({&t});
+    EXPECT_EQ(storedName("B002"), "<none>");
 }
 
 TEST_F(DataSetTest, AbortInBeforeEditOrBeforeInsertChangesNothing)

@@ -69,4 +69,7 @@ TEST(Scaled, RefusesWhatDoesNotFit)
     EXPECT_THROW(largest + Scaled(0.0001), std::range_error);
     EXPECT_THROW(-largest - Scaled(0.0002), std::range_error);
     EXPECT_THROW(Scaled(1e9) * Scaled(1e9), std::range_error);
+    EXPECT_TRUE(Scaled::fits(-922337203685477.0));
+    EXPECT_FALSE(Scaled::fits(922337203685477.6));
+    EXPECT_FALSE(Scaled::fits(std::nan("")));
 }

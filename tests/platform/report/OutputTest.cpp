@@ -2,6 +2,7 @@
 // through the print dialog (replaced here by one that prints to a PDF file).
 #include "ReportTestSupport.h"
 
+#include "platform/lang/Translator.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/PreviewDialog.h"
 #include "platform/report/RecordingReportRunner.h"
@@ -179,7 +180,8 @@ TEST(Output, PreviewOpensMaximisedAtPageWidthWithNavigationAndPrintsThroughThePr
     runner.printPath = dir.filePath(QStringLiteral("printed.pdf"));
     ScopedReportRunner installed(runner);
     SampleJournal fixture;
-    fixture.report.language = EngineLanguage::Custom;
+    // The preview speaks the program's language, not the report's.
+    lang::translator().setLanguage(lang::Language::TraditionalChinese);
     bool created = false;
     fixture.report.onPreviewFormCreate = [&](QDialog &dialog) {
         created = true;
@@ -202,6 +204,7 @@ TEST(Output, PreviewOpensMaximisedAtPageWidthWithNavigationAndPrintsThroughThePr
         EXPECT_EQ(fixture.calcCount, calcsBefore); // turning pages and printing replay the cache
     };
     fixture.report.run(Device::Screen);
+    lang::translator().setLanguage(lang::Language::English);
     EXPECT_TRUE(created);
     EXPECT_EQ(pageCount, fixture.report.cachedPages()->pageCount());
     EXPECT_GT(pageCount, 1);

@@ -150,8 +150,12 @@ TEST_F(ControlsTest, DisplayFormatInBrowseEditFormatInEdit)
     edit->setFocus();
     edit->selectAll();
     QTest::keyClicks(edit, QStringLiteral("12x"));
+    messages.expect(QStringLiteral("NotANumber"));   // refused at the field in the user's words, no system error
     QTest::keyClick(edit, Qt::Key_Return);
-    ASSERT_EQ(errors.errors.size(), 1u) << "a number that cannot be read is refused";
+    ASSERT_FALSE(messages.shown().isEmpty());
+    EXPECT_EQ(messages.shown().last().argument, QStringLiteral("12x"));
+    EXPECT_EQ(messages.shown().last().kind, ui::MessageKind::Warning);
+    EXPECT_TRUE(errors.errors.empty());
     EXPECT_EQ(edit->text(), QStringLiteral("12x")) << "the typing stays to be mended";
     EXPECT_DOUBLE_EQ(taStock.field(QStringLiteral("SellPrice")).asFloat(), -2000.25);
 }
@@ -277,6 +281,23 @@ TEST_F(ControlsTest, DateEditTypingReplacesTheDateShown)
             EXPECT_EQ(date->text(), QStringLiteral("31/12/2026")) << typed;
         }
     }
+    taStock.cancel();
+    // Typed at a cursor inside the date (also where the key starts the edit), digits replace digits and
+    // the separators stay.
+    dsStock.setAutoEdit(true);
+    taStock.edit();
+    taStock.field(QStringLiteral("CreateDate")).setDate(QDate(2026, 12, 16));
+    taStock.post();
+    date->setFocus();
+    QTest::keyClick(date, Qt::Key_Home);
+    QTest::keyClicks(date, QStringLiteral("1712202"));
+    EXPECT_EQ(taStock.state(), db::State::Edit);
+    EXPECT_EQ(date->text(), QStringLiteral("17/12/2026"));
+    QTest::keyClick(date, Qt::Key_End);
+    QTest::keyClick(date, Qt::Key_Backspace);
+    QTest::keyClicks(date, QStringLiteral("7"));
+    QTest::keyClick(date, Qt::Key_Return);
+    EXPECT_EQ(taStock.field(QStringLiteral("CreateDate")).asDate(), QDate(2027, 12, 17)) << "the end is typed as usual";
     taStock.cancel();
 }
 
@@ -518,11 +539,11 @@ TEST_F(ControlsTest, ShortcutCommandsTakeTheTypingOfTheFocusedEditFirst)
     window.price->selectAll();
 
     QTest::keyClicks(window.price, QStringLiteral("12x"));
+    messages.expect(QStringLiteral("NotANumber"));
     QTest::keyClick(window.price, Qt::Key_F2);
     EXPECT_EQ(window.saves, 0) << "a refused value stops the command";
-    EXPECT_EQ(errors.errors.size(), 1u);
     QTest::keyClick(window.price, Qt::Key_F2);
-    EXPECT_EQ(errors.errors.size(), 1u) << "the same refusal is not reported twice";
+    EXPECT_EQ(messages.shown().size(), 1) << "the same refusal is not reported twice";
 
     window.price->selectAll();
     QTest::keyClicks(window.price, QStringLiteral("45.5"));

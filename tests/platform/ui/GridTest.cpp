@@ -311,9 +311,12 @@ TEST_F(GridTest, ARefusedCellKeepsItsTextAndTheCursorWhicheverWayItIsLeft)
         grid->setCurrentIndex(qty);
         QTest::keyClicks(grid, QStringLiteral("1"));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("O"));
+        messages.expect(QStringLiteral("NotANumber"));
+        const qsizetype shown = messages.shown().size();
         route.leave(QApplication::focusWidget());
         QApplication::processEvents();
-        EXPECT_EQ(errors.errors.size(), 1u);
+        EXPECT_EQ(messages.shown().size(), shown + 1);
+        EXPECT_TRUE(errors.errors.empty());
         auto *cellEditor = qobject_cast<QLineEdit *>(grid->indexWidget(grid->currentIndex()));
         ASSERT_NE(cellEditor, nullptr) << "the cell is still open";
         EXPECT_EQ(cellEditor->text(), QStringLiteral("1O"));
@@ -322,10 +325,9 @@ TEST_F(GridTest, ARefusedCellKeepsItsTextAndTheCursorWhicheverWayItIsLeft)
         EXPECT_EQ(taInvItem.field(QStringLiteral("ItemNo")).asInteger(), 1);
         EXPECT_EQ(taInvItem.field(QStringLiteral("Qty")).asFloat(), 5);
         EXPECT_FALSE(ui::FieldLink::commitAll()) << "a Save after the refusal does not go ahead";
-        EXPECT_EQ(errors.errors.size(), 1u) << "the refusal is said once";
+        EXPECT_EQ(messages.shown().size(), shown + 1) << "the refusal is said once";
         QTest::keyClick(cellEditor, Qt::Key_Escape);
         EXPECT_TRUE(ui::FieldLink::commitAll()) << "Esc drops the typing";
-        errors.errors.clear();
         taInvItem.cancel();
     }
 
@@ -334,11 +336,12 @@ TEST_F(GridTest, ARefusedCellKeepsItsTextAndTheCursorWhicheverWayItIsLeft)
     grid->setCurrentIndex(qty);
     QTest::keyClicks(grid, QStringLiteral("1"));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("O"));
+    messages.expect(QStringLiteral("NotANumber"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_EQ(errors.errors.size(), 1u);
+    EXPECT_TRUE(errors.errors.empty());
     EXPECT_EQ(grid->currentIndex(), grid->model()->index(1, 0));
     EXPECT_EQ(storedQty(1), 12);
 }

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
 namespace uitest {
 
@@ -25,6 +26,14 @@ protected:
         install.DefinitionFile = QDir(programFolder()).filePath(QStringLiteral("Createdb.txt"));
         install.setDatabase(&database());
         EXPECT_TRUE(install.Install()) << "Createdb.txt missing from the program folder";
+    }
+
+    // Ctrl+Del in an entry window's grid, its question answered Yes: the current line deleted.
+    void deleteWithCtrlDel(QWidget &grid)
+    {
+        grid.setFocus();
+        messages.expect(QStringLiteral("Delete record?"), ui::MessageAnswer::Yes);
+        QTest::keyClick(&grid, Qt::Key_Delete, Qt::ControlModifier);
     }
 };
 

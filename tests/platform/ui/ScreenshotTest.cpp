@@ -13,12 +13,16 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBLookupCombo.h"
 #include "platform/ui/DBNavigator.h"
+#include "platform/ui/FocusMarkStyle.h"
 #include "platform/ui/LayoutReview.h"
 #include "platform/ui/RecordWindow.h"
 
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyleFactory>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <array>
@@ -187,6 +191,40 @@ TEST(LayoutReview, SeesClippedChildrenCutCaptionsAndMissingGlyphs)
     EXPECT_TRUE(problems.contains(QStringLiteral("lbOut reaches outside"))) << problems.toStdString();
     EXPECT_EQ(ui::missingGlyphs(QStringLiteral("客戶檔案 客户档案"), window), QString()) << "a CJK font is installed";
     EXPECT_EQ(ui::missingGlyphs(QStringLiteral("\uE123"), window).size(), 1) << "a private-use character has no glyph";
+}
+
+// Plain Fusion marks a default button and an empty grid no differently with the focus than without; the
+// program's style marks both, and a caption-less check box around its box.
+TEST(LayoutReview, SeesControlsThatDoNotShowTheirFocus)
+{
+    for (const bool programStyle : {false, true}) {
+        SCOPED_TRACE(programStyle ? "program style" : "Fusion");
+        std::unique_ptr<QStyle> style(programStyle ? new ui::FocusMarkStyle : QStyleFactory::create(QStringLiteral("Fusion")));
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *ok = new QPushButton(QStringLiteral("OK"));
+        ok->setObjectName(QStringLiteral("BitBtnOK"));
+        ok->setDefault(true);
+        auto *grid = new QTableView;
+        grid->setObjectName(QStringLiteral("wwDBGrid1"));
+        auto *active = new QCheckBox;
+        active->setObjectName(QStringLiteral("DBCheckBoxActive"));
+        for (QWidget *control : {static_cast<QWidget *>(new QLineEdit), static_cast<QWidget *>(active),
+                                 static_cast<QWidget *>(grid), static_cast<QWidget *>(ok)}) {
+            layout->addWidget(control);
+            control->setStyle(style.get());
+            for (QWidget *part : control->findChildren<QWidget *>())
+                part->setStyle(style.get());
+        }
+        window.show();
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        QApplication::processEvents();
+        const QStringList expected = programStyle ? QStringList()
+                                                  : QStringList{QStringLiteral("wwDBGrid1: shows no focus mark"),
+                                                                QStringLiteral("BitBtnOK: shows no focus mark")};
+        EXPECT_EQ(ui::controlsWithoutFocusMark(window), expected);
+    }
 }
 
 } // namespace

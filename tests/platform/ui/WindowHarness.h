@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/lang/Translator.h"
 #include "platform/ui/ExceptionHandler.h"
+#include "platform/ui/FocusMarkStyle.h"
 #include "platform/ui/LayoutReview.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ScriptedModalRunner.h"
@@ -41,6 +42,7 @@ protected:
         : messages([](const QString &problem) { ADD_FAILURE() << problem.toStdString(); })
     {
         modals.onUnexpected = [](const QString &problem) { ADD_FAILURE() << problem.toStdString(); };
+        ui::installFocusMarkStyle();   // windows look as the program shows them
     }
     ~WindowTest() override
     {
@@ -63,11 +65,15 @@ protected:
     static void reviewScreenshots(QWidget &window, const QString &name, bool translated = true)
     {
         const QByteArray folder = qgetenv("TOLVANE_SCREENSHOT_DIR");
+        ui::installFocusMarkStyle();
         for (lang::Language language : lang::allLanguages) {
             lang::translator().setLanguage(language);
             showActive(window);
             const QString tag = lang::languageTag(language);
             EXPECT_EQ(ui::checkLayout(window), QStringList()) << tag.toStdString();
+            if (language == lang::Language::English) {
+                EXPECT_EQ(ui::controlsWithoutFocusMark(window), QStringList()) << name.toStdString();
+            }
             if (translated && language != lang::Language::English) {
                 EXPECT_TRUE(ui::hasChinese(ui::captionsOf(window).join(QString()))) << tag.toStdString();
             }

@@ -1,6 +1,9 @@
 #include "tests/support/child/ChildProcess.h"
 
 #include <QCoreApplication>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -47,6 +50,36 @@ void ChildProcess::kill()
 {
     process_->kill();
     process_->waitForFinished();
+}
+
+namespace {
+
+constexpr char childMark[] = "TOLVANE_TEST_CHILD";   // set in the copy that runs the test
+
+}  // namespace
+
+int runThisTestInChild(int timeoutMs)
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(childMark), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(test->test_suite_name()),
+                                                             QLatin1String(test->name()))});
+    if (!child.waitForFinished(timeoutMs)) {
+        child.kill();
+        child.waitForFinished();
+        return -1;
+    }
+    return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+}
+
+bool inTestChild()
+{
+    return qEnvironmentVariableIsSet(childMark);
 }
 
 void say(const QString& line)
