@@ -47,6 +47,7 @@ endfunction()
 # tests of what only a data folder has (its files and locks).
 function(tolvane_test_on_server name filter)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "pg:" TEST_FILTER "${filter}"
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TOLVANE_TEST_PG_FILE=${CMAKE_BINARY_DIR}/pgserver/address"
+    PROPERTIES ENVIRONMENT "TOLVANE_TEST_PG_FILE=${CMAKE_BINARY_DIR}/pgserver/address"
+               ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen"
                FIXTURES_REQUIRED pgserver TIMEOUT 300)
 endfunction()
