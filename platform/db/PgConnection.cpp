@@ -518,10 +518,20 @@ int PgConnection::changes(void* stmt) const
 bool PgConnection::statementReadOnly(void* stmt) const { return static_cast<Stmt*>(stmt)->readOnly; }
 int PgConnection::columnCount(void* stmt) const { return int(described(stmt).visible.size()); }
 
+// The server names an expression without AS by its function ("coalesce", "case", "?column?"), so that
+// two would share one field; the embedded engine names each by its text. A computed column with the name
+// of one before it is told apart by its place.
 QString PgConnection::columnName(void* stmt, int column) const
 {
     const Stmt& s = described(stmt);
-    return QString::fromUtf8(PQfname(s.columns(), s.visible[size_t(column)]));
+    const PGresult* r = s.columns();
+    const int c = s.visible[size_t(column)];
+    const char* name = PQfname(r, c);
+    if (PQftable(r, c) == InvalidOid)
+        for (int before = 0; before < c; ++before)
+            if (std::strcmp(name, PQfname(r, before)) == 0)
+                return QStringLiteral("%1#%2").arg(QString::fromUtf8(name)).arg(column + 1);
+    return QString::fromUtf8(name);
 }
 
 std::optional<FieldKind> PgConnection::kindOf(unsigned table, int column) const

@@ -163,6 +163,27 @@ TEST_F(DbTest, ProgramFolderDatabaseIsReadOnly)
     EXPECT_THROW(seed.post(), DatabaseError);
 }
 
+// Expressions without a name are each a field, in their places, as the invariants module reads them: the
+// server would name both "coalesce", the embedded engine names each by its text.
+TEST_F(DbTest, UnnamedExpressionsAreFieldsOfTheirOwn)
+{
+    database.createTable(stockDef());
+    db::Table t;
+    openTable(t, "stock");
+    addStock(t, "A", 1);
+    db::Query q;
+    q.setDatabase(&database);
+    q.setSql("SELECT StockCode, COALESCE(StockOnHand, 0), COALESCE(NULL, 7), CASE WHEN 1 = 1 THEN 'x' END, "
+             "CASE WHEN 1 = 0 THEN 'x' ELSE 'y' END FROM stock");
+    q.open();
+    ASSERT_EQ(q.fields().size(), 5u);
+    EXPECT_EQ(q.fields()[0]->asString(), "A");
+    EXPECT_EQ(q.fields()[1]->asFloat(), 1.0);
+    EXPECT_EQ(q.fields()[2]->asInteger(), 7);
+    EXPECT_EQ(q.fields()[3]->asString(), "x");
+    EXPECT_EQ(q.fields()[4]->asString(), "y");
+}
+
 TEST_F(DbTest, QueryBindsNamedParametersAndMakesFieldsFromColumns)
 {
     database.createTable(stockDef());
