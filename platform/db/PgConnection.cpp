@@ -292,8 +292,59 @@ void PgConnection::raise(PGresult* result, const QString& context) const
     throw DatabaseError(context.isEmpty() ? engine : QStringLiteral("%1 (%2)").arg(engine, context));
 }
 
+// A read snapshot costs two exchanges with the server beyond its statements, most of a save's time
+// where reads outnumber writes. Its BEGIN is held back until the first statement and sent in one
+// exchange with it (a REPEATABLE READ transaction takes its snapshot at its first statement, not at
+// BEGIN, so the reads see what they saw); its COMMIT, which cannot lose anything, goes out without
+// waiting and its answer is taken before the next exchange. Nothing of a write transaction is held back.
+void PgConnection::beforeExchange(bool inSnapshot) const
+{
+    if (snapshot_ == Snapshot::Closing) {
+        snapshot_ = Snapshot::None;
+        while (PGresult* r = PQgetResult(conn_))
+            PQclear(r);
+        if (PQtransactionStatus(conn_) != PQTRANS_IDLE)
+            PQclear(PQexec(conn_, "ROLLBACK"));
+    }
+    if (inSnapshot && snapshot_ == Snapshot::Pending) {
+        snapshot_ = Snapshot::Open;
+        PGresult* begin = PQexec(conn_, dialect().beginRead().toUtf8().constData());
+        const ExecStatusType status = PQresultStatus(begin);
+        PQclear(begin);
+        if (status != PGRES_COMMAND_OK)
+            snapshot_ = Snapshot::None;   // the reads go on one by one
+    }
+}
+
+// The held-back BEGIN and the statement in one exchange (libpq's pipeline mode).
+PGresult* PgConnection::execAfterBegin(const Stmt& s, const char* const* values, const int* lengths, const int* formats) const
+{
+    snapshot_ = Snapshot::Open;
+    const QByteArray begin = dialect().beginRead().toUtf8();
+    if (!PQenterPipelineMode(conn_)) {
+        beforeExchange(true);
+        return PQexecPrepared(conn_, s.name.constData(), int(s.values.size()), values, lengths, formats, 0);
+    }
+    PQsendQueryParams(conn_, begin.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    PQsendQueryPrepared(conn_, s.name.constData(), int(s.values.size()), values, lengths, formats, 0);
+    PQpipelineSync(conn_);
+    // The BEGIN's answer and the null that ends it, the statement's and its null, then the
+    // synchronisation point.
+    PGresult* began = PQgetResult(conn_);
+    if (PQresultStatus(began) != PGRES_COMMAND_OK)
+        snapshot_ = Snapshot::None;
+    PQclear(began);
+    PQclear(PQgetResult(conn_));
+    PGresult* result = PQgetResult(conn_);
+    PQclear(PQgetResult(conn_));
+    PQclear(PQgetResult(conn_));
+    PQexitPipelineMode(conn_);
+    return result;
+}
+
 PGresult* PgConnection::run(const QByteArray& sql, const QString& context)
 {
+    beforeExchange(true);
     PGresult* result = PQexec(conn_, sql.constData());
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
@@ -305,6 +356,7 @@ bool PgConnection::runBoolean(const char* sql, qint64 key)
 {
     const QByteArray value = QByteArray::number(key);
     const char* values[] = {value.constData()};
+    beforeExchange(true);
     PGresult* result = PQexecParams(conn_, sql, 1, nullptr, values, nullptr, nullptr, 0);
     if (PQresultStatus(result) != PGRES_TUPLES_OK)
         raise(result, QString::fromLatin1(sql));
@@ -314,7 +366,11 @@ bool PgConnection::runBoolean(const char* sql, qint64 key)
 }
 
 bool PgConnection::idle() const { return !engineInTransaction(); }
-bool PgConnection::engineInTransaction() const { return PQtransactionStatus(conn_) != PQTRANS_IDLE; }
+bool PgConnection::engineInTransaction() const
+{
+    beforeExchange(false);
+    return snapshot_ == Snapshot::Pending || PQtransactionStatus(conn_) != PQTRANS_IDLE;
+}
 
 void PgConnection::exec(const QString& sql)
 {
@@ -324,6 +380,21 @@ void PgConnection::exec(const QString& sql)
 
 bool PgConnection::tryExec(const QString& sql) noexcept
 {
+    if (sql == dialect().beginRead() && !engineInTransaction()) {
+        snapshot_ = Snapshot::Pending;
+        return true;
+    }
+    if (sql == QLatin1String("COMMIT") && snapshot_ == Snapshot::Pending) {
+        snapshot_ = Snapshot::None;   // nothing was read
+        return true;
+    }
+    if (sql == QLatin1String("COMMIT") && snapshot_ == Snapshot::Open && PQtransactionStatus(conn_) == PQTRANS_INTRANS
+        && PQsendQuery(conn_, "COMMIT")) {
+        snapshot_ = Snapshot::Closing;
+        return true;
+    }
+    beforeExchange(true);
+    snapshot_ = Snapshot::None;   // whatever the statement is, what follows is no held-back snapshot's
     PGresult* result = PQexec(conn_, translate(sql, nullptr).constData());
     const ExecStatusType status = PQresultStatus(result);
     PQclear(result);
@@ -394,6 +465,7 @@ void PgConnection::describe(Stmt& s) const
     if (s.description || s.result)
         return;
     ensurePrepared(s);
+    beforeExchange(false);
     PGresult* result = PQdescribePrepared(conn_, s.name.constData());
     if (PQresultStatus(result) != PGRES_COMMAND_OK)
         raise(result, s.sql);
@@ -498,7 +570,10 @@ bool PgConnection::stepStatement(void* stmt, const QString& sql)
             lengths[i] = int(s->values[i].size());
             formats[i] = s->binary[i];
         }
-        PGresult* result = PQexecPrepared(conn_, s->name.constData(), n, values.data(), lengths.data(), formats.data(), 0);
+        beforeExchange(false);
+        PGresult* result = snapshot_ == Snapshot::Pending
+                               ? execAfterBegin(*s, values.data(), lengths.data(), formats.data())
+                               : PQexecPrepared(conn_, s->name.constData(), n, values.data(), lengths.data(), formats.data(), 0);
         const ExecStatusType status = PQresultStatus(result);
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
             raise(result, sql);
@@ -540,6 +615,7 @@ std::optional<FieldKind> PgConnection::kindOf(unsigned table, int column) const
     if (it == kinds_.end()) {
         const QByteArray oid = QByteArray::number(table);
         const char* values[] = {oid.constData()};
+        beforeExchange(true);
         PGresult* result = PQexecParams(conn_, "SELECT a.attnum, t.typname FROM pg_attribute a JOIN pg_type t ON t.oid = a.atttypid "
                                                "WHERE a.attrelid = $1::oid AND a.attnum > 0",
                                         1, nullptr, values, nullptr, nullptr, 0);

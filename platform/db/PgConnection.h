@@ -77,11 +77,17 @@ private:
     void ensurePrepared(Stmt& s) const;
     const Stmt& described(void* stmt) const;
     std::optional<FieldKind> kindOf(unsigned table, int column) const;
+    void beforeExchange(bool inSnapshot) const;
+    pg_result* execAfterBegin(const Stmt& s, const char* const* values, const int* lengths, const int* formats) const;
 
     pg_conn* conn_ = nullptr;
     qint64 lockSpace_ = 0;                        // mixes the schema into every lock key
     mutable quint64 statementSerial_ = 0;
     mutable QHash<unsigned, QHash<int, FieldKind>> kinds_;   // declared kinds by table oid and column
+    // A read snapshot's BEGIN waits for its first statement and goes out with it; its COMMIT goes out
+    // without waiting, its answer taken before the next exchange.
+    enum class Snapshot { None, Pending, Open, Closing };
+    mutable Snapshot snapshot_ = Snapshot::None;
 };
 
 }  // namespace db
