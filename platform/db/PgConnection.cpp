@@ -319,12 +319,12 @@ void PgConnection::beforeExchange(bool inSnapshot) const
 // The held-back BEGIN and the statement in one exchange (libpq's pipeline mode).
 PGresult* PgConnection::execAfterBegin(const Stmt& s, const char* const* values, const int* lengths, const int* formats) const
 {
-    snapshot_ = Snapshot::Open;
-    const QByteArray begin = dialect().beginRead().toUtf8();
     if (!PQenterPipelineMode(conn_)) {
-        beforeExchange(true);
+        beforeExchange(true);   // the BEGIN on its own
         return PQexecPrepared(conn_, s.name.constData(), int(s.values.size()), values, lengths, formats, 0);
     }
+    snapshot_ = Snapshot::Open;
+    const QByteArray begin = dialect().beginRead().toUtf8();
     PQsendQueryParams(conn_, begin.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
     PQsendQueryPrepared(conn_, s.name.constData(), int(s.values.size()), values, lengths, formats, 0);
     PQpipelineSync(conn_);
