@@ -53,3 +53,13 @@ function(tolvane_stored_fields target script folder header)
   target_sources(${target} PRIVATE ${output})
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${folder})
 endfunction()
+
+# The same tests once more on the database server that the fixture "pgserver" starts (scripts/pgserver):
+# prefixed "pg:", each on a database of its own (tests/support/TestStore.h). `filter` leaves out the
+# tests of what only a data folder has (its files and locks).
+function(tolvane_test_on_server name filter)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "pg:" TEST_FILTER "${filter}"
+    PROPERTIES ENVIRONMENT "TOLVANE_TEST_PG_FILE=${CMAKE_BINARY_DIR}/pgserver/address"
+               ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen"
+               FIXTURES_REQUIRED pgserver TIMEOUT 300)
+endfunction()

@@ -187,12 +187,10 @@ TEST_F(DataModuleTest, BulkResetsPutOpeningValuesBackOnEveryRow)
     EXPECT_FALSE(dm->taClient.active());
     EXPECT_FALSE(dm->taStock.active());
 
-    EXPECT_EQ(value(QStringLiteral("select group_concat(\"ClientCode\" || '=' || \"CurrentBal\" || ':' || \"ModifiedBy\", ' ') "
-                                   "from (select * from \"client\" order by \"ClientCode\")")),
-              QStringLiteral("C1=5.0:CLERK C2=0.0:CLERK C3=0.0:CLERK"));
-    EXPECT_EQ(value(QStringLiteral("select (select \"CurrentBal\" from \"vendor\") || ' ' || "
-                                   "(select group_concat(\"StockOnHand\", ' ') from \"stock\")")),
-              QStringLiteral("20.0 10.0 3.0"));
+    EXPECT_EQ(rows(QStringLiteral("select \"ClientCode\", \"CurrentBal\", \"ModifiedBy\" from \"client\" order by \"ClientCode\"")),
+              QStringLiteral("C1|5|CLERK|\nC2|0|CLERK|\nC3|0|CLERK|\n"));
+    EXPECT_EQ(rows(QStringLiteral("select \"CurrentBal\" from \"vendor\"")), QStringLiteral("20|\n"));
+    EXPECT_EQ(rows(QStringLiteral("select \"StockOnHand\" from \"stock\" order by rowid")), QStringLiteral("10|\n3|\n"));
 }
 
 TEST_F(DataModuleTest, BulkResetOfAnEmptyTableLeavesItEmpty)
