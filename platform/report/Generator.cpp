@@ -143,7 +143,10 @@ struct Generator::SectionRun
     bool started = false;
 };
 
-Generator::Generator(Report &report) : m_report(report), m_tables(std::make_unique<GeneratorTables>()) {}
+Generator::Generator(Report &report)
+    : m_report(report), m_tables(std::make_unique<GeneratorTables>()), m_format(report.dateFormats)
+{
+}
 
 Generator::~Generator() = default;
 
@@ -578,8 +581,8 @@ public:
         case ComponentKind::DBText: {
             auto &field = static_cast<DBText &>(c);
             return text(c, top,
-                        formatValue(g.fieldValue(field.pipeline, field.field), field.displayFormat,
-                                    field.blankWhenZero, g.m_report.dateFormats),
+                        g.m_format(g.fieldValue(field.pipeline, field.field), field.displayFormat,
+                                   field.blankWhenZero),
                         field.wordWrap);
         }
         case ComponentKind::DBMemo: {
@@ -589,15 +592,13 @@ public:
         case ComponentKind::DBCalc: {
             auto &sum = static_cast<DBCalc &>(c);
             return text(c, top,
-                        formatValue(g.calculatedValue(c), sum.displayFormat, sum.blankWhenZero,
-                                    g.m_report.dateFormats),
+                        g.m_format(g.calculatedValue(c), sum.displayFormat, sum.blankWhenZero),
                         false);
         }
         case ComponentKind::Variable: {
             auto &variable = static_cast<Variable &>(c);
             return text(c, top,
-                        formatValue(g.calculatedValue(c), variable.displayFormat, variable.blankWhenZero,
-                                    g.m_report.dateFormats),
+                        g.m_format(g.calculatedValue(c), variable.displayFormat, variable.blankWhenZero),
                         false);
         }
         case ComponentKind::SystemVariable:

@@ -5,6 +5,7 @@
 
 #include "platform/report/BandOutput.h"
 #include "platform/report/Paginator.h"
+#include "platform/report/ValueFormat.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -80,6 +81,7 @@ private:
     SnapshotPtr m_lastSnapshot;
     const Snapshot *m_override = nullptr;
     QDateTime m_printTime;
+    ValueFormatter m_format;
 };
 
 } // namespace report
