@@ -62,8 +62,7 @@ public:
     {
         for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
             try {
-                if (it->dataSet->active()
-                    && (it->dataSet->state() == db::State::Edit || it->dataSet->state() == db::State::Insert))
+                if (it->dataSet->active() && it->dataSet->isEditing())
                     it->dataSet->cancel();
                 if (it->opened)
                     it->dataSet->close();

@@ -24,11 +24,6 @@ namespace {
 // The two-character period codes hold at most 99 periods; 0 stands for the usual twelve.
 constexpr int kMostPeriods = 99;
 
-bool inEdit(const db::DataSet& ds)
-{
-    return ds.state() == db::State::Edit || ds.state() == db::State::Insert;
-}
-
 QLabel* buddyLabel(QWidget* parent, const char* name, QWidget* control)
 {
     auto* label = new QLabel(parent);
@@ -101,7 +96,7 @@ std::pair<QDate, int> TfmACStart::propose(TdmMasterData& dm, const QDate& startD
     QDate shownStart = startDate;
     db::Table& company = dm.taCompany;
     auto leaveStored = [&] {
-        if (inEdit(company))
+        if (company.isEditing())
             company.cancel();
     };
     try {
@@ -147,7 +142,7 @@ void TfmACStart::FormCreate()
 
 bool TfmACStart::companyInEdit() const
 {
-    return inEdit(dm_.taCompany);
+    return dm_.taCompany.isEditing();
 }
 
 int TfmACStart::shownCount() const

@@ -186,7 +186,7 @@ void Wipe::setUpPeriods()
         ~Close()
         {
             try {
-                if (table.state() == db::State::Edit || table.state() == db::State::Insert)
+                if (table.isEditing())
                     table.cancel();
                 table.close();
             } catch (...) {

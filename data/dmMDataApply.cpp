@@ -86,11 +86,6 @@ std::vector<db::DataSet*> TdmMasterData::applySet(Document document) const
 
 namespace {
 
-bool inEdit(const db::DataSet& ds)
-{
-    return ds.state() == db::State::Insert || ds.state() == db::State::Edit;
-}
-
 // As typed: during a delete from an edit, the edit buffer, not the record as last posted.
 FieldValues dataFieldsOf(const db::DataSet& ds)
 {
@@ -134,7 +129,7 @@ void TdmMasterData::takeCheckpoint(Document document)
     checkpoint->headerState = header.state();
     if (header.state() != db::State::Insert)
         checkpoint->headerRow = header.bookmark();
-    if (inEdit(header))
+    if (header.isEditing())
         checkpoint->buffer = dataFieldsOf(header);
     for (db::DataSet* ds : applySet(document))
         if (!ds->updatesPending())
@@ -205,7 +200,7 @@ void TdmMasterData::restoreCheckpoint(Document document)
     for (db::DataSet* ds : checkpoint->emptyLogs) {
         if (ds == &header && refused)
             continue;
-        if (ds->state() == db::State::Edit || ds->state() == db::State::Insert)
+        if (ds->isEditing())
             ds->cancel();   // a rule stopped half-way through a record
         ds->cancelUpdates();
     }
@@ -349,13 +344,13 @@ void TdmMasterData::guardLines(Document document)
             lineCheckpoint_->running = false;
             if (deleting)
                 return;
-            if (!inEdit(line)) {
+            if (!line.isEditing()) {
                 dropLineCheckpoint();   // the rules cancelled the record themselves
                 return;
             }
             // Should the table refuse the post, what the rules set is told from what is typed later.
             lineCheckpoint_->lineRan = dataFieldsOf(line);
-            if (db::Table& header = headerOf(document); inEdit(header))
+            if (db::Table& header = headerOf(document); header.isEditing())
                 lineCheckpoint_->headerRan = dataFieldsOf(header);
         };
     };
@@ -405,7 +400,7 @@ void TdmMasterData::takeLineCheckpoint(Document document, db::DataSet& line, boo
         checkpoint->lineRow = line.bookmark();
     checkpoint->line = dataFieldsOf(line);
     db::Table& header = headerOf(document);
-    if (inEdit(header))
+    if (header.isEditing())
         checkpoint->header = dataFieldsOf(header);
     checkpoint->marked = applyTables(document);
     for (db::Table* table : checkpoint->marked)
@@ -428,11 +423,11 @@ void TdmMasterData::restoreLineCheckpoint(LineFailure failure)
     db::Table& header = headerOf(checkpoint->document);
     db::Table& lines = linesOf(checkpoint->document);
     for (db::Table* table : checkpoint->marked) {
-        if (table == &lines && inEdit(lines)) {
+        if (table == &lines && lines.isEditing()) {
             table->dropUpdatesMark();   // still being written: the post never reached its log
             continue;
         }
-        if (table != &header && inEdit(*table))
+        if (table != &header && table->isEditing())
             table->cancel();   // a rule stopped half-way through a record
         table->rollBackUpdates();
     }
@@ -443,24 +438,24 @@ void TdmMasterData::restoreLineCheckpoint(LineFailure failure)
     lineTotals_[checkpoint->document].forget();
     if (failure == LineFailure::Refused) {
         // The line and the header keep what was typed since; what the rules set goes back.
-        if (inEdit(header) && !checkpoint->headerRan.empty()) {
+        if (header.isEditing() && !checkpoint->headerRan.empty()) {
             SilentRecord silent(header);
             putBackWhatRulesSet(checkpoint->header, checkpoint->headerRan);
         }
-        if (inEdit(lines) && !checkpoint->lineRan.empty()) {
+        if (lines.isEditing() && !checkpoint->lineRan.empty()) {
             SilentRecord silent(lines);
             putBackWhatRulesSet(checkpoint->line, checkpoint->lineRan);
         }
         return;
     }
-    if (inEdit(header)) {
+    if (header.isEditing()) {
         SilentRecord silent(header);
         putBack(checkpoint->header);
     }
     if (checkpoint->deleting && failure == LineFailure::Before)
         return;   // the dataset gives a refused delete its buffer back itself
     SilentRecord silent(lines);
-    if (!inEdit(lines)) {
+    if (!lines.isEditing()) {
         if (checkpoint->lineState == db::State::Insert)
             lines.append();
         else if (lines.bookmarkValid(checkpoint->lineRow))
@@ -468,6 +463,6 @@ void TdmMasterData::restoreLineCheckpoint(LineFailure failure)
         if (checkpoint->lineState == db::State::Edit)
             lines.edit();
     }
-    if (inEdit(lines))
+    if (lines.isEditing())
         putBack(checkpoint->line);
 }

@@ -46,11 +46,6 @@ void moveBy(db::Field& value, db::Field& now, money::Scaled before)
     value.setFloat((money::Scaled(value.asFloat()) + money::Scaled(now.asFloat()) - before).toDouble());
 }
 
-bool editing(const db::DataSet& ds)
-{
-    return ds.state() == db::State::Edit || ds.state() == db::State::Insert;
-}
-
 }  // namespace
 
 void TdmMasterData::bindMasterEvents()
@@ -296,7 +291,7 @@ void TdmMasterData::taStockAfterPost(db::DataSet& ds)
 // the one saved, so assigning the same opening twice moves nothing the second time.
 void TdmMasterData::taStockOpeningStockChange(db::Field& field)
 {
-    if (!editing(field.dataSet()))
+    if (!field.dataSet().isEditing())
         return;
     moveBy(field.dataSet().field(u"StockOnHand"), field, OldOpeningStock);
     OldOpeningStock = money::Scaled(field.asFloat());
@@ -304,7 +299,7 @@ void TdmMasterData::taStockOpeningStockChange(db::Field& field)
 
 void TdmMasterData::taStockSOOpeningChange(db::Field& field)
 {
-    if (!editing(field.dataSet()))
+    if (!field.dataSet().isEditing())
         return;
     moveBy(field.dataSet().field(u"StockOnOrder"), field, OldSOOpening);
     OldSOOpening = money::Scaled(field.asFloat());
@@ -312,7 +307,7 @@ void TdmMasterData::taStockSOOpeningChange(db::Field& field)
 
 void TdmMasterData::taStockPOOpeningChange(db::Field& field)
 {
-    if (!editing(field.dataSet()))
+    if (!field.dataSet().isEditing())
         return;
     moveBy(field.dataSet().field(u"StockOnPurchase"), field, OldPOOpening);
     OldPOOpening = money::Scaled(field.asFloat());

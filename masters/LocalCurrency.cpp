@@ -24,7 +24,7 @@ void inOneTransaction(TdmMasterData& dm, const std::function<void()>& work)
     } catch (...) {
         dm.dsOndrel.rollback();
         for (db::Table* table : {&dm.taCompany, &dm.taCurrency}) {
-            if (table->state() == db::State::Edit || table->state() == db::State::Insert)
+            if (table->isEditing())
                 table->cancel();
             try {
                 table->refresh();

@@ -25,15 +25,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-bool inEdit(const db::DataSet& ds)
-{
-    return ds.state() == db::State::Edit || ds.state() == db::State::Insert;
-}
-
-}  // namespace
-
 MasterWindow::MasterWindow(TdmMasterData& module, MasterWindowSettings settings, QWidget* owner)
     : ui::RecordWindow(owner), LabelCode(new QLabel(this)), codeEdit(new ui::DBEdit(this)),
       sbSearch(new QToolButton(this)), DBNavigator1(new ui::DBNavigator(this)), dm(module),
@@ -72,13 +63,13 @@ MasterWindow::MasterWindow(TdmMasterData& module, MasterWindowSettings settings,
 MasterWindow::~MasterWindow()
 {
     // A record still being written when the window goes (its owner closed) is dropped, never posted.
-    if (settings_.table->active() && inEdit(*settings_.table))
+    if (settings_.table->active() && settings_.table->isEditing())
         ui::guarded(this, [this] { settings_.table->cancel(); });
 }
 
 bool MasterWindow::isEditing() const
 {
-    return settings_.table->active() && inEdit(*settings_.table);
+    return settings_.table->active() && settings_.table->isEditing();
 }
 
 void MasterWindow::done(int result)
@@ -339,14 +330,14 @@ void MasterWindow::postKeepingTyping()
     try {
         writeRecord();
     } catch (...) {
-        if (!inEdit(t)) {
+        if (!t.isEditing()) {
             ui::guarded(this, [&] {
                 t.refresh();
                 if (inserting)
                     t.append();
                 else if (t.findKey({key}))
                     t.edit();
-                if (!inEdit(t))
+                if (!t.isEditing())
                     return;
                 // The saved values first, so that a field's change rule moves nothing as the typing returns.
                 static_cast<TdmMasterDataSavedValues&>(dm) = saved;

@@ -54,11 +54,6 @@ MasterWindowSettings stockSettings(TdmMasterData& m, db::DataSource* searchRows)
     return s;
 }
 
-bool inEdit(const db::DataSet& ds)
-{
-    return ds.state() == db::State::Edit || ds.state() == db::State::Insert;
-}
-
 }  // namespace
 
 TfmStock::TfmStock(TdmMasterData& dm, QWidget* owner)
@@ -341,7 +336,7 @@ void TfmStock::refocus(QWidget* control)
 void TfmStock::maxPriceLeft()
 {
     const db::Table& t = table();
-    if (!inEdit(t))
+    if (!t.isEditing())
         return;
     const double max = t.field(u"MaxPrice").asFloat();
     if (max != 0 && t.field(u"SellPrice").asFloat() > max) {
@@ -353,7 +348,7 @@ void TfmStock::maxPriceLeft()
 void TfmStock::minPriceLeft()
 {
     const db::Table& t = table();
-    if (!inEdit(t))
+    if (!t.isEditing())
         return;
     const double min = t.field(u"MinPrice").asFloat();
     if (min != 0 && t.field(u"SellPrice").asFloat() < min) {
@@ -365,7 +360,7 @@ void TfmStock::minPriceLeft()
 void TfmStock::qtyPerLargeUnitLeft()
 {
     const db::Table& t = table();
-    if (inEdit(t) && !t.field(u"ELargeUnit").asString().isEmpty() && !(t.field(u"QtyPerLargeUnit").asFloat() > 0))
+    if (t.isEditing() && !t.field(u"ELargeUnit").asString().isEmpty() && !(t.field(u"QtyPerLargeUnit").asFloat() > 0))
         refocus(DBEditQtyPerLargeUnit);
 }
 
@@ -389,7 +384,7 @@ std::function<QString(QWidget*)>& TfmStock::chooseImageFile()
 
 void TfmStock::loadImage(const char* format)
 {
-    if (!inEdit(table()))
+    if (!table().isEditing())
         return;
     const QString path = chooseImageFile()(this);
     if (!path.isEmpty())
@@ -398,7 +393,7 @@ void TfmStock::loadImage(const char* format)
 
 void TfmStock::deleteImage()
 {
-    if (inEdit(table()))
+    if (table().isEditing())
         DBImageStockPhoto->clearPicture();
 }
 

@@ -43,7 +43,7 @@ void TfmTax::retranslate()
 
 bool TfmTax::formClose(int)
 {
-    if (dm.taCompany.state() == db::State::Edit || dm.taCompany.state() == db::State::Insert)
+    if (dm.taCompany.isEditing())
         dm.taCompany.post();
     return true;
 }

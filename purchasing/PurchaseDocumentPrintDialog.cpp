@@ -163,32 +163,13 @@ void PurchaseDocumentPrintDialog::buildReport()
     }
     y += 2 * row + 4;
 
-    const struct
-    {
-        const char *caption;
-        double x, w;
-        const char *field;
-        const QString *format;
-    } columns[] = {{"Item", 0, 28, "Marks", nullptr},
-                   {"Stock Name/Description", 29, 80, "InventoryName", nullptr},
-                   {"Quantity", 110, 26, "AutoUnitQty", nullptr},
-                   {"Unit Price", 137, 22, "ForUnitPrice", &amountFormat},
-                   {"Discount", 160, 18, "ItemDiscountAmount", &amountFormat},
-                   {"Amount", 179, width - 179, "Amount", &amountFormat}};
-    main.detail = Band(QStringLiteral("ppDetailBand1"), row);
-    int n = 0;
-    for (const auto &c : columns) {
-        const Qt::Alignment align = c.x >= 110 ? Qt::AlignRight : Qt::AlignLeft;
-        reports::addCaption(head, QStringLiteral("ppLabelColumn%1").arg(++n), {c.x, y, c.w, row}, caption(c.caption),
-                            align)
-            .font.bold = true;
-        main.detail
-            .addDBText(QStringLiteral("ppDBText") + QLatin1String(c.field), {c.x, 0, c.w, row}, lines,
-                       QLatin1String(c.field), c.format ? *c.format : QString())
-            .alignment = align;
-    }
-    head.add<Shape>(QStringLiteral("ppLineColumns"), {0, y + 5, width, 0}).form = Shape::Form::HorizontalLine;
-    head.height = y + 6;
+    sales::addLineColumns(ppReport1, head, y, width, lines, 110,
+                          {{caption("Item"), 0, 28, "Marks", nullptr},
+                           {caption("Stock Name/Description"), 29, 80, "InventoryName", nullptr},
+                           {caption("Quantity"), 110, 26, "AutoUnitQty", nullptr},
+                           {caption("Unit Price"), 137, 22, "ForUnitPrice", &amountFormat},
+                           {caption("Discount"), 160, 18, "ItemDiscountAmount", &amountFormat},
+                           {caption("Amount"), 179, width - 179, "Amount", &amountFormat}});
 
     // Total, both discounts with their own rates, deposit and balance.
     Band &foot = document.footer = Band(QStringLiteral("ppGroupFooterBand1"), 0);

@@ -17,9 +17,9 @@
 #include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/GridColumn.h"
 #include "platform/ui/MessageService.h"
-#include "sales/DocumentCopy.h"
-#include "sales/DocumentDiscounts.h"
-#include "sales/DocumentLineEntry.h"
+#include "documents/DocumentCopy.h"
+#include "documents/DocumentDiscounts.h"
+#include "documents/DocumentLineEntry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,11 +46,6 @@ using M = TdmMasterData;
 enum Column { ColMarks, ColStockCode, ColName, ColQuantity, ColUnitPrice, ColDiscount, ColAmount };
 
 #define PURCHASE_KEY(name) LANG_KEY_IN("TfmVendorInvoice", name)
-
-bool inEdit(const db::DataSet& ds)
-{
-    return ds.state() == db::State::Edit || ds.state() == db::State::Insert;
-}
 
 // What an order line still has to receive: the data module's view of the order line counts what the
 // lines of this document, not yet saved, received already, so an order copied twice is not taken twice.
@@ -86,7 +81,7 @@ void fillOrderQuantities(db::DataSet& line, const db::DataSet& order)
 }  // namespace
 
 PurchaseDocumentWindow::PurchaseDocumentWindow(PurchaseDocumentSettings settings, QWidget* owner)
-    : EntryWindow(settings.frame, owner), m_purchase(std::move(settings))
+    : documents::EntryWindow(settings.frame, owner), m_purchase(std::move(settings))
 {
     TdmMasterData& m = dm();
     PageControl1 = new QTabWidget(body());
@@ -109,12 +104,12 @@ PurchaseDocumentWindow::PurchaseDocumentWindow(PurchaseDocumentSettings settings
         stock->setAutoFillBackground(true);
         return stock;
     });
-    m_stockCell = new sales::LineCodeCell(*wwDBGrid1, ColStockCode, QStringLiteral("InventoryCode"),
+    m_stockCell = new documents::LineCodeCell(*wwDBGrid1, ColStockCode, QStringLiteral("InventoryCode"),
                                           [this](bool onward) { stockCodeExit(onward); });
     connect(wwDBGrid1->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { enterLineColumn(current.column()); });
     onEvent(wwDBGrid1, QEvent::FocusIn, this, [this] {
-        if (inEdit(header()))
+        if (header().isEditing())
             requireCurrency();
     });
 
@@ -300,12 +295,12 @@ void PurchaseDocumentWindow::buildMainTab()
         });
     });
     onExit(DBEditCurRate, this, [this] {
-        if (inEdit(header()))
+        if (header().isEditing())
             RecalcForeignPrices();
     });
     connect(wwDBLCCurrency, &ui::LookupEdit::closeUp, this, [this](bool chosen) {
         ui::guarded(this, [&] {
-            if (!chosen || !inEdit(header()))
+            if (!chosen || !header().isEditing())
                 return;
             header().field(u"CurRate").setValue(dm().taCurrency.field(u"CurRate").value());
             RecalcForeignPrices();
@@ -313,7 +308,7 @@ void PurchaseDocumentWindow::buildMainTab()
     });
     connect(wwDBLCTerms, &ui::LookupEdit::closeUp, this, [this](bool chosen) {
         ui::guarded(this, [&] {
-            if (chosen && inEdit(header()))
+            if (chosen && header().isEditing())
                 call(m_purchase.frame.dueDate);
         });
     });
@@ -435,10 +430,10 @@ void PurchaseDocumentWindow::bindMasterShortcuts()
                       [&] { h.field(u"PaymentMethod").setValue(m.taPayment.field(u"PaymentMethodCode").value()); });
     addMasterShortcut(wwDBGrid1, QStringLiteral("TfmStock"), [&, this] {
         db::Table& line = lines();
-        if (!inEdit(line))
+        if (!line.isEditing())
             line.edit();
         line.field(u"InventoryCode").setValue(m.taStock.field(u"StockCode").value());
-        sales::takeStockItem(line, m.taStock);
+        documents::takeStockItem(line, m.taStock);
         m_stockCell->taken();
         moveToLineColumn(ColQuantity);
     });
@@ -564,8 +559,8 @@ void PurchaseDocumentWindow::ApplyCurrencyRate()
 {
     // Lines priced at the old rate follow a vendor that brings another currency or rate.
     const double before = header().field(u"CurRate").asFloat();
-    EntryWindow::ApplyCurrencyRate();
-    if (!inEdit(header()) || header().field(u"CurRate").asFloat() == before || lines().isEmpty())
+    documents::EntryWindow::ApplyCurrencyRate();
+    if (!header().isEditing() || header().field(u"CurRate").asFloat() == before || lines().isEmpty())
         return;
     if (m_inVendorCheck)
         m_repriceForVendor = true;   // the vendor's code is not stored yet
@@ -582,7 +577,7 @@ void PurchaseDocumentWindow::takeVendorDefaults()
 
 void PurchaseDocumentWindow::vendorChosen()
 {
-    if (!inEdit(header()))
+    if (!header().isEditing())
         return;
     db::Table& h = header();
     const db::Table& vendor = dm().taVendor;
@@ -594,7 +589,7 @@ void PurchaseDocumentWindow::vendorChosen()
 
 void PurchaseDocumentWindow::vendorExit()
 {
-    if (!m_purchase.warnInactiveVendor || !inEdit(header()))
+    if (!m_purchase.warnInactiveVendor || !header().isEditing())
         return;
     // Leaving for Save or Exit: the warning would swallow the click, and Save does not ask for it.
     // Nor is the lookup left for its own dialog button.
@@ -628,7 +623,7 @@ void PurchaseDocumentWindow::requireCurrency()
 void PurchaseDocumentWindow::ValidateDocument()
 {
     db::Table& h = header();
-    if (inEdit(h)) {
+    if (h.isEditing()) {
         requireCurrency();
         if (h.field(u"VendorCode").asString().isEmpty())
             refuseAt(wwDBLCDlgVendorCode, LANG_KEY("InputVendor"));
@@ -636,7 +631,7 @@ void PurchaseDocumentWindow::ValidateDocument()
     if (lines().isEmpty())
         refuseAt(wwDBGrid1, LANG_KEY("NoItem"));
     // A line whose item left the stock file meanwhile would move no stock.
-    if (const QVariant unknownItem = sales::lineWithUnknownItem(lines(), dm().taStock); !unknownItem.isNull()) {
+    if (const QVariant unknownItem = documents::lineWithUnknownItem(lines(), dm().taStock); !unknownItem.isNull()) {
         lines().locate(QStringLiteral("ItemNo"), {unknownItem});
         ui::messages().error(LANG_KEY("InvaildStockCode"));
         moveToLineColumn(ColStockCode);
@@ -647,7 +642,7 @@ void PurchaseDocumentWindow::ValidateDocument()
 void PurchaseDocumentWindow::refuseUnknownStockCode(const QVariant& code)
 {
     const QString typed = code.toString();
-    if (!inEdit(header()) || typed.isEmpty() || typed == dm().OldStockCode)
+    if (!header().isEditing() || typed.isEmpty() || typed == dm().OldStockCode)
         return;
     if (dm().taStock.lookup(QStringLiteral("StockCode"), {typed}, QStringLiteral("StockCode")).isNull())
         throw std::runtime_error(lang::text(LANG_KEY("InvaildStockCode")).toStdString());
@@ -658,20 +653,20 @@ void PurchaseDocumentWindow::refuseUnknownStockCode(const QVariant& code)
 void PurchaseDocumentWindow::enterLineColumn(int column)
 {
     const int previous = std::exchange(m_gridColumn, column);
-    if (!inEdit(header()) || previous == column || column != ColQuantity)
+    if (!header().isEditing() || previous == column || column != ColQuantity)
         return;
     ui::guarded(this, [&] { quantityEntry(); });
 }
 
 void PurchaseDocumentWindow::stockCodeExit(bool onward)
 {
-    if (!inEdit(header()))
+    if (!header().isEditing())
         return;
     db::Table& line = lines();
     db::Table& stock = dm().taStock;
     if (!stock.locate(QStringLiteral("StockCode"), {line.field(u"InventoryCode").value()}))
         throw std::runtime_error(lang::text(LANG_KEY("InvaildStockCode")).toStdString());
-    sales::takeStockItem(line, stock);
+    documents::takeStockItem(line, stock);
     stock.setIndexFields(QStringLiteral("StockCode"));
     if (onward)
         moveToLineColumn(ColQuantity);
@@ -679,19 +674,19 @@ void PurchaseDocumentWindow::stockCodeExit(bool onward)
 
 void PurchaseDocumentWindow::quantityEntry()
 {
-    if (!inEdit(header()))
+    if (!header().isEditing())
         return;
     requireCurrency();
-    if (sales::enterLineQuantity(
+    if (documents::enterLineQuantity(
             *DlgShowUnit, lines(), dm().taStock, [this] { moveToLineColumn(ColUnitPrice); },
             [this] { return dm().lineInRange(settings().document, lines()); }) ==
-        sales::LineQuantity::OfItem)
+        documents::LineQuantity::OfItem)
         call(m_purchase.lastPrice);
 }
 
 // --- discounts (total = ForeignItemTotal) ---
 
-sales::DiscountRules PurchaseDocumentWindow::discountRules()
+documents::DiscountRules PurchaseDocumentWindow::discountRules()
 {
     return {[this] { call(m_purchase.discount1); }, [this] { call(m_purchase.discount2); },
             [this] { call(m_purchase.journalDiscount); }};
@@ -699,30 +694,30 @@ sales::DiscountRules PurchaseDocumentWindow::discountRules()
 
 void PurchaseDocumentWindow::discountRate1Exit()
 {
-    sales::discountRate1Exit(header(), discountRules());
+    documents::discountRate1Exit(header(), discountRules());
 }
 
 void PurchaseDocumentWindow::discountAmount1Exit()
 {
-    sales::discountAmount1Exit(header(), discountRules());
+    documents::discountAmount1Exit(header(), discountRules());
 }
 
 void PurchaseDocumentWindow::discountRate2Exit()
 {
-    sales::discountRate2Exit(header(), discountRules());
+    documents::discountRate2Exit(header(), discountRules());
 }
 
 void PurchaseDocumentWindow::discountAmount2Exit()
 {
-    sales::discountAmount2Exit(header(), discountRules());
+    documents::discountAmount2Exit(header(), discountRules());
 }
 
 // --- copies ---
 
-void PurchaseDocumentWindow::copyFrom(const sales::CopySource& source)
+void PurchaseDocumentWindow::copyFrom(const documents::CopySource& source)
 {
     // The source's payment term came in after the vendor's: the due date follows it.
-    if (sales::copyDocument(this, header(), lines(), source))
+    if (documents::copyDocument(this, header(), lines(), source))
         call(m_purchase.frame.dueDate);
 }
 
@@ -730,7 +725,7 @@ void PurchaseDocumentWindow::copyFromPurchaseOrder()
 {
     TdmMasterData& m = dm();
     if (!m_orders) {
-        m_orders = sales::localTable(m, QStringLiteral("taPO"), QStringLiteral("po.DB"), QStringLiteral("OrderNo"));
+        m_orders = documents::localTable(m, QStringLiteral("taPO"), QStringLiteral("po.DB"), QStringLiteral("OrderNo"));
         m_orders->onCalcFields = [](db::DataSet& ds) {
             const auto amount = [&ds](const char16_t* name) { return ds.field(name).asFloat(); };
             ds.field(u"Balance").setFloat(
@@ -739,7 +734,7 @@ void PurchaseDocumentWindow::copyFromPurchaseOrder()
                     .balance);
         };
         m_orderSource = std::make_unique<db::DataSource>(m_orders.get());
-        m_orderLines = sales::localTable(m, QStringLiteral("taPOItem"), QStringLiteral("poitem.DB"),
+        m_orderLines = documents::localTable(m, QStringLiteral("taPOItem"), QStringLiteral("poitem.DB"),
                                          QStringLiteral("OrderNo;ItemNo"));
         m_orderLines->setMaster(m_orderSource.get(), QStringLiteral("OrderNo"));
     }
@@ -767,7 +762,7 @@ void PurchaseDocumentWindow::copyFromOtherDocument()
     TdmMasterData& m = dm();
     db::DataSource& documents = m.*m_purchase.searchSource;
     if (!m_otherLines) {
-        m_otherLines = sales::localTable(m, lines().name(), m_purchase.copyLinesFile, QStringLiteral("InvoiceNo;ItemNo"));
+        m_otherLines = documents::localTable(m, lines().name(), m_purchase.copyLinesFile, QStringLiteral("InvoiceNo;ItemNo"));
         m_otherLines->setMaster(&documents, QStringLiteral("InvoiceNo"));
     }
     // The search twin is the window's own for the whole session (the number checks read it): only the

@@ -7,7 +7,7 @@
 // file, which both documents share, but for the few texts a document names in its settings.
 #pragma once
 
-#include "sales/EntryWindow.h"
+#include "documents/EntryWindow.h"
 
 #include <memory>
 #include <utility>
@@ -19,7 +19,7 @@ class QPushButton;
 class QTabWidget;
 class TDlgShowUnit;
 
-namespace sales {
+namespace documents {
 struct CopySource;
 struct DiscountRules;
 class LineCodeCell;
@@ -37,7 +37,7 @@ class LookupEdit;
 }  // namespace ui
 
 struct PurchaseDocumentSettings {
-    EntryWindowSettings frame;
+    documents::EntryWindowSettings frame;
     db::DataSource TdmMasterData::*lineSource = nullptr;     // the grid's
     db::DataSource TdmMasterData::*searchSource = nullptr;   // the documents another copy is taken from
     QString copyLinesFile;                                   // their lines, read by a window-local table
@@ -51,7 +51,7 @@ struct PurchaseDocumentSettings {
     bool warnInactiveVendor = true;
 };
 
-class PurchaseDocumentWindow : public EntryWindow {
+class PurchaseDocumentWindow : public documents::EntryWindow {
     Q_OBJECT
 public:
     PurchaseDocumentWindow(PurchaseDocumentSettings settings, QWidget* owner);
@@ -152,9 +152,9 @@ private:
     void refuseUnknownStockCode(const QVariant& code);
     void enterLineColumn(int column);
     void moveToLineColumn(int column);
-    void copyFrom(const sales::CopySource& source);
+    void copyFrom(const documents::CopySource& source);
     void call(void (TdmMasterData::*rule)());
-    sales::DiscountRules discountRules();
+    documents::DiscountRules discountRules();
 
     PurchaseDocumentSettings m_purchase;
     db::DataSource& headerSource() const;
@@ -171,5 +171,5 @@ private:
     QMenu* m_copyMenu = nullptr;
     QMenu* m_languageMenu = nullptr;
     int m_gridColumn = -1;
-    sales::LineCodeCell* m_stockCell = nullptr;
+    documents::LineCodeCell* m_stockCell = nullptr;
 };

@@ -42,11 +42,6 @@ constexpr const char* reasonKeys[] = {"ReasonStockAdjustment", "ReasonSales",   
 const QString stockTransferNo = QStringLiteral("StockTransferNo");
 const QString firstNumber = QStringLiteral("J0000001");
 
-bool inEdit(const db::DataSet& ds)
-{
-    return ds.state() == db::State::Edit || ds.state() == db::State::Insert;
-}
-
 [[noreturn]] void abortCommand()
 {
     throw db::Abort();
@@ -168,7 +163,7 @@ TfmStockAdjustment::~TfmStockAdjustment()
     QObject::disconnect(&dm_.dsStockAdjustment, nullptr, this, nullptr);
     // An adjustment still being written when the window goes without a close is discarded, never saved.
     ui::guarded(this, [this] {
-        if (dm_.taStockAdjustment.active() && inEdit(dm_.taStockAdjustment))
+        if (dm_.taStockAdjustment.active() && dm_.taStockAdjustment.isEditing())
             dm_.taStockAdjustment.cancel();
     });
     if (locked_)
@@ -179,7 +174,7 @@ TfmStockAdjustment::~TfmStockAdjustment()
 
 bool TfmStockAdjustment::isEditing() const
 {
-    return dm_.taStockAdjustment.active() && inEdit(dm_.taStockAdjustment);
+    return dm_.taStockAdjustment.active() && dm_.taStockAdjustment.isEditing();
 }
 
 // --- modes ---
@@ -309,7 +304,7 @@ void TfmStockAdjustment::addFrom(QObject* sender)
         AdvanceSystemNumbers();
     } catch (...) {
         // Refused whole (No to the number question, the counters locked by another copy): back in browse.
-        if (inEdit(a))
+        if (a.isEditing())
             a.cancel();
         setMode(false);
         throw;

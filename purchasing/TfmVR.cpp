@@ -1,7 +1,7 @@
 #include "purchasing/TfmVR.h"
 
 #include "purchasing/PurchaseDocumentPrintDialog.h"
-#include "sales/DocumentPrinting.h"
+#include "reports/ReportContext.h"
 #include "purchasing/TfmVendorInvoice.h"
 
 #include <algorithm>
@@ -14,7 +14,7 @@ PurchaseDocumentSettings TfmVR::purchaseReturnSettings()
 {
     using M = TdmMasterData;
     PurchaseDocumentSettings p = TfmVendorInvoice::vendorInvoiceSettings();
-    EntryWindowSettings& s = p.frame;
+    documents::EntryWindowSettings& s = p.frame;
     s.fid = functionNumber;
     s.document = M::Document::VR;
     s.header = &M::taVR;
@@ -63,5 +63,5 @@ TfmVR::~TfmVR()
 
 void TfmVR::print()
 {
-    purchasing::PrintPurchaseReturn(this, sales::documentPrintContext(dm()));
+    purchasing::PrintPurchaseReturn(this, reports::reportContext(dm()));
 }

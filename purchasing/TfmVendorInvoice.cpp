@@ -1,7 +1,7 @@
 #include "purchasing/TfmVendorInvoice.h"
 
 #include "purchasing/PurchaseDocumentPrintDialog.h"
-#include "sales/DocumentPrinting.h"
+#include "reports/ReportContext.h"
 
 TfmVendorInvoice* fmVendorInvoice = nullptr;
 
@@ -9,7 +9,7 @@ PurchaseDocumentSettings TfmVendorInvoice::vendorInvoiceSettings()
 {
     using M = TdmMasterData;
     PurchaseDocumentSettings p;
-    EntryWindowSettings& s = p.frame;
+    documents::EntryWindowSettings& s = p.frame;
     s.fid = functionNumber;
     s.document = M::Document::Purchase;
     s.header = &M::taPurchase;
@@ -70,5 +70,5 @@ TfmVendorInvoice::~TfmVendorInvoice()
 
 void TfmVendorInvoice::print()
 {
-    purchasing::PrintVendorInvoice(this, sales::documentPrintContext(dm()));
+    purchasing::PrintVendorInvoice(this, reports::reportContext(dm()));
 }

@@ -2,11 +2,11 @@
 
 TfmVendorPayment* fmVendorPayment = nullptr;
 
-PaymentWindowSettings TfmVendorPayment::paymentSettings()
+documents::PaymentWindowSettings TfmVendorPayment::paymentSettings()
 {
     using M = TdmMasterData;
-    PaymentWindowSettings p;
-    EntryWindowSettings& s = p.entry;
+    documents::PaymentWindowSettings p;
+    documents::EntryWindowSettings& s = p.entry;
     s.fid = functionNumber;
     s.document = M::Document::ApPay;
     s.header = &M::taApPay;
@@ -71,7 +71,7 @@ PaymentWindowSettings TfmVendorPayment::paymentSettings()
     return p;
 }
 
-TfmVendorPayment::TfmVendorPayment(QWidget* owner) : PaymentWindow(paymentSettings(), owner)
+TfmVendorPayment::TfmVendorPayment(QWidget* owner) : documents::PaymentWindow(paymentSettings(), owner)
 {
     setObjectName(QStringLiteral("fmVendorPayment"));
     fmVendorPayment = this;

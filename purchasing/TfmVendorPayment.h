@@ -6,9 +6,9 @@
 // configuration: no print, no language keys, no F6. The posting is the data module's.
 #pragma once
 
-#include "sales/PaymentWindow.h"
+#include "documents/PaymentWindow.h"
 
-class TfmVendorPayment : public PaymentWindow {
+class TfmVendorPayment : public documents::PaymentWindow {
     Q_OBJECT
 public:
     static constexpr double functionNumber = 16000;
@@ -16,7 +16,7 @@ public:
     ~TfmVendorPayment() override;
 
 private:
-    static PaymentWindowSettings paymentSettings();
+    static documents::PaymentWindowSettings paymentSettings();
 };
 
 extern TfmVendorPayment* fmVendorPayment;

@@ -1,26 +1,26 @@
-// The frame every report dialog is built on: the code-range combos over a data-module master table, the
-// date pickers, Preview, Print and Cancel, the popup menu with Modify Report Format (F8), the language hot
-// keys and the report with its built-in layout. A dialog configures it with a ReportDialogSetup and
-// overrides the steps that are its own (its queries, its handlers, its caption). What the frame does:
-// show (defaults, template by language), run (repair, queries, caption, preview or print), designer gate,
-// close (the lookup table it opened).
+// The report dialog, on the print-dialog frame (reports/PrintDialogFrame.h): the code range over a
+// data-module master table, the date pickers, the zero box, Modify Report Format (F8) behind the Edit
+// right of the dialog's row in the dialog table, and the report with its built-in layout. A dialog
+// configures it with a ReportDialogSetup and overrides the steps that are its own (its queries, its
+// handlers, its caption). What it adds to the frame:
+// - Show: the lookup table opened (always, or only when closed), From and To on its first and last
+//   codes, the period the current month, an as-at date today; the template <letter><base>.RTM of the
+//   dialog's row, chosen once a showing, whose save path in the data folder's Templates is
+//   ppReport1.templateFileName even before one exists.
+// - Run: the range and the dates repaired (an empty date picker the widest date, a From after the To
+//   swapped; a text that is no date refused), the dialog's queries, its handlers bound, the print-range
+//   caption ppLabelPrintRange, preview or print; key ranges set for the run are removed after it.
+// - Close: the lookup table closed only when the show opened it, then the dialog's own.
 #pragma once
 
 #include "platform/lang/Key.h"
-#include "platform/report/Report.h"
+#include "reports/PrintDialogFrame.h"
 #include "reports/ReportDialogTable.h"
-#include "reports/ReportSelection.h"
-
-#include <QDialog>
 
 #include <optional>
 #include <vector>
 
 class QCheckBox;
-class QGridLayout;
-class QLabel;
-class QMenu;
-class QPushButton;
 
 namespace db {
 class DataSet;
@@ -28,8 +28,6 @@ class DataSource;
 }
 namespace ui {
 class DBDateEdit;
-class DBLookupCombo;
-class LanguageHotKeys;
 }
 
 namespace reports {
@@ -60,7 +58,7 @@ struct ReportDialogSetup
 ReportDialogSetup customerRangeSetup(const ReportContext &context, const QString &formName, const QString &dialog,
                                      const lang::Key &caption);
 
-class ReportDialog : public QDialog
+class ReportDialog : public PrintDialogFrame
 {
     Q_OBJECT
 public:
@@ -68,58 +66,30 @@ public:
     ~ReportDialog() override;
 
     const ReportDialogInfo &info() const { return *m_info; }
-    const ReportContext &context() const { return m_context; }
 
-    // Selection controls (null where the dialog has none).
-    ui::DBLookupCombo *wwDBLCFrom = nullptr;
-    ui::DBLookupCombo *wwDBLCTo = nullptr;
+    // Selection controls beyond the frame's range (null where the dialog has none).
     ui::DBDateEdit *wwDBDTFromDate = nullptr;
     ui::DBDateEdit *wwDBDTToDate = nullptr;
     ui::DBDateEdit *wwDBDTAsDate = nullptr;
     QCheckBox *cbZero = nullptr;
-    QPushButton *BitBtnPreview = nullptr;
-    QPushButton *BitBtnPrint = nullptr;
-    QPushButton *BitBtnCancel = nullptr;
-    QMenu *PopupMenu1 = nullptr;
-    QAction *ModifyVoucherFormat1 = nullptr;
 
-    report::Report ppReport1;
-
-    // The run's selection after the repair.
-    QString FPrintFrom, FPrintTo;
+    // The run's dates after the repair.
     QDate FFromDate, FToDate;
     QDate FAsDate;
 
-    void FormShow();
-    void FormClose();
-    void BitBtnPreviewClick();
-    void BitBtnPrintClick();
-    void DisableButtons();
-    void EnableButtons();
     void RunReport(QPushButton *button);
-    void wwDBLCFromCloseUp();
-    void ppReport1PreviewFormCreate(QDialog &preview);
-    void ModifyVoucherFormat1Click();
-
-    // The template file name of this showing (letter + base + ".RTM").
-    QString templateFileName() const { return m_templateFileName; }
-    // The designer gate: the Edit right on the dialog's FID, or SUPERVISOR.
-    bool mayModifyFormat() const;
 
 protected:
     // The dialog's own steps.
     virtual void showDefaults() {}                     // controls beyond the frame's defaults
     virtual void openData() = 0;                       // the queries of a run, on the repaired selection
-    virtual void bindReport() {}                       // handlers onto the current layout, by name
     virtual QString printRange() const;                // default: the code range, then the period
     virtual void closeData() {}                        // what the dialog closes beyond the lookup table
     virtual void afterRun() {}                         // after the report ran, also when the run failed
-    virtual void retranslate();
+    void retranslate() override;
 
     // A date picker of the dialog's own below the frame's controls, its label retranslated with the frame's.
     ui::DBDateEdit *addDatePicker(const QString &name, const QString &labelName, const lang::Key &caption);
-    // A control of the dialog's own in a row below the frame's, its label retranslated with the frame's.
-    QLabel *addFieldRow(QWidget *field, const QString &labelName, const lang::Key &caption);
 
     // A key range on a data-module table for this run only: removed when the run ends, also when it fails.
     void setRunRange(db::DataSet &table, const QVariantList &from, const QVariantList &to);
@@ -128,29 +98,16 @@ protected:
     // never widens the report to every date.
     QDate pickerDate(ui::DBDateEdit &picker);
 
-    void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
-
-public:
-    void done(int result) override;
-
 private:
-    void buildControls();
-    void loadTemplate();
+    void showing() override;
+    void closing() override;
+    void run(QPushButton *button) override { RunReport(button); }
     void selectDefaults();
+    void loadTemplate();
 
-    ReportContext m_context;
     ReportDialogSetup m_setup;
     const ReportDialogInfo *m_info;
-    QString m_templateFileName;
-    bool m_shown = false;
     bool m_openedHere = false;
-    QLabel *m_fromLabel = nullptr, *m_toLabel = nullptr;
-    QLabel *m_fromDateLabel = nullptr, *m_toDateLabel = nullptr, *m_asDateLabel = nullptr;
-    QGridLayout *m_fields = nullptr;
-    std::vector<std::pair<QLabel *, lang::Key>> m_ownLabels;
-    ui::LanguageHotKeys *m_hotKeys = nullptr;
     std::vector<db::DataSet *> m_runRanges;
 };
 

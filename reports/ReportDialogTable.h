@@ -4,6 +4,8 @@
 // not available and opens nothing.
 #pragma once
 
+#include "reports/ReportContext.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -11,8 +13,6 @@
 #include <span>
 
 class QWidget;
-class Rights;
-class TdmMasterData;
 
 namespace reports {
 
@@ -26,15 +26,6 @@ struct ReportDialogInfo
 std::span<const ReportDialogInfo> reportDialogs();
 // nullptr for a name that is not a report dialog.
 const ReportDialogInfo *findReportDialog(QStringView dialog);
-
-// What a report dialog works with.
-struct ReportContext
-{
-    TdmMasterData *dataModule = nullptr;
-    Rights *rights = nullptr;
-    QString programFolder; // the shipped templates
-    QString dataFolder;    // its Templates folder holds the shared and the designed ones
-};
 
 // Creates the dialog under the busy cursor, shows it modally with `owner`, and releases it under the busy
 // cursor. The Read right is the caller's gate (the main menu's). Empty for a dialog that is not built.

@@ -1,9 +1,7 @@
 #include "reports/TfmCheque.h"
 
-#include "data/Rights.h"
 #include "data/dmMData.h"
 #include "platform/lang/Translator.h"
-#include "platform/report/TemplateLocator.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/CalcEdit.h"
 #include "platform/ui/DBDateEdit.h"
@@ -11,20 +9,14 @@
 #include "platform/ui/DateText.h"
 #include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/GridColumn.h"
-#include "platform/ui/MessageService.h"
 #include "reports/ChequeText.h"
-#include "reports/PrintDialogControls.h"
-#include "reports/ReportDesignerHook.h"
 
 #include <QCheckBox>
-#include <QContextMenuEvent>
-#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace reports {
 
@@ -57,15 +49,28 @@ report::Label& fillIn(report::Band& band, const char* name, const QRectF& rectMm
     return label;
 }
 
+// Texts from corsal.Lan, no code range and no language hot keys.
+PrintDialogSetup chequeSetup()
+{
+    PrintDialogSetup setup{QStringLiteral("fmCheque"), CHEQUE_KEY_IN("TfmCheque", "Caption"), TfmCheque::fid};
+    setup.modifyCaption = CHEQUE_KEY_IN("TfmCheque", "ModifyVoucherFormat1.Caption");
+    setup.languageKey = CHEQUE_KEY_IN("Messages", "Language");
+    setup.noRight = CHEQUE_KEY_IN("Messages", "NoRight");
+    setup.previewCaption = CHEQUE_KEY_IN("TfmCheque", "BitBtnPreview.Caption");
+    setup.printCaption = CHEQUE_KEY_IN("TfmCheque", "BitBtnPrint.Caption");
+    setup.cancelCaption = CHEQUE_KEY_IN("TfmCheque", "BitBtnClose.Caption");
+    setup.languageHotKeys = false;
+    return setup;
+}
+
 }  // namespace
 
 TfmCheque::TfmCheque(const ReportContext& context, QWidget* owner)
-    : QDialog(owner), wwDBDTDate(new ui::DBDateEdit(this)), EditName(new QLineEdit(this)),
+    : PrintDialogFrame(context, chequeSetup(), owner), wwDBDTDate(new ui::DBDateEdit(this)), EditName(new QLineEdit(this)),
       wwDBLCClientCode(payeeList(this, "wwDBLCClientCode")), wwDBLCVendorCode(payeeList(this, "wwDBLCVendorCode")),
       wwDBLCSoldBy(payeeList(this, "wwDBLCSoldBy")), adEditAmount(new ui::CalcEdit(this)),
-      EditWordDollars(new QLineEdit(this)), CBBearer(new QCheckBox(this)), context_(context)
+      EditWordDollars(new QLineEdit(this)), CBBearer(new QCheckBox(this))
 {
-    setObjectName(QStringLiteral("fmCheque"));
     wwDBDTDate->setObjectName(QStringLiteral("wwDBDTDate"));
     EditName->setObjectName(QStringLiteral("EditName"));
     adEditAmount->setObjectName(QStringLiteral("adEditAmount"));
@@ -86,7 +91,7 @@ TfmCheque::TfmCheque(const ReportContext& context, QWidget* owner)
     wordsLabel_ = buddyLabel(this, EditWordDollars);
 
     // The panel reads like the cheque: the date top right, the payee and his lists, the amount.
-    auto* panel = new QGridLayout;
+    QGridLayout* panel = fieldsGrid();
     panel->addWidget(dateLabel_, 0, 3, Qt::AlignRight);
     panel->addWidget(wwDBDTDate, 0, 4);
     panel->addWidget(nameLabel_, 1, 0);
@@ -101,20 +106,12 @@ TfmCheque::TfmCheque(const ReportContext& context, QWidget* owner)
     panel->addWidget(wordsLabel_, 5, 0);
     panel->addWidget(EditWordDollars, 5, 1, 1, 3);
     panel->addWidget(adEditAmount, 5, 4);
+    panel->setColumnStretch(1, 0);
     panel->setColumnStretch(2, 1);
-
-    const PrintButtons buttons = makePrintButtons(*this, [this] { BitBtnPreviewClick(); }, [this] { BitBtnPrintClick(); });
-    BitBtnPreview = buttons.preview;
-    BitBtnPrint = buttons.print;
-    BitBtnClose = buttons.cancel;
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    addButtons();
+    BitBtnClose = BitBtnCancel;
     BitBtnClose->setObjectName(QStringLiteral("BitBtnClose"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(panel);
-    layout->addSpacing(8);
-    layout->addLayout(buttons.row);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    PopupMenu1 = makePopupMenu(*this);
-    ModifyVoucherFormat1 = addModifyFormatAction(*this, *PopupMenu1, [this] { ModifyVoucherFormat1Click(); });
 
     connect(wwDBLCClientCode, &ui::LookupEdit::closeUp, this, [this](bool chosen) {
         if (chosen)
@@ -130,7 +127,6 @@ TfmCheque::TfmCheque(const ReportContext& context, QWidget* owner)
     });
     connect(adEditAmount, &QLineEdit::textChanged, this, [this] { adEditAmountExit(); });
     connect(adEditAmount, &QLineEdit::editingFinished, this, [this] { adEditAmountExit(); });
-    ppReport1.onPreviewFormCreate = [this](QDialog& preview) { ppReport1PreviewFormCreate(preview); };
 
     buildLayout();
     FormCreate();
@@ -141,7 +137,7 @@ TfmCheque::~TfmCheque() = default;
 
 void TfmCheque::FormCreate()
 {
-    TdmMasterData& dm = *context_.dataModule;
+    TdmMasterData& dm = *context().dataModule;
     opened_.open({&dm.taClient, &dm.taVendor, &dm.taStaff});
     wwDBDTDate->setDate(sys::today());
 }
@@ -163,42 +159,9 @@ void TfmCheque::buildLayout()
     ppReport1.keepAsBuiltIn();
 }
 
-void TfmCheque::showEvent(QShowEvent* event)
+void TfmCheque::showing()
 {
-    QDialog::showEvent(event);
-    if (!shown_) {
-        shown_ = true;
-        ui::guarded(this, [this] { FormShow(); });
-    }
-}
-
-QString TfmCheque::languageText() const
-{
-    return lang::text(CHEQUE_KEY_IN("Messages", "Language"));
-}
-
-void TfmCheque::FormShow()
-{
-    const QString language = languageText();
-    templateFileName_ = chequeTemplateFileName(language);
-    QString error;
-    if (ppReport1.loadNamedTemplate(templateFileName_, context_.dataFolder, context_.programFolder, &error) ==
-        report::TemplateLoad::Refused)
-        ui::messages().warning(LANG_KEY("BadReportTemplate"), templateFileName_ + QStringLiteral(": ") + error);
-    ppReport1.language = language == QLatin1String("BIG5") ? report::EngineLanguage::Custom
-                         : language == QLatin1String("GB") ? report::EngineLanguage::Second
-                                                           : report::EngineLanguage::Default;
-}
-
-void TfmCheque::done(int result)
-{
-    FormClose();
-    QDialog::done(result);
-}
-
-void TfmCheque::FormClose()
-{
-    opened_.close();
+    loadTemplate(chequeTemplateFileName(languageText()));
 }
 
 void TfmCheque::takePayee(ui::DBLookupCombo* chosen, db::DataSet& table, const QString& nameField)
@@ -211,33 +174,23 @@ void TfmCheque::takePayee(ui::DBLookupCombo* chosen, db::DataSet& table, const Q
 
 void TfmCheque::wwDBLCClientCodeCloseUp()
 {
-    takePayee(wwDBLCClientCode, context_.dataModule->taClient, QStringLiteral("EName"));
+    takePayee(wwDBLCClientCode, context().dataModule->taClient, QStringLiteral("EName"));
 }
 
 void TfmCheque::wwDBLCVendorCodeCloseUp()
 {
-    takePayee(wwDBLCVendorCode, context_.dataModule->taVendor, QStringLiteral("EName"));
+    takePayee(wwDBLCVendorCode, context().dataModule->taVendor, QStringLiteral("EName"));
 }
 
 void TfmCheque::wwDBLCSoldByCloseUp()
 {
-    takePayee(wwDBLCSoldBy, context_.dataModule->taStaff, QStringLiteral("Name"));
+    takePayee(wwDBLCSoldBy, context().dataModule->taStaff, QStringLiteral("Name"));
 }
 
 // The words always say the amount the cheque will print; an amount without words leaves them blank.
 void TfmCheque::adEditAmountExit()
 {
     EditWordDollars->setText(chequeAmount(adEditAmount->value(), languageText()).words);
-}
-
-void TfmCheque::BitBtnPreviewClick()
-{
-    ui::guarded(this, [this] { PrintCheque(BitBtnPreview); });
-}
-
-void TfmCheque::BitBtnPrintClick()
-{
-    ui::guarded(this, [this] { PrintCheque(BitBtnPrint); });
 }
 
 void TfmCheque::PrintCheque(QPushButton* button)
@@ -261,43 +214,12 @@ void TfmCheque::PrintCheque(QPushButton* button)
     set("ppLabelAmountWord", amount.words);
     set("ppLabelAmount", amount.figure);
     set("ppLabelBearer", chequeBearerMark(CBBearer->isChecked()));
-    ppReport1.run(button == BitBtnPreview ? report::Device::Screen : report::Device::Printer);
-}
-
-void TfmCheque::ModifyVoucherFormat1Click()
-{
-    if (!Rights(context_.dataModule->dsOndrel).allows(Rights::Kind::Edit, fid)) {
-        ui::messages().warning(CHEQUE_KEY_IN("Messages", "NoRight"));
-        return;
-    }
-    report::DesignerOptions options;
-    options.templateFileName = templateFileName_;
-    options.dataFolder = context_.dataFolder;
-    options.programFolder = context_.programFolder;
-    options.preview = [this] { PrintCheque(BitBtnPreview); };
-    reportDesigner()(ppReport1, std::move(options), this);
-}
-
-void TfmCheque::ppReport1PreviewFormCreate(QDialog& preview)
-{
-    maximisePreviewToPageWidth(preview);
-}
-
-void TfmCheque::contextMenuEvent(QContextMenuEvent* event)
-{
-    PopupMenu1->exec(event->globalPos());
-}
-
-void TfmCheque::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange)
-        retranslate();
-    QDialog::changeEvent(event);
+    runReport(button);
 }
 
 void TfmCheque::retranslate()
 {
-    setWindowTitle(lang::text(CHEQUE_KEY_IN("TfmCheque", "Caption")));
+    PrintDialogFrame::retranslate();
     dateLabel_->setText(lang::text(CHEQUE_KEY_IN("TfmCheque", "wwDBDTDate.Caption")));
     nameLabel_->setText(lang::text(CHEQUE_KEY_IN("TfmCheque", "EditName.Caption")));
     clientLabel_->setText(lang::text(CHEQUE_KEY_IN("TfmCheque", "wwDBLCClientCode.Caption")));
@@ -305,11 +227,7 @@ void TfmCheque::retranslate()
     staffLabel_->setText(lang::text(CHEQUE_KEY_IN("TfmCheque", "wwDBLCSoldBy.Caption")));
     wordsLabel_->setText(lang::text(CHEQUE_KEY_IN("TfmCheque", "EditWordDollars.Caption")));
     CBBearer->setText(lang::text(CHEQUE_KEY_IN("TfmCheque", "CBBearer.Caption")));
-    BitBtnPreview->setText(lang::text(CHEQUE_KEY_IN("TfmCheque", "BitBtnPreview.Caption")));
-    BitBtnPrint->setText(lang::text(CHEQUE_KEY_IN("TfmCheque", "BitBtnPrint.Caption")));
-    BitBtnClose->setText(lang::text(CHEQUE_KEY_IN("TfmCheque", "BitBtnClose.Caption")));
-    ModifyVoucherFormat1->setText(lang::text(CHEQUE_KEY_IN("TfmCheque", "ModifyVoucherFormat1.Caption")));
-    TdmMasterData& dm = *context_.dataModule;
+    TdmMasterData& dm = *context().dataModule;
     wwDBLCClientCode->setLookup(&dm.dsClient, QStringLiteral("ClientCode"),
                                 ui::parseColumnList(lang::text(CHEQUE_KEY_IN("TfmCheque", "wwDBLCClientCode.Columns"))));
     wwDBLCVendorCode->setLookup(&dm.dsVendor, QStringLiteral("VendorCode"),

@@ -21,6 +21,24 @@ QString printCaption(const QString &caption)
     return text == caption ? reports::reportCaption(caption) : text;
 }
 
+void addLineColumns(Report &report, Band &head, double y, double width, const QString &lines, double rightFrom,
+                    std::initializer_list<LineColumn> columns)
+{
+    Band &detail = report.main.detail = Band(QStringLiteral("ppDetailBand1"), rowHeight);
+    int n = 0;
+    for (const LineColumn &c : columns) {
+        const Qt::Alignment align = c.x >= rightFrom ? Qt::AlignRight : Qt::AlignLeft;
+        reports::addCaption(head, QStringLiteral("ppLabelColumn%1").arg(++n), {c.x, y, c.w, rowHeight}, c.caption, align)
+            .font.bold = true;
+        detail
+            .addDBText(QStringLiteral("ppDBText") + QLatin1String(c.field), {c.x, 0, c.w, rowHeight}, lines,
+                       QLatin1String(c.field), c.format ? *c.format : QString())
+            .alignment = align;
+    }
+    head.add<Shape>(QStringLiteral("ppLineColumns"), {0, y + 5, width, 0}).form = Shape::Form::HorizontalLine;
+    head.height = y + 6;
+}
+
 void setDocumentPage(Report &report, const PageSetup &paper, const QString &documentName)
 {
     report.page = paper;

@@ -37,6 +37,18 @@ struct CaptionedField
 double addCaptionedColumn(report::Band &band, double x, double y, double captionWidth, double fieldWidth,
                           const QString &pipeline, std::initializer_list<CaptionedField> rows);
 
+struct LineColumn
+{
+    lang::Key caption;
+    double x, w;
+    const char *field;            // of the line pipeline; the components are ppDBText<field> and ppLabelColumn<n>
+    const QString *format;        // display format, or none
+};
+// The line columns: each caption bold in `head` at y over its field in the detail band of `report`'s main
+// section (one row high), right-aligned from `rightFrom` on; a rule under the captions ends `head`.
+void addLineColumns(report::Report &report, report::Band &head, double y, double width, const QString &lines,
+                    double rightFrom, std::initializer_list<LineColumn> columns);
+
 // The document's title, bold and centred at y; returns the y below it.
 double addTitle(report::Band &band, double y, double width, const lang::Key &title);
 

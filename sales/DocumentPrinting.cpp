@@ -9,8 +9,6 @@
 #include "sales/TDlgSalesReturn.h"
 #include "sales/TdlgArPayVoucher.h"
 
-#include "platform/sys/ProgramPlaces.h"
-
 #include <memory>
 
 namespace sales {
@@ -26,11 +24,6 @@ void showPrintDialog(QWidget *owner, const reports::ReportContext &context)
 }
 
 } // namespace
-
-reports::ReportContext documentPrintContext(TdmMasterData &dataModule)
-{
-    return {&dataModule, nullptr, sys::programFolder(), dataModule.dsOndrel.path()};
-}
 
 void PrintInvoice(QWidget *owner, const reports::ReportContext &context)
 {

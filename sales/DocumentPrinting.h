@@ -6,13 +6,8 @@
 #include "reports/ReportDialogTable.h"
 
 class QWidget;
-class TdmMasterData;
 
 namespace sales {
-
-// The context the entry windows print in: the data module, the program folder of the application
-// (the shipped templates) and the data module's data folder (its Templates).
-reports::ReportContext documentPrintContext(TdmMasterData &dataModule);
 
 void PrintInvoice(QWidget *owner, const reports::ReportContext &context);
 void PrintSalesReturn(QWidget *owner, const reports::ReportContext &context);

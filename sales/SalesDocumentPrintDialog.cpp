@@ -111,31 +111,13 @@ void SalesDocumentPrintDialog::buildReport()
          {"PaymentTerm", LANG_KEY_IN("DocumentPrint", "Payment Terms:"), "PaymentTerm"}});
     y = std::max(y, right) + 6;
 
-    const struct
-    {
-        lang::Key caption;
-        double x, w;
-        const char *field;
-        const QString *format;
-    } columns[] = {{LANG_KEY_IN("DocumentPrint", "Marks"), 0, 28, "Marks", nullptr},
-                   {LANG_KEY_IN("DocumentPrint", "Description"), 29, 70, "InventoryName", nullptr},
-                   {LANG_KEY_IN("DocumentPrint", "Quantity"), 100, 26, "AutoUnitQty", nullptr},
-                   {LANG_KEY_IN("DocumentPrint", "Unit Price"), 127, 26, "ForUnitPrice", &amountFormat},
-                   {LANG_KEY_IN("DocumentPrint", "Discount"), 154, 22, "ItemDiscountAmount", &amountFormat},
-                   {LANG_KEY_IN("DocumentPrint", "Amount"), 177, width - 177, "Amount", &amountFormat}};
-    main.detail = Band(QStringLiteral("ppDetailBand1"), 4.5);
-    int n = 0;
-    for (const auto &c : columns) {
-        const Qt::Alignment align = c.x >= 100 ? Qt::AlignRight : Qt::AlignLeft;
-        reports::addCaption(head, QStringLiteral("ppLabelColumn%1").arg(++n), {c.x, y, c.w, 4.5}, c.caption, align)
-            .font.bold = true;
-        main.detail
-            .addDBText(QStringLiteral("ppDBText") + QLatin1String(c.field), {c.x, 0, c.w, 4.5}, lines,
-                       QLatin1String(c.field), c.format ? *c.format : QString())
-            .alignment = align;
-    }
-    head.add<Shape>(QStringLiteral("ppLineColumns"), {0, y + 5, width, 0}).form = Shape::Form::HorizontalLine;
-    head.height = y + 6;
+    addLineColumns(ppReport1, head, y, width, lines, 100,
+                   {{LANG_KEY_IN("DocumentPrint", "Marks"), 0, 28, "Marks", nullptr},
+                    {LANG_KEY_IN("DocumentPrint", "Description"), 29, 70, "InventoryName", nullptr},
+                    {LANG_KEY_IN("DocumentPrint", "Quantity"), 100, 26, "AutoUnitQty", nullptr},
+                    {LANG_KEY_IN("DocumentPrint", "Unit Price"), 127, 26, "ForUnitPrice", &amountFormat},
+                    {LANG_KEY_IN("DocumentPrint", "Discount"), 154, 22, "ItemDiscountAmount", &amountFormat},
+                    {LANG_KEY_IN("DocumentPrint", "Amount"), 177, width - 177, "Amount", &amountFormat}});
 
     // Total, both discounts, deposit and balance: the footer's figures add up.
     Band &foot = document.footer = Band(QStringLiteral("ppGroupFooterBand1"), 0);

@@ -26,6 +26,8 @@ DocumentPrintSetup receiptSetup(const reports::ReportContext &context)
                              LANG_KEY_IN("DocumentPrint", "ReceiptLookup.Columns"),
                              TdlgArPayVoucher::designerFunction};
     setup.emptyToLength = 20;
+    setup.templateAtShow = true;
+    setup.maximisePreviewOnly = true;
     return setup;
 }
 

@@ -32,8 +32,6 @@ public:
 
 protected:
     QString templateName(const QString &languageText) const override;
-    bool templateAtShow() const override { return true; }
-    bool maximisePreviewOnly() const override { return true; }
     void openData() override;
     void closeData() override;
 

@@ -1,14 +1,15 @@
 #include "sales/TfmClientPayment.h"
 
+#include "reports/ReportContext.h"
 #include "sales/DocumentPrinting.h"
 
 TfmClientPayment* fmClientPayment = nullptr;
 
-PaymentWindowSettings TfmClientPayment::receiptSettings()
+documents::PaymentWindowSettings TfmClientPayment::receiptSettings()
 {
     using M = TdmMasterData;
-    PaymentWindowSettings p;
-    EntryWindowSettings& s = p.entry;
+    documents::PaymentWindowSettings p;
+    documents::EntryWindowSettings& s = p.entry;
     s.fid = functionNumber;
     s.document = M::Document::ArPay;
     s.header = &M::taArPay;
@@ -47,7 +48,7 @@ PaymentWindowSettings TfmClientPayment::receiptSettings()
     p.partnerLookupName = QStringLiteral("wwDBLCDlgClientCode");
     p.partnerNameName = QStringLiteral("DBTextClientName");
     p.printCommand = QStringLiteral("PrintReceipt1");
-    p.print = [](QWidget* owner) { sales::PrintCustomerReceipt(owner, sales::documentPrintContext(*dmMasterData)); };
+    p.print = [](QWidget* owner) { sales::PrintCustomerReceipt(owner, reports::reportContext(*dmMasterData)); };
     p.texts = {
         .caption = LANG_KEY_IN("TfmClientPayment", "Caption"),
         .labelJnlNo = LANG_KEY_IN("TfmClientPayment", "LabelJnlNo.Caption"),
@@ -73,7 +74,7 @@ PaymentWindowSettings TfmClientPayment::receiptSettings()
     return p;
 }
 
-TfmClientPayment::TfmClientPayment(QWidget* owner) : PaymentWindow(receiptSettings(), owner)
+TfmClientPayment::TfmClientPayment(QWidget* owner) : documents::PaymentWindow(receiptSettings(), owner)
 {
     setObjectName(QStringLiteral("fmClientPayment"));
     fmClientPayment = this;

@@ -5,9 +5,9 @@
 // taARPayItem.
 #pragma once
 
-#include "sales/PaymentWindow.h"
+#include "documents/PaymentWindow.h"
 
-class TfmClientPayment : public PaymentWindow {
+class TfmClientPayment : public documents::PaymentWindow {
     Q_OBJECT
 public:
     static constexpr double functionNumber = 15000;
@@ -15,7 +15,7 @@ public:
     ~TfmClientPayment() override;
 
 private:
-    static PaymentWindowSettings receiptSettings();
+    static documents::PaymentWindowSettings receiptSettings();
 };
 
 extern TfmClientPayment* fmClientPayment;

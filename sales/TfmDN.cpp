@@ -18,8 +18,9 @@
 #include "platform/ui/GridColumn.h"
 #include "platform/ui/LookupDialog.h"
 #include "platform/ui/MessageService.h"
-#include "sales/DocumentCopy.h"
-#include "sales/DocumentLineEntry.h"
+#include "documents/DocumentCopy.h"
+#include "documents/DocumentLineEntry.h"
+#include "reports/ReportContext.h"
 #include "sales/DocumentPrinting.h"
 
 #include <QAction>
@@ -49,11 +50,6 @@ enum Column { ColItem, ColStockCode, ColName, ColQuantity, ColUnit };
 
 const lang::Key gridColumnsKey = LANG_KEY_IN("TfmDN", "wwDBGrid1.Columns");
 
-bool inEdit(const db::DataSet& ds)
-{
-    return ds.state() == db::State::Edit || ds.state() == db::State::Insert;
-}
-
 [[noreturn]] void invalidStockCode()
 {
     throw std::runtime_error(lang::text(LANG_KEY("InvaildStockCode")).toStdString());
@@ -61,9 +57,9 @@ bool inEdit(const db::DataSet& ds)
 
 }  // namespace
 
-EntryWindowSettings TfmDN::dnSettings()
+documents::EntryWindowSettings TfmDN::dnSettings()
 {
-    EntryWindowSettings s;
+    documents::EntryWindowSettings s;
     s.fid = functionNumber;
     s.document = M::Document::DN;
     s.header = &M::taDN;
@@ -81,7 +77,7 @@ EntryWindowSettings TfmDN::dnSettings()
     return s;
 }
 
-TfmDN::TfmDN(QWidget* owner) : EntryWindow(dnSettings(), owner), m_dsCShipTo(&dm().taCShipTo)
+TfmDN::TfmDN(QWidget* owner) : documents::EntryWindow(dnSettings(), owner), m_dsCShipTo(&dm().taCShipTo)
 {
     setObjectName(QStringLiteral("fmDN"));
     fmDN = this;
@@ -107,7 +103,7 @@ TfmDN::TfmDN(QWidget* owner) : EntryWindow(dnSettings(), owner), m_dsCShipTo(&dm
         stock->setLimitedToList(false);
         stock->setAutoFillBackground(true);
         connect(stock, &ui::LookupEdit::closeUp, this, [this](bool chosen) {
-            if (!chosen || !inEdit(header()))
+            if (!chosen || !header().isEditing())
                 return;
             m_stockChosen = true;
             // Leaving the cell commits the chosen code; the item's name and units follow on the way out.
@@ -121,7 +117,7 @@ TfmDN::TfmDN(QWidget* owner) : EntryWindow(dnSettings(), owner), m_dsCShipTo(&dm
         });
         return stock;
     });
-    m_stockCell = new sales::LineCodeCell(*wwDBGrid1, ColStockCode, QStringLiteral("InventoryCode"),
+    m_stockCell = new documents::LineCodeCell(*wwDBGrid1, ColStockCode, QStringLiteral("InventoryCode"),
                                           [this](bool onward) { stockCodeExit(onward); });
 
     DBTextTotalQty = new ui::DBText(body());
@@ -338,10 +334,10 @@ void TfmDN::bindMasterShortcuts()
         });
     addMasterShortcut(wwDBGrid1, QStringLiteral("TfmStock"), [this, &m] {
         db::Table& line = lines();
-        if (!inEdit(line))
+        if (!line.isEditing())
             line.edit();
         line.field(u"InventoryCode").setValue(m.taStock.field(u"StockCode").value());
-        sales::takeStockItem(line, m.taStock);
+        documents::takeStockItem(line, m.taStock);
         m_stockCell->taken();
         moveToLineColumn(ColQuantity);
     });
@@ -472,7 +468,7 @@ bool TfmDN::findItem(const QString& code) const
 void TfmDN::checkStockCode(const QVariant& code) const
 {
     const QString typed = code.toString();
-    if (m_copying || !inEdit(header()) || typed.isEmpty())
+    if (m_copying || !header().isEditing() || typed.isEmpty())
         return;
     db::Table& stock = dm().taStock;
     if (!stock.lookup(QStringLiteral("StockCode"), {typed}, QStringLiteral("StockCode")).isNull())
@@ -486,7 +482,7 @@ void TfmDN::checkStockCode(const QVariant& code) const
 
 void TfmDN::stockCodeExit(bool onward)
 {
-    if (!inEdit(header()))
+    if (!header().isEditing())
         return;
     db::Table& line = lines();
     db::Table& stock = dm().taStock;
@@ -497,7 +493,7 @@ void TfmDN::stockCodeExit(bool onward)
     // A scanned bar code stands for the item: the line keeps the item's own code.
     if (stock.field(u"StockCode").asString() != code)
         line.field(u"InventoryCode").setValue(stock.field(u"StockCode").value());
-    sales::takeStockItem(line, stock);
+    documents::takeStockItem(line, stock);
     if (onward && !m_stockChosen)
         moveToLineColumn(ColName);
 }
@@ -521,7 +517,7 @@ void TfmDN::fillShipTo(const QString& code)
 
 void TfmDN::clientChosen()
 {
-    if (!inEdit(header()))
+    if (!header().isEditing())
         return;
     db::Table& clients = dm().taClient;
     const auto codeOrder = qScopeGuard([&clients] { clients.setIndexFields(QStringLiteral("ClientCode")); });
@@ -532,7 +528,7 @@ void TfmDN::clientChosen()
 
 void TfmDN::shipToChosen()
 {
-    if (inEdit(header()))
+    if (header().isEditing())
         fillShipTo(header().field(u"ShipTo").asString());
 }
 
@@ -546,7 +542,7 @@ void TfmDN::copyFromInvoice()
     }
     TdmMasterData& m = dm();
     if (!m_invoices) {
-        m_invoices = sales::localTable(m, QStringLiteral("taInvoice"), QStringLiteral("INVOICE.DB"), QStringLiteral("InvoiceNo"));
+        m_invoices = documents::localTable(m, QStringLiteral("taInvoice"), QStringLiteral("INVOICE.DB"), QStringLiteral("InvoiceNo"));
         m_invoices->onCalcFields = [](db::DataSet& ds) {
             const auto amount = [&ds](const char16_t* name) { return ds.field(name).asFloat(); };
             ds.field(u"Balance").setFloat(data::salesHeaderFigures({amount(u"ForeignItemTotal"), amount(u"DiscountAmount"),
@@ -554,7 +550,7 @@ void TfmDN::copyFromInvoice()
                                               .balance);
         };
         m_dsInvoices = std::make_unique<db::DataSource>(m_invoices.get());
-        m_invoiceLines = sales::localTable(m, QStringLiteral("taInvItem"), QStringLiteral("INVITEM.DB"),
+        m_invoiceLines = documents::localTable(m, QStringLiteral("taInvItem"), QStringLiteral("INVITEM.DB"),
                                            QStringLiteral("InvoiceNo;ItemNo"));
         m_invoiceLines->setMaster(m_dsInvoices.get(), QStringLiteral("InvoiceNo"));
     }
@@ -607,7 +603,7 @@ void TfmDN::copyFromInvoice()
         }
     } catch (...) {
         // The lines posted so far stay in the note; the one that failed is not left half copied.
-        if (inEdit(line))
+        if (line.isEditing())
             line.cancel();
         throw;
     }
@@ -619,7 +615,7 @@ void TfmDN::printDeliveryNote()
 {
     if (isEditing())
         return;
-    sales::PrintDeliveryNote(this, sales::documentPrintContext(dm()));
+    sales::PrintDeliveryNote(this, reports::reportContext(dm()));
 }
 
 void TfmDN::printAfterSave()

@@ -5,7 +5,7 @@
 // window-local tables so that the data module's invoice tables are never touched, and the ship-to fill.
 #pragma once
 
-#include "sales/EntryWindow.h"
+#include "documents/EntryWindow.h"
 
 #include "platform/db/DataSource.h"
 #include "platform/db/Table.h"
@@ -29,11 +29,11 @@ class DBNavigator;
 class DBText;
 }  // namespace ui
 
-namespace sales {
+namespace documents {
 class LineCodeCell;
 }
 
-class TfmDN : public EntryWindow {
+class TfmDN : public documents::EntryWindow {
     Q_OBJECT
 public:
     static constexpr double functionNumber = 14100;
@@ -101,7 +101,7 @@ protected:
     void retranslate() override;
 
 private:
-    static EntryWindowSettings dnSettings();
+    static documents::EntryWindowSettings dnSettings();
     QWidget* buildMainTab();
     QWidget* buildRemarkTab();
     void buildMenu();
@@ -122,7 +122,7 @@ private:
     std::unique_ptr<db::Table> m_invoiceLines;   // goes first: its master is m_dsInvoices
     std::function<void(db::Field&, const QVariant&)> m_dataModuleCodeCheck;   // put back at close
     QMenu* m_languageMenu = nullptr;
-    sales::LineCodeCell* m_stockCell = nullptr;
+    documents::LineCodeCell* m_stockCell = nullptr;
     bool m_stockChosen = false;  // the code came from the stock lookup's list
     bool m_copying = false;      // copied codes come from a saved invoice: not checked again
 };

@@ -20,9 +20,10 @@
 #include "platform/ui/MessageService.h"
 #include "masters/TDlgShowUnit.h"
 #include "masters/TfmUnitPrice.h"
-#include "sales/DocumentCopy.h"
-#include "sales/DocumentDiscounts.h"
-#include "sales/DocumentLineEntry.h"
+#include "documents/DocumentCopy.h"
+#include "documents/DocumentDiscounts.h"
+#include "documents/DocumentLineEntry.h"
+#include "reports/ReportContext.h"
 #include "sales/DocumentPrinting.h"
 
 #include <QAction>
@@ -52,17 +53,12 @@ enum Column { ColMarks, ColStockCode, ColName, ColQuantity, ColUnitPrice, ColDis
 
 const lang::Key gridColumnsKey = LANG_KEY_IN("TfmInvoice", "wwDBGrid1.Columns");
 
-bool inEdit(const db::DataSet& ds)
-{
-    return ds.state() == db::State::Edit || ds.state() == db::State::Insert;
-}
-
 }  // namespace
 
 SalesDocumentSettings TfmInvoice::invoiceSettings()
 {
     SalesDocumentSettings p;
-    EntryWindowSettings& s = p.frame;
+    documents::EntryWindowSettings& s = p.frame;
     s.fid = functionNumber;
     s.document = M::Document::Invoice;
     s.header = &M::taInvoice;
@@ -120,7 +116,7 @@ TfmInvoice::TfmInvoice(QWidget* owner) : TfmInvoice(invoiceSettings(), owner)
 }
 
 TfmInvoice::TfmInvoice(SalesDocumentSettings settings, QWidget* owner)
-    : EntryWindow(settings.frame, owner), m_sales(std::move(settings))
+    : documents::EntryWindow(settings.frame, owner), m_sales(std::move(settings))
 {
     TdmMasterData& m = dm();
 
@@ -152,12 +148,12 @@ TfmInvoice::TfmInvoice(SalesDocumentSettings settings, QWidget* owner)
         stock->setAutoFillBackground(true);
         return stock;
     });
-    m_stockCell = new sales::LineCodeCell(*wwDBGrid1, ColStockCode, QStringLiteral("InventoryCode"),
+    m_stockCell = new documents::LineCodeCell(*wwDBGrid1, ColStockCode, QStringLiteral("InventoryCode"),
                                           [this](bool onward) { stockCodeExit(onward); });
     connect(wwDBGrid1->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { enterLineColumn(current.column()); });
     onEvent(wwDBGrid1, QEvent::FocusIn, this, [this] {
-        if (inEdit(header()))
+        if (header().isEditing())
             requireCurrency();
     });
 
@@ -241,10 +237,10 @@ void TfmInvoice::bindMasterShortcuts()
                       [&] { h.field(u"PaymentMethod").setValue(m.taPayment.field(u"PaymentMethodCode").value()); });
     addMasterShortcut(wwDBGrid1, QStringLiteral("TfmStock"), [&, this] {
         db::Table& line = lines();
-        if (!inEdit(line))
+        if (!line.isEditing())
             line.edit();
         line.field(u"InventoryCode").setValue(m.taStock.field(u"StockCode").value());
-        sales::takeStockItem(line, m.taStock);
+        documents::takeStockItem(line, m.taStock);
         m_stockCell->taken();
         moveToLineColumn(ColQuantity);
     });
@@ -353,12 +349,12 @@ QWidget* TfmInvoice::buildMainTab()
     onExit(DBDateInvoiceDate, this, [this] { dateExit(); });
     onExit(wwDBLCDlgClientCode, this, [this] { clientExit(); });
     onExit(DBEditCurRate, this, [this] {
-        if (inEdit(header()))
+        if (header().isEditing())
             RecalcForeignPrices();
     });
     connect(wwDBLCCurCode, &ui::LookupEdit::closeUp, this, [this](bool chosen) {
         ui::guarded(this, [&] {
-            if (!chosen || !inEdit(header()))
+            if (!chosen || !header().isEditing())
                 return;
             header().field(u"CurRate").setValue(dm().taCurrency.field(u"CurRate").value());
             RecalcForeignPrices();
@@ -366,14 +362,14 @@ QWidget* TfmInvoice::buildMainTab()
     });
     connect(wwDBLCPaymentTerm, &ui::LookupEdit::closeUp, this, [this](bool chosen) {
         ui::guarded(this, [&] {
-            if (chosen && inEdit(header()))
+            if (chosen && header().isEditing())
                 call(settings().dueDate);
         });
     });
     if (m_sales.takesClientDefaults)
         connect(wwDBLCDlgClientCode, &ui::LookupEdit::closeUp, this, [this](bool chosen) {
             ui::guarded(this, [&] {
-                if (chosen && inEdit(header()))
+                if (chosen && header().isEditing())
                     takeClientDefaults();
             });
         });
@@ -647,7 +643,7 @@ void TfmInvoice::refuseAt(QWidget* control, const lang::Key& key, bool warning)
 void TfmInvoice::ValidateDocument()
 {
     db::Table& h = header();
-    const bool writing = inEdit(h);
+    const bool writing = h.isEditing();
     if (writing)
         requireCurrency();
     if (writing && h.field(u"ClientCode").asString().isEmpty())
@@ -659,7 +655,7 @@ void TfmInvoice::ValidateDocument()
     if (m_sales.warnInactiveClient && !active.isNull() && !active.toBool())
         refuseAt(wwDBLCDlgClientCode, LANG_KEY("NotActive"), true);
     // A line whose item is not in the stock file would move no stock.
-    if (const QVariant unknownItem = sales::lineWithUnknownItem(lines(), dm().taStock); !unknownItem.isNull()) {
+    if (const QVariant unknownItem = documents::lineWithUnknownItem(lines(), dm().taStock); !unknownItem.isNull()) {
         lines().locate(QStringLiteral("ItemNo"), {unknownItem});
         ui::messages().error(LANG_KEY("InvaildStockCode"));
         moveToLineColumn(ColStockCode);
@@ -670,7 +666,7 @@ void TfmInvoice::ValidateDocument()
 void TfmInvoice::refuseUnknownStockCode(const QVariant& code)
 {
     const QString typed = code.toString();
-    if (UseBarCodeReader || !inEdit(header()) || typed.isEmpty() || typed == dm().OldStockCode)
+    if (UseBarCodeReader || !header().isEditing() || typed.isEmpty() || typed == dm().OldStockCode)
         return;
     if (dm().taStock.lookup(QStringLiteral("StockCode"), {typed}, QStringLiteral("StockCode")).isNull())
         throw std::runtime_error(lang::text(LANG_KEY("InvaildStockCode")).toStdString());
@@ -686,7 +682,7 @@ void TfmInvoice::requireCurrency()
 
 void TfmInvoice::clientExit()
 {
-    if (!m_sales.warnInactiveClient || !inEdit(header()) || header().field(u"ClientCode").asString().isEmpty())
+    if (!m_sales.warnInactiveClient || !header().isEditing() || header().field(u"ClientCode").asString().isEmpty())
         return;
     const QVariant active = dm().taClient.lookup(QStringLiteral("ClientCode"), {header().field(u"ClientCode").value()},
                                                  QStringLiteral("Active"));
@@ -717,14 +713,14 @@ void TfmInvoice::takeClientDefaults()
 void TfmInvoice::enterLineColumn(int column)
 {
     const int previous = std::exchange(m_gridColumn, column);
-    if (!inEdit(header()) || previous == column || column != ColQuantity)
+    if (!header().isEditing() || previous == column || column != ColQuantity)
         return;
     ui::guarded(this, [&] { quantityEntry(); });
 }
 
 void TfmInvoice::stockCodeExit(bool onward)
 {
-    if (!inEdit(header()))
+    if (!header().isEditing())
         return;
     db::Table& line = lines();
     db::Table& stock = dm().taStock;
@@ -732,7 +728,7 @@ void TfmInvoice::stockCodeExit(bool onward)
     if (FoundByBarCode) {
         FoundByBarCode = false;
         if (stock.locate(QStringLiteral("StockBarCode"), {code})) {
-            if (!inEdit(line))
+            if (!line.isEditing())
                 line.edit();
             line.field(u"InventoryCode").setValue(stock.field(u"StockCode").value());
         }
@@ -744,7 +740,7 @@ void TfmInvoice::stockCodeExit(bool onward)
     if (!(UseBarCodeReader && stock.field(u"StockCode").asString() == code) &&
         !stock.locate(QStringLiteral("StockCode"), {code}))
         throw std::runtime_error(lang::text(LANG_KEY("InvaildStockCode")).toStdString());
-    sales::takeStockItem(line, stock);
+    documents::takeStockItem(line, stock);
     stock.setIndexFields(QStringLiteral("StockCode"));
     if (onward)
         moveToLineColumn(ColQuantity);
@@ -752,19 +748,19 @@ void TfmInvoice::stockCodeExit(bool onward)
 
 void TfmInvoice::quantityEntry()
 {
-    if (!inEdit(header()))
+    if (!header().isEditing())
         return;
     requireCurrency();
-    if (sales::enterLineQuantity(
+    if (documents::enterLineQuantity(
             *DlgShowUnit, lines(), dm().taStock, [this] { moveToLineColumn(ColUnitPrice); },
             [this] { return dm().lineInRange(settings().document, lines()); }) ==
-        sales::LineQuantity::OfItem)
+        documents::LineQuantity::OfItem)
         call(m_sales.lastPrice);
 }
 
 // --- discounts (total = ForeignItemTotal) ---
 
-sales::DiscountRules TfmInvoice::discountRules()
+documents::DiscountRules TfmInvoice::discountRules()
 {
     return {[this] { call(m_sales.discount1); }, [this] { call(m_sales.discount2); },
             [this] { call(m_sales.journalDiscount); }};
@@ -772,22 +768,22 @@ sales::DiscountRules TfmInvoice::discountRules()
 
 void TfmInvoice::discountRate1Exit()
 {
-    sales::discountRate1Exit(header(), discountRules());
+    documents::discountRate1Exit(header(), discountRules());
 }
 
 void TfmInvoice::discountAmount1Exit()
 {
-    sales::discountAmount1Exit(header(), discountRules());
+    documents::discountAmount1Exit(header(), discountRules());
 }
 
 void TfmInvoice::discountRate2Exit()
 {
-    sales::discountRate2Exit(header(), discountRules());
+    documents::discountRate2Exit(header(), discountRules());
 }
 
 void TfmInvoice::discountAmount2Exit()
 {
-    sales::discountAmount2Exit(header(), discountRules());
+    documents::discountAmount2Exit(header(), discountRules());
 }
 
 // --- copies ---
@@ -843,7 +839,7 @@ void TfmInvoice::makeLocalSource(LocalCopySource& source, const QString& documen
 {
     if (source.documents)
         return;
-    source.documents = sales::localTable(dm(), documents, file, key);
+    source.documents = documents::localTable(dm(), documents, file, key);
     source.documents->onCalcFields = [](db::DataSet& ds) {
         const auto amount = [&ds](const char16_t* name) { return ds.field(name).asFloat(); };
         ds.field(u"Balance").setFloat(
@@ -852,20 +848,20 @@ void TfmInvoice::makeLocalSource(LocalCopySource& source, const QString& documen
                 .balance);
     };
     source.source = std::make_unique<db::DataSource>(source.documents.get());
-    source.lines = sales::localTable(dm(), lines, linesFile, key);
+    source.lines = documents::localTable(dm(), lines, linesFile, key);
     source.lines->setMaster(source.source.get(), key);
 }
 
-void TfmInvoice::copyFrom(const sales::CopySource& source)
+void TfmInvoice::copyFrom(const documents::CopySource& source)
 {
     // The source's payment term came in after the customer's: the due date follows it.
-    if (sales::copyDocument(this, header(), lines(), source))
+    if (documents::copyDocument(this, header(), lines(), source))
         call(settings().dueDate);
 }
 
 void TfmInvoice::copyFromQuotation()
 {
-    sales::CopiedFields lineFields = {"InventoryCode", "InventoryName", "Qty", "UnitQty", "LargeQty", "SmallQty",
+    documents::CopiedFields lineFields = {"InventoryCode", "InventoryName", "Qty", "UnitQty", "LargeQty", "SmallQty",
                                                 "SmallUnit", "LargeUnit", "UnitPrice", "CostPrice", "ForCostPrice",
                                                 "TotalCost", "ForTotalCost"};
     if (m_sales.quotationLineDiscounts)
@@ -914,10 +910,10 @@ void TfmInvoice::copyFromOtherInvoice()
 {
     TdmMasterData& m = dm();
     if (!m_otherInvoiceLines) {
-        m_otherInvoiceLines = sales::localTable(m, m_sales.otherLinesTable, m_sales.otherLinesFile, QStringLiteral("InvoiceNo"));
+        m_otherInvoiceLines = documents::localTable(m, m_sales.otherLinesTable, m_sales.otherLinesFile, QStringLiteral("InvoiceNo"));
         m_otherInvoiceLines->setMaster(&(m.*m_sales.searchSource), QStringLiteral("InvoiceNo"));
     }
-    sales::CopiedFields lineFields = {"Marks", "InventoryCode", "InventoryName", "Qty", "UnitQty", "LargeQty",
+    documents::CopiedFields lineFields = {"Marks", "InventoryCode", "InventoryName", "Qty", "UnitQty", "LargeQty",
                                                 "SmallQty", "SmallUnit", "LargeUnit", "UnitPrice", "CostPrice",
                                                 "ForCostPrice", "TotalCost", "ForTotalCost", "ItemDiscount",
                                                 "ItemDiscountAmount", "NetItemAmount"};
@@ -948,7 +944,7 @@ void TfmInvoice::printInvoice()
 {
     if (isEditing())
         return;
-    m_sales.print(this, sales::documentPrintContext(dm()));
+    m_sales.print(this, reports::reportContext(dm()));
 }
 
 void TfmInvoice::printAfterSave()

@@ -7,7 +7,7 @@
 // window's section of the language file; the texts that differ are the record's.
 #pragma once
 
-#include "sales/EntryWindow.h"
+#include "documents/EntryWindow.h"
 
 #include "platform/db/DataSource.h"
 #include "platform/db/Table.h"
@@ -26,7 +26,7 @@ class QMenu;
 class QTabWidget;
 class QWidget;
 
-namespace sales {
+namespace documents {
 struct CopySource;
 class LineCodeCell;
 struct DiscountRules;
@@ -49,7 +49,7 @@ class DBText;
 }  // namespace ui
 
 struct SalesDocumentSettings {
-    EntryWindowSettings frame;
+    documents::EntryWindowSettings frame;
     db::DataSource TdmMasterData::*lineSource = nullptr;      // the grid's
     db::DataSource TdmMasterData::*searchSource = nullptr;    // the documents another copy is taken from
     db::DataSource TdmMasterData::*addressSource = nullptr;   // the customer's address fields EAdd1, EAdd2
@@ -73,7 +73,7 @@ struct SalesDocumentSettings {
     bool otherLineRemark = true;        // another document's lines bring their remark
 };
 
-class TfmInvoice : public EntryWindow {
+class TfmInvoice : public documents::EntryWindow {
     Q_OBJECT
 public:
     static constexpr double functionNumber = 11000;
@@ -184,7 +184,7 @@ private:
     // Without the bar-code reader, a typed stock code must be in the stock file: the line keeps its code.
     void refuseUnknownStockCode(const QVariant& code);
     static SalesDocumentSettings invoiceSettings();
-    sales::DiscountRules discountRules();
+    documents::DiscountRules discountRules();
     void call(void (TdmMasterData::*rule)());
     db::DataSource& headerSource() const;
     db::DataSource& lineSource() const;
@@ -197,7 +197,7 @@ private:
     void enterLineColumn(int column);
     void moveToLineColumn(int column);   // entering the quantity column asks for the quantity
     void bindMasterShortcuts();          // F6 into the master files
-    void copyFrom(const sales::CopySource& source);
+    void copyFrom(const documents::CopySource& source);
     void requireCurrency();   // "InputCur" and an abort without a currency and rate
 
     // A window-local source of copies on dsOndrel: its documents, with the customer's name looked up and
@@ -214,7 +214,7 @@ private:
     QMenu* m_copyMenu = nullptr;
     QMenu* m_languageMenu = nullptr;
     int m_gridColumn = -1;
-    sales::LineCodeCell* m_stockCell = nullptr;
+    documents::LineCodeCell* m_stockCell = nullptr;
 };
 
 extern TfmInvoice* fmInvoice;

@@ -8,7 +8,7 @@ SalesDocumentSettings TfmSR::salesReturnSettings()
 {
     using M = TdmMasterData;
     SalesDocumentSettings p;
-    EntryWindowSettings& s = p.frame;
+    documents::EntryWindowSettings& s = p.frame;
     s.fid = functionNumber;
     s.document = M::Document::SR;
     s.header = &M::taSR;

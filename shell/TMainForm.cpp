@@ -18,7 +18,7 @@
 #include "shell/ProgramRunner.h"
 #include "shell/ShellText.h"
 #include "shell/TAboutBox.h"
-#include "sales/EntryWindow.h"
+#include "documents/EntryWindow.h"
 #include "shell/TfmLogon.h"
 #include "shell/UtilityRun.h"
 #include "shell/WindowCatalog.h"
@@ -110,10 +110,10 @@ TMainForm::TMainForm(MainFormContext context, QWidget* parent)
 
     fmLogon = new TfmLogon(*context_.taUser, context_.initialPassword, this);
     // Login as Other User from inside an entry window (Ctrl+F1) goes through the same logon window.
-    EntryWindow::logonAsOtherUser() = [this](QWidget*) { return logOnAgain(); };
-    EntryWindow::showUserStatus() = [this](const QString&) { showStatus(); };
+    documents::EntryWindow::logonAsOtherUser() = [this](QWidget*) { return logOnAgain(); };
+    documents::EntryWindow::showUserStatus() = [this](const QString&) { showStatus(); };
     // F6 in an entry window opens a master file through the same gate as the menu.
-    EntryWindow::openMasterWindow() = [this](const QString& windowClass) {
+    documents::EntryWindow::openMasterWindow() = [this](const QString& windowClass) {
         const MenuCommand* command = findMenuCommandOpening(windowClass);
         return command && openFunction(*command);
     };
@@ -121,9 +121,9 @@ TMainForm::TMainForm(MainFormContext context, QWidget* parent)
 }
 
 TMainForm::~TMainForm() {
-    EntryWindow::logonAsOtherUser() = nullptr;
-    EntryWindow::showUserStatus() = nullptr;
-    EntryWindow::openMasterWindow() = nullptr;
+    documents::EntryWindow::logonAsOtherUser() = nullptr;
+    documents::EntryWindow::showUserStatus() = nullptr;
+    documents::EntryWindow::openMasterWindow() = nullptr;
     ui::setExceptionHandler(previousHandler_);
     if (MainForm == this) MainForm = nullptr;
 }
@@ -410,8 +410,8 @@ void TMainForm::checkRestoredData() {
 FunctionOpener TMainForm::openerOf(const QString& window) const {
     if (FunctionOpener opener = WindowCatalog::instance().opener(window)) return opener;
     if (reports::findReportDialog(window)) {
-        reports::ReportContext report{context_.dataModule, context_.rights, context_.programFolder, DataFolder};
-        return reports::reportDialogOpener(window, report);
+        return reports::reportDialogOpener(window,
+                                           reports::reportContext(*context_.dataModule, context_.programFolder, DataFolder));
     }
     return {};
 }

@@ -21,7 +21,6 @@
 #include "purchasing/TfmVR.h"
 #include "purchasing/TfmVendorPayment.h"
 #include "reports/TfmCheque.h"
-#include "sales/DocumentPrinting.h"
 #include "sales/TfmClientPayment.h"
 #include "sales/TfmDN.h"
 #include "sales/TfmInvoice.h"
@@ -58,7 +57,7 @@ WindowCatalog::WindowCatalog() {
     add(QStringLiteral("TfmUserAdmin"),
         modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmUserAdmin>(*dmMasterData, owner); }));
     add(QStringLiteral("TfmCheque"), modalWindowOpener([](QWidget* owner) {
-            return std::make_unique<reports::TfmCheque>(sales::documentPrintContext(*dmMasterData), owner);
+            return std::make_unique<reports::TfmCheque>(reports::reportContext(*dmMasterData), owner);
         }));
     add(QStringLiteral("TfmStockPrice"),
         modalWindowOpener([](QWidget* owner) { return std::make_unique<TfmStockPrice>(*dmMasterData, owner); }));

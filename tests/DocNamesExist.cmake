@@ -1,6 +1,6 @@
 # Fails when a document names something the tree does not have. Every backticked span of DOC without
 # blanks is checked:
-#   a span with a "/" is a path, relative to SOURCE_DIR, and must exist ("data/", "sales/EntryWindow.h");
+#   a span with a "/" is a path, relative to SOURCE_DIR, and must exist ("data/", "documents/EntryWindow.h");
 #   a span "A::b" or "A::b()" is a name of the sources: "A::b" must stand in a source file, or b in a
 #   header that declares the class, struct or namespace A (members defined in their class, the data
 #   module's datasets, functions declared inside their namespace);

@@ -81,6 +81,8 @@ public:
     void setActive(bool active) { active ? open() : close(); }
     bool active() const { return state_ != State::Inactive; }
     State state() const { return state_; }
+    // A record is being written: Edit or Insert.
+    bool isEditing() const { return state_ == State::Edit || state_ == State::Insert; }
     // While onCalcFields runs, state() is CalcFields; this is the state of the record being calculated
     // (Insert or Edit for the record being written, Browse for any other row read).
     State calcState() const { return calcState_; }

@@ -83,7 +83,7 @@ db::Field *FieldLink::field() const
 bool FieldLink::editing() const
 {
     const db::DataSet *set = dataSet();
-    return set && (set->state() == db::State::Edit || set->state() == db::State::Insert);
+    return set && set->isEditing();
 }
 
 bool FieldLink::readOnly() const

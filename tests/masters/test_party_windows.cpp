@@ -11,7 +11,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/LookupDialog.h"
-#include "sales/EntryWindow.h"
+#include "documents/EntryWindow.h"
 #include "sales/TfmInvoice.h"
 #include "shell/WindowCatalog.h"
 #include "tests/support/child/ChildProcess.h"
@@ -518,7 +518,7 @@ TEST_F(CodeTableTest, F6FromAnInvoiceOpensTheCustomerFile)
 {
     dmMasterData = &dm;
     execute("insert into \"company\" (\"CoCode\", \"CurCode\", \"Ver\") values ('CO', 'HKD', '2.91')");
-    EntryWindow::openMasterWindow() = [](const QString& windowClass) {
+    documents::EntryWindow::openMasterWindow() = [](const QString& windowClass) {
         const FunctionOpener opener = WindowCatalog::instance().opener(windowClass);
         if (opener)
             opener(nullptr);
@@ -540,7 +540,7 @@ TEST_F(CodeTableTest, F6FromAnInvoiceOpensTheCustomerFile)
         // The invoice's own customer table stays open for it.
         EXPECT_TRUE(dm.taClient.active());
     }
-    EntryWindow::openMasterWindow() = nullptr;
+    documents::EntryWindow::openMasterWindow() = nullptr;
     dmMasterData = nullptr;
 }
 

@@ -29,7 +29,7 @@ protected:
     {
         lang::translator().load(programFolder(), m_config.path());
         lang::translator().setLanguage(lang::Language::English);
-        EntryWindow::programFolder() = programFolder();
+        documents::EntryWindow::programFolder() = programFolder();
         CurrentUserID = QStringLiteral("SUPERVISOR");
         ResaveMode = false;
         seed();

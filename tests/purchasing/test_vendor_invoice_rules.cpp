@@ -124,7 +124,7 @@ TEST_F(VendorInvoiceRules, AnInactiveVendorIsReportedOncePerChoiceAndNeverSwallo
 TEST_F(VendorInvoiceRules, TheVendorLeftInTheVendorFileComesIntoThePurchase)
 {
     QStringList opened;
-    EntryWindow::openMasterWindow() = [&](const QString& windowClass) {
+    documents::EntryWindow::openMasterWindow() = [&](const QString& windowClass) {
         opened << windowClass;
         dm->taVendor.locate("VendorCode", {"V2"});
         return true;
@@ -136,7 +136,7 @@ TEST_F(VendorInvoiceRules, TheVendorLeftInTheVendorFileComesIntoThePurchase)
     h.field(u"Contact").setString("Ms Chan");
     window->DBEditVendorEName->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(window->DBEditVendorEName, Qt::Key_F6);
-    EntryWindow::openMasterWindow() = nullptr;
+    documents::EntryWindow::openMasterWindow() = nullptr;
     ASSERT_TRUE(errors.errors.empty()) << errors.errors.front();
     EXPECT_EQ(opened, QStringList{"TfmVendor"});
     EXPECT_EQ(h.field(u"VendorCode").asString(), "V2");

@@ -118,7 +118,7 @@ TEST_F(VendorPaymentEntry, AnInvoiceChosenOnALineFillsItAndThePaymentColumnPropo
     ui::DBGrid& grid = *payment->wwDBGrid1;
     grid.setFocus(Qt::OtherFocusReason);
     lines().append();
-    const QModelIndex invoiceCell = grid.model()->index(0, PaymentWindow::ColInvoiceNo);
+    const QModelIndex invoiceCell = grid.model()->index(0, documents::PaymentWindow::ColInvoiceNo);
     grid.setCurrentIndex(invoiceCell);
     grid.edit(invoiceCell);
     auto* invoices = qobject_cast<ui::DBLookupCombo*>(grid.indexWidget(invoiceCell));
@@ -133,11 +133,11 @@ TEST_F(VendorPaymentEntry, AnInvoiceChosenOnALineFillsItAndThePaymentColumnPropo
     EXPECT_EQ(line.field(u"ItemTotal").asFloat(), 700);
     EXPECT_EQ(line.field(u"Paid").asFloat(), 250);
     EXPECT_EQ(line.field(u"CurRate").asFloat(), 1);
-    EXPECT_EQ(grid.currentIndex().column(), PaymentWindow::ColPaidBy);
+    EXPECT_EQ(grid.currentIndex().column(), documents::PaymentWindow::ColPaidBy);
     EXPECT_TRUE(line.field(u"ItemTotal").readOnly) << "the copied figures stay closed to typing";
 
     line.field(u"Pay").setFloat(5);
-    grid.setCurrentIndex(grid.model()->index(0, PaymentWindow::ColPay));
+    grid.setCurrentIndex(grid.model()->index(0, documents::PaymentWindow::ColPay));
     EXPECT_EQ(line.field(u"Pay").asFloat(), 450) << "the open amount replaces what the column held";
     line.field(u"Pay").setFloat(300);   // the clerk pays less
     line.post();

@@ -125,8 +125,8 @@ TEST_F(VendorPaymentRules, TheSearchPositionsTheWindowAndTheJournalOnTheChosenPa
 TEST_F(VendorPaymentRules, NoPrintLanguageKeysOrMasterWindow)
 {
     bool opened = false;
-    EntryWindow::openMasterWindow() = [&](const QString&) { return opened = true; };
-    const auto reset = qScopeGuard([] { EntryWindow::openMasterWindow() = nullptr; });
+    documents::EntryWindow::openMasterWindow() = [&](const QString&) { return opened = true; };
+    const auto reset = qScopeGuard([] { documents::EntryWindow::openMasterWindow() = nullptr; });
     openPayments();
     EXPECT_EQ(payment->printAction, nullptr);
     add();

@@ -17,7 +17,6 @@ void ReportsTest::SetUp()
     ReportDialogTest::SetUp();
     if (HasFatalFailure())
         return;
-    rights = std::make_unique<Rights>(dm->dsOndrel);
 }
 
 void ReportsTest::addClient(const QString &code, const QString &name, double openingBal)

@@ -16,6 +16,8 @@
 #include "data/DateHelpers.h"
 #include "reports/TDlgARJournal.h"
 #include "reports/TDlgClientBalance.h"
+#include "reports/TDlgStockMove.h"
+#include "reports/TfmCheque.h"
 
 #include <QAction>
 #include <QApplication>
@@ -284,6 +286,34 @@ TEST_F(FrameTest, LanguageHotKeysSwitchAndTheDialogRetranslates)
     EXPECT_TRUE(modal.allShown());
     EXPECT_EQ(lang::translator().language(), lang::Language::English);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Print Account Receivable Journal Report"));
+}
+
+// The frame makes its buttons before the dialogs make their fields; Tab still reaches the fields first.
+TEST_F(FrameTest, TabReachesTheDialogsFieldsBeforePreviewPrintAndCancel)
+{
+    // The dialog's own controls Tab reaches, in order.
+    const auto tabOrder = [](QDialog &dialog) {
+        QStringList names;
+        for (QWidget *w = dialog.nextInFocusChain(); w != &dialog; w = w->nextInFocusChain()) {
+            if (!(w->focusPolicy() & Qt::TabFocus))
+                continue;
+            QWidget *control = w;
+            while (control->parentWidget() != &dialog)
+                control = control->parentWidget();
+            if (names.isEmpty() || names.back() != control->objectName())
+                names << control->objectName();
+        }
+        return names.join(QLatin1Char(' '));
+    };
+    TDlgARJournal journal(context());
+    EXPECT_EQ(tabOrder(journal), QStringLiteral("wwDBLCFrom wwDBLCTo wwDBDTFromDate wwDBDTToDate cbZero "
+                                                "BitBtnPreview BitBtnPrint BitBtnCancel"));
+    TDlgStockMove movement(context());   // no code range
+    EXPECT_EQ(tabOrder(movement),
+              QStringLiteral("wwDBDTFromDate wwDBDTToDate BitBtnPreview BitBtnPrint BitBtnCancel"));
+    reports::TfmCheque cheque(context());
+    EXPECT_EQ(tabOrder(cheque), QStringLiteral("wwDBDTDate EditName wwDBLCClientCode wwDBLCVendorCode wwDBLCSoldBy "
+                                               "adEditAmount CBBearer BitBtnPreview BitBtnPrint BitBtnClose"));
 }
 
 // The template is chosen when the dialog shows; the preview window still speaks the language the clerk

@@ -87,7 +87,7 @@ int runInvoiceCopy(const char* role, const char* dataFolder, const char* program
     QTemporaryDir config;
     lang::translator().load(QString::fromLocal8Bit(programFolder), config.path());
     lang::translator().setLanguage(lang::Language::English);
-    EntryWindow::programFolder() = QString::fromLocal8Bit(programFolder);
+    documents::EntryWindow::programFolder() = QString::fromLocal8Bit(programFolder);
     CurrentUserID = QStringLiteral("SUPERVISOR");
     TdmMasterData dm;
     dm.connectDataFolder(QString::fromLocal8Bit(dataFolder));

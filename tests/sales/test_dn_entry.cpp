@@ -298,13 +298,13 @@ TEST_F(DNEntry, F6OpensTheMastersAndTakesTheirRows)
 {
     QStringList opened;
     std::function<void()> chooseInMaster;
-    EntryWindow::openMasterWindow() = [&](const QString& windowClass) {
+    documents::EntryWindow::openMasterWindow() = [&](const QString& windowClass) {
         opened << windowClass;
         if (chooseInMaster)
             chooseInMaster();
         return true;
     };
-    const auto reset = qScopeGuard([] { EntryWindow::openMasterWindow() = nullptr; });
+    const auto reset = qScopeGuard([] { documents::EntryWindow::openMasterWindow() = nullptr; });
     auto pressF6 = [](QWidget* control) {
         control->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(control, Qt::Key_F6);

@@ -6,7 +6,6 @@
 
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/LookupDialog.h"
-#include "sales/DocumentCopy.h"
 
 #include <QLineEdit>
 
@@ -248,21 +247,6 @@ TEST_F(InvoiceCopy, AnotherInvoiceIsCopiedWithoutItsOrderLinkAndPostsAsANewOne)
     EXPECT_EQ(number("select \"StockOnHand\" from \"stock\" where \"StockCode\" = 'S1'"), 2 * stockAfterFirst - 100);
     EXPECT_DOUBLE_EQ(number("select \"CurrentBal\" from \"client\" where \"ClientCode\" = 'C1'"), 2 * balanceAfterFirst);
     EXPECT_EQ(count("arunpay", "\"InvoiceNo\" = 'I000002'"), 1);
-}
-
-TEST(CopiedForeignUnitPrice, IsPricedAgainFromTheLocalPriceOnlyAtAnotherNonZeroRate)
-{
-    struct Case {
-        double sourceRate, rate, expected;
-    } const cases[] = {
-        {7.8, 8, 858 / 8.0},   // another rate: the local price at the new rate
-        {7.8, 7.8, 110},       // the same rate: the source's foreign price
-        {7.8, 0, 110},         // no rate to divide by
-        {0, 8, 858 / 8.0},
-    };
-    for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(sales::copiedForeignUnitPrice(858, 110, c.sourceRate, c.rate), c.expected)
-            << c.sourceRate << " -> " << c.rate;
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ protected:
         execute("insert into \"terms\" (\"TermsCode\", \"PaymentTerms\", \"PaymentDays\") values ('60 DAYS', 'Sixty days', 60)");
         execute("insert into \"pmethods\" (\"PaymentMethodCode\", \"PaymentMethod\") values ('CHEQUE', 'Cheque')");
         execute("insert into \"staff\" (\"StaffCode\", \"Name\") values ('AMY', 'Amy')");
-        EntryWindow::openMasterWindow() = [this](const QString& windowClass) {
+        documents::EntryWindow::openMasterWindow() = [this](const QString& windowClass) {
             opened << windowClass;
             if (!granted)
                 return false;
@@ -31,7 +31,7 @@ protected:
             return true;
         };
     }
-    ~InvoiceMasters() override { EntryWindow::openMasterWindow() = nullptr; }
+    ~InvoiceMasters() override { documents::EntryWindow::openMasterWindow() = nullptr; }
 
     void pressF6(QWidget* control)
     {

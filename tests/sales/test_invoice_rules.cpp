@@ -186,18 +186,18 @@ TEST_F(InvoiceRules, TheLedgerLinesAreUnlinkedFromTheInvoiceWhenTheWindowCloses)
 TEST_F(InvoiceRules, ANewUserWithoutTheReadRightClosesTheWindowAndDropsTheInvoice)
 {
     QString status;
-    EntryWindow::logonAsOtherUser() = [](QWidget*) {
+    documents::EntryWindow::logonAsOtherUser() = [](QWidget*) {
         CurrentUserID = QStringLiteral("CLERK");
         return true;
     };
-    EntryWindow::showUserStatus() = [&](const QString& text) { status = text; };
+    documents::EntryWindow::showUserStatus() = [&](const QString& text) { status = text; };
     open();
     add();
     addLine("S1", 0, 2);
     messages.expect("NoRight");
     window->LoginasOtherUser1->trigger();
-    EntryWindow::logonAsOtherUser() = nullptr;
-    EntryWindow::showUserStatus() = nullptr;
+    documents::EntryWindow::logonAsOtherUser() = nullptr;
+    documents::EntryWindow::showUserStatus() = nullptr;
     EXPECT_EQ(status, "User: CLERK");
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(window->isEditing());

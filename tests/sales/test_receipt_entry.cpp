@@ -15,7 +15,7 @@ protected:
     ui::DBLookupCombo* openInvoiceCell()
     {
         ui::DBGrid& grid = *receipt->wwDBGrid1;
-        const QModelIndex invoiceCell = grid.model()->index(0, PaymentWindow::ColInvoiceNo);
+        const QModelIndex invoiceCell = grid.model()->index(0, documents::PaymentWindow::ColInvoiceNo);
         grid.setCurrentIndex(invoiceCell);
         grid.edit(invoiceCell);
         return qobject_cast<ui::DBLookupCombo*>(grid.indexWidget(invoiceCell));
@@ -118,10 +118,10 @@ TEST_F(ReceiptEntry, AnInvoiceChosenOnALineFillsItAndThePaymentColumnProposesWha
     EXPECT_EQ(line.field(u"CurCode").asString(), "USD");
     EXPECT_EQ(line.field(u"CurRate").asFloat(), 8);
     EXPECT_EQ(line.field(u"JnlCurRate").asFloat(), 1);
-    EXPECT_EQ(grid.currentIndex().column(), PaymentWindow::ColPaidBy);
+    EXPECT_EQ(grid.currentIndex().column(), documents::PaymentWindow::ColPaidBy);
     EXPECT_TRUE(line.field(u"ItemTotal").readOnly) << "the copied figures stay closed to typing";
 
-    grid.setCurrentIndex(grid.model()->index(0, PaymentWindow::ColPay));
+    grid.setCurrentIndex(grid.model()->index(0, documents::PaymentWindow::ColPay));
     EXPECT_EQ(line.field(u"Pay").asFloat(), 80);
     line.field(u"Pay").setFloat(40);   // the clerk takes less
     line.post();
@@ -154,7 +154,7 @@ TEST_F(ReceiptEntry, AnInvoiceNumberTypedOnALineFillsItAsAChoiceDoes)
     EXPECT_EQ(line.field(u"ForeignItemTotal").asFloat(), 10);
     EXPECT_EQ(line.field(u"CurCode").asString(), "USD");
     EXPECT_EQ(line.field(u"CurRate").asFloat(), 8);
-    EXPECT_EQ(grid.currentIndex().column(), PaymentWindow::ColPaidBy);
+    EXPECT_EQ(grid.currentIndex().column(), documents::PaymentWindow::ColPaidBy);
     EXPECT_TRUE(errors.errors.empty());
 
     typeAndTab(QStringLiteral("I9"));

@@ -67,13 +67,13 @@ TEST_F(ReceiptRules, EditAndDeleteInALockedPeriodAreRefused)
 TEST_F(ReceiptRules, F6ShowsEveryCustomerAndTheOneBroughtBackComesWithItsOpenInvoices)
 {
     int shown = 0;
-    EntryWindow::openMasterWindow() = [&](const QString& windowClass) {
+    documents::EntryWindow::openMasterWindow() = [&](const QString& windowClass) {
         EXPECT_EQ(windowClass, "TfmClient");
         shown = dm->taClient.recordCount();
         EXPECT_TRUE(dm->taClient.locate(QStringLiteral("ClientCode"), {QStringLiteral("C4")}));
         return true;
     };
-    const auto reset = qScopeGuard([] { EntryWindow::openMasterWindow() = nullptr; });
+    const auto reset = qScopeGuard([] { documents::EntryWindow::openMasterWindow() = nullptr; });
     openReceipts();
     add();
     enterTotal(150);

@@ -7,7 +7,7 @@
 #include "shell/ProgramRunner.h"
 #include "shell/TMainForm.h"
 #include "shell/WindowCatalog.h"
-#include "sales/EntryWindow.h"
+#include "documents/EntryWindow.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -184,14 +184,14 @@ TEST_F(MainFormTest, RightsGate) {
 
     // F6 in an entry window passes the same gate: the customer file opens, the vendor file is refused,
     // and a master file not built says so.
-    EXPECT_TRUE(EntryWindow::openMasterWindow()(QStringLiteral("TfmClient")));
+    EXPECT_TRUE(documents::EntryWindow::openMasterWindow()(QStringLiteral("TfmClient")));
     EXPECT_EQ(opened, 3);
     messages.expect(QStringLiteral("NoRight"));
-    EXPECT_FALSE(EntryWindow::openMasterWindow()(QStringLiteral("TfmVendor")));
+    EXPECT_FALSE(documents::EntryWindow::openMasterWindow()(QStringLiteral("TfmVendor")));
     CurrentUserID = QStringLiteral("SUPERVISOR");
     WindowCatalog::instance().remove(QStringLiteral("TfmStock"));
     messages.expect(QStringLiteral("Stock File is not available in this version yet."));
-    EXPECT_FALSE(EntryWindow::openMasterWindow()(QStringLiteral("TfmStock")));
+    EXPECT_FALSE(documents::EntryWindow::openMasterWindow()(QStringLiteral("TfmStock")));
 }
 
 TEST_F(MainFormTest, YearEndAsksTwiceAndUtilitiesReleaseTheSoleUserLock) {
@@ -385,7 +385,7 @@ TEST_F(MainFormTest, LanguageMenuAndCancelledLoginAsOtherUser) {
         form->show();
         expectLogonCancelled();
         if (fromEntryWindow)
-            EXPECT_FALSE(EntryWindow::logonAsOtherUser()(nullptr));
+            EXPECT_FALSE(documents::EntryWindow::logonAsOtherUser()(nullptr));
         else
             form->LoginasOtherUser1Click();
         EXPECT_EQ(CurrentUserID, QStringLiteral("SUPERVISOR"));

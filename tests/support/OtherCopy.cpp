@@ -130,7 +130,7 @@ private:
     void abandon()
     {
         for (db::DataSet* ds : tables)
-            if (ds->state() == db::State::Insert || ds->state() == db::State::Edit)
+            if (ds->isEditing())
                 ds->cancel();
         for (TdmMasterData::Document d : {TdmMasterData::Document::ArPay, TdmMasterData::Document::ApPay,
                                           TdmMasterData::Document::Invoice, TdmMasterData::Document::Purchase})

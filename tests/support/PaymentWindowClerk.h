@@ -7,7 +7,7 @@
 #include "platform/ui/DBLookupDialogCombo.h"
 #include "platform/ui/LookupDialog.h"
 #include "platform/ui/ScriptedModalRunner.h"
-#include "sales/PaymentWindow.h"
+#include "documents/PaymentWindow.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -16,7 +16,7 @@
 namespace testsupport {
 
 // The partners the lookup dialog offers, and the one taken with OK.
-inline QStringList choosePartner(PaymentWindow& window, ui::ScriptedModalRunner& modals, const QString& code)
+inline QStringList choosePartner(documents::PaymentWindow& window, ui::ScriptedModalRunner& modals, const QString& code)
 {
     QStringList offered;
     modals.expect(window.partnerLookup->objectName(), [&offered, code](QDialog& d) {
@@ -32,7 +32,7 @@ inline QStringList choosePartner(PaymentWindow& window, ui::ScriptedModalRunner&
 }
 
 // The total typed into `field` and its edit left.
-inline void enterTotal(PaymentWindow& window, const char16_t* field, double total)
+inline void enterTotal(documents::PaymentWindow& window, const char16_t* field, double total)
 {
     window.DBEditTotalPayment->setFocus(Qt::OtherFocusReason);
     window.header().field(field).setFloat(total);
@@ -41,7 +41,7 @@ inline void enterTotal(PaymentWindow& window, const char16_t* field, double tota
 }
 
 // Add, the partner chosen and the total typed and left: the payment allocated as the window does it.
-inline void enterPayment(PaymentWindow& window, ui::ScriptedModalRunner& modals, const QString& partner,
+inline void enterPayment(documents::PaymentWindow& window, ui::ScriptedModalRunner& modals, const QString& partner,
                          const char16_t* totalField, double total)
 {
     window.BitBtnAdd->click();
@@ -50,7 +50,7 @@ inline void enterPayment(PaymentWindow& window, ui::ScriptedModalRunner& modals,
 }
 
 // The first line's payment typed over and the line posted.
-inline void retypeFirstPay(PaymentWindow& window, double pay)
+inline void retypeFirstPay(documents::PaymentWindow& window, double pay)
 {
     db::Table& line = window.lines();
     line.first();
@@ -60,7 +60,7 @@ inline void retypeFirstPay(PaymentWindow& window, double pay)
 }
 
 // The lines of the payment being written: invoice and payment.
-inline QString allocation(PaymentWindow& window)
+inline QString allocation(documents::PaymentWindow& window)
 {
     QStringList out;
     db::Table& l = window.lines();
@@ -70,7 +70,7 @@ inline QString allocation(PaymentWindow& window)
 }
 
 // The open items the window's invoice list holds.
-inline QStringList openInvoices(PaymentWindow& window)
+inline QStringList openInvoices(documents::PaymentWindow& window)
 {
     QStringList out;
     db::Query& q = window.openItems();

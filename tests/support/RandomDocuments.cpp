@@ -67,7 +67,7 @@ private:
 db::Table* headerInWork(std::initializer_list<db::Table*> headers)
 {
     for (db::Table* h : headers)
-        if (h->state() == db::State::Insert || h->state() == db::State::Edit)
+        if (h->isEditing())
             return h;
     return nullptr;
 }
@@ -395,7 +395,7 @@ void RandomDocuments::abandonWork()
         }
     };
     for (db::DataSet* ds : tables_)
-        if (ds->active() && (ds->state() == db::State::Insert || ds->state() == db::State::Edit))
+        if (ds->active() && ds->isEditing())
             quietly([ds] { ds->cancel(); });
     for (Doc d : {Doc::Invoice, Doc::SR, Doc::DN, Doc::Purchase, Doc::VR, Doc::GoodsReceipt, Doc::ArPay, Doc::ApPay,
                   Doc::StockAdjustment})

@@ -27,7 +27,6 @@ void ReportDialogTest::TearDown()
 {
     EXPECT_TRUE(exceptions.errors.isEmpty()) << exceptions.errors.join(QLatin1Char('\n')).toStdString();
     reports::setReportDesigner(previousDesigner);
-    rights.reset();
     dm.reset();
     CurrentUserID.clear();
     lang::translator().setLanguage(lang::Language::English);
@@ -47,7 +46,7 @@ void ReportDialogTest::grantEdit(const QString &user, double fid)
 
 reports::ReportContext ReportDialogTest::context() const
 {
-    return {dm.get(), rights.get(), programFolder.path(), folder->path()};
+    return reports::reportContext(*dm, programFolder.path(), folder->path());
 }
 
 const report::PageModel &ReportDialogTest::lastPages() const

@@ -8,7 +8,6 @@
 #include "QStringPrinter.h"
 #include "RecordingExceptionHandler.h"
 
-#include "data/Rights.h"
 #include "data/dmMData.h"
 #include "platform/report/PageModel.h"
 #include "platform/ui/MessageService.h"
@@ -43,8 +42,6 @@ protected:
     std::unique_ptr<QTemporaryDir> folder;
     QTemporaryDir programFolder;
     std::unique_ptr<TdmMasterData> dm;
-    // Left empty unless the fixture's dialogs check rights; the context passes it on.
-    std::unique_ptr<Rights> rights;
     CapturingReportRunner runner;
     RecordingExceptionHandler exceptions;
     ui::ScriptedMessageService messages{[](const QString &problem) { ADD_FAILURE() << problem.toStdString(); }};

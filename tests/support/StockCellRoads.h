@@ -11,7 +11,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ScriptedModalRunner.h"
-#include "sales/EntryWindow.h"
+#include "documents/EntryWindow.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/QueryText.h"
 
@@ -44,7 +44,7 @@ inline std::string cellRoadName(const ::testing::TestParamInfo<CellRoad>& road)
 // stored, and whether the column after the code asks for the quantity.
 struct StockCellKind {
     const char* name;
-    std::function<std::unique_ptr<EntryWindow>()> open;
+    std::function<std::unique_ptr<documents::EntryWindow>()> open;
     const char16_t* partyField;
     QString party;
     QString linesTable;
@@ -63,13 +63,13 @@ namespace stockcell {
 
 constexpr int kStockColumn = 1;   // every line grid: item mark, stock code, description, ...
 
-inline ui::DBGrid& grid(EntryWindow& window)
+inline ui::DBGrid& grid(documents::EntryWindow& window)
 {
     return *window.findChild<ui::DBGrid*>(QStringLiteral("wwDBGrid1"));
 }
 
 // Two lines of paper (2 and 3 reams) written into the document as the fixture's, posted.
-inline void postPaperLines(EntryWindow& window)
+inline void postPaperLines(documents::EntryWindow& window)
 {
     db::Table& lines = window.lines();
     for (double quantity : {2.0, 3.0}) {
@@ -86,7 +86,7 @@ inline void postPaperLines(EntryWindow& window)
 
 // The cursor on the stock cell of `row` (past the last line: a new line, made with Down as the clerk
 // makes it), its editor opened and `typed` typed over what it holds.
-inline void typeStockCode(EntryWindow& window, int row, const QString& typed)
+inline void typeStockCode(documents::EntryWindow& window, int row, const QString& typed)
 {
     ui::DBGrid& lines = grid(window);
     lines.setFocus(Qt::OtherFocusReason);
@@ -101,7 +101,7 @@ inline void typeStockCode(EntryWindow& window, int row, const QString& typed)
     QTest::keyClicks(editor, typed);
 }
 
-inline void leaveCell(EntryWindow& window, CellRoad road)
+inline void leaveCell(documents::EntryWindow& window, CellRoad road)
 {
     ui::DBGrid& lines = grid(window);
     switch (road) {
@@ -152,7 +152,7 @@ inline void checkStockCellLeftBy(CellRoad road, const StockCellKind& kind, Stock
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(kind.name) + ", " + c.what);
-        std::unique_ptr<EntryWindow> window = kind.open();
+        std::unique_ptr<documents::EntryWindow> window = kind.open();
         window->show();
         window->activateWindow();
         QApplication::setActiveWindow(window.get());

@@ -10,7 +10,7 @@ namespace db {
 class DataSet;
 }
 
-namespace sales {
+namespace documents {
 
 struct DiscountRules {
     std::function<void()> discount1, discount2;   // the amounts from the rates (CalcInvoiceDiscount, ...)
@@ -22,4 +22,4 @@ void discountAmount1Exit(db::DataSet& header, const DiscountRules& rules);
 void discountRate2Exit(db::DataSet& header, const DiscountRules& rules);
 void discountAmount2Exit(db::DataSet& header, const DiscountRules& rules);
 
-}  // namespace sales
+}  // namespace documents

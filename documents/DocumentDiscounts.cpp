@@ -1,16 +1,11 @@
-#include "sales/DocumentDiscounts.h"
+#include "documents/DocumentDiscounts.h"
 
 #include "data/InvoiceCalc.h"
 #include "platform/db/DataSet.h"
 
-namespace sales {
+namespace documents {
 
 namespace {
-
-bool inEdit(const db::DataSet& ds)
-{
-    return ds.state() == db::State::Edit || ds.state() == db::State::Insert;
-}
 
 double amount(const db::DataSet& header, const char16_t* field)
 {
@@ -29,7 +24,7 @@ void discountRate1Exit(db::DataSet& header, const DiscountRules& rules)
 void discountAmount1Exit(db::DataSet& header, const DiscountRules& rules)
 {
     const double total = amount(header, u"ForeignItemTotal");
-    if (!inEdit(header) || total == 0)
+    if (!header.isEditing() || total == 0)
         return;
     if (const std::optional<double> rate =
             data::rateOfTypedDiscount(amount(header, u"DiscountAmount"), amount(header, u"DiscountRate"), total)) {
@@ -41,7 +36,7 @@ void discountAmount1Exit(db::DataSet& header, const DiscountRules& rules)
 
 void discountRate2Exit(db::DataSet& header, const DiscountRules& rules)
 {
-    if (!inEdit(header))
+    if (!header.isEditing())
         return;
     if (amount(header, u"DiscountRate") != 0) {
         rules.discount2();
@@ -56,7 +51,7 @@ void discountRate2Exit(db::DataSet& header, const DiscountRules& rules)
 void discountAmount2Exit(db::DataSet& header, const DiscountRules& rules)
 {
     const double total = amount(header, u"ForeignItemTotal");
-    if (!inEdit(header) || total == 0)
+    if (!header.isEditing() || total == 0)
         return;
     if (const std::optional<double> rate = data::rateOfTypedDiscount(
             amount(header, u"DiscountAmount2"), amount(header, u"DiscountRate2"), total - amount(header, u"DiscountAmount"))) {
@@ -65,4 +60,4 @@ void discountAmount2Exit(db::DataSet& header, const DiscountRules& rules)
     }
 }
 
-}  // namespace sales
+}  // namespace documents

@@ -23,7 +23,7 @@ class DataSource;
 class Table;
 }  // namespace db
 
-namespace sales {
+namespace documents {
 
 // One field copied: this document's field takes the source's (of the same name unless given).
 struct CopiedField {
@@ -64,4 +64,4 @@ bool copyDocument(QWidget* window, db::DataSet& header, db::DataSet& lines, cons
 std::unique_ptr<db::Table> localTable(TdmMasterData& dm, const QString& name, const QString& fileName,
                                       const QString& indexFields);
 
-}  // namespace sales
+}  // namespace documents

@@ -1,4 +1,4 @@
-#include "sales/PaymentWindow.h"
+#include "documents/PaymentWindow.h"
 
 #include "data/PaymentAllocation.h"
 #include "platform/db/DatabaseError.h"
@@ -17,7 +17,7 @@
 #include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/GridColumn.h"
 #include "platform/ui/MessageService.h"
-#include "sales/DocumentLineEntry.h"
+#include "documents/DocumentLineEntry.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -33,11 +33,6 @@ using ui::onExit;
 using money::Scaled;
 
 namespace {
-
-bool inEdit(const db::DataSet& ds)
-{
-    return ds.state() == db::State::Edit || ds.state() == db::State::Insert;
-}
 
 // The figures a line copies from its open item stay read-only in the grid; the window opens them for
 // its own writes only.
@@ -63,6 +58,8 @@ Scaled openAmount(const db::DataSet& ds)
 }
 
 }  // namespace
+
+namespace documents {
 
 PaymentWindow::PaymentWindow(PaymentWindowSettings settings, QWidget* owner)
     : EntryWindow(settings.entry, owner), m_payment(std::move(settings)), m_openItemsSource(&openItems())
@@ -207,12 +204,12 @@ void PaymentWindow::buildGrid()
         methods->setAutoFillBackground(true);
         return methods;
     });
-    m_invoiceCell = new sales::LineCodeCell(*wwDBGrid1, ColInvoiceNo, QStringLiteral("InvoiceNo"),
+    m_invoiceCell = new LineCodeCell(*wwDBGrid1, ColInvoiceNo, QStringLiteral("InvoiceNo"),
                                             [this](bool onward) { invoiceCodeExit(onward); });
     connect(wwDBGrid1->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { enterLineColumn(current.column()); });
     onEvent(wwDBGrid1, QEvent::FocusIn, this, [this] {
-        if (inEdit(header()) && header().field(m_payment.partnerField).asString().isEmpty())
+        if (header().isEditing() && header().field(m_payment.partnerField).asString().isEmpty())
             refuseAt(partnerLookup, m_payment.texts.inputPartner);
     });
 }
@@ -319,7 +316,7 @@ void PaymentWindow::refuseAt(QWidget* control, const lang::Key& key)
 
 void PaymentWindow::ValidateDocument()
 {
-    if (inEdit(header()) && header().field(m_payment.partnerField).asString().isEmpty())
+    if (header().isEditing() && header().field(m_payment.partnerField).asString().isEmpty())
         refuseAt(partnerLookup, m_payment.texts.inputPartner);
     if (lines().isEmpty())
         refuseAt(wwDBGrid1, LANG_KEY("NoItem"));
@@ -346,11 +343,11 @@ void PaymentWindow::LoadOpenInvoices()
 
 void PaymentWindow::partnerChosen()
 {
-    if (!inEdit(header()) || header().field(m_payment.partnerField).asString() == m_loadedPartner)
+    if (!header().isEditing() || header().field(m_payment.partnerField).asString() == m_loadedPartner)
         return;
     // The lines settled the other partner's items.
     db::Table& items = lines();
-    if (inEdit(items))
+    if (items.isEditing())
         items.cancel();
     if (!items.isEmpty())
         (dm().*m_payment.deleteLines)();
@@ -371,10 +368,10 @@ void PaymentWindow::fillLine(const db::DataSet& openItem)
 
 void PaymentWindow::invoiceChosen()
 {
-    if (!inEdit(header()))
+    if (!header().isEditing())
         return;
     db::Table& line = lines();
-    if (!inEdit(line))
+    if (!line.isEditing())
         line.edit();
     fillLine(openItems());
     m_invoiceCell->taken();
@@ -384,7 +381,7 @@ void PaymentWindow::invoiceChosen()
 void PaymentWindow::invoiceCodeExit(bool onward)
 {
     db::Query& items = openItems();
-    if (!inEdit(header()) || !items.locate(QStringLiteral("InvoiceNo"), {lines().field(u"InvoiceNo").value()}))
+    if (!header().isEditing() || !items.locate(QStringLiteral("InvoiceNo"), {lines().field(u"InvoiceNo").value()}))
         return;   // the lookup refuses a number that is not open
     fillLine(items);
     if (onward)
@@ -400,7 +397,7 @@ void PaymentWindow::enterLineColumn(int column)
 void PaymentWindow::paymentEntry()
 {
     db::Table& line = lines();
-    if (!inEdit(header()) || !inEdit(line))
+    if (!header().isEditing() || !line.isEditing())
         return;
     line.field(u"Pay").setFloat(openAmount(line).toDouble());
 }
@@ -408,7 +405,7 @@ void PaymentWindow::paymentEntry()
 void PaymentWindow::totalPaymentExit()
 {
     db::Table& h = header();
-    if (!inEdit(h))
+    if (!h.isEditing())
         return;
     db::Table& items = lines();
     const Scaled total(h.field(m_payment.totalField).asFloat());
@@ -455,3 +452,5 @@ void PaymentWindow::printPayment()
         return;
     m_payment.print(this);
 }
+
+}  // namespace documents

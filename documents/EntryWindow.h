@@ -25,6 +25,8 @@ class LanguageHotKeys;
 class LookupEdit;
 }
 
+namespace documents {
+
 struct EntryWindowSettings {
     double fid = 0;                             // function number of the rights checks
     TdmMasterData::Document document = TdmMasterData::Document::Invoice;
@@ -193,3 +195,5 @@ private:
     std::unique_ptr<MessagePort> m_messages;
     MessagePort* m_previousMessages = nullptr;
 };
+
+}  // namespace documents

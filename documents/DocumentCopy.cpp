@@ -1,4 +1,4 @@
-#include "sales/DocumentCopy.h"
+#include "documents/DocumentCopy.h"
 
 #include "data/dmMData.h"
 #include "platform/db/DatabaseError.h"
@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QValidator>
 
-namespace sales {
+namespace documents {
 
 namespace {
 
@@ -96,4 +96,4 @@ std::unique_ptr<db::Table> localTable(TdmMasterData& dm, const QString& name, co
     return table;
 }
 
-}  // namespace sales
+}  // namespace documents

@@ -1,4 +1,4 @@
-#include "sales/DocumentLineEntry.h"
+#include "documents/DocumentLineEntry.h"
 
 #include "masters/TDlgShowUnit.h"
 #include "platform/db/Table.h"
@@ -13,16 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace sales {
-
-namespace {
-
-bool inEdit(const db::DataSet& ds)
-{
-    return ds.state() == db::State::Edit || ds.state() == db::State::Insert;
-}
-
-}  // namespace
+namespace documents {
 
 LineCodeCell::LineCodeCell(ui::DBGrid& grid, int column, QString field, Take take)
     : QObject(&grid), m_grid(grid), m_column(column), m_field(std::move(field)), m_take(std::move(take))
@@ -35,7 +26,7 @@ LineCodeCell::LineCodeCell(ui::DBGrid& grid, int column, QString field, Take tak
     });
     grid.setCellExit([this](int column, ui::DBGrid::CellExit road) {
         const db::DataSet* line = m_grid.dataModel()->dataSet();
-        if (column != m_column || !line || !inEdit(*line))
+        if (column != m_column || !line || !line->isEditing())
             return;
         const QString code = line->field(m_field).asString();
         if (code.isEmpty() || code == m_codeOnEntry)
@@ -53,7 +44,7 @@ void LineCodeCell::taken()
 
 void takeStockItem(db::DataSet& line, const db::DataSet& stock)
 {
-    if (!inEdit(line))
+    if (!line.isEditing())
         line.edit();
     line.field(u"InventoryName").setValue(stock.field(u"EName").value());
     line.field(u"SmallUnit").setValue(stock.field(u"ESmallUnit").value());
@@ -78,7 +69,7 @@ LineQuantity enterLineQuantity(TDlgShowUnit& dialog, db::DataSet& line, db::Tabl
         return LineQuantity::NotEntered;
     if (accepted)
         accepted();
-    const bool wasInEdit = inEdit(line);
+    const bool wasInEdit = line.isEditing();
     if (!wasInEdit)
         line.edit();
     // What the line had, for a quantity beyond the range.
@@ -128,4 +119,4 @@ QVariant lineWithUnknownItem(db::DataSet& lines, db::Table& stock)
     return unknown;
 }
 
-}  // namespace sales
+}  // namespace documents

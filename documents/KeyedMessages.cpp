@@ -1,4 +1,4 @@
-#include "sales/KeyedMessages.h"
+#include "documents/KeyedMessages.h"
 
 #include "platform/lang/Translator.h"
 #include "platform/ui/MessageService.h"
@@ -16,6 +16,8 @@ ui::MessageKind kindOf(MessagePort::Kind kind)
 }
 
 }  // namespace
+
+namespace documents {
 
 void KeyedMessages::show(Kind kind, const QString& key, const QString& argument)
 {
@@ -37,3 +39,5 @@ QString KeyedMessages::text(const QString& key)
     const QByteArray name = key.toUtf8();
     return lang::text(lang::Key{lang::Catalog::Main, lang::messagesSection, name.constData()});
 }
+
+}  // namespace documents

@@ -23,7 +23,7 @@ namespace ui {
 class DBGrid;
 }
 
-namespace sales {
+namespace documents {
 
 // The code column of a line grid, bound to the line's `field`. The code typed or chosen in its cell is
 // taken into the line as the cell is left, whichever way (ui::DBGrid::setCellExit): `take` runs while the
@@ -66,4 +66,4 @@ LineQuantity enterLineQuantity(TDlgShowUnit& dialog, db::DataSet& line, db::Tabl
 // there is none.
 QVariant lineWithUnknownItem(db::DataSet& lines, db::Table& stock);
 
-}  // namespace sales
+}  // namespace documents

@@ -6,7 +6,7 @@
 // posting rules: the data module's dataset events total the lines and post them.
 #pragma once
 
-#include "sales/EntryWindow.h"
+#include "documents/EntryWindow.h"
 
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
@@ -20,10 +20,6 @@ class QAction;
 class QLabel;
 class QPushButton;
 
-namespace sales {
-class LineCodeCell;
-}
-
 namespace ui {
 class DBDateEdit;
 class DBEdit;
@@ -33,6 +29,10 @@ class DBMemo;
 class DBNavigator;
 class DBText;
 }  // namespace ui
+
+namespace documents {
+
+class LineCodeCell;
 
 struct PaymentWindowTexts {
     lang::Key caption;
@@ -119,9 +119,11 @@ private:
 
     PaymentWindowSettings m_payment;
     db::DataSource m_openItemsSource;
-    sales::LineCodeCell* m_invoiceCell = nullptr;
+    LineCodeCell* m_invoiceCell = nullptr;
     QString m_loadedPartner;   // whose open items the list holds
     // The open-item list as the data module had it, put back when the window closes.
     QStringList m_openItemsSql;
     bool m_openItemsWereActive = false;
 };
+
+}  // namespace documents

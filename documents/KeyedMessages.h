@@ -4,9 +4,13 @@
 
 #include "data/DataModulePorts.h"
 
+namespace documents {
+
 class KeyedMessages final : public MessagePort {
 public:
     void show(Kind kind, const QString& key, const QString& argument = {}) override;
     bool ask(Kind kind, const QString& key, const QString& argument = {}) override;
     QString text(const QString& key) override;
 };
+
+}  // namespace documents

@@ -1,4 +1,4 @@
-#include "sales/EntryWindow.h"
+#include "documents/EntryWindow.h"
 
 #include "platform/sys/Clock.h"
 #include "data/ClosedYear.h"
@@ -22,7 +22,7 @@
 #include "platform/ui/LookupEdit.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/TfmProStatus.h"
-#include "sales/KeyedMessages.h"
+#include "documents/KeyedMessages.h"
 
 #include <QDate>
 #include <QDir>
@@ -38,11 +38,6 @@
 namespace {
 
 constexpr int kNumberLength = data::documentNumberLength;
-
-bool inEdit(const db::DataSet& ds)
-{
-    return ds.state() == db::State::Edit || ds.state() == db::State::Insert;
-}
 
 // Restores a flag however the block ends.
 struct FlagScope {
@@ -72,6 +67,8 @@ bool queryFinds(const QString& sql, const QString& value)
 }
 
 }  // namespace
+
+namespace documents {
 
 std::function<bool(QWidget*)>& EntryWindow::logonAsOtherUser()
 {
@@ -145,9 +142,9 @@ EntryWindow::~EntryWindow()
     // discarded, never applied.
     if (dmMasterData) {
         releaseDocument();
-        if (header().active() && inEdit(header()))
+        if (header().active() && header().isEditing())
             ui::guarded(this, [this] {
-                if (inEdit(lines()))
+                if (lines().isEditing())
                     lines().cancel();
                 header().cancel();
             });
@@ -197,7 +194,7 @@ void EntryWindow::closeTables()
 
 bool EntryWindow::isEditing() const
 {
-    return header().active() && inEdit(header());
+    return header().active() && header().isEditing();
 }
 
 void EntryWindow::abort()
@@ -275,9 +272,9 @@ void EntryWindow::addRecord()
         // Refused whole (the counters locked by another copy, a default that failed): back in browse.
         if (advanced)
             ui::guarded(this, [this] { giveBackNumbers(); });
-        if (inEdit(lines()))
+        if (lines().isEditing())
             lines().cancel();
-        if (inEdit(header()))
+        if (header().isEditing())
             header().cancel();
         m_reservedNo.clear();
         m_reservedJournalNo.clear();
@@ -374,7 +371,7 @@ void EntryWindow::cancelRecord()
     if (!ui::messages().ask(ui::MessageKind::Confirmation, LANG_KEY("AbortRecord")))
         abort();
     giveBackNumbers();
-    if (inEdit(lines()))
+    if (lines().isEditing())
         lines().cancel();
     header().cancel();
     releaseDocument();
@@ -386,7 +383,7 @@ void EntryWindow::cancelRecord()
 void EntryWindow::saveRecord()
 {
     BitBtnSave->setFocus(Qt::OtherFocusReason);
-    if (inEdit(lines()))
+    if (lines().isEditing())
         lines().post();
     ValidateDocument();
     refuseClosedYear();
@@ -503,7 +500,7 @@ void EntryWindow::MakeDocumentNoUnique(QObject* sender)
         abort();
     }
     m_reservedNo = number;
-    if (!inEdit(header()))
+    if (!header().isEditing())
         return;
     if (fromSave && header().state() == db::State::Insert)
         renumberDocument(typed, number);
@@ -530,7 +527,7 @@ void EntryWindow::MakeJournalNoUnique(QObject* sender)
             focusNumberField();
             abort();
         }
-        if (inEdit(header()))
+        if (header().isEditing())
             header().field(m_settings.journalField).setString(number);
     }
     m_reservedJournalNo.clear();
@@ -686,7 +683,7 @@ bool EntryWindow::IsPeriodOpen()
 
 void EntryWindow::AssignPeriod()
 {
-    if (!inEdit(header()) || !keepsPeriod())
+    if (!header().isEditing() || !keepsPeriod())
         return;
     const QVariant period = periodOf(header().field(m_settings.dateField).asDate());
     const bool found = !period.isNull();
@@ -721,7 +718,7 @@ void EntryWindow::refuseClosedYear()
 
 void EntryWindow::dateExit()
 {
-    if (!inEdit(header()))
+    if (!header().isEditing())
         return;
     if (m_settings.dueDate)
         (dm().*m_settings.dueDate)();
@@ -864,7 +861,7 @@ void EntryWindow::logOnAsOtherUser()
     // The new user may not see this document: it is dropped without a question.
     if (isEditing()) {
         giveBackNumbers();
-        if (inEdit(lines()))
+        if (lines().isEditing())
             lines().cancel();
         header().cancel();
         releaseDocument();
@@ -911,10 +908,12 @@ void EntryWindow::resaveAllDocuments()
     } catch (...) {
         // The document the loop stopped at stays as it was stored; left in edit, the next command would
         // save it half re-saved (with today's date after "NotInPeriod").
-        if (inEdit(items))
+        if (items.isEditing())
             items.cancel();
-        if (inEdit(h))
+        if (h.isEditing())
             h.cancel();
         throw;
     }
 }
+
+}  // namespace documents
