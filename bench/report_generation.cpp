@@ -6,6 +6,7 @@
 // A picture list shows the same for pictures set per record.
 #include "JournalReport.h"
 #include "JournalTable.h"
+#include "Median.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/report/DataSetPipeline.h"
@@ -218,13 +219,6 @@ double msOf(const std::function<void()> &run)
     timer.start();
     run();
     return double(timer.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0.0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // The receivables journal generated from its query against the query stepped alone (scanJournal),
