@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -213,18 +214,28 @@ void BM_QueryScan(benchmark::State &state)
 }
 BENCHMARK(BM_QueryScan)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-double msOf(const std::function<void()> &run)
+// Wall and processor time of one run, in ms: the processor's (every thread of the process) is the
+// steadier figure on a machine that others share.
+struct Timing
 {
-    QElapsedTimer timer;
-    timer.start();
-    run();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
+    std::vector<double> wall, cpu;
+
+    void measure(const std::function<void()> &run)
+    {
+        QElapsedTimer timer;
+        const std::clock_t cpuBefore = std::clock();
+        timer.start();
+        run();
+        wall.push_back(double(timer.nsecsElapsed()) / 1e6);
+        cpu.push_back(double(std::clock() - cpuBefore) * 1000.0 / CLOCKS_PER_SEC);
+    }
+};
 
 // The receivables journal generated from its query against the query stepped alone (scanJournal),
 // on the same rows in the same run, the two taking turns at going first: `ratio` is the median
-// report over the median scan (at most 2 at 1,000,000 rows), `report_us_per_row` shows whether a
-// row costs the report more at the larger size. args: rows, repetitions
+// report over the median scan in wall time (at most 2 at 1,000,000 rows), `cpu_ratio` the same in
+// processor time; `report_us_per_row` shows whether a row costs the report more at the larger
+// size. args: rows, repetitions
 void BM_JournalAgainstQueryScan(benchmark::State &state)
 {
     QueryFixture fixture(int(state.range(0)));
@@ -232,32 +243,33 @@ void BM_JournalAgainstQueryScan(benchmark::State &state)
     Report report;
     report.addPipeline(journal);
     buildJournal(report, journal.name());
-    std::vector<double> reportMs, scanMs;
+    Timing reportRuns, scanRuns;
     int pages = 0;
     for (auto _ : state) {
         for (int i = 0; i < state.range(1); ++i) {
             const auto generate = [&] { pages = report.generate()->pageCount(); };
             const auto scan = [&] { scanJournal(journal); };
             if (i % 2) {
-                reportMs.push_back(msOf(generate));
-                scanMs.push_back(msOf(scan));
+                reportRuns.measure(generate);
+                scanRuns.measure(scan);
             } else {
-                scanMs.push_back(msOf(scan));
-                reportMs.push_back(msOf(generate));
+                scanRuns.measure(scan);
+                reportRuns.measure(generate);
             }
         }
     }
-    const double reportMedian = median(reportMs), scanMedian = median(scanMs);
+    const double reportMedian = median(reportRuns.wall), scanMedian = median(scanRuns.wall);
     state.counters["pages"] = pages;
     state.counters["report_ms"] = reportMedian;
     state.counters["scan_ms"] = scanMedian;
     state.counters["ratio"] = reportMedian / scanMedian;
+    state.counters["cpu_ratio"] = median(reportRuns.cpu) / median(scanRuns.cpu);
     state.counters["report_us_per_row"] = reportMedian * 1000 / double(state.range(0));
     state.counters["scan_us_per_row"] = scanMedian * 1000 / double(state.range(0));
 }
 BENCHMARK(BM_JournalAgainstQueryScan)
     ->Args({100000, 5})
-    ->Args({1000000, 3})
+    ->Args({1000000, 5})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
