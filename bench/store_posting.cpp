@@ -6,13 +6,13 @@
 //   bench_store_posting [repetitions (100)]
 #include "bench/BenchDataFolder.h"
 #include "bench/InvoiceEntry.h"
+#include "bench/Median.h"
 #include "platform/db/Database.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -67,12 +67,6 @@ struct Store : BenchDataFolder {
     }
     int next = 0;
 };
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
 
 }  // namespace
 
