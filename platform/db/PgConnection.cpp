@@ -45,6 +45,14 @@ public:
     {
         return QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table);
     }
+    QString continueRowIds(const QString& table) const override
+    {
+        // The sequence is named by the table as a text: its name folded as identifiers are, quotes doubled.
+        QString name = quoted(table).toLower();
+        name.replace(QLatin1Char('\''), QStringLiteral("''"));
+        return QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', 'rowid'), COALESCE((SELECT MAX(rowid) FROM %2), 0) + 1, false)")
+            .arg(name, quoted(table));
+    }
     QString returningRowId() const override { return QStringLiteral(" RETURNING rowid"); }
     QString insertedRowId() const override { return QStringLiteral(" RETURNING rowid"); }
     QString onConflictUpdate(const QStringList& conflictColumns, const QStringList& setColumns) const override
@@ -521,7 +529,17 @@ int PgConnection::columnCount(void* stmt) const { return int(described(stmt).vis
 QString PgConnection::columnName(void* stmt, int column) const
 {
     const Stmt& s = described(stmt);
-    return QString::fromUtf8(PQfname(s.columns(), s.visible[size_t(column)]));
+    const PGresult* columns = s.columns();
+    const int c = s.visible[size_t(column)];
+    const QString name = QString::fromUtf8(PQfname(columns, c));
+    // The server names an expression by its function ("coalesce"), where the embedded engine names it
+    // by its text: an expression repeating an earlier column's name gets its place added, so that its
+    // value is not lost behind the first.
+    if (PQftable(columns, c) == InvalidOid)
+        for (size_t earlier = 0; earlier < size_t(column); ++earlier)
+            if (QString::fromUtf8(PQfname(columns, s.visible[earlier])) == name)
+                return name + QLatin1Char('_') + QString::number(column + 1);
+    return name;
 }
 
 std::optional<FieldKind> PgConnection::kindOf(unsigned table, int column) const
