@@ -348,7 +348,9 @@ void* PgConnection::prepare(const QString& sql, bool)
     s->text = translate(sql, &s->names, &used);
     const QByteArray head = s->text.trimmed().left(8).toUpper();
     s->readOnly = head.startsWith("SELECT") || head.startsWith("WITH") || head.startsWith("VALUES") || head.startsWith("SHOW");
-    s->hidesRowId = s->readOnly && !s->text.toLower().contains("rowid");
+    // A select list that names the row id shows it; one that only sorts or filters by it does not.
+    const QString lower = s->text.toLower();
+    s->hidesRowId = s->readOnly && !lower.left(lower.indexOf(QLatin1String(" from "))).contains(QLatin1String("rowid"));
     const size_t n = size_t(s->names.size());
     s->values.resize(n);
     s->isNull.assign(n, 1);
