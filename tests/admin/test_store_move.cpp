@@ -3,6 +3,7 @@
 // row and every file the folder kept coming back, and the auditor finds nothing to change on either.
 // Runs on the test server only (the "pg:" tests); elsewhere it is skipped.
 #include "RandomFolderFixture.h"
+#include "FileBytes.h"
 
 #include "admin/Backup.h"
 #include "tests/support/TestStore.h"
@@ -13,6 +14,8 @@
 namespace {
 
 using admintest::RandomFolderTest;
+using admintest::readFile;
+using admintest::writeFile;
 
 const QByteArray kPassword = "TEST";
 
@@ -31,18 +34,6 @@ protected:
         ASSERT_TRUE(dm->dsOndrel.trySoleUser());
         restoreDataFolder(dm->dsOndrel, archive, kPassword);
         dm->dsOndrel.releaseSoleUser();
-    }
-
-    static void writeFile(const QString& path, const QByteArray& bytes)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    static QByteArray readFile(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     std::vector<std::unique_ptr<QTemporaryDir>> archives;
