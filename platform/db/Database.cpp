@@ -358,9 +358,14 @@ QStringList Database::catalogueNames() const
 QStringList Database::columnNames(const QString& table) const
 {
     QStringList names;
-    for (const auto& column : connection().storedColumns(tableNameOf(table)))
+    for (const auto& column : storedColumns(table))
         names << column.first;
     return names;
+}
+
+QList<std::pair<QString, QString>> Database::storedColumns(const QString& table) const
+{
+    return connection().storedColumns(tableNameOf(table));
 }
 
 std::optional<TableDef> Database::catalogueEntry(const QString& table) const
