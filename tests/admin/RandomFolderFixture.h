@@ -54,9 +54,10 @@ protected:
         generator->prepare();
     }
 
-    // The data module on `store` in place of the one before.
+    // The data module on `store` in place of the one before, and so without the generator made on that one.
     void connect(const QString& store)
     {
+        generator.reset();
         dm.reset();
         dm = std::make_unique<TdmMasterData>();
         dm->connectDataFolder(store);
