@@ -3,6 +3,7 @@
 #include "data/DataUpgrade.h"
 #include "platform/db/Database.h"
 #include "platform/db/FileSwap.h"
+#include "platform/db/StoreCopy.h"
 #include "platform/sys/InstallationSettings.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QStorageInfo>
+#include <QTemporaryDir>
 #include <QVersionNumber>
 
 #include <sqlite3.h>
@@ -220,6 +222,106 @@ void swapIn(const QString& dataFolder, const QString& staging, const QStringList
     }
 }
 
+// A server's files written into `folder` for the archive: entry name and file, as backupFiles gives a
+// data folder's.
+std::vector<std::pair<QString, QString>> serverFileCopies(const db::Database& database, const QString& folder)
+{
+    std::vector<std::pair<QString, QString>> files;
+    for (const QString& name : database.serverFileNames()) {
+        if (!isRestorableEntryName(name))
+            continue;   // what no restore would take back
+        const QString path = QDir(folder).filePath(entryParts(name).join(QLatin1Char('/')));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        const std::optional<QByteArray> content = database.readServerFile(name);
+        if (!content || !file.open(QIODevice::WriteOnly) || file.write(*content) != content->size())
+            throw sys::ArchiveError(sys::archive_code::other, path + QStringLiteral(": cannot be written"));
+        files.emplace_back(name, path);
+    }
+    return files;
+}
+
+// The consistent copy of the tables an archive holds: the data folder's file as committed, or a
+// server's tables copied into a new SQLite file.
+void snapshotTables(db::Database& database, const QString& snapshot)
+{
+    if (!database.onServer()) {
+        database.backupTo(snapshot);
+        return;
+    }
+    db::Database file(QStringLiteral("snapshot"));
+    file.setFile(snapshot, false);
+    file.connect();
+    db::copyTables(database, file);
+    file.disconnect();
+}
+
+// Every entry of the archive, checked before anything is written: the names they are restored under,
+// and the bytes they need.
+// `dataFolder`: the folder restored into, none on a server.
+QStringList restoredTargets(const sys::ArchiveReader& reader, const QString& dataFolder, qint64& needed)
+{
+    QStringList targets;
+    QSet<QString> seen;
+    needed = 0;
+    for (const sys::ArchiveEntry& entry : reader.entries()) {
+        if (!entry.regularFile || !isRestorableEntryName(entry.name))
+            throw RestoreRefused(LANG_KEY("BadArchiveEntry"), printable(entry.name));
+        const QString target = entryParts(entry.name).join(QLatin1Char('/'));
+        // A file never takes the place of a folder the clerk keeps there, nor of what it holds.
+        if (!dataFolder.isEmpty() && QFileInfo(QDir(dataFolder).filePath(target)).isDir())
+            throw RestoreRefused(LANG_KEY("BadArchiveEntry"), printable(entry.name));
+        if (seen.contains(target))
+            throw sys::ArchiveError(sys::archive_code::repeatedNames, entry.name);
+        seen.insert(target);
+        targets << target;
+        needed += qint64(entry.size);
+    }
+    if (!seen.contains(db::Database::dataFileName()))
+        throw RestoreRefused(LANG_KEY("NoDatabaseInArchive"));
+    return targets;
+}
+
+// Extracts every entry into `staging` and checks the staged database.
+void stageArchive(sys::ArchiveReader& reader, const QStringList& targets, const QString& staging,
+                  const RestoreOptions& options)
+{
+    if (!QDir().mkpath(QDir(staging).filePath(QLatin1String(templatesFolderName))))
+        throw sys::ArchiveError(sys::archive_code::other, staging + QStringLiteral(": cannot be made"));
+    for (qsizetype i = 0; i < targets.size(); ++i)
+        reader.extract(std::size_t(i), QDir(staging).filePath(targets[i]), options.progress);
+    const QString stagedDatabase = QDir(staging).filePath(db::Database::dataFileName());
+    checkStagedDatabase(stagedDatabase);
+    for (const char* suffix : kJournalSuffixes)   // left by the check's read-only connection
+        QFile::remove(stagedDatabase + QLatin1String(suffix));
+    if (options.progress.cancelled && options.progress.cancelled())
+        throw sys::ArchiveError(sys::archive_code::cancelled, staging);
+}
+
+// A server's tables replaced by the staged ones and its files by the staged files of their names, in
+// one transaction: every copy but this one is kept out by the sole-user lock this one holds.
+void restoreToServer(db::Database& database, const QString& staging, const QStringList& targets)
+{
+    const QString stagedDatabase = QDir(staging).filePath(db::Database::dataFileName());
+    db::Database staged(QStringLiteral("staged"));
+    staged.setFile(stagedDatabase, true);
+    staged.connect();
+    database.closeDataSets();
+    db::Transaction transaction(database);
+    for (const QString& table : database.tableNames())
+        database.dropTable(table);
+    db::copyTables(staged, database);
+    for (const QString& target : targets) {
+        if (target == db::Database::dataFileName())
+            continue;
+        QFile file(QDir(staging).filePath(target));
+        if (!file.open(QIODevice::ReadOnly))
+            throw sys::ArchiveError(sys::archive_code::other, file.fileName() + QStringLiteral(": cannot be read"));
+        database.writeServerFile(target, file.readAll());
+    }
+    transaction.commit();
+}
+
 }  // namespace
 
 QByteArray archivePassword(const QString& programFolder)
@@ -249,10 +351,13 @@ void backupDataFolder(db::Database& database, const QString& targetFolder, const
     if (!target.exists())
         throw sys::ArchiveError(sys::archive_code::other, targetFolder + QStringLiteral(": no such folder"));
     const QString dataFolder = database.path();
-    const auto files = backupFiles(dataFolder, targetFolder);
-    const QString live = QDir(dataFolder).filePath(db::Database::dataFileName());
-    qint64 needed = sizeOf(live) + sizeOf(live + QStringLiteral("-wal"));
-    needed *= 2;   // the snapshot, then the same bytes again in the archive at the most
+    QTemporaryDir serverFiles;   // a server's files, copied out for the archive
+    const auto files = database.onServer() ? serverFileCopies(database, serverFiles.path()) : backupFiles(dataFolder, targetFolder);
+    qint64 needed = 0;
+    if (!database.onServer()) {
+        const QString live = QDir(dataFolder).filePath(db::Database::dataFileName());
+        needed = (sizeOf(live) + sizeOf(live + QStringLiteral("-wal"))) * 2;   // the snapshot, then the archive at the most
+    }
     for (const auto& file : files)
         needed += sizeOf(file.second);
     requireSpace(targetFolder, needed);
@@ -268,7 +373,7 @@ void backupDataFolder(db::Database& database, const QString& targetFolder, const
         }
     } cleanup{snapshot, part};
 
-    database.backupTo(snapshot);
+    snapshotTables(database, snapshot);
     {
         sys::ArchiveWriter writer(part, password);
         writer.addFile(snapshot, db::Database::dataFileName());
@@ -308,26 +413,15 @@ void restoreDataFolder(db::Database& database, const QString& sourceFolder, cons
         throw RestoreRefused(LANG_KEY("MoreUser"));
     const QString dataFolder = database.path();
     sys::ArchiveReader reader(QDir(sourceFolder).filePath(QLatin1String(backupArchiveName)), password);
-
-    // Every entry is checked before anything is written.
-    QStringList targets;
-    QSet<QString> seen;
     qint64 needed = 0;
-    for (const sys::ArchiveEntry& entry : reader.entries()) {
-        if (!entry.regularFile || !isRestorableEntryName(entry.name))
-            throw RestoreRefused(LANG_KEY("BadArchiveEntry"), printable(entry.name));
-        const QString target = entryParts(entry.name).join(QLatin1Char('/'));
-        // A file never takes the place of a folder the clerk keeps there, nor of what it holds.
-        if (QFileInfo(QDir(dataFolder).filePath(target)).isDir())
-            throw RestoreRefused(LANG_KEY("BadArchiveEntry"), printable(entry.name));
-        if (seen.contains(target))
-            throw sys::ArchiveError(sys::archive_code::repeatedNames, entry.name);
-        seen.insert(target);
-        targets << target;
-        needed += qint64(entry.size);
+    const QStringList targets = restoredTargets(reader, database.onServer() ? QString() : dataFolder, needed);
+    if (database.onServer()) {
+        QTemporaryDir staging;
+        requireSpace(staging.path(), needed);
+        stageArchive(reader, targets, staging.path(), options);
+        restoreToServer(database, staging.path(), targets);
+        return;
     }
-    if (!seen.contains(db::Database::dataFileName()))
-        throw RestoreRefused(LANG_KEY("NoDatabaseInArchive"));
     requireSpace(dataFolder, needed);
 
     const QString staging = restoreStagingFolder(dataFolder);
@@ -342,16 +436,7 @@ void restoreDataFolder(db::Database& database, const QString& sourceFolder, cons
         }
     } cleanup{staging, QDir(dataFolder).filePath(previousName())};
     QDir(staging).removeRecursively();   // left by a run that died
-    if (!QDir().mkpath(QDir(staging).filePath(QLatin1String(templatesFolderName))))
-        throw sys::ArchiveError(sys::archive_code::other, staging + QStringLiteral(": cannot be made"));
-    for (qsizetype i = 0; i < targets.size(); ++i)
-        reader.extract(std::size_t(i), QDir(staging).filePath(targets[i]), options.progress);
-    const QString stagedDatabase = QDir(staging).filePath(db::Database::dataFileName());
-    checkStagedDatabase(stagedDatabase);
-    for (const char* suffix : kJournalSuffixes)   // left by the check's read-only connection
-        QFile::remove(stagedDatabase + QLatin1String(suffix));
-    if (options.progress.cancelled && options.progress.cancelled())
-        throw sys::ArchiveError(sys::archive_code::cancelled, staging);
+    stageArchive(reader, targets, staging, options);
 
     const std::function<bool(const QString&, const QString&)> rename =
         options.rename ? options.rename : std::function<bool(const QString&, const QString&)>(replaceFile);

@@ -4,15 +4,21 @@
 #include "data/TableScript.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
 #include "platform/lang/Translator.h"
 
 #include <QFile>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <cmath>
 #include <optional>
 #include <sqlite3.h>
@@ -179,13 +185,170 @@ private:
 
 }  // namespace
 
-// The database read-only: verifying must never write into the file it checks.
-struct TableCheck::Reader : SqliteFile {
-    explicit Reader(const QString& file) : SqliteFile(file, SQLITE_OPEN_READONLY) {}
+// What the checks read of the stored tables, per store: a data folder's file through a read-only
+// connection of its own, with the engine's own checks; a server's tables through the layer, whose
+// record of each table (its columns, its indexes by name, its validity checks) is the reference.
+class TableReader {
+public:
+    virtual ~TableReader() = default;
+    // Every row of a statement ("?N" parameters, `values` bound in order), each column as text, null as empty.
+    virtual Rows rows(const QString& sql, const QVariantList& values = {}) const = 0;
+    // The last error was damage to the file (a page or a record the engine cannot read).
+    virtual bool lastErrorIsDamage() const { return false; }
+    // The table read past its indexes, through which a damaged or duplicate row may not show.
+    virtual QString unindexed(const QString& sqlName) const = 0;
+    virtual QString noCase(const QString& column) const = 0;
+    // The table's columns, lower-case name and declared type; none when the table is missing.
+    virtual QHash<QString, QString> columns(const QString& table) const = 0;
+    // Whether the declared index at `position` of the record's indexes stands as declared.
+    virtual bool indexStands(const db::TableDef& def, int position) const = 0;
+    // The data phase: what is wrong with the stored rows, each message with whether it is the index's.
+    virtual QList<std::pair<bool, QString>> dataFindings(const db::TableDef& def) const = 0;
 };
 
+namespace {
+
+// The database read-only: verifying must never write into the file it checks.
+struct FileReader final : TableReader {
+    explicit FileReader(const QString& path) : file(path, SQLITE_OPEN_READONLY) {}
+
+    Rows rows(const QString& sql, const QVariantList& values) const override { return file.rows(sql, values); }
+    bool lastErrorIsDamage() const override { return file.lastErrorIsDamage(); }
+    QString unindexed(const QString& sqlName) const override { return sqlName + QStringLiteral(" NOT INDEXED"); }
+    QString noCase(const QString& column) const override { return column + QStringLiteral(" COLLATE NOCASE"); }
+    QHash<QString, QString> columns(const QString& table) const override
+    {
+        QHash<QString, QString> columns;
+        for (const QStringList& row : file.rows(QStringLiteral("SELECT name, type FROM pragma_table_info(?1)"), {table}))
+            columns.insert(row[0].toLower(), row[1]);
+        return columns;
+    }
+    bool indexStands(const db::TableDef& def, int position) const override
+    {
+        for (const QStringList& row : file.rows(QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?1)"), {def.name})) {
+            ActualIndex index{row[0], row[1] == QLatin1String("1"), {}, {}, {}};
+            for (const QStringList& part : file.rows(QStringLiteral("SELECT name, \"desc\", coll FROM pragma_index_xinfo(?1) "
+                                                                    "WHERE key = 1 ORDER BY seqno"),
+                                                     {index.name})) {
+                index.columns << part[0].toLower();
+                index.descending << (part[1] == QLatin1String("1"));
+                index.noCase << (part[2].compare(QLatin1String("NOCASE"), Qt::CaseInsensitive) == 0);
+            }
+            if (matches(index, def.indexes[position]))
+                return true;
+        }
+        return false;
+    }
+    // SQLite's own check of the table and its indexes.
+    QList<std::pair<bool, QString>> dataFindings(const db::TableDef& def) const override
+    {
+        QList<std::pair<bool, QString>> found;
+        try {
+            for (const QStringList& row : file.rows(QStringLiteral("PRAGMA integrity_check(%1)").arg(db::quoted(def.name))))
+                if (row.value(0) != QLatin1String("ok"))
+                    found.append({row.value(0).contains(QLatin1String(" index ")), row.value(0)});
+        } catch (const db::DatabaseError& error) {
+            found.append({false, error.message()});
+        }
+        return found;
+    }
+
+    SqliteFile file;
+};
+
+// A server keeps its pages whole itself; what is checked is what the layer declared of each table.
+struct ServerReader final : TableReader {
+    explicit ServerReader(db::Database& database) : database(database) {}
+
+    Rows rows(const QString& sql, const QVariantList& values) const override
+    {
+        // The layer names its parameters: "?N" becomes ":vN".
+        static const QRegularExpression numbered(QStringLiteral("\\?(\\d+)"));
+        db::Query q(QStringLiteral("TableCheck"));
+        q.setDatabase(&database);
+        q.setSql(QString(sql).replace(numbered, QStringLiteral(":v\\1")));
+        for (int i = 0; i < values.size(); ++i)
+            q.setParam(QStringLiteral("v%1").arg(i + 1), values.at(i));
+        q.open();
+        Rows result;
+        for (; !q.eof(); q.next()) {
+            QStringList row;
+            for (const db::Field* f : q.fields())
+                row << (f->isNull() ? QString() : f->asString());
+            result.push_back(row);
+        }
+        return result;
+    }
+    QString unindexed(const QString& sqlName) const override { return sqlName; }
+    QString noCase(const QString& column) const override { return QStringLiteral("lower(%1)").arg(column); }
+    QHash<QString, QString> columns(const QString& table) const override
+    {
+        QHash<QString, QString> columns;
+        for (const auto& [name, type] : database.storedColumns(table))
+            columns.insert(name.toLower(), type);
+        return columns;
+    }
+    // An index stands when one of its name (its table, name and place in the record) is on the table,
+    // unique as declared, and usable: a build that failed leaves an index the server does not use.
+    bool indexStands(const db::TableDef& def, int position) const override
+    {
+        const db::IndexDef& index = def.indexes[position];
+        const bool unique = index.has(db::IndexDef::Primary) || index.has(db::IndexDef::Unique);
+        return !rows(QStringLiteral("SELECT 1 FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
+                                    "JOIN pg_class r ON r.oid = i.indrelid JOIN pg_namespace n ON n.oid = r.relnamespace "
+                                    "WHERE n.nspname = current_schema() AND r.relname = lower(?1) AND c.relname = lower(?2) "
+                                    "AND i.indisunique = ?3 AND i.indisvalid AND i.indisready"),
+                     {def.name, db::Dialect::indexName(def.name, index, position), unique})
+                    .empty();
+    }
+    // The validity the layer enforces at post: required fields filled, values within their limits.
+    QList<std::pair<bool, QString>> dataFindings(const db::TableDef& def) const override
+    {
+        QList<std::pair<bool, QString>> found;
+        const QHash<QString, QString> stored = columns(def.name);
+        const auto breaks = [&](const QString& field, const QString& condition, const QVariantList& values) {
+            if (!stored.contains(field.toLower()))
+                return;   // a header finding already
+            try {
+                if (rows(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(db::quoted(def.name), condition), values).empty())
+                    return;
+                found.append({false, lang::format(LANG_KEY("FieldBreaksCheck"), field)});
+            } catch (const db::DatabaseError& error) {
+                found.append({false, error.message()});
+            }
+        };
+        for (const db::FieldDef& f : def.fields)
+            if (f.required)
+                breaks(f.name, db::quoted(f.name) + QStringLiteral(" IS NULL"), {});
+        for (const db::ValidityCheck& check : def.checks) {
+            const QString column = db::quoted(check.field);
+            QStringList broken;
+            QVariantList values;
+            if (check.required)
+                broken << column + QStringLiteral(" IS NULL");
+            for (const auto& [limit, comparison] : {std::pair{&check.minimum, "<"}, std::pair{&check.maximum, ">"}})
+                if (!limit->isNull()) {
+                    values << *limit;
+                    broken << QStringLiteral("%1 %2 ?%3").arg(column, QLatin1String(comparison)).arg(values.size());
+                }
+            if (!broken.isEmpty())
+                breaks(check.field, broken.join(QLatin1String(" OR ")), values);
+        }
+        return found;
+    }
+
+    db::Database& database;
+};
+
+}  // namespace
+
 struct TableCheck::ResultFile : SqliteFile {
-    explicit ResultFile(const QString& file) : SqliteFile(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) {}
+    explicit ResultFile(const QString& file) : SqliteFile(madeFolder(file), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) {}
+    static const QString& madeFolder(const QString& file)
+    {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        return file;
+    }
 
     void makeErrorTable(const QString& name)
     {
@@ -213,12 +376,24 @@ TableCheck::TableCheck(db::Database& database, const QString& definitionFile) : 
             // The names read so far still serve; the rest are listed by the catalogue's spelling.
         }
     }
-    reader_ = std::make_unique<Reader>(database_.filePath());
+    if (database_.onServer())
+        reader_ = std::make_unique<ServerReader>(database_);
+    else
+        reader_ = std::make_unique<FileReader>(database_.filePath());
 }
 
 TableCheck::~TableCheck() = default;
 
-QString TableCheck::checkFileOf(const db::Database& database) { return database.filePath() + QStringLiteral(".check"); }
+QString TableCheck::checkFileOf(const db::Database& database)
+{
+    // A server's results are the desk's own: among the user's program data, one file per database.
+    if (database.onServer()) {
+        const QByteArray store = QCryptographicHash::hash(database.path().toUtf8(), QCryptographicHash::Sha1).toHex();
+        return QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+            .filePath(QStringLiteral("checks/%1.check").arg(QString::fromLatin1(store)));
+    }
+    return database.filePath() + QStringLiteral(".check");
+}
 
 QStringList TableCheck::tables() const
 {
@@ -251,7 +426,7 @@ TableStats TableCheck::stats(const QString& table) const
     for (const db::FieldDef& f : def->fields)
         stats.recordSize += f.size;
     try {
-        stats.records = reader_->rows(QStringLiteral("SELECT count(*) FROM %1 NOT INDEXED").arg(db::quoted(def->name))).front().front().toLongLong();
+        stats.records = reader_->rows(QStringLiteral("SELECT count(*) FROM %1").arg(reader_->unindexed(db::quoted(def->name)))).front().front().toLongLong();
     } catch (const db::DatabaseError&) {
         // A missing or unreadable table shows 0 records; verifying tells why.
     }
@@ -274,9 +449,7 @@ QList<TableFinding> TableCheck::verify(const QString& table, const QString& erro
 
     // Header: the table's columns against its record.
     progress(CheckPhase::Header, 0);
-    QHash<QString, QString> columns;   // lower-case name -> declared type
-    for (const QStringList& row : reader_->rows(QStringLiteral("SELECT name, type FROM pragma_table_info(?1)"), {def->name}))
-        columns.insert(row[0].toLower(), row[1]);
+    const QHash<QString, QString> columns = reader_->columns(def->name);   // lower-case name -> declared type
     const bool exists = !columns.isEmpty();
     if (!exists) {
         find(CheckPhase::Header, lang::text(LANG_KEY("TableMissing")));
@@ -295,56 +468,32 @@ QList<TableFinding> TableCheck::verify(const QString& table, const QString& erro
     progress(CheckPhase::Header, 100);
 
     // Index: each declared index present with its fields.
-    QList<ActualIndex> actual;
-    if (exists) {
-        for (const QStringList& row : reader_->rows(QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?1)"), {def->name})) {
-            ActualIndex index{row[0], row[1] == QLatin1String("1"), {}, {}, {}};
-            for (const QStringList& part : reader_->rows(QStringLiteral("SELECT name, \"desc\", coll FROM pragma_index_xinfo(?1) "
-                                                                        "WHERE key = 1 ORDER BY seqno"),
-                                                         {index.name})) {
-                index.columns << part[0].toLower();
-                index.descending << (part[1] == QLatin1String("1"));
-                index.noCase << (part[2].compare(QLatin1String("NOCASE"), Qt::CaseInsensitive) == 0);
-            }
-            actual << index;
-        }
-    }
-    QList<db::IndexDef> declared;
-    for (const db::IndexDef& index : def->indexes)
-        if (!index.has(db::IndexDef::Expression))
-            declared << index;
+    QList<int> declared;   // places in the record's indexes
+    for (int i = 0; i < def->indexes.size(); ++i)
+        if (!def->indexes[i].has(db::IndexDef::Expression))
+            declared << i;
     progress(CheckPhase::Index, 0, 0, int(declared.size()));
     for (int i = 0; exists && i < declared.size(); ++i) {
-        const bool present = std::any_of(actual.begin(), actual.end(), [&](const ActualIndex& a) { return matches(a, declared[i]); });
-        if (!present) {
-            find(CheckPhase::Index, lang::format(LANG_KEY("IndexDiffers"), indexCaption(declared[i])));
+        if (!reader_->indexStands(*def, declared[i])) {
+            find(CheckPhase::Index, lang::format(LANG_KEY("IndexDiffers"), indexCaption(def->indexes[declared[i]])));
             findings.back().indexDefinition = true;
         }
         progress(CheckPhase::Index, 100 * (i + 1) / int(declared.size()), i + 1, int(declared.size()));
     }
 
-    // Data: SQLite's own check of the table and its indexes; what it says of an index is an index finding.
+    // Data: the store's own check of the rows; what it says of an index is an index finding.
     progress(CheckPhase::Data, 0);
-    if (exists) {
-        try {
-            for (const QStringList& row : reader_->rows(QStringLiteral("PRAGMA integrity_check(%1)").arg(sqlName))) {
-                if (row.value(0) == QLatin1String("ok"))
-                    continue;
-                const bool ofIndex = row.value(0).contains(QLatin1String(" index "));
-                find(ofIndex ? CheckPhase::Index : CheckPhase::Data, row.value(0));
-            }
-        } catch (const db::DatabaseError& error) {
-            find(CheckPhase::Data, error.message());
-        }
-    }
+    if (exists)
+        for (const auto& [ofIndex, message] : reader_->dataFindings(*def))
+            find(ofIndex ? CheckPhase::Index : CheckPhase::Data, message);
     progress(CheckPhase::Data, 100);
 
     // Integrity: no two rows share a unique key. Read past the indexes, through which a duplicate cannot show.
     progress(CheckPhase::Integrity, 0);
     QList<db::IndexDef> unique;
-    for (const db::IndexDef& index : declared)
-        if (index.has(db::IndexDef::Primary) || index.has(db::IndexDef::Unique))
-            unique << index;
+    for (const int i : declared)
+        if (def->indexes[i].has(db::IndexDef::Primary) || def->indexes[i].has(db::IndexDef::Unique))
+            unique << def->indexes[i];
     for (int i = 0; exists && i < unique.size(); ++i) {
         QStringList group, notNull;
         bool complete = true;
@@ -353,14 +502,14 @@ QList<TableFinding> TableCheck::verify(const QString& table, const QString& erro
             QString column = db::quoted(field);
             notNull << column + QStringLiteral(" IS NOT NULL");
             if (unique[i].has(db::IndexDef::CaseInsensitive))
-                column += QStringLiteral(" COLLATE NOCASE");
+                column = reader_->noCase(column);
             group << column;
         }
         if (!complete)
             continue;   // a header finding already; the rebuild judges the keys
         try {
-            const Rows shared = reader_->rows(QStringLiteral("SELECT count(*) FROM %1 NOT INDEXED WHERE %2 GROUP BY %3 HAVING count(*) > 1")
-                                                  .arg(sqlName, notNull.join(QLatin1String(" AND ")), group.join(QLatin1String(", "))));
+            const Rows shared = reader_->rows(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 GROUP BY %3 HAVING count(*) > 1")
+                                                  .arg(reader_->unindexed(sqlName), notNull.join(QLatin1String(" AND ")), group.join(QLatin1String(", "))));
             for (size_t k = 0; k < shared.size(); ++k)
                 find(CheckPhase::Integrity, lang::format(LANG_KEY("KeyShared"), indexCaption(unique[i])));
         } catch (const db::DatabaseError& error) {
@@ -376,8 +525,10 @@ QList<TableFinding> TableCheck::verify(const QString& table, const QString& erro
 
 QList<TableFinding> TableCheck::verifyWholeFile(const QString& errorTable, bool append)
 {
-    const QString name = QFileInfo(database_.filePath()).fileName();
     QList<TableFinding> findings;
+    if (database_.onServer())
+        return findings;   // the server keeps its own pages
+    const QString name = QFileInfo(database_.filePath()).fileName();
     try {
         for (const QStringList& row : reader_->rows(QStringLiteral("PRAGMA integrity_check")))
             if (row.value(0) != QLatin1String("ok"))
@@ -502,7 +653,7 @@ void TableCheck::repair(const QString& table, const QList<TableFinding>& finding
         if (definitionDiffers)
             database_.rebuildIndexes(def.name);
         else
-            database_.execute(QStringLiteral("REINDEX %1").arg(sqlName));
+            database_.execute((database_.onServer() ? QStringLiteral("REINDEX TABLE %1") : QStringLiteral("REINDEX %1")).arg(sqlName));
         rebuildLine({}, 100);
         say(lang::format(LANG_KEY("IndexesRebuilt"), table));
         return;
@@ -510,7 +661,7 @@ void TableCheck::repair(const QString& table, const QList<TableFinding>& finding
 
     // Damaged records are found before the rebuild, and left out of it unread: once the engine meets
     // damage in a write transaction it takes no further write in it.
-    const std::vector<DamagedRecord> damaged = database_.tableExists(def.name) ? damagedRecords(def) : std::vector<DamagedRecord>{};
+    const std::vector<DamagedRecord> damaged = database_.tableExists(def.name) && !database_.onServer() ? damagedRecords(def) : std::vector<DamagedRecord>{};
     // The copy numbers the records it reads; the damaged ones held their places before it.
     const auto placeInTable = [&damaged](int number) {
         for (const DamagedRecord& d : damaged)

@@ -7,6 +7,10 @@
 // convert (the others are kept in the result file).
 // Verifying reads the database through a read-only connection and never writes into it; the result
 // tables live in the file `<database>.check` beside it. Table names come from the catalogue only.
+// On a database server, which keeps its pages whole itself, the checks are the layer's own against each
+// table's record: the columns, each index present by its name, unique as declared and usable, the
+// validity checks (required fields, limits) in the data phase, and the unique keys; there is no
+// whole-file check, and the result file is the desk's own, among the user's program data.
 // Runs headless: progress and messages go through TableCheckEvents.
 #pragma once
 
@@ -50,6 +54,8 @@ struct TableCheckEvents {
     std::function<void(const QString& message, UtilityPhase phase)> verReb;
 };
 
+class TableReader;   // what the checks read of the stored tables, per store
+
 class TableCheck {
 public:
     static constexpr const char* verifyErrorTable = "__VERERR";
@@ -86,7 +92,6 @@ public:
     QStringList resultRows(const QString& resultTable) const;
 
 private:
-    struct Reader;
     struct ResultFile;
     // A record the engine cannot read whole.
     struct DamagedRecord {
@@ -102,6 +107,6 @@ private:
 
     db::Database& database_;
     QStringList scriptNames_;
-    std::unique_ptr<Reader> reader_;
+    std::unique_ptr<TableReader> reader_;
     std::unique_ptr<ResultFile> results_;
 };

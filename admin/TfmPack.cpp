@@ -213,9 +213,11 @@ void TfmPack::ButtonVerifyOnlyClick()
             }
             ResetGauges();
         }
-        // Damage to free pages belongs to no table: the whole file is checked last.
-        AddLog(lang::text(LANG_KEY("Verifying")) + QFileInfo(database_.filePath()).fileName());
-        AddLog(lang::text(LANG_KEY("VerifyingStatus")) + QString::number(check.verifyWholeFile(errorTable, append).size()));
+        // Damage to free pages belongs to no table: a data folder's whole file is checked last.
+        if (!database_.onServer()) {
+            AddLog(lang::text(LANG_KEY("Verifying")) + QFileInfo(database_.filePath()).fileName());
+            AddLog(lang::text(LANG_KEY("VerifyingStatus")) + QString::number(check.verifyWholeFile(errorTable, append).size()));
+        }
     } catch (const std::exception& error) {
         AddLog(messageOf(error));
     }

@@ -122,6 +122,18 @@ void Connection::closeStatements() noexcept
     depth_ = 0;
 }
 
+void Connection::forgetStatements() noexcept
+{
+    for (auto c = cache_.begin(); c != cache_.end();) {
+        if (c->inUse) {
+            ++c;
+            continue;
+        }
+        finalize(c->stmt);
+        c = cache_.erase(c);
+    }
+}
+
 void* Connection::acquire(const QString& sql, bool& cached, bool cache)
 {
     auto it = cache ? cache_.find(sql) : cache_.end();
@@ -132,17 +144,8 @@ void* Connection::acquire(const QString& sql, bool& cached, bool cache)
     }
     // Kept for reuse unless the caller says it is used once, or a copy of it is in use already.
     const bool keep = cache && it == cache_.end();
-    if (keep && cache_.size() >= maxCachedStatements) {
-        // Statement texts vary with the callers' queries: keep the cache bounded.
-        for (auto c = cache_.begin(); c != cache_.end();) {
-            if (c->inUse) {
-                ++c;
-                continue;
-            }
-            finalize(c->stmt);
-            c = cache_.erase(c);
-        }
-    }
+    if (keep && cache_.size() >= maxCachedStatements)
+        forgetStatements();   // statement texts vary with the callers' queries: keep the cache bounded
     void* stmt = prepare(sql, keep);
     if (keep)
         cache_.insert(sql, CachedStatement{stmt, true});

@@ -89,6 +89,9 @@ public:
     virtual bool copiesResults() const { return false; }
     // A failed statement ends the whole open transaction (the server's way), not just itself.
     virtual bool failureEndsTransaction() const { return false; }
+    // The engine prepares a statement again by itself when a table it names is dropped or made anew.
+    virtual bool replansStatements() const { return true; }
+    void forgetStatements() noexcept;              // the cached statements no one is using
     void countWrite();                             // fault injection: raises (or kills) at the chosen statement
     void failWriteStatement(int n, WriteFault fault = WriteFault::Raise)
     {

@@ -280,6 +280,8 @@ void Database::dropTable(const QString& table)
     if (!tableExists(name))
         throw DatabaseError(QStringLiteral("Table %1 does not exist").arg(name));
     Transaction tx(*this);
+    if (!connection().replansStatements())
+        connection().forgetStatements();   // a table made again under the name must not meet them
     connection().exec(QStringLiteral("DROP TABLE %1").arg(quoted(name)));
     Statement st(connection(), catalogueSql(connection(), "DELETE FROM %1 WHERE %2"));
     st.bind(1, name);
@@ -298,6 +300,8 @@ void Database::renameTable(const QString& from, const QString& to)
     Transaction tx(*this);
     Connection& c = connection();
     // Indexes are named after their table; rebuild them under the new name.
+    if (!c.replansStatements())
+        c.forgetStatements();
     dropIndexes(def->name);
     c.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(def->name), quoted(target)));
     {
@@ -354,9 +358,14 @@ QStringList Database::catalogueNames() const
 QStringList Database::columnNames(const QString& table) const
 {
     QStringList names;
-    for (const auto& column : connection().storedColumns(tableNameOf(table)))
+    for (const auto& column : storedColumns(table))
         names << column.first;
     return names;
+}
+
+QList<std::pair<QString, QString>> Database::storedColumns(const QString& table) const
+{
+    return connection().storedColumns(tableNameOf(table));
 }
 
 std::optional<TableDef> Database::catalogueEntry(const QString& table) const

@@ -89,6 +89,8 @@ public:
     // The catalogue as recorded, also for a table the file no longer holds (the table checker's reference).
     QStringList catalogueNames() const;
     QStringList columnNames(const QString& table) const;   // the table's columns in the file, in order
+    // The same with each column's declared type, as the embedded engine names it ("CURRENCY_REAL").
+    QList<std::pair<QString, QString>> storedColumns(const QString& table) const;
     std::optional<TableDef> catalogueEntry(const QString& table) const;
     // Drops the table's indexes and creates those its catalogue record declares.
     void rebuildIndexes(const QString& table);

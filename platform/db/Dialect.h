@@ -43,6 +43,9 @@ public:
     virtual QString lockNumbering(const QString& quotedTable) const = 0;
     // Appended to an insert: the new row's id comes back as the statement's first column.
     virtual QString returningRowId() const = 0;
+    // Run after rows were inserted into `table` with their row ids given: the ids of new rows go on
+    // after the highest (empty where the engine does so by itself).
+    virtual QString continueRowIds(const QString& table) const = 0;
     // Appended to a plain insert where the engine tells the new row's id only that way (else empty).
     virtual QString insertedRowId() const = 0;
     // Inserting or overwriting a row keyed by `conflictColumns` (the primary index's).

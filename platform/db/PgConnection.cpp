@@ -45,6 +45,14 @@ public:
     {
         return QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table);
     }
+    QString continueRowIds(const QString& table) const override
+    {
+        // The sequence is named by the table as a text: its name folded as identifiers are, quotes doubled.
+        QString name = quoted(table).toLower();
+        name.replace(QLatin1Char('\''), QStringLiteral("''"));
+        return QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', 'rowid'), COALESCE((SELECT MAX(rowid) FROM %2), 0) + 1, false)")
+            .arg(name, quoted(table));
+    }
     QString returningRowId() const override { return QStringLiteral(" RETURNING rowid"); }
     QString insertedRowId() const override { return QStringLiteral(" RETURNING rowid"); }
     QString onConflictUpdate(const QStringList& conflictColumns, const QStringList& setColumns) const override
@@ -411,7 +419,9 @@ void* PgConnection::prepare(const QString& sql, bool)
     s->text = translate(sql, &s->names, &used);
     const QByteArray head = s->text.trimmed().left(8).toUpper();
     s->readOnly = head.startsWith("SELECT") || head.startsWith("WITH") || head.startsWith("VALUES") || head.startsWith("SHOW");
-    s->hidesRowId = s->readOnly && !s->text.toLower().contains("rowid");
+    // A select list that names the row id shows it; one that only sorts or filters by it does not.
+    const QString lower = s->text.toLower();
+    s->hidesRowId = s->readOnly && !lower.left(lower.indexOf(QLatin1String(" from "))).contains(QLatin1String("rowid"));
     const size_t n = size_t(s->names.size());
     s->values.resize(n);
     s->isNull.assign(n, 1);
@@ -599,14 +609,17 @@ int PgConnection::columnCount(void* stmt) const { return int(described(stmt).vis
 QString PgConnection::columnName(void* stmt, int column) const
 {
     const Stmt& s = described(stmt);
-    const PGresult* r = s.columns();
+    const PGresult* columns = s.columns();
     const int c = s.visible[size_t(column)];
-    const char* name = PQfname(r, c);
-    if (PQftable(r, c) == InvalidOid)
-        for (int before = 0; before < c; ++before)
-            if (std::strcmp(name, PQfname(r, before)) == 0)
-                return QStringLiteral("%1#%2").arg(QString::fromUtf8(name)).arg(column + 1);
-    return QString::fromUtf8(name);
+    const QString name = QString::fromUtf8(PQfname(columns, c));
+    // The server names an expression by its function ("coalesce"), where the embedded engine names it
+    // by its text: an expression repeating an earlier column's name gets its place added, so that its
+    // value is not lost behind the first.
+    if (PQftable(columns, c) == InvalidOid)
+        for (size_t earlier = 0; earlier < size_t(column); ++earlier)
+            if (QString::fromUtf8(PQfname(columns, s.visible[earlier])) == name)
+                return name + QLatin1Char('_') + QString::number(column + 1);
+    return name;
 }
 
 std::optional<FieldKind> PgConnection::kindOf(unsigned table, int column) const

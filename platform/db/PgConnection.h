@@ -23,6 +23,7 @@ public:
     const Dialect& dialect() const override;
     bool isServer() const override { return true; }
     bool failureEndsTransaction() const override { return true; }
+    bool replansStatements() const override { return false; }   // a table made anew may read otherwise
     bool idle() const override;
     void exec(const QString& sql) override;
 

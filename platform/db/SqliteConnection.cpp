@@ -48,6 +48,7 @@ public:
     QString round4(const QString& e) const override { return QStringLiteral("ROUND(%1, 4)").arg(e); }
     QString lockForWrite() const override { return {}; }   // BEGIN IMMEDIATE holds the file's write lock
     QString lockNumbering(const QString&) const override { return {}; }
+    QString continueRowIds(const QString&) const override { return {}; }   // a new rowid is the highest + 1
     QString returningRowId() const override { return QStringLiteral(" RETURNING rowid"); }
     QString insertedRowId() const override { return {}; }   // sqlite3_last_insert_rowid tells it
     QString onConflictUpdate(const QStringList&, const QStringList& setColumns) const override

@@ -23,7 +23,7 @@ protected:
         qputenv("TOLVANE_INI", QDir(config.path()).filePath(QStringLiteral("ONDREL2.INI")).toLocal8Bit());
         lang::translator().load(QStringLiteral(TOLVANE_SOURCE_DIR "/programfolder"), config.path());
         lang::translator().setLanguage(lang::Language::English);
-        dm.connectDataFolder(dataFolder());
+        dm.connectDataFolder(dataStore());
         execute(QStringLiteral("insert into \"NUser\" (\"USERID\") values ('CLERK'), ('SUPERVISOR')"));
         CurrentUserID = QStringLiteral("SUPERVISOR");
         BulkUpdate = false;

@@ -5,6 +5,7 @@
 // sequence; a failure names the seed and length that replay it.
 #pragma once
 
+#include "admin/Auditor.h"
 #include "admin/Invariants.h"
 #include "data/dmMData.h"
 #include "data/dmMDataGlobals.h"
@@ -34,22 +35,33 @@ protected:
         BulkUpdate = false;
     }
 
-    // A fresh folder and a generator on it, prepared from `s`.
-    void start(unsigned s)
+    // A fresh store and a generator on it, prepared from `s`: the test's store (TestStore.h), or with
+    // `onFolder` a data folder whichever store the test runs on.
+    void start(unsigned s, bool onFolder = false)
     {
         generator.reset();
         dm.reset();
         folder = std::make_unique<QTemporaryDir>();
-        ASSERT_TRUE(testsupport::copyInstalledData(folder->path()));
-        dm = std::make_unique<TdmMasterData>();
-        dm->connectDataFolder(folder->path());
-        dm->now = [] { return QDateTime(QDate(2026, 12, 17), QTime(9, 0)); };
+        const QString store = onFolder ? (testsupport::copyInstalledData(folder->path()) ? folder->path() : QString())
+                                       : testsupport::installedDataStore(folder->path());
+        ASSERT_FALSE(store.isEmpty());
+        connect(store);
         CurrentUserID = QStringLiteral("CLERK");
         ResaveMode = false;
         BulkUpdate = false;
         seedInUse = s;
         generator = std::make_unique<testsupport::RandomDocuments>(*dm, s);
         generator->prepare();
+    }
+
+    // The data module on `store` in place of the one before, and so without the generator made on that one.
+    void connect(const QString& store)
+    {
+        generator.reset();
+        dm.reset();
+        dm = std::make_unique<TdmMasterData>();
+        dm->connectDataFolder(store);
+        dm->now = [] { return QDateTime(QDate(2026, 12, 17), QTime(9, 0)); };
     }
 
     // `length` steps; the first error fails the test with what replays it.
@@ -100,6 +112,35 @@ protected:
             q.close();
         }
         return text;
+    }
+
+    // An auditor run with every check ticked: the findings it logged and the lines of the tables it
+    // changed ("now: ", "was: "), empty when it found and changed nothing.
+    QString auditorFindsAndChanges()
+    {
+        const QString before = snapshot();
+        QStringList logged;
+        Auditor auditor(*dm, {[&](const QString& line) {
+                                  if (line.startsWith(QStringLiteral("     ")))
+                                      logged << line;
+                              },
+                              {}, {}});
+        auditor.cbJnl = true;
+        try {
+            auditor.run();
+        } catch (const std::exception& e) {
+            return QStringLiteral("the auditor failed: ") + QString::fromUtf8(e.what());
+        }
+        // Only the lines that differ: the whole store would bury them.
+        const QStringList was = before.split(QLatin1Char('\n')), is = snapshot().split(QLatin1Char('\n'));
+        QStringList changed = logged;
+        for (const QString& line : is)
+            if (!was.contains(line))
+                changed << QStringLiteral("now: ") + line;
+        for (const QString& line : was)
+            if (!is.contains(line))
+                changed << QStringLiteral("was: ") + line;
+        return changed.mid(0, 20).join(QLatin1Char('\n'));
     }
 
     QString value(const QString& sql)

@@ -5,8 +5,6 @@
 // TOLVANE_RANDOM_SEED and TOLVANE_RANDOM_LENGTH run another seed or longer sequences.
 #include "RandomFolderFixture.h"
 
-#include "admin/Auditor.h"
-
 namespace {
 
 using admintest::RandomFolderTest;
@@ -23,33 +21,7 @@ TEST_F(RandomFolderTest, AfterRandomDocumentsTheAuditorFindsAndChangesNothing)
             return;
         ASSERT_EQ(findings(), QString()) << replay();
 
-        const QString before = snapshot();
-        QStringList logged;
-        Auditor auditor(*dm, {[&](const QString& line) {
-                                  if (line.startsWith(QStringLiteral("     ")))
-                                      logged << line;
-                              },
-                              {}, {}});
-        auditor.cbJnl = true;
-        try {
-            auditor.run();
-        } catch (const std::exception& e) {
-            FAIL() << replay() << "\nthe auditor failed: " << e.what();
-        }
-        EXPECT_EQ(logged, QStringList()) << replay();
-        const QString after = snapshot();
-        if (after != before) {
-            // Only the lines that differ: the whole folder would bury them.
-            const QStringList was = before.split(QLatin1Char('\n')), is = after.split(QLatin1Char('\n'));
-            QStringList changed;
-            for (const QString& line : is)
-                if (!was.contains(line))
-                    changed << QStringLiteral("now: ") + line;
-            for (const QString& line : was)
-                if (!is.contains(line))
-                    changed << QStringLiteral("was: ") + line;
-            ADD_FAILURE() << replay() << "\nthe auditor changed:\n" << changed.mid(0, 20).join('\n').toStdString();
-        }
+        EXPECT_EQ(auditorFindsAndChanges(), QString()) << replay();
     }
 }
 

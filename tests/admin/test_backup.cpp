@@ -1,6 +1,7 @@
 // Backing a data folder up into its encrypted archive: what the archive holds, that it is AES-encrypted
 // and complete, that an abort keeps an earlier archive whole, and the result messages.
 #include "AdminFixture.h"
+#include "FileBytes.h"
 
 #include "admin/Backup.h"
 #include "platform/db/Database.h"
@@ -14,6 +15,9 @@
 #include <zip.h>
 
 namespace {
+
+using admintest::readFile;
+using admintest::writeFile;
 
 const QByteArray kPassword = "TEST";
 
@@ -30,17 +34,6 @@ protected:
         writeFile(data.filePath(db::Database::dataFileName() + QStringLiteral(".check")), "results");
         data.mkpath(QStringLiteral("Templates/deeper"));
         writeFile(data.filePath(QStringLiteral("Templates/deeper/x.RTM")), "not a template");
-    }
-    static void writeFile(const QString& path, const QByteArray& bytes)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    static QByteArray readFile(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     QStringList entryNames(const QString& archive)
     {

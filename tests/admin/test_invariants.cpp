@@ -40,9 +40,10 @@ protected:
         generator.reset();
         dm.reset();
         folder = std::make_unique<QTemporaryDir>();
-        ASSERT_TRUE(testsupport::copyInstalledData(folder->path()));
+        const QString store = testsupport::installedDataStore(folder->path());
+        ASSERT_FALSE(store.isEmpty());
         dm = std::make_unique<TdmMasterData>();
-        dm->connectDataFolder(folder->path());
+        dm->connectDataFolder(store);
         dm->now = [] { return QDateTime(QDate(2026, 12, 17), QTime(9, 0)); };
         CurrentUserID = QStringLiteral("CLERK");
         ResaveMode = false;

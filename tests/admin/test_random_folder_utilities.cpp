@@ -56,7 +56,7 @@ TEST_F(RandomFolderUtilities, AfterAYearEndTheDataIsConsistentAndTheOpeningsAreT
     const QString stockOnHand = rowsOf("select \"StockCode\", \"StockOnHand\" from \"stock\" order by 1");
     // The chart starts at zero and no document posts to the retained earnings or the opening stock, so
     // the year end must leave every account's balance where it was.
-    const QString trialBalance = rowsOf("select \"AccountCode\", printf('%.2f', \"CurrentBal\") from \"acchart\" order by 1");
+    const QString trialBalance = rowsOf("select \"AccountCode\", round(cast(\"CurrentBal\" as numeric), 2) from \"acchart\" order by 1");
     ASSERT_NE(rowsOf("select count(*) from \"Arunpay\" where \"Type\" <> 'Opening' and abs(\"ItemTotal\" - \"Paid\") >= 0.01"),
               QStringLiteral("0"))
         << "nothing to carry";
@@ -79,7 +79,7 @@ TEST_F(RandomFolderUtilities, AfterAYearEndTheDataIsConsistentAndTheOpeningsAreT
             << replay();
     EXPECT_EQ(rowsOf("select \"StockCode\" from \"stock\" where \"OpeningStock\" <> \"StockOnHand\""), QString()) << replay();
     EXPECT_EQ(rowsOf("select \"StockCode\", \"StockOnHand\" from \"stock\" order by 1"), stockOnHand);
-    EXPECT_EQ(rowsOf("select \"AccountCode\", printf('%.2f', \"CurrentBal\") from \"acchart\" order by 1"), trialBalance)
+    EXPECT_EQ(rowsOf("select \"AccountCode\", round(cast(\"CurrentBal\" as numeric), 2) from \"acchart\" order by 1"), trialBalance)
         << replay();
 }
 

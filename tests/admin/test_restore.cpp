@@ -1,6 +1,7 @@
 // Restoring a data folder from its archive: the round trip, the entries and staged databases that are
 // refused before anything is written, and an abort or a failed rename that leaves the folder as it was.
 #include "AdminFixture.h"
+#include "FileBytes.h"
 #include "tests/support/FuzzReplay.h"
 
 #include "admin/Backup.h"
@@ -24,18 +25,8 @@ namespace {
 
 const QByteArray kPassword = "TEST";
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using admintest::readFile;
+using admintest::writeFile;
 
 // Every file below a folder with its bytes and modification time. The shared-memory index of the
 // write-ahead log changes under any reader and is left out.

@@ -11,6 +11,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QRegularExpression>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
@@ -24,9 +25,14 @@ protected:
     }
 
     // Damage done by another connection, as a crash or a foreign tool would; the schema's version moves
-    // on so that the program's connection reads the schema again.
+    // on so that the program's connection reads the schema again. On the server, straight to its tables.
     void damage(const QStringList& statements)
     {
+        if (dm.dsOndrel.onServer()) {
+            for (const QString& sql : statements)
+                execute(sql);
+            return;
+        }
         sqlite3* raw = nullptr;
         ASSERT_EQ(sqlite3_open(QFile::encodeName(dm.dsOndrel.filePath()).constData(), &raw), SQLITE_OK);
         sqlite3_busy_timeout(raw, 5000);
@@ -83,9 +89,18 @@ protected:
         return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
     }
 
-    QString indexOf(const QString& table)
+    // The first index of the table as stored, and with `unique` its first of that kind.
+    QString indexOf(const QString& table, std::optional<bool> unique = std::nullopt)
     {
-        return rows(QStringLiteral("select name from sqlite_master where type = 'index' and tbl_name = '%1'").arg(table)).value(0);
+        if (dm.dsOndrel.onServer())
+            return rows(QStringLiteral("select c.relname from pg_index i join pg_class c on c.oid = i.indexrelid join pg_class r "
+                                       "on r.oid = i.indrelid where r.relnamespace = cast(current_schema() as regnamespace) and "
+                                       "r.relname = lower('%1') and not i.indisprimary%2 order by 1")
+                            .arg(table, unique ? QStringLiteral(" and i.indisunique = %1").arg(*unique ? "true" : "false") : QString()))
+                .value(0);
+        return rows(QStringLiteral("select name from sqlite_master where type = 'index' and tbl_name = '%1'%2 order by name")
+                        .arg(table, unique ? QStringLiteral(" and sql %1like 'CREATE UNIQUE%'").arg(*unique ? "" : "not ") : QString()))
+            .value(0);
     }
 
     int level(const QString& table) { return int(check->verify(table, QString::fromLatin1(TableCheck::verifyErrorTable), false).size()); }
@@ -136,13 +151,10 @@ TEST_F(TableCheckTest, AnIndexDisagreeingWithItsTableIsReindexedAndThenSound)
 
 TEST_F(TableCheckTest, ADroppedSecondaryIndexIsMadeAgainFromTheCatalogue)
 {
-    const QStringList secondary = rows(QStringLiteral("select name, tbl_name from sqlite_master where type = 'index' "
-                                                      "and sql not like 'CREATE UNIQUE%' order by name limit 1"));
-    ASSERT_EQ(secondary.size(), 1);
-    const QString index = secondary.front().section(QLatin1Char(' '), 0, 0);
-    const QString table = secondary.front().section(QLatin1Char(' '), 1);
-    const QString listed = check->tables().filter(QRegularExpression(QStringLiteral("^%1\\.db$").arg(table),
-                                                                     QRegularExpression::CaseInsensitiveOption)).value(0);
+    const QString table = QStringLiteral("invoice");
+    const QString index = indexOf(table, false);
+    ASSERT_FALSE(index.isEmpty());
+    const QString listed = QStringLiteral("invoice.db");
     execute(QStringLiteral("drop index \"%1\"").arg(index));
     EXPECT_EQ(level(listed), 1);
     EXPECT_TRUE(errorRows().startsWith(listed + QStringLiteral("|Index|The index "))) << errorRows().toStdString();
@@ -151,12 +163,12 @@ TEST_F(TableCheckTest, ADroppedSecondaryIndexIsMadeAgainFromTheCatalogue)
     EXPECT_TRUE(rebuild(listed, found).contains(QStringLiteral("The indexes of %1 were made again.").arg(listed)));
     EXPECT_EQ(found, 1);
     EXPECT_EQ(level(listed), 0);
-    EXPECT_EQ(rows(QStringLiteral("select name from sqlite_master where name = '%1'").arg(index)), QStringList{index});
+    EXPECT_EQ(indexOf(table, false), index);
 }
 
 TEST_F(TableCheckTest, ADroppedUniqueIndexWithASharedKeyIsRebuiltWithTheSecondRecordInKeyviol)
 {
-    execute(QStringLiteral("drop index \"%1\"").arg(indexOf(QStringLiteral("currency"))));
+    execute(QStringLiteral("drop index \"%1\"").arg(indexOf(QStringLiteral("currency"), true)));
     execute(QStringLiteral("insert into \"currency\" (\"CurCode\", \"CurRate\", \"EName\") values "
                            "('USD', 1, 'Dollar'), ('HKD', 7.8, 'Hong Kong'), ('USD', 2, 'Second dollar')"));
     EXPECT_EQ(level(QStringLiteral("currency.db")), 2);
@@ -196,7 +208,7 @@ TEST_F(TableCheckTest, AMissingColumnOrTableIsAHeaderFindingAndTheRebuildRestore
         EXPECT_TRUE(log.contains(QStringLiteral("The table %1 was rebuilt.").arg(QString::fromLatin1(table))));
         EXPECT_EQ(level(QString::fromLatin1(table)), 0) << table;
     }
-    EXPECT_TRUE(dm.dsOndrel.columnNames(QStringLiteral("Class")).contains(QStringLiteral("ModifiedBy")));
+    EXPECT_TRUE(dm.dsOndrel.columnNames(QStringLiteral("Class")).contains(QStringLiteral("ModifiedBy"), Qt::CaseInsensitive));
     EXPECT_EQ(rows(QStringLiteral("select \"ClassCode\", \"EName\" from \"Class\" order by \"ClassCode\"")),
               (QStringList{"A Alpha", "B Beta", "C Gamma"}));
     EXPECT_TRUE(dm.dsOndrel.tableExists(QStringLiteral("Staff")));
@@ -252,6 +264,33 @@ TEST_F(TableCheckTest, VerifyingLeavesTheDatabaseFileUnchangedAndAFailedRebuildL
     }
     EXPECT_EQ(level(QStringLiteral("Class.DB")), 0);
     EXPECT_EQ(rows(QStringLiteral("select \"ClassCode\" from \"Class\" order by \"ClassCode\"")), (QStringList{"A", "B"}));
+}
+
+// The server keeps its pages itself; what it is checked for is what the layer declared: an index the
+// server may not use (a build that failed) is made again, and a record breaking a validity check the
+// layer enforces at post is a data finding.
+TEST_F(TableCheckTest, OnTheServerAnUnusableIndexIsMadeAgainAndARecordBreakingAValidityCheckIsFound)
+{
+    if (!dm.dsOndrel.onServer())
+        GTEST_SKIP() << "the server's own checks";
+    execute(QStringLiteral("insert into \"Class\" (\"ClassCode\", \"EName\") values ('A', 'Alpha'), ('B', NULL)"));
+    const QString index = indexOf(QStringLiteral("Class"), true);
+    ASSERT_FALSE(index.isEmpty());
+    execute(QStringLiteral("update pg_index set indisvalid = false where indexrelid = (select oid from pg_class where relname = '%1')").arg(index));
+    EXPECT_EQ(level(QStringLiteral("Class.DB")), 1);
+    EXPECT_TRUE(errorRows().startsWith(QStringLiteral("Class.DB|Index|The index "))) << errorRows().toStdString();
+    int found = 0;
+    EXPECT_TRUE(rebuild(QStringLiteral("Class.DB"), found).contains(QStringLiteral("The indexes of Class.DB were made again.")));
+    EXPECT_EQ(level(QStringLiteral("Class.DB")), 0);
+
+    db::ValidityCheck named;
+    named.field = QStringLiteral("EName");
+    named.required = true;
+    dm.dsOndrel.setValidityChecks(QStringLiteral("Class"), {named});
+    EXPECT_EQ(level(QStringLiteral("Class.DB")), 1);
+    EXPECT_EQ(errorRows(), QStringLiteral("Class.DB|Data|A record breaks the validity check of the field EName."));
+    execute(QStringLiteral("update \"Class\" set \"EName\" = 'Beta' where \"ClassCode\" = 'B'"));
+    EXPECT_EQ(level(QStringLiteral("Class.DB")), 0);
 }
 
 }  // namespace

@@ -294,7 +294,7 @@ TEST_F(YearEndRun, AfterAYearOfDocumentsTheOpeningsAgreeWithTheBalances)
     enterDocuments();
     const QString stockBefore = rows("select \"StockCode\", \"StockOnHand\" from \"stock\" order by \"StockCode\"");
     const QString balanceSheetBefore = rows(
-        "select \"AccountCode\", printf('%.2f', \"CurrentBal\") from \"acchart\" where \"Type\" < '50' and \"AccountCode\" <> '3800' "
+        "select \"AccountCode\", round(cast(\"CurrentBal\" as numeric), 2) from \"acchart\" where \"Type\" < '50' and \"AccountCode\" <> '3800' "
         "order by \"AccountCode\"");
     EXPECT_NEAR(figure("select sum(\"CurrentBal\") from \"acchart\""), 0, 0.001);
     const double profitAndLoss = figure("select sum(\"CurrentBal\") from \"acchart\" where \"Type\" >= '50'");
@@ -311,7 +311,7 @@ TEST_F(YearEndRun, AfterAYearOfDocumentsTheOpeningsAgreeWithTheBalances)
               QString());
     EXPECT_EQ(rows("select \"StockCode\", \"StockOnHand\" from \"stock\" order by \"StockCode\""), stockBefore);
     EXPECT_EQ(rows("select \"StockCode\" from \"stock\" where \"OpeningStock\" <> \"StockOnHand\""), QString());
-    EXPECT_EQ(rows("select \"AccountCode\", printf('%.2f', \"CurrentBal\") from \"acchart\" where \"Type\" < '50' and "
+    EXPECT_EQ(rows("select \"AccountCode\", round(cast(\"CurrentBal\" as numeric), 2) from \"acchart\" where \"Type\" < '50' and "
                    "\"AccountCode\" <> '3800' order by \"AccountCode\""),
               balanceSheetBefore);
     EXPECT_NEAR(figure("select \"CurrentBal\" from \"acchart\" where \"AccountCode\" = '3800'"), profitAndLoss, 0.001);
