@@ -1,5 +1,5 @@
 // The frame of every print dialog: the report dialogs (reports::ReportDialog), the document print dialogs
-// (sales::DocumentPrintDialog) and the cheque (reports::TfmCheque). It holds what they do alike; a
+// (documents::DocumentPrintDialog) and the cheque (reports::TfmCheque). It holds what they do alike; a
 // dialog configures it with a PrintDialogSetup and gives only the steps that are its own.
 //
 //   class TfmCheque : public PrintDialogFrame {

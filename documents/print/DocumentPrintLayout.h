@@ -1,4 +1,4 @@
-// The parts the built-in layouts of the sales document print dialogs share: the captions (keys of the
+// The parts the built-in layouts of the document print dialogs share: the captions (keys of the
 // section DocumentPrint of ondrel.Lan, falling back to the report captions), translated when the
 // report generates; the company's letterhead; a caption with its field beside it; the page number.
 #pragma once
@@ -6,7 +6,7 @@
 #include "platform/lang/Key.h"
 #include "platform/report/Report.h"
 
-namespace sales {
+namespace documents {
 
 inline constexpr const char *printCaptionSection = "DocumentPrint";
 
@@ -55,4 +55,4 @@ double addTitle(report::Band &band, double y, double width, const lang::Key &tit
 // "Page:" and the page number at the right of the page footer.
 void addPageNumberFooter(report::Report &report);
 
-} // namespace sales
+} // namespace documents

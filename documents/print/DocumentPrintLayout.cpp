@@ -1,9 +1,9 @@
-#include "sales/DocumentPrintLayout.h"
+#include "documents/print/DocumentPrintLayout.h"
 
 #include "platform/lang/Translator.h"
 #include "reports/ReportLayout.h"
 
-namespace sales {
+namespace documents {
 
 using namespace report;
 
@@ -103,4 +103,4 @@ void addPageNumberFooter(Report &report)
     page.alignment = Qt::AlignRight;
 }
 
-} // namespace sales
+} // namespace documents
