@@ -125,17 +125,17 @@ void PurchaseDocumentPrintDialog::buildReport()
                        QLatin1String(field));
     y += row;
     documents::addCaptionedField(head, QStringLiteral("Tel"), 0, y, 14, 40, caption("Tel.:"), vendor,
-                                        QStringLiteral("Tel1"));
+                                 QStringLiteral("Tel1"));
     documents::addCaptionedField(head, QStringLiteral("Fax"), 56, y, 12, 40, caption("Fax:"), vendor,
-                                        QStringLiteral("Fax1"));
+                                 QStringLiteral("Fax1"));
     documents::addCaptionedField(head, QStringLiteral("Attn"), 0, y += row, 14, 96, caption("Attn.:"), header,
-                                        QStringLiteral("Contact"));
+                                 QStringLiteral("Contact"));
 
     const double right = documents::addCaptionedColumn(
         head, 118, top, 38, width - 156, header,
         {{"InvoiceNo", caption("Vendor Invoice No.:"), "InvoiceNo"}, {"InvoiceDate", caption("Date:"), "InvoiceDate"}});
     documents::addCaptionedField(head, QStringLiteral("Currency"), 118, right, 38, width - 156, caption("Currency:"),
-                                        ppBDEPipelineCurrency.name(), QStringLiteral("EName"));
+                                 ppBDEPipelineCurrency.name(), QStringLiteral("EName"));
     y = std::max(y + row, right + row) + 3;   // below the Attn. row and the currency
 
     // The row of boxes: P.O., shipping, who prepared it, payment method and terms.
@@ -164,12 +164,12 @@ void PurchaseDocumentPrintDialog::buildReport()
     y += 2 * row + 4;
 
     documents::addLineColumns(ppReport1, head, y, width, lines, 110,
-                                     {{caption("Item"), 0, 28, "Marks", nullptr},
-                                      {caption("Stock Name/Description"), 29, 80, "InventoryName", nullptr},
-                                      {caption("Quantity"), 110, 26, "AutoUnitQty", nullptr},
-                                      {caption("Unit Price"), 137, 22, "ForUnitPrice", &amountFormat},
-                                      {caption("Discount"), 160, 18, "ItemDiscountAmount", &amountFormat},
-                                      {caption("Amount"), 179, width - 179, "Amount", &amountFormat}});
+                              {{caption("Item"), 0, 28, "Marks", nullptr},
+                               {caption("Stock Name/Description"), 29, 80, "InventoryName", nullptr},
+                               {caption("Quantity"), 110, 26, "AutoUnitQty", nullptr},
+                               {caption("Unit Price"), 137, 22, "ForUnitPrice", &amountFormat},
+                               {caption("Discount"), 160, 18, "ItemDiscountAmount", &amountFormat},
+                               {caption("Amount"), 179, width - 179, "Amount", &amountFormat}});
 
     // Total, both discounts with their own rates, deposit and balance.
     Band &foot = document.footer = Band(QStringLiteral("ppGroupFooterBand1"), 0);

@@ -87,12 +87,8 @@ void SalesDocumentPrintDialog::buildReport()
     double y = documents::addLetterhead(head, ppBDEPipelineCompany.name(), width);
     y = documents::addTitle(head, y, width, m_kind.title);
     const double top = y;
-    head.addDBText(QStringLiteral("ppDBTextClientCode"), {0, y, 30, 4.5}, header, QStringLiteral("ClientCode"));
-    head.addDBText(QStringLiteral("ppDBTextClientName"), {0, y += 4.5, 110, 4.5}, client, QStringLiteral("EName"));
-    for (const char *field : {"EAdd1", "EAdd2", "EAdd3"})
-        head.addDBText(QStringLiteral("ppDBTextClient") + QLatin1String(field), {0, y += 4.5, 110, 4.5}, client,
-                       QLatin1String(field));
-    y += 4.5;
+    y = documents::addCustomerAddress(head, y, header, client, client, QStringLiteral("Client"),
+                                      {"EAdd1", "EAdd2", "EAdd3"});
     documents::addCaptionedField(head, QStringLiteral("TelNo"), 0, y, 20, 35,
                                  LANG_KEY_IN("DocumentPrint", "Tel. No.:"), client, QStringLiteral("Tel1"));
     documents::addCaptionedField(head, QStringLiteral("FaxNo"), 56, y, 20, 35,

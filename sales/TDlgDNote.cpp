@@ -105,12 +105,7 @@ void TDlgDNote::buildReport()
     double y = documents::addLetterhead(head, ppBDEPipelineCompany.name(), width);
     y = documents::addTitle(head, y, width, LANG_KEY_IN("DocumentPrint", "Delivery Note"));
     const double top = y;
-    head.addDBText(QStringLiteral("ppDBTextClientCode"), {0, y, 30, 4.5}, note, QStringLiteral("ClientCode"));
-    head.addDBText(QStringLiteral("ppDBTextClientName"), {0, y += 4.5, 110, 4.5}, client, QStringLiteral("EName"));
-    for (const char *field : {"ShipAdd1", "ShipAdd2", "ShipAdd3"})
-        head.addDBText(QStringLiteral("ppDBText") + QLatin1String(field), {0, y += 4.5, 110, 4.5}, note,
-                       QLatin1String(field));
-    y += 4.5;
+    y = documents::addCustomerAddress(head, y, note, client, note, QString(), {"ShipAdd1", "ShipAdd2", "ShipAdd3"});
     documents::addCaptionedField(head, QStringLiteral("ShipTel"), 0, y, 20, 40,
                                  LANG_KEY_IN("DocumentPrint", "Tel. No.:"), note, QStringLiteral("ShipTel"));
     documents::addCaptionedField(head, QStringLiteral("Attn"), 0, y += 4.5, 20, 90,

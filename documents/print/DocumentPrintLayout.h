@@ -49,6 +49,13 @@ struct LineColumn
 void addLineColumns(report::Report &report, report::Band &head, double y, double width, const QString &lines,
                     double rightFrom, std::initializer_list<LineColumn> columns);
 
+// A sales document's customer block from (0, y) down, one 4.5 mm row each, 110 mm wide: the header's
+// ClientCode (ppDBTextClientCode), the customer's EName (ppDBTextClientName), then the address lines,
+// ppDBText<addressPrefix><field> of `address`; returns the y of the row below the last.
+double addCustomerAddress(report::Band &band, double y, const QString &header, const QString &customer,
+                          const QString &address, const QString &addressPrefix,
+                          std::initializer_list<const char *> addressFields);
+
 // The document's title, bold and centred at y; returns the y below it.
 double addTitle(report::Band &band, double y, double width, const lang::Key &title);
 
