@@ -3,13 +3,13 @@
 #include "data/InvoiceCalc.h"
 #include "data/dmMData.h"
 #include "data/dmMDataGlobals.h"
+#include "documents/print/DocumentPrintLayout.h"
 #include "platform/lang/Translator.h"
 #include "platform/report/Component.h"
 #include "platform/ui/ModalRunner.h"
 #include "purchasing/TDlgPurchase.h"
 #include "reports/ReportData.h"
 #include "reports/ReportLayout.h"
-#include "documents/print/DocumentPrintLayout.h"
 
 #include <memory>
 

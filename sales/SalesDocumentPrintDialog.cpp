@@ -2,10 +2,10 @@
 
 #include "data/InvoiceCalc.h"
 #include "data/dmMData.h"
+#include "documents/print/DocumentPrintLayout.h"
 #include "platform/report/Component.h"
 #include "reports/ReportData.h"
 #include "reports/ReportLayout.h"
-#include "documents/print/DocumentPrintLayout.h"
 
 namespace sales {
 

@@ -3,12 +3,12 @@
 // numbers and a total quantity; the designer behind the delivery-note window's Edit right (14100).
 #pragma once
 
+#include "documents/print/DocumentPrintDialog.h"
+#include "documents/print/PartyTables.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/report/DataSetPipeline.h"
-#include "documents/print/DocumentPrintDialog.h"
-#include "documents/print/PartyTables.h"
 
 class TDlgDNote : public documents::DocumentPrintDialog
 {

@@ -1,12 +1,12 @@
 #include "sales/TdlgArPayVoucher.h"
 
 #include "data/dmMData.h"
+#include "documents/print/DocumentPrintData.h"
+#include "documents/print/DocumentPrintLayout.h"
 #include "platform/report/Component.h"
 #include "platform/report/TemplateLocator.h"
 #include "reports/ReportData.h"
 #include "reports/ReportLayout.h"
-#include "documents/print/DocumentPrintData.h"
-#include "documents/print/DocumentPrintLayout.h"
 
 using namespace report;
 

@@ -4,12 +4,12 @@
 // designer needs the Edit right on 15000 or SUPERVISOR.
 #pragma once
 
+#include "documents/print/DocumentPrintDialog.h"
+#include "documents/print/PartyTables.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/report/DataSetPipeline.h"
-#include "documents/print/DocumentPrintDialog.h"
-#include "documents/print/PartyTables.h"
 
 class TdlgArPayVoucher : public documents::DocumentPrintDialog
 {

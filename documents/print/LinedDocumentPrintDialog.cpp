@@ -2,9 +2,9 @@
 
 #include "data/AmountInWords.h"
 #include "data/dmMData.h"
+#include "documents/print/DocumentPrintData.h"
 #include "platform/report/TemplateLocator.h"
 #include "reports/ReportData.h"
-#include "documents/print/DocumentPrintData.h"
 
 #include <stdexcept>
 

@@ -7,12 +7,12 @@
 #pragma once
 
 #include "data/InvoiceCalc.h"
+#include "documents/print/DocumentPrintDialog.h"
+#include "documents/print/PartyTables.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/report/DataSetPipeline.h"
-#include "documents/print/DocumentPrintDialog.h"
-#include "documents/print/PartyTables.h"
 
 #include <vector>
 

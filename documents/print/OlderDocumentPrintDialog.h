@@ -7,11 +7,11 @@
 // have no designer command.
 #pragma once
 
+#include "documents/print/DocumentPrintDialog.h"
+#include "documents/print/LinedDocumentPrintDialog.h"
 #include "platform/db/Table.h"
 #include "platform/report/DataSetPipeline.h"
 #include "platform/report/designer/LegacyFormats.h"
-#include "documents/print/DocumentPrintDialog.h"
-#include "documents/print/LinedDocumentPrintDialog.h"
 
 #include <functional>
 #include <vector>
