@@ -143,7 +143,7 @@ void TfmToQarv::BitBtnExportClick()
     const voucher_export::Mapping m = mapping();
     ProgressBar1->setValue(0);
     const voucher_export::Result result = voucher_export::exportDay(
-        database_, m, wwDBDTInvoiceDate->date(), database_.path(), [this](int written, int total) {
+        database_, m, wwDBDTInvoiceDate->date(), voucher_export::exportFolder(database_), [this](int written, int total) {
             ProgressBar1->setValue(total > 0 ? written * 100 / total : 100);
         });
     switch (result.outcome) {

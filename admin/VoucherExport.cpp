@@ -227,6 +227,11 @@ QByteArray record(const Line& line)
 
 QString fileName(QDate day) { return day.toString(QStringLiteral("ddMMyyyy")) + QStringLiteral(".Txt"); }
 
+QString exportFolder(const db::Database& database)
+{
+    return database.onServer() ? QDir::currentPath() : database.path();
+}
+
 Result exportDay(db::Database& database, const Mapping& mapping, QDate day, const QString& folder,
                  const Progress& progress)
 {

@@ -86,6 +86,10 @@ struct Result {
 
 using Progress = std::function<void(int written, int total)>;
 
+// Where the export file goes: the data folder, or with the tables on a database server the current
+// folder (the one the program was started in).
+QString exportFolder(const db::Database& database);
+
 // The whole export of `day` into `folder`: toacjnl emptied and filled, then the file written from it.
 // Nothing is written on NoData or MappingConflict; an existing file of the day is replaced on success.
 Result exportDay(db::Database& database, const Mapping& mapping, QDate day, const QString& folder,

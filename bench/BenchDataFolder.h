@@ -1,6 +1,6 @@
-// What the benchmarks over a data folder share: a folder on disk installed from the shipped definition
-// script with the data module connected to it, and statements prepared on its connection for the
-// SQLite floor they are measured against.
+// What the benchmarks over a data folder share: a folder on disk (or a database server's empty database)
+// installed from the shipped definition script with the data module connected to it, and statements
+// prepared on its connection for the SQLite floor they are measured against.
 #pragma once
 
 #include "data/EZDataInstall.h"
@@ -16,16 +16,17 @@ struct BenchDataFolder {
     QTemporaryDir dir;
     TdmMasterData dm;
 
-    // `name` tells the benchmark's folders apart in the current folder.
-    explicit BenchDataFolder(const char* name)
+    // `name` tells the benchmark's folders apart in the current folder; `server`, the address of an empty
+    // database, takes the tables instead.
+    explicit BenchDataFolder(const char* name, const QString& server = {})
         : dir(QDir::currentPath() + QStringLiteral("/bench-%1-XXXXXX").arg(QLatin1StringView(name)))
     {
         data::TEZDataInstall install;
-        install.DatabasePath = dir.path() + QLatin1Char('/');
+        install.DatabasePath = server.isEmpty() ? dir.path() + QLatin1Char('/') : server;
         install.DefinitionFile = QStringLiteral(TOLVANE_SOURCE_DIR "/programfolder/Createdb.txt");
         install.showProgress = false;
         install.Install();
-        dm.connectDataFolder(dir.path());
+        dm.connectDataFolder(server.isEmpty() ? dir.path() : server);
     }
 };
 

@@ -5,6 +5,7 @@
 // synchronous=FULL). Compare the two sides' times at one line count, and one side's times across the
 // line counts (no cost may grow with the square of the lines).
 #include "bench/BenchDataFolder.h"
+#include "bench/InvoiceEntry.h"
 #include "data/dmMData.h"
 #include "platform/db/Connection.h"
 
@@ -17,25 +18,11 @@ namespace {
 
 constexpr int maxLines = 100;
 
-QString stockCode(int i) { return QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0')); }
-
 struct Folder : BenchDataFolder {
     Folder()
         : BenchDataFolder("invoice")
     {
-        CurrentUserID = QStringLiteral("CLERK");
-        dm.dsOndrel.execute(QStringLiteral("insert into \"client\" (\"ClientCode\", \"CurCode\", \"Active\", \"CurrentBal\") "
-                                           "values ('C1', 'HKD', 1, 0)"));
-        for (int i = 0; i < maxLines; ++i)
-            dm.dsOndrel.execute(QStringLiteral("insert into \"stock\" (\"StockCode\", \"EName\", \"SellPrice\", "
-                                               "\"AvgePurPrice\", \"StockOnHand\", \"QtyPerLargeUnit\") "
-                                               "values (:c, 'item', 10, 6, 1000000, 12)"),
-                                {{"c", stockCode(i)}});
-        TdmMasterData& m = dm;
-        for (db::DataSet* ds : std::initializer_list<db::DataSet*>{
-                 &m.taInvoice, &m.taInvItem, &m.taClient, &m.ClientSearch, &m.taStock, &m.StockSearch, &m.taStockJnl,
-                 &m.taCompany, &m.taTax, &m.taTerms, &m.taArJnl, &m.taLastPrice, &m.taArUnpaid, &m.taSoItem})
-            ds->open();
+        prepareInvoiceStore(dm, maxLines);
     }
 };
 
@@ -45,33 +32,13 @@ Folder& folder()
     return f;
 }
 
-QString invoiceNo(const char* series, int n) { return QStringLiteral("%1%2").arg(QLatin1StringView(series)).arg(n, 6, 10, QLatin1Char('0')); }
-
 void BM_InvoiceThroughDataModule(benchmark::State& state)
 {
     TdmMasterData& dm = folder().dm;
     const int lineCount = int(state.range(0));
     static int next = 0;   // the benchmark runs the loop several times on one folder
-    for (auto _ : state) {
-        const QString number = invoiceNo("I", next++);
-        dm.taInvoice.append();
-        dm.taInvoice.field(u"InvoiceNo").setString(number);
-        dm.taInvoice.field(u"ARJnlNo").setString(number);
-        dm.taInvoice.field(u"InvoiceDate").setDate(QDate(2026, 3, 10));
-        dm.taInvoice.field(u"CurCode").setString(QStringLiteral("HKD"));
-        dm.taInvoice.field(u"CurRate").setFloat(1);
-        dm.taInvoice.field(u"ClientCode").setString(QStringLiteral("C1"));
-        for (int i = 0; i < lineCount; ++i) {
-            dm.taInvItem.append();
-            dm.taInvItem.field(u"InventoryCode").setString(stockCode(i));
-            dm.taInvItem.field(u"SmallQty").setFloat(2);
-            dm.taInvItem.field(u"Qty").setFloat(2);
-            dm.taInvItem.field(u"UnitQty").setFloat(2);
-            dm.GetInvoiceLastPrice();   // the list price, as the window proposes it after the quantity
-            dm.taInvItem.post();
-        }
-        dm.taInvoice.post();
-    }
+    for (auto _ : state)
+        saveInvoice(dm, benchInvoiceNo("I", next++), lineCount);
 }
 
 // The rows the save writes: the header, per line the line, its stock-journal row, its stock move and the
@@ -114,12 +81,12 @@ void BM_SameRowsThroughSqlite(benchmark::State& state)
     const int lineCount = int(state.range(0));
     static int next = 0;   // the benchmark runs the loop several times on one folder
     for (auto _ : state) {
-        const QByteArray number = invoiceNo("D", next++).toUtf8();
+        const QByteArray number = benchInvoiceNo("D", next++).toUtf8();
         sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         sqlite3_bind_text(header, 1, number.constData(), -1, SQLITE_TRANSIENT);
         run(header);
         for (int i = 0; i < lineCount; ++i) {
-            const QByteArray code = stockCode(i).toUtf8();
+            const QByteArray code = benchStockCode(i).toUtf8();
             for (sqlite3_stmt* st : {line, journal}) {
                 sqlite3_bind_text(st, 1, number.constData(), -1, SQLITE_TRANSIENT);
                 sqlite3_bind_int(st, 2, i + 1);

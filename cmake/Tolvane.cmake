@@ -41,3 +41,25 @@ function(tolvane_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()
+
+# The stored fields of a table-definition script, as a header that <target> includes as "data/<header>"
+# (written to <binary dir>/<folder>/data/ by tolvane-stored-fields, built in data/CMakeLists.txt).
+function(tolvane_stored_fields target script folder header)
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${folder}/data/${header})
+  add_custom_command(OUTPUT ${output}
+    COMMAND tolvane-stored-fields ${script} ${output}
+    DEPENDS tolvane-stored-fields ${script}
+    COMMENT "Generating the stored fields of ${script}")
+  target_sources(${target} PRIVATE ${output})
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${folder})
+endfunction()
+
+# The same tests once more on the database server that the fixture "pgserver" starts (scripts/pgserver):
+# prefixed "pg:", each on a database of its own (tests/support/TestStore.h). `filter` leaves out the
+# tests of what only a data folder has (its files and locks).
+function(tolvane_test_on_server name filter)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "pg:" TEST_FILTER "${filter}"
+    PROPERTIES ENVIRONMENT "TOLVANE_TEST_PG_FILE=${CMAKE_BINARY_DIR}/pgserver/address"
+               ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen"
+               FIXTURES_REQUIRED pgserver TIMEOUT 300)
+endfunction()

@@ -50,7 +50,7 @@ bool isOldDataVersion(const QString& version)
 void upgradeData(db::Database& database, const QString& definitionFile, InstallProgress* progress)
 {
     TEZDataInstall installer(progress);
-    installer.DatabasePath = database.path() + u'/';
+    installer.DatabasePath = installPathOf(database);
     installer.DefinitionFile = definitionFile;
     installer.setDatabase(&database);
     if (!installer.Install())
@@ -85,7 +85,7 @@ bool lacksScriptParts(db::Database& database, const QString& definitionFile)
 void addMissingScriptParts(db::Database& database, const QString& definitionFile, InstallProgress* progress)
 {
     TEZDataInstall installer(progress);
-    installer.DatabasePath = database.path() + u'/';
+    installer.DatabasePath = installPathOf(database);
     installer.DefinitionFile = definitionFile;
     installer.addOnly = true;
     installer.setDatabase(&database);

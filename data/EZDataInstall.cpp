@@ -1,6 +1,7 @@
 #include "data/EZDataInstall.h"
 
 #include "data/ValidityBytes.h"
+#include "platform/db/DataStore.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
@@ -193,6 +194,11 @@ db::TableDef withMissingParts(const db::TableDef& existing, const db::TableDef& 
     return def;
 }
 
+QString installPathOf(const db::Database& database)
+{
+    return database.onServer() ? database.path() : database.path() + u'/';
+}
+
 TEZDataInstall::TEZDataInstall(InstallProgress* progress) : progress_(progress)
 {
     if (!progress_) {
@@ -225,8 +231,10 @@ bool TEZDataInstall::Install()
     const QStringList lines = scriptLines(script.readAll());
 
     std::unique_ptr<db::Database> own;
-    const QString folder = QDir::cleanPath(DatabasePath);
-    if (database_ && database_->connected() && QDir::cleanPath(database_->path()) == folder) {
+    // A server's address names the store as it stands; a folder compares cleaned.
+    const auto store = [](const QString& path) { return db::isServerAddress(path) ? path.trimmed() : QDir::cleanPath(path); };
+    const QString folder = store(DatabasePath);
+    if (database_ && database_->connected() && store(database_->path()) == folder) {
         db_ = database_;
     } else {
         own = std::make_unique<db::Database>(QStringLiteral("EZDataInstall"));
@@ -427,7 +435,11 @@ void TEZDataInstall::copyRecords(const QString& fromTable, const QString& toTabl
                 reject(RejectedRecord::Reason::Unconvertible, QString::fromUtf8(error.what()));
                 continue;
             }
-            to.post();
+            // A record refused on its key is left out and the copy goes on in the same transaction.
+            if (onRejectedRecord)
+                db_->attempt([&to] { to.post(); });
+            else
+                to.post();
         } catch (const db::DatabaseError& error) {
             if (!onRejectedRecord || error.code() != db::DatabaseError::KeyViolation) {
                 fail();
@@ -512,6 +524,10 @@ bool TEZDataInstall::rebuildAsStored(const db::TableDef& def, const QStringList&
         transaction.commit();
         return true;
     }
+    // The checks and the staging copy are the embedded engine's own (stored_as_written, a temporary
+    // table); on a server the rows go over record by record.
+    if (db_->onServer())
+        return false;
     const std::optional<BulkCopy> copy = bulkCopy(fromDef, toDef);
     if (!copy)
         return false;

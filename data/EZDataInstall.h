@@ -22,12 +22,16 @@ namespace data {
 // appended; nothing of the table is dropped or changed.
 db::TableDef withMissingParts(const db::TableDef& existing, const db::TableDef& script);
 
+// The DatabasePath that names the store of `database`: its data folder ending with "/", or its
+// server's address as it stands.
+QString installPathOf(const db::Database& database);
+
 class TEZDataInstall {
 public:
     explicit TEZDataInstall(InstallProgress* progress = nullptr);
     ~TEZDataInstall();
 
-    QString DatabasePath;          // the data folder, ending with "/"
+    QString DatabasePath;          // the data folder, ending with "/", or a database server's address
     QString DefinitionFile;        // full path of Createdb.txt
     bool showProgress = true;      // window and status texts during a run
     bool alwaysOverwrite = true;   // false: rebuild only missing tables and those whose description differs

@@ -1,6 +1,11 @@
 #include "data/RecordLayouts.h"
 
+#include "data/ScriptFields.h"   // generated from Createdb.txt: the stored fields of every data-folder table
+
 #include <QString>
+#include <QtGlobal>
+#include <algorithm>
+#include <vector>
 
 namespace data {
 namespace {
@@ -17,310 +22,19 @@ constexpr FieldLayout lookup(const char* name, K kind, int size, LookupLayout so
     return {name, kind, size, db::FieldRole::Lookup, source};
 }
 
-// Linked fields are as wide as the field they hold a key or a copy of (journal numbers 20, order
-// numbers 20, line marks 40 like the order lines' remarks, terms 40, staff codes 20, user ids 30),
-// so a long value is never cut and a link never silently breaks. A user's password holds a salted hash.
+// What the script cannot say: the calculated and lookup fields the datasets over a table add after its
+// stored fields.
+struct AddedFields {
+    const char* fileName;
+    std::span<const FieldLayout> fields;
+};
 
-constexpr FieldLayout stockFields[] = {
-    {"StockCode", K::String, 15},
-    {"EName", K::String, 50},
-    {"StockOnHand", K::Float, 0},
-    {"LargeSellPrice", K::Currency, 0},
-    {"SellPrice", K::Currency, 0},
-    {"MaxPrice", K::Currency, 0},
-    {"MinPrice", K::Currency, 0},
-    {"SafetyQty", K::Float, 0},
-    {"ELargeUnit", K::String, 8},
-    {"ESmallUnit", K::String, 8},
-    {"StockBarCode", K::String, 20},
-    {"BarType", K::Float, 0},
-    {"EPacking", K::String, 30},
-    {"EColor", K::String, 30},
-    {"ESize", K::String, 30},
-    {"EClass", K::String, 30},
-    {"ShowUnit", K::String, 1},
-    {"PurPrice", K::Currency, 0},
-    {"LargePurPrice", K::Currency, 0},
-    {"AvgeLargePurPrice", K::Currency, 0},
-    {"AvgePurPrice", K::Currency, 0},
-    {"StockOnOrder", K::Float, 0},
-    {"StockOnPurchase", K::Float, 0},
-    {"MainWareHouse", K::String, 15},
-    {"OpeningStock", K::Float, 0},
-    {"StockPhoto", K::Blob, 10},
-    {"Weight", K::String, 15},
-    {"VendorStockCode", K::String, 15},
-    {"Type", K::String, 15},
-    {"Capacity", K::Float, 0},
-    {"CreateDate", K::Date, 0},
-    {"EDescription", K::Memo, 10},
-    {"CBM", K::Float, 0},
-    {"Active", K::Boolean, 0},
-    {"StockOnHandValue", K::Currency, 0},
-    {"QtyPerLargeUnit", K::Float, 0},
-    {"CName", K::String, 50},
-    {"StockType", K::String, 1},
-    {"Class", K::String, 15},
-    {"BOMCode", K::String, 15},
-    {"ModifiedBy", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
-    {"SOOpening", K::Float, 0},
-    {"POOpening", K::Float, 0},
-    {"NetWeight", K::String, 15},
+constexpr FieldLayout stockAdded[] = {
     calculated("StockBalanceValue", K::Currency, 0),
     calculated("AutoUnitQty", K::String, 50),
 };
 
-constexpr FieldLayout clientFields[] = {
-    {"ClientCode", K::String, 15},
-    {"EName", K::String, 50},
-    {"EAdd1", K::String, 50},
-    {"EAdd2", K::String, 50},
-    {"EAdd3", K::String, 50},
-    {"CurCode", K::String, 4},
-    {"CurrentBal", K::Currency, 0},
-    {"CreditLtd", K::Currency, 0},
-    {"PaymentTerm", K::String, 40},
-    {"DiscountRate", K::Float, 0},
-    {"EMail", K::String, 40},
-    {"URL", K::String, 60},
-    {"LastTradeDate", K::Date, 0},
-    {"Active", K::Boolean, 0},
-    {"ECountry", K::String, 50},
-    {"Zip", K::String, 10},
-    {"Memo", K::Memo, 10},
-    {"OpeningDate", K::Date, 0},
-    {"OpeningBal", K::Currency, 0},
-    {"CreateDate", K::Date, 0},
-    {"LastPayDate", K::Date, 0},
-    {"PriceCode", K::String, 15},
-    {"PayType", K::String, 6},
-    {"BankCode", K::String, 30},
-    {"IsIssueStatment", K::Boolean, 0},
-    {"PaymentMethod", K::String, 40},
-    {"CName", K::String, 50},
-    {"Salesman", K::String, 20},
-    {"ShipTo", K::String, 15},
-    {"Class", K::String, 15},
-    {"Tel1", K::String, 20},
-    {"DirectLine", K::String, 20},
-    {"Fax1", K::String, 20},
-    {"Contact1", K::String, 30},
-    {"ModifiedBy", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
-};
-
-constexpr FieldLayout vendorFields[] = {
-    {"VendorCode", K::String, 15},
-    {"EName", K::String, 50},
-    {"CurrentBal", K::Currency, 0},
-    {"Contact1", K::String, 30},
-    {"Tel1", K::String, 20},
-    {"BankCode", K::String, 30},
-    {"Fax1", K::String, 20},
-    {"CurCode", K::String, 4},
-    {"CreditLtd", K::Currency, 0},
-    {"PaymentTerm", K::String, 40},
-    {"EAdd1", K::String, 50},
-    {"EAdd2", K::String, 50},
-    {"EAdd3", K::String, 50},
-    {"DirectLine", K::String, 20},
-    {"Active", K::Boolean, 0},
-    {"ECountry", K::String, 50},
-    {"Zip", K::String, 10},
-    {"Memo", K::Memo, 10},
-    {"EMail", K::String, 40},
-    {"URL", K::String, 60},
-    {"OpeningDate", K::Date, 0},
-    {"OpeningBal", K::Currency, 0},
-    {"CreateDate", K::Date, 0},
-    {"LastPayDate", K::Date, 0},
-    {"LastTradeDate", K::Date, 0},
-    {"PriceCode", K::String, 15},
-    {"DiscountRate", K::Float, 0},
-    {"PayType", K::String, 6},
-    {"PaymentMethod", K::String, 40},
-    {"IsIssueStatment", K::Boolean, 0},
-    {"CName", K::String, 50},
-    {"Class", K::String, 15},
-    {"ModifiedBy", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
-};
-
-constexpr FieldLayout staffFields[] = {
-    {"StaffCode", K::String, 20},
-    {"Name", K::String, 40},
-    {"CName", K::String, 40},
-    {"Tel", K::String, 40},
-    {"Mobile", K::String, 20},
-    {"Pager", K::String, 40},
-    {"ID", K::String, 40},
-    {"Sex", K::String, 1},
-    {"Fax", K::String, 40},
-    {"EMail", K::String, 60},
-    {"PassportNo", K::String, 40},
-    {"Add1", K::String, 60},
-    {"Add2", K::String, 60},
-    {"Add3", K::String, 60},
-    {"Birthday", K::Date, 0},
-    {"CreateDate", K::Date, 0},
-    {"ModifiedBy", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
-};
-
-constexpr FieldLayout classFields[] = {
-    {"ClassCode", K::String, 15},
-    {"EName", K::String, 50},
-    {"ModifiedBy", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
-};
-
-constexpr FieldLayout currencyFields[] = {
-    {"CurCode", K::String, 4},
-    {"CurRate", K::Float, 0},
-    {"EName", K::String, 60},
-    {"ModifiedBy", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
-};
-
-constexpr FieldLayout termsFields[] = {
-    {"TermsCode", K::String, 40},
-    {"PaymentTerms", K::String, 60},
-    {"PaymentDays", K::Float, 0},
-    {"ModifiedBy", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
-};
-
-constexpr FieldLayout pmethodsFields[] = {
-    {"PaymentMethodCode", K::String, 40},
-    {"PaymentMethod", K::String, 60},
-    {"AccountCode", K::String, 20},
-    {"ModifiedBy", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
-};
-
-constexpr FieldLayout taxFields[] = {
-    {"TaxCode", K::String, 15},
-    {"EName", K::String, 50},
-    {"TaxRate", K::Float, 0},
-    {"Type", K::String, 2},
-    {"IsBeforeDiscount", K::Boolean, 0},
-    {"Default", K::Boolean, 0},
-    {"ModifiedBy", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
-};
-
-constexpr FieldLayout companyFields[] = {
-    {"CoCode", K::String, 15},
-    {"EName", K::String, 50},
-    {"CName", K::String, 50},
-    {"EAdd1", K::String, 50},
-    {"EAdd2", K::String, 50},
-    {"EAdd3", K::String, 50},
-    {"ECountry", K::String, 50},
-    {"Zip", K::String, 50},
-    {"TeleNo", K::String, 20},
-    {"FaxNo", K::String, 20},
-    {"Telex", K::String, 20},
-    {"Password", K::String, 20},
-    {"Logo", K::Blob, 50},
-    {"Memo", K::Memo, 100},
-    {"RegNo", K::String, 30},
-    {"CurCode", K::String, 4},
-    {"TaxType", K::String, 2},
-    {"TaxIsBeforeDisc", K::Boolean, 0},
-    {"TaxAccumulation", K::Boolean, 0},
-    {"IsAutoPost", K::Boolean, 0},
-    {"WarehouseCode", K::String, 15},
-    {"EMail", K::String, 40},
-    {"Http", K::String, 60},
-    {"StartDate", K::Date, 0},
-    {"EndDate", K::Date, 0},
-    {"Ver", K::String, 5},
-    {"CurName", K::String, 60},
-};
-
-constexpr FieldLayout systemnoFields[] = {
-    {"WhouseCode", K::String, 20},
-    {"InvoiceNo", K::String, 20},
-    {"DNNo", K::String, 20},
-    {"OrderNo", K::String, 20},
-    {"QuotationNo", K::String, 20},
-    {"InvoiceReturnNo", K::String, 20},
-    {"RetailNo", K::String, 20},
-    {"PurchaseNo", K::String, 20},
-    {"PurchaseReturnNo", K::String, 20},
-    {"PurchaseOrderNo", K::String, 20},
-    {"DebitNoteNo", K::String, 20},
-    {"CreditNoteNo", K::String, 20},
-    {"GLVoucherNo", K::String, 20},
-    {"ARVoucherNo", K::String, 20},
-    {"APVoucherNo", K::String, 20},
-    {"StockTransferNo", K::String, 20},
-    {"StockMovementNo", K::String, 20},
-    {"CashVoucherNo", K::String, 20},
-    {"BankVoucherNo", K::String, 20},
-    {"AssetsVoucherNo", K::String, 20},
-    {"BOMNo", K::String, 20},
-    {"GoodsReceiptNo", K::String, 20},
-    {"ConsginInvoiceNo", K::String, 20},
-    {"PackingListNo", K::String, 20},
-    {"PayrollVoucherNo", K::String, 20},
-    {"ProductionOrderNo", K::String, 20},
-    {"ShippingInvoiceNo", K::String, 20},
-    {"PerformaInvoiceNo", K::String, 20},
-    {"ModifiedBy", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
-    {"IncomeVoucherNo", K::String, 20},
-    {"ExpenseVoucherNo", K::String, 20},
-};
-
-constexpr FieldLayout invoiceFields[] = {
-    {"InvoiceNo", K::String, 20},
-    {"InvoiceDate", K::Date, 0},
-    {"RefNo", K::String, 20},
-    {"ClientCode", K::String, 15},
-    {"ClientEName", K::String, 50},
-    {"Contact", K::String, 40},
-    {"CurCode", K::String, 4},
-    {"CurRate", K::Float, 0},
-    {"ForeignItemTotal", K::Currency, 0},
-    {"TaxAmount", K::Currency, 0},
-    {"Deposit", K::Currency, 0},
-    {"DiscountAmount", K::Currency, 0},
-    {"DiscountAmount2", K::Currency, 0},
-    {"Location", K::String, 15},
-    {"ARJnlNo", K::String, 20},
-    {"Period", K::String, 20},
-    {"ChequeNo", K::String, 30},
-    {"QuotationCode", K::String, 20},
-    {"DueDate", K::Date, 0},
-    {"ShipDate", K::Date, 0},
-    {"ShipDateTxt", K::String, 60},
-    {"ShipVia", K::String, 40},
-    {"PONo", K::String, 20},
-    {"PaymentTerm", K::String, 40},
-    {"PaymentMethod", K::String, 40},
-    {"Saleman", K::String, 40},
-    {"DiscountRate", K::Float, 0},
-    {"DiscountRate2", K::Float, 0},
-    {"ItemTotal", K::Currency, 0},
-    {"InvoiceMemo", K::Memo, 10},
-    {"Paid", K::Currency, 0},
-    {"LastPaidDate", K::Date, 0},
-    {"ARPayment", K::Currency, 0},
-    {"ForARPayment", K::Currency, 0},
-    {"LabourCost", K::Currency, 0},
-    {"TransportationFee", K::Currency, 0},
-    {"TotalCost", K::Currency, 0},
-    {"ForTotalCost", K::Currency, 0},
-    {"ShipTo", K::String, 15},
-    {"JnlText", K::String, 50},
-    {"OrderNo", K::String, 20},
-    {"SubCharge", K::Currency, 0},
-    {"Modifiedby", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
-    {"JobCode", K::String, 15},
+constexpr FieldLayout invoiceAdded[] = {
     calculated("Balance", K::Currency, 0),
     calculated("TempTaxAmount", K::Currency, 0),
     calculated("AmountAfterDiscount", K::Currency, 0),
@@ -344,95 +58,14 @@ constexpr FieldLayout invoiceFields[] = {
     lookup("TelNo", K::String, 20, {"taClient", "ClientCode", "ClientCode", "Tel1"}),
 };
 
-constexpr FieldLayout invitemFields[] = {
-    {"Marks", K::String, 40},
-    {"InventoryCode", K::String, 15},
-    {"InventoryName", K::String, 50},
-    {"ForUnitPrice", K::Currency, 0},
-    {"ItemDiscount", K::Float, 0},
-    {"InvoiceNo", K::String, 20},
-    {"ItemNo", K::Float, 0},
-    {"OrderNo", K::String, 20},
-    {"OrderItemNo", K::Float, 0},
-    {"Location", K::String, 15},
-    {"ItemRemark", K::String, 40},
-    {"ShipDate", K::Date, 0},
-    {"UnitPrice", K::Currency, 0},
-    {"CostPrice", K::Currency, 0},
-    {"ForCostPrice", K::Currency, 0},
-    {"UnitQty", K::Float, 0},
-    {"Qty", K::Float, 0},
-    {"LargeQty", K::Float, 0},
-    {"SmallQty", K::Float, 0},
-    {"ShipedQty", K::Float, 0},
-    {"Unit", K::String, 8},
-    {"LargeUnit", K::String, 8},
-    {"SmallUnit", K::String, 8},
-    {"ItemDiscountAmount", K::Currency, 0},
-    {"TaxRate", K::Float, 0},
-    {"TaxAmount", K::Currency, 0},
-    {"Taxable", K::Boolean, 0},
-    {"LotNo", K::String, 20},
-    {"SerialNo", K::String, 30},
-    {"TaxCode", K::String, 15},
-    {"TotalCost", K::Currency, 0},
-    {"ForTotalCost", K::Currency, 0},
-    {"NetItemAmount", K::Currency, 0},
-    {"Cunit", K::String, 8},
-    {"CLargeUnit", K::String, 8},
-    {"CSmallUnit", K::String, 8},
-    {"ModifiedBy", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
+constexpr FieldLayout invitemAdded[] = {
     calculated("StrQty", K::String, 50),
     calculated("Amount", K::Currency, 0),
     calculated("AutoUnitQty", K::String, 50),
     lookup("QtyPerLargeUnit", K::Float, 0, {"taStock", "InventoryCode", "StockCode", "QtyPerLargeUnit"}),
 };
 
-constexpr FieldLayout srFields[] = {
-    {"InvoiceNo", K::String, 20},
-    {"ClientCode", K::String, 15},
-    {"Location", K::String, 15},
-    {"ARJnlNo", K::String, 20},
-    {"JobCode", K::String, 15},
-    {"RefNo", K::String, 20},
-    {"OrderNo", K::String, 20},
-    {"Period", K::String, 20},
-    {"ChequeNo", K::String, 30},
-    {"QuotationCode", K::String, 20},
-    {"ShipTo", K::String, 15},
-    {"ClientEName", K::String, 50},
-    {"Contact", K::String, 40},
-    {"InvoiceDate", K::Date, 0},
-    {"DueDate", K::Date, 0},
-    {"ShipDate", K::Date, 0},
-    {"ShipDateTxt", K::String, 60},
-    {"ShipVia", K::String, 40},
-    {"JnlText", K::String, 50},
-    {"PONo", K::String, 20},
-    {"PaymentTerm", K::String, 40},
-    {"PaymentMethod", K::String, 40},
-    {"Saleman", K::String, 40},
-    {"Deposit", K::Currency, 0},
-    {"DiscountRate", K::Float, 0},
-    {"DiscountAmount", K::Currency, 0},
-    {"DiscountRate2", K::Float, 0},
-    {"DiscountAmount2", K::Currency, 0},
-    {"ItemTotal", K::Currency, 0},
-    {"ForeignItemTotal", K::Currency, 0},
-    {"TotalCost", K::Currency, 0},
-    {"ForTotalCost", K::Currency, 0},
-    {"CurCode", K::String, 4},
-    {"CurRate", K::Float, 0},
-    {"InvoiceMemo", K::Memo, 10},
-    {"Paid", K::Currency, 0},
-    {"LastPaidDate", K::Date, 0},
-    {"TaxAmount", K::Currency, 0},
-    {"LabourCost", K::Currency, 0},
-    {"TransportationFee", K::Currency, 0},
-    {"SubCharge", K::Currency, 0},
-    {"Modifiedby", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
+constexpr FieldLayout srAdded[] = {
     calculated("Balance", K::Currency, 0),
     lookup("EAdd1", K::String, 50, {"taClient", "ClientCode", "ClientCode", "EAdd1"}),
     lookup("EAdd2", K::String, 50, {"taClient", "ClientCode", "ClientCode", "EAdd2"}),
@@ -446,145 +79,18 @@ constexpr FieldLayout srFields[] = {
     calculated("TempTaxAmount", K::Currency, 0),
 };
 
-constexpr FieldLayout sritemFields[] = {
-    {"InvoiceNo", K::String, 20},
-    {"ItemNo", K::Float, 0},
-    {"OrderNo", K::String, 20},
-    {"OrderItemNo", K::Float, 0},
-    {"Location", K::String, 15},
-    {"Marks", K::String, 40},
-    {"InventoryCode", K::String, 15},
-    {"InventoryName", K::String, 50},
-    {"ItemRemark", K::String, 40},
-    {"ShipDate", K::Date, 0},
-    {"UnitPrice", K::Currency, 0},
-    {"ForUnitPrice", K::Currency, 0},
-    {"CostPrice", K::Currency, 0},
-    {"ForCostPrice", K::Currency, 0},
-    {"TotalCost", K::Currency, 0},
-    {"ForTotalCost", K::Currency, 0},
-    {"NetItemAmount", K::Currency, 0},
-    {"UnitQty", K::Float, 0},
-    {"Qty", K::Float, 0},
-    {"LargeQty", K::Float, 0},
-    {"SmallQty", K::Float, 0},
-    {"ShipedQty", K::Float, 0},
-    {"Unit", K::String, 8},
-    {"Cunit", K::String, 8},
-    {"LargeUnit", K::String, 8},
-    {"SmallUnit", K::String, 8},
-    {"CLargeUnit", K::String, 8},
-    {"CSmallUnit", K::String, 8},
-    {"ItemDiscount", K::Float, 0},
-    {"ItemDiscountAmount", K::Currency, 0},
-    {"TaxRate", K::Float, 0},
-    {"TaxAmount", K::Currency, 0},
-    {"Taxable", K::Boolean, 0},
-    {"LotNo", K::String, 20},
-    {"SerialNo", K::String, 30},
-    {"TaxCode", K::String, 15},
-    {"ModifiedBy", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
+constexpr FieldLayout sritemAdded[] = {
     calculated("Amount", K::Currency, 0),
     lookup("QtyPerLargeUnit", K::Float, 0, {"taStock", "InventoryCode", "StockCode", "QtyPerLargeUnit"}),
     calculated("StrQty", K::String, 50),
     calculated("AutoUnitQty", K::String, 50),
 };
 
-constexpr FieldLayout dnFields[] = {
-    {"DNNo", K::String, 20},
-    {"DNDate", K::Date, 0},
-    {"InvoiceNo", K::String, 20},
-    {"ClientCode", K::String, 15},
-    {"ShipTo", K::String, 15},
-    {"ShipToName", K::String, 50},
-    {"Contact", K::String, 40},
-    {"Driver", K::String, 20},
-    {"TotalLargeQty", K::Float, 0},
-    {"TotalSmallQty", K::Float, 0},
-    {"OrderDate", K::Date, 0},
-    {"InvoiceDate", K::Date, 0},
-    {"ShipAdd1", K::String, 50},
-    {"ShipAdd2", K::String, 50},
-    {"ShipAdd3", K::String, 50},
-    {"ShipTel", K::String, 40},
-    {"ShipFax", K::String, 40},
-    {"TuckNo", K::String, 30},
-    {"QuotationNo", K::String, 20},
-    {"PoNo", K::String, 20},
-    {"RefNo", K::String, 20},
-    {"ShipVia", K::String, 40},
-    {"PaymentTerm", K::String, 40},
-    {"PaymentMethod", K::String, 40},
-    {"Saleman", K::String, 20},
-    {"DNMemo", K::Memo, 10},
-    {"TotalPkg", K::Float, 0},
-    {"PkgUnit", K::Float, 0},
-    {"Modifiedby", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
-    {"TotalQty", K::Float, 0},
+constexpr FieldLayout clientNameAdded[] = {
     lookup("ClientName", K::String, 50, {"taClient", "ClientCode", "ClientCode", "EName"}),
 };
 
-constexpr FieldLayout dnitemFields[] = {
-    {"DNNo", K::String, 20},
-    {"ItemNo", K::Float, 0},
-    {"InvItemNo", K::Float, 0},
-    {"Marks", K::String, 20},
-    {"InventoryCode", K::String, 15},
-    {"InventoryName", K::String, 50},
-    {"ItemRemark", K::String, 40},
-    {"ShipDate", K::Date, 0},
-    {"UnitQty", K::Float, 0},
-    {"Qty", K::Float, 0},
-    {"LargeQty", K::Float, 0},
-    {"SmallQty", K::Float, 0},
-    {"ShipedQty", K::Float, 0},
-    {"Unit", K::String, 8},
-    {"Cunit", K::String, 8},
-    {"LargeUnit", K::String, 8},
-    {"SmallUnit", K::String, 8},
-    {"CLargeUnit", K::String, 8},
-    {"CSmallUnit", K::String, 8},
-    {"InvoiceNo", K::String, 20},
-};
-
-constexpr FieldLayout purchaseFields[] = {
-    {"InvoiceNo", K::String, 20},
-    {"InvoiceDate", K::Date, 0},
-    {"PONo", K::String, 20},
-    {"VendorCode", K::String, 15},
-    {"Contact", K::String, 40},
-    {"CurCode", K::String, 4},
-    {"CurRate", K::Float, 0},
-    {"ForeignItemTotal", K::Currency, 0},
-    {"TaxAmount", K::Currency, 0},
-    {"Deposit", K::Currency, 0},
-    {"DiscountAmount", K::Currency, 0},
-    {"DiscountAmount2", K::Currency, 0},
-    {"Location", K::String, 15},
-    {"APJnlNo", K::String, 20},
-    {"RefNo", K::String, 20},
-    {"Period", K::String, 20},
-    {"ChequeNo", K::String, 30},
-    {"DueDate", K::Date, 0},
-    {"ShipDate", K::Date, 0},
-    {"ShipDateTxt", K::String, 60},
-    {"ShipVia", K::String, 40},
-    {"PaymentTerm", K::String, 40},
-    {"PaymentMethod", K::String, 40},
-    {"Saleman", K::String, 40},
-    {"DiscountRate", K::Float, 0},
-    {"DiscountRate2", K::Float, 0},
-    {"ItemTotal", K::Currency, 0},
-    {"InvoiceMemo", K::Memo, 10},
-    {"LabourCost", K::Currency, 0},
-    {"TransportationFee", K::Currency, 0},
-    {"JnlText", K::String, 50},
-    {"SubCharge", K::Currency, 0},
-    {"ModifiedDate", K::DateTime, 0},
-    {"Modifiedby", K::String, 30},
-    {"JobCode", K::String, 15},
+constexpr FieldLayout purchaseAdded[] = {
     lookup("VendorName", K::String, 50, {"taVendor", "VendorCode", "VendorCode", "EName"}),
     calculated("Balance", K::Currency, 0),
     calculated("BalanceWord", K::String, 255),
@@ -603,82 +109,14 @@ constexpr FieldLayout purchaseFields[] = {
     lookup("TelNo", K::String, 20, {"taVendor", "VendorCode", "VendorCode", "Tel1"}),
 };
 
-constexpr FieldLayout puritemFields[] = {
-    {"InvoiceNo", K::String, 20},
-    {"ItemNo", K::Float, 0},
-    {"PONo", K::String, 20},
-    {"POItemNo", K::Float, 0},
-    {"Location", K::String, 15},
-    {"Marks", K::String, 40},
-    {"InventoryCode", K::String, 15},
-    {"InventoryName", K::String, 50},
-    {"ItemRemark", K::String, 40},
-    {"ShipDate", K::Date, 0},
-    {"UnitPrice", K::Currency, 0},
-    {"ForUnitPrice", K::Currency, 0},
-    {"CostPrice", K::Currency, 0},
-    {"ForCostPrice", K::Currency, 0},
-    {"UnitQty", K::Float, 0},
-    {"Qty", K::Float, 0},
-    {"LargeQty", K::Float, 0},
-    {"SmallQty", K::Float, 0},
-    {"ShipedQty", K::Float, 0},
-    {"Unit", K::String, 8},
-    {"Cunit", K::String, 8},
-    {"LargeUnit", K::String, 8},
-    {"SmallUnit", K::String, 8},
-    {"CLargeUnit", K::String, 8},
-    {"CSmallUnit", K::String, 8},
-    {"ItemDiscount", K::Float, 0},
-    {"ItemDiscountAmount", K::Currency, 0},
-    {"TaxRate", K::Float, 0},
-    {"TaxAmount", K::Currency, 0},
-    {"Taxable", K::Boolean, 0},
-    {"NetItemAmount", K::Currency, 0},
-    {"ModifiedBy", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
+constexpr FieldLayout puritemAdded[] = {
     calculated("Amount", K::Currency, 0),
     calculated("StrQty", K::String, 50),
     calculated("AutoUnitQty", K::String, 50),
     lookup("QtyPerLargeQty", K::Float, 0, {"taStock", "InventoryCode", "StockCode", "QtyPerLargeUnit"}),
 };
 
-constexpr FieldLayout vrFields[] = {
-    {"InvoiceNo", K::String, 20},
-    {"VendorCode", K::String, 15},
-    {"Location", K::String, 15},
-    {"APJnlNo", K::String, 20},
-    {"JobCode", K::String, 15},
-    {"RefNo", K::String, 20},
-    {"Period", K::String, 20},
-    {"ChequeNo", K::String, 30},
-    {"PONo", K::String, 20},
-    {"Contact", K::String, 40},
-    {"InvoiceDate", K::Date, 0},
-    {"DueDate", K::Date, 0},
-    {"ShipDate", K::Date, 0},
-    {"ShipDateTxt", K::String, 60},
-    {"ShipVia", K::String, 40},
-    {"JnlText", K::String, 50},
-    {"PaymentTerm", K::String, 40},
-    {"PaymentMethod", K::String, 40},
-    {"Saleman", K::String, 40},
-    {"Deposit", K::Currency, 0},
-    {"DiscountRate", K::Float, 0},
-    {"DiscountAmount", K::Currency, 0},
-    {"DiscountRate2", K::Float, 0},
-    {"DiscountAmount2", K::Currency, 0},
-    {"ItemTotal", K::Currency, 0},
-    {"ForeignItemTotal", K::Currency, 0},
-    {"CurCode", K::String, 4},
-    {"CurRate", K::Float, 0},
-    {"InvoiceMemo", K::Memo, 10},
-    {"TaxAmount", K::Currency, 0},
-    {"LabourCost", K::Currency, 0},
-    {"TransportationFee", K::Currency, 0},
-    {"SubCharge", K::Currency, 0},
-    {"Modifiedby", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
+constexpr FieldLayout vrAdded[] = {
     calculated("Balance", K::Currency, 0),
     calculated("TempTaxAmount", K::Currency, 0),
     lookup("VendorName", K::String, 50, {"taVendor", "VendorCode", "VendorCode", "EName"}),
@@ -687,591 +125,82 @@ constexpr FieldLayout vrFields[] = {
     lookup("TelNo", K::String, 20, {"taVendor", "VendorCode", "VendorCode", "Tel1"}),
 };
 
-constexpr FieldLayout vritemFields[] = {
-    {"InvoiceNo", K::String, 20},
-    {"ItemNo", K::Float, 0},
-    {"PONo", K::String, 20},
-    {"POItemNo", K::Float, 0},
-    {"Location", K::String, 15},
-    {"Marks", K::String, 20},
-    {"InventoryCode", K::String, 15},
-    {"InventoryName", K::String, 50},
-    {"ItemRemark", K::String, 40},
-    {"ShipDate", K::Date, 0},
-    {"UnitPrice", K::Currency, 0},
-    {"ForUnitPrice", K::Currency, 0},
-    {"CostPrice", K::Currency, 0},
-    {"ForCostPrice", K::Currency, 0},
-    {"UnitQty", K::Float, 0},
-    {"Qty", K::Float, 0},
-    {"LargeQty", K::Float, 0},
-    {"SmallQty", K::Float, 0},
-    {"ShipedQty", K::Float, 0},
-    {"Unit", K::String, 8},
-    {"Cunit", K::String, 8},
-    {"LargeUnit", K::String, 8},
-    {"SmallUnit", K::String, 8},
-    {"CLargeUnit", K::String, 8},
-    {"CSmallUnit", K::String, 8},
-    {"NetItemAmount", K::Currency, 0},
-    {"ItemDiscount", K::Float, 0},
-    {"ItemDiscountAmount", K::Currency, 0},
-    {"TaxRate", K::Float, 0},
-    {"TaxAmount", K::Currency, 0},
-    {"Taxable", K::Boolean, 0},
-    {"ModifiedBy", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
+constexpr FieldLayout vritemAdded[] = {
     calculated("Amount", K::Currency, 0),
     calculated("AutoUnitQty", K::String, 50),
     calculated("StrQty", K::String, 50),
     lookup("QtyPerLargeUnit", K::Float, 0, {"taStock", "InventoryCode", "StockCode", "QtyPerLargeUnit"}),
 };
 
-constexpr FieldLayout grFields[] = {
-    {"GoodsReceiptNo", K::String, 20},
-    {"VendorEName", K::String, 50},
-    {"Contact", K::String, 40},
-    {"VendorTel", K::String, 50},
-    {"VendorFax", K::String, 50},
-    {"ShipVia", K::String, 40},
-    {"Saleman", K::String, 40},
-    {"GRDate", K::Date, 0},
-    {"PONo", K::String, 20},
-    {"VendorCode", K::String, 15},
-    {"VendorAdd1", K::String, 50},
-    {"VendorAdd2", K::String, 50},
-    {"VendorAdd3", K::String, 50},
-    {"Location", K::String, 15},
-    {"APJnlNo", K::String, 20},
-    {"RefNo", K::String, 20},
-    {"Period", K::String, 20},
-    {"ChequeNo", K::String, 30},
-    {"DueDate", K::Date, 0},
-    {"ShipDate", K::Date, 0},
-    {"ShipDateTxt", K::String, 60},
-    {"PaymentTerm", K::String, 40},
-    {"PaymentMethod", K::String, 40},
-    {"Deposit", K::Currency, 0},
-    {"DiscountRate", K::Float, 0},
-    {"DiscountAmount", K::Currency, 0},
-    {"DiscountRate2", K::Float, 0},
-    {"DiscountAmount2", K::Currency, 0},
-    {"ItemTotal", K::Currency, 0},
-    {"ForeignItemTotal", K::Currency, 0},
-    {"CurCode", K::String, 4},
-    {"CurRate", K::Float, 0},
-    {"GRMemo", K::Memo, 10},
-    {"Paid", K::Currency, 0},
-    {"LastPaidDate", K::Date, 0},
-    {"TaxAmount", K::Currency, 0},
-    {"ARPayment", K::Currency, 0},
-    {"ForARPayment", K::Currency, 0},
-    {"Createdby", K::String, 30},
-    {"Modifiedby", K::String, 30},
-    {"LabourCost", K::Currency, 0},
-    {"TransportationFee", K::Currency, 0},
-};
-
-constexpr FieldLayout gritemFields[] = {
-    {"Marks", K::String, 20},
-    {"InventoryCode", K::String, 15},
-    {"InventoryName", K::String, 50},
-    {"UnitQty", K::Float, 0},
-    {"LargeQty", K::Float, 0},
-    {"SmallQty", K::Float, 0},
-    {"GoodsReceiptNo", K::String, 20},
-    {"ForUnitPrice", K::Currency, 0},
-    {"ItemNo", K::Float, 0},
-    {"ItemRemark", K::String, 40},
-    {"ShipDate", K::Date, 0},
-    {"UnitPrice", K::Currency, 0},
-    {"CostPrice", K::Currency, 0},
-    {"ForCostPrice", K::Currency, 0},
-    {"Qty", K::Float, 0},
-    {"ShipedQty", K::Float, 0},
-    {"Unit", K::String, 8},
-    {"Cunit", K::String, 8},
-    {"LargeUnit", K::String, 8},
-    {"SmallUnit", K::String, 8},
-    {"CLargeUnit", K::String, 8},
-    {"CSmallUnit", K::String, 8},
+constexpr FieldLayout gritemAdded[] = {
     calculated("StrQty", K::String, 50),
     calculated("AutoUnitQty", K::String, 50),
 };
 
-constexpr FieldLayout stockadjFields[] = {
-    {"JnlNo", K::String, 20},
-    {"JnlDate", K::Date, 0},
-    {"InventoryCode", K::String, 15},
-    {"InventoryName", K::String, 50},
-    {"RefNo", K::String, 20},
-    {"Reason", K::String, 50},
-    {"LargeQty", K::Float, 0},
-    {"SmallQty", K::Float, 0},
-    {"UnitPrice", K::Currency, 0},
-    {"ForUnitPrice", K::Currency, 0},
-    {"CostPrice", K::Currency, 0},
-    {"ForCostPrice", K::Currency, 0},
-    {"UnitQty", K::Float, 0},
-    {"Qty", K::Float, 0},
-    {"Memo", K::Memo, 10},
-    {"Location", K::String, 15},
-    {"LocationName", K::String, 50},
-    {"LocationCName", K::String, 50},
-    {"CurCode", K::String, 8},
-    {"CurRate", K::Float, 0},
-    {"Marks", K::String, 20},
-    {"ModifiedBy", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
-};
-
-constexpr FieldLayout stockjnlFields[] = {
-    {"BillNo", K::String, 20},
-    {"ItemNo", K::Float, 0},
-    {"Reason", K::String, 20},
-    {"InventoryCode", K::String, 15},
-    {"Location", K::String, 15},
-    {"RefNo", K::String, 20},
-    {"JnlDate", K::Date, 0},
-    {"CurCode", K::String, 4},
-    {"CurRate", K::Float, 0},
-    {"CostPrice", K::Currency, 0},
-    {"ForCostPrice", K::Currency, 0},
-    {"UnitPrice", K::Currency, 0},
-    {"ForUnitPrice", K::Currency, 0},
-    {"CUnit", K::String, 8},
-    {"Unit", K::String, 8},
-    {"UnitQty", K::Float, 0},
-    {"LargeQty", K::Float, 0},
-    {"SmallQty", K::Float, 0},
-    {"Qty", K::Float, 0},
-    {"ItemDiscount", K::Float, 0},
-    {"ItemDiscountAmount", K::Currency, 0},
-    {"ModifiedBy", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
-    {"TotalDisRate1", K::Float, 0},
-    {"TotalDisRate2", K::Float, 0},
-};
-
-constexpr FieldLayout arjnlFields[] = {
-    {"JnlNo", K::String, 20},
-    {"JnlDate", K::Date, 0},
-    {"ClientCode", K::String, 15},
-    {"ChequeNo", K::String, 20},
-    {"DocNo", K::String, 10},
-    {"JobNo", K::String, 40},
-    {"VoucherType", K::String, 2},
-    {"IsPost", K::Boolean, 0},
-    {"IsAudit", K::Boolean, 0},
-    {"Memo", K::Memo, 10},
-    {"TotalDr", K::Currency, 0},
-    {"TotalCr", K::Currency, 0},
-    {"ForTotalDr", K::Currency, 0},
-    {"ForTotalCr", K::Currency, 0},
-    {"CurCode", K::String, 4},
-    {"CurRate", K::Float, 0},
-    {"BillNo", K::String, 20},
-    {"JobCode", K::String, 15},
-    {"TotalDiscount", K::Currency, 0},
-    {"ModifiedBy", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
-    {"Source", K::String, 2},
-    lookup("ClientName", K::String, 50, {"taClient", "ClientCode", "ClientCode", "EName"}),
-};
-
-constexpr FieldLayout arunpayFields[] = {
-    {"ClientCode", K::String, 15},
-    {"InvoiceNo", K::String, 20},
-    {"InvoiceDate", K::Date, 0},
-    {"DueDate", K::Date, 0},
-    {"JnlNo", K::String, 20},
-    {"JnlDate", K::Date, 0},
-    {"DiscountRate", K::Float, 0},
-    {"DiscountAmount", K::Currency, 0},
-    {"DiscountRate2", K::Float, 0},
-    {"DiscountAmount2", K::Currency, 0},
-    {"ItemTotal", K::Currency, 0},
-    {"ForeignItemTotal", K::Currency, 0},
-    {"CurCode", K::String, 4},
-    {"CurRate", K::Float, 0},
-    {"PaidBy", K::String, 40},
-    {"Paid", K::Currency, 0},
-    {"ForPaid", K::Currency, 0},
-    {"Pay", K::Currency, 0},
-    {"JnlCurCode", K::String, 15},
-    {"JnlCurRate", K::Float, 0},
-    {"Type", K::String, 10},
-    {"Source", K::String, 3},
-    {"ModifiedBy", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
-};
-
-constexpr FieldLayout arpaidFields[] = {
-    {"InvoiceNo", K::String, 20},
-    {"ItemTotal", K::Currency, 0},
-    {"Paid", K::Currency, 0},
-    {"Pay", K::Currency, 0},
-    {"JnlNo", K::String, 20},
-    {"JnlDate", K::Date, 0},
-    {"DiscountRate", K::Float, 0},
-    {"DiscountAmount", K::Currency, 0},
-    {"ForeignItemTotal", K::Currency, 0},
-    {"CurCode", K::String, 4},
-    {"CurRate", K::Float, 0},
-    {"JnlCurCode", K::String, 15},
-    {"JnlCurRate", K::Float, 0},
-    {"ForPaid", K::Currency, 0},
-    {"ForPay", K::Currency, 0},
-    {"ItemNo", K::Float, 0},
-    {"PaidBy", K::String, 40},
-    {"Remark", K::String, 50},
-    {"ModifiedBy", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
+constexpr FieldLayout paymentAccountAdded[] = {
     lookup("AccountCode", K::String, 20, {"taPayment", "PaidBy", "PaymentMethodCode", "AccountCode"}),
 };
 
-constexpr FieldLayout aropenFields[] = {
-    {"InvoiceNo", K::String, 20},
-    {"InvoiceDate", K::Date, 0},
-    {"DueDate", K::Date, 0},
-    {"CurCode", K::String, 4},
-    {"CurRate", K::Float, 0},
-    {"ForeignItemTotal", K::Currency, 0},
-    {"ForPaid", K::Currency, 0},
-    {"ClientCode", K::String, 15},
-    {"ItemTotal", K::Currency, 0},
-    {"PaidBy", K::String, 40},
-    {"Paid", K::Currency, 0},
-    {"Pay", K::Currency, 0},
-    {"JnlCurCode", K::String, 15},
-    {"JnlCurRate", K::Float, 0},
-    {"ModifiedBy", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
+constexpr FieldLayout balanceAdded[] = {
     calculated("Balance", K::Currency, 0),
 };
 
-constexpr FieldLayout apjnlFields[] = {
-    {"JnlNo", K::String, 20},
-    {"JnlDate", K::Date, 0},
-    {"VendorCode", K::String, 15},
-    {"ForTotalDr", K::Currency, 0},
-    {"Memo", K::Memo, 10},
-    {"BillNo", K::String, 20},
-    {"ChequeNo", K::String, 20},
-    {"VoucherType", K::String, 2},
-    {"IsPost", K::Boolean, 0},
-    {"IsAudit", K::Boolean, 0},
-    {"TotalDr", K::Currency, 0},
-    {"TotalCr", K::Currency, 0},
-    {"ForTotalCr", K::Currency, 0},
-    {"CurCode", K::String, 4},
-    {"CurRate", K::Float, 0},
-    {"JobCode", K::String, 15},
-    {"ModifiedBy", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
-    {"Source", K::String, 2},
+constexpr FieldLayout vendorNameAdded[] = {
     lookup("VendorName", K::String, 50, {"taVendor", "VendorCode", "VendorCode", "EName"}),
 };
 
-constexpr FieldLayout apunpayFields[] = {
-    {"InvoiceNo", K::String, 20},
-    {"VendorCode", K::String, 15},
-    {"InvoiceDate", K::Date, 0},
-    {"DueDate", K::Date, 0},
-    {"JnlNo", K::String, 20},
-    {"JnlDate", K::Date, 0},
-    {"DiscountRate", K::Float, 0},
-    {"DiscountAmount", K::Currency, 0},
-    {"DiscountRate2", K::Float, 0},
-    {"DiscountAmount2", K::Currency, 0},
-    {"ItemTotal", K::Currency, 0},
-    {"ForeignItemTotal", K::Currency, 0},
-    {"CurCode", K::String, 4},
-    {"CurRate", K::Float, 0},
-    {"PaidBy", K::String, 40},
-    {"Paid", K::Currency, 0},
-    {"ForPaid", K::Currency, 0},
-    {"Pay", K::Currency, 0},
-    {"JnlCurCode", K::String, 15},
-    {"JnlCurRate", K::Float, 0},
-    {"Type", K::String, 10},
-    {"Source", K::String, 3},
-    {"Modifiedby", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
+constexpr FieldLayout orderLineAdded[] = {
+    lookup("QtyPerLargeUnit", K::Float, 0, {"taStock", "InventoryCode", "StockCode", "QtyPerLargeUnit"}),
 };
 
-constexpr FieldLayout appaidFields[] = {
-    {"JnlNo", K::String, 20},
-    {"ItemNo", K::Float, 0},
-    {"InvoiceNo", K::String, 20},
-    {"JnlDate", K::Date, 0},
-    {"DiscountRate", K::Float, 0},
-    {"DiscountAmount", K::Currency, 0},
-    {"ItemTotal", K::Currency, 0},
-    {"ForeignItemTotal", K::Currency, 0},
-    {"CurCode", K::String, 4},
-    {"CurRate", K::Float, 0},
-    {"PaidBy", K::String, 40},
-    {"Paid", K::Currency, 0},
-    {"ForPaid", K::Currency, 0},
-    {"ForPay", K::Currency, 0},
-    {"Pay", K::Currency, 0},
-    {"JnlCurCode", K::String, 15},
-    {"JnlCurRate", K::Float, 0},
-    {"Modifiedby", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
-    lookup("AccountCode", K::String, 20, {"taPayment", "PaidBy", "PaymentMethodCode", "AccountCode"}),
-};
-
-constexpr FieldLayout apopenFields[] = {
-    {"InvoiceNo", K::String, 20},
-    {"InvoiceDate", K::Date, 0},
-    {"DueDate", K::Date, 0},
-    {"CurCode", K::String, 4},
-    {"CurRate", K::Float, 0},
-    {"ForeignItemTotal", K::Currency, 0},
-    {"ForPaid", K::Currency, 0},
-    {"VendorCode", K::String, 15},
-    {"PaidBy", K::String, 40},
-    {"Paid", K::Currency, 0},
-    {"Pay", K::Currency, 0},
-    {"JnlCurCode", K::String, 15},
-    {"JnlCurRate", K::Float, 0},
-    {"ItemTotal", K::Currency, 0},
-    {"ModifiedBy", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
+constexpr FieldLayout clientNameAndBalanceAdded[] = {
+    lookup("ClientName", K::String, 50, {"taClient", "ClientCode", "ClientCode", "EName"}),
     calculated("Balance", K::Currency, 0),
 };
 
-constexpr FieldLayout lastpricFields[] = {
-    {"ClientCode", K::String, 15},
-    {"InventoryCode", K::String, 15},
-    {"LargeUnitPrice", K::Currency, 0},
-    {"UnitPrice", K::Currency, 0},
-    {"DiscountAmount", K::Currency, 0},
-    {"DiscountRate", K::Float, 0},
-    {"Date", K::Date, 0},
-    {"ModifiedBy", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
-    {"InvoiceNo", K::String, 20},
+constexpr AddedFields addedFields[] = {
+    {"stock.db", stockAdded},
+    {"invoice.db", invoiceAdded},
+    {"invitem.db", invitemAdded},
+    {"SR.db", srAdded},
+    {"SRItem.db", sritemAdded},
+    {"DN.db", clientNameAdded},
+    {"purchase.db", purchaseAdded},
+    {"PurItem.db", puritemAdded},
+    {"VR.db", vrAdded},
+    {"VRItem.db", vritemAdded},
+    {"GRItem.db", gritemAdded},
+    {"ARJNL.DB", clientNameAdded},
+    {"ARPAID.DB", paymentAccountAdded},
+    {"aropen.DB", balanceAdded},
+    {"ApJnl.db", vendorNameAdded},
+    {"ApPaid.db", paymentAccountAdded},
+    {"ApOpen.db", balanceAdded},
+    {"soitem.DB", orderLineAdded},
+    {"poitem.DB", orderLineAdded},
+    {"quot.DB", clientNameAndBalanceAdded},
+    {"SO.db", clientNameAndBalanceAdded},
+    {"po.DB", balanceAdded},
 };
 
-constexpr FieldLayout vlastpriFields[] = {
-    {"VendorCode", K::String, 15},
-    {"InventoryCode", K::String, 15},
-    {"LargeUnitPrice", K::Currency, 0},
-    {"UnitPrice", K::Currency, 0},
-    {"DiscountAmount", K::Currency, 0},
-    {"DiscountRate", K::Float, 0},
-    {"Date", K::Date, 0},
-    {"ModifiedBy", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
-    {"InvoiceNo", K::String, 20},
+// The datasets keep the field order of their forms, where a few key fields stand later than in the
+// script, whose blocks open with the key: each entry puts field after another, in this order.
+struct MovedField {
+    const char* fileName;
+    const char* field;
+    const char* after;
 };
 
-constexpr FieldLayout soitemFields[] = {
-    {"OrderNo", K::String, 20},
-    {"ItemNo", K::Float, 0},
-    {"InventoryCode", K::String, 15},
-    {"InventoryName", K::String, 50},
-    {"ItemRemark", K::String, 40},
-    {"ShipDate", K::Date, 0},
-    {"UnitPrice", K::Currency, 0},
-    {"ForUnitPrice", K::Currency, 0},
-    {"CostPrice", K::Currency, 0},
-    {"ForCostPrice", K::Currency, 0},
-    {"TotalCost", K::Currency, 0},
-    {"ForTotalCost", K::Currency, 0},
-    {"Qty", K::Float, 0},
-    {"UnitQty", K::Float, 0},
-    {"ShipedQty", K::Float, 0},
-    {"ShipedUnitQty", K::Float, 0},
-    {"LargeQty", K::Float, 0},
-    {"LargeUnit", K::String, 8},
-    {"SmallQty", K::Float, 0},
-    {"SmallUnit", K::String, 8},
-    {"Unit", K::String, 8},
-    {"ItemDiscount", K::Float, 0},
-    {"ItemDiscountAmount", K::Currency, 0},
-    {"TaxRate", K::Float, 0},
-    {"TaxAmount", K::Currency, 0},
-    {"Taxable", K::Boolean, 0},
-    {"TaxCode", K::String, 20},
-    {"ModifiedBy", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
-    {"Completed", K::String, 1},
-    lookup("QtyPerLargeUnit", K::Float, 0, {"taStock", "InventoryCode", "StockCode", "QtyPerLargeUnit"}),
+constexpr MovedField movedFields[] = {
+    {"invitem.db", "InvoiceNo", "ItemDiscount"}, {"invitem.db", "ItemNo", "InvoiceNo"},
+    {"GRItem.db", "GoodsReceiptNo", "SmallQty"}, {"GRItem.db", "ItemNo", "ForUnitPrice"},
+    {"ARJNL.DB", "BillNo", "CurRate"},           {"Arunpay.DB", "InvoiceNo", "ClientCode"},
+    {"ARPAID.DB", "JnlNo", "Pay"},               {"ARPAID.DB", "ItemNo", "ForPay"},
+    {"ApJnl.db", "BillNo", "Memo"},              {"ACDEF.DB", "ID", "Costing1"},
+    {"NRight.DB", "FID", "Approve"},             {"NRight.DB", "UserID", "Type"},
 };
 
-constexpr FieldLayout poitemFields[] = {
-    {"OrderNo", K::String, 20},
-    {"ItemNo", K::Float, 0},
-    {"InventoryCode", K::String, 15},
-    {"InventoryName", K::String, 50},
-    {"ItemRemark", K::String, 40},
-    {"ShipDate", K::Date, 0},
-    {"UnitPrice", K::Currency, 0},
-    {"ForUnitPrice", K::Currency, 0},
-    {"Qty", K::Float, 0},
-    {"UnitQty", K::Float, 0},
-    {"ShipedQty", K::Float, 0},
-    {"ShipedUnitQty", K::Float, 0},
-    {"LargeQty", K::Float, 0},
-    {"LargeUnit", K::String, 8},
-    {"SmallQty", K::Float, 0},
-    {"SmallUnit", K::String, 8},
-    {"ItemDiscount", K::Float, 0},
-    {"ItemDiscountAmount", K::Currency, 0},
-    {"TaxRate", K::Float, 0},
-    {"TaxAmount", K::Currency, 0},
-    {"Taxable", K::Boolean, 0},
-    {"TaxCode", K::String, 20},
-    {"Completed", K::String, 1},
-    lookup("QtyPerLargeUnit", K::Float, 0, {"taStock", "InventoryCode", "StockCode", "QtyPerLargeUnit"}),
-};
-
-constexpr FieldLayout acchartFields[] = {
-    {"AccountCode", K::String, 15},
-    {"AccountName", K::String, 50},
-    {"AccountCName", K::String, 50},
-    {"Type", K::String, 2},
-    {"Opening", K::Currency, 0},
-    {"CurrentBal", K::Currency, 0},
-    {"Bank", K::Boolean, 0},
-    {"Remark", K::Memo, 10},
-    {"ModifiedBy", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
-};
-
-constexpr FieldLayout acbalFields[] = {
-    {"AccountCode", K::String, 15},
-    {"Period", K::String, 2},
-    {"CurrentBal", K::Currency, 0},
-    {"YTDBal", K::Currency, 0},
-    {"Budget", K::Currency, 0},
-    {"LastYear", K::Currency, 0},
-};
-
-constexpr FieldLayout jnlFields[] = {
-    {"JnlNo", K::String, 20},
-    {"ItemNo", K::Float, 0},
-    {"JnlDate", K::Date, 0},
-    {"AccountCode", K::String, 15},
-    {"Period", K::String, 2},
-    {"Dr", K::Currency, 0},
-    {"Cr", K::Currency, 0},
-    {"Remark", K::String, 50},
-    {"VoucherType", K::String, 2},
-    {"Source", K::String, 4},
-    {"ModifiedBy", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
-    {"JobCode", K::String, 15},
-};
-
-constexpr FieldLayout acdefFields[] = {
-    {"Sale", K::String, 15},
-    {"SaleDiscount", K::String, 15},
-    {"SaleDeposit", K::String, 15},
-    {"SalesTax", K::String, 15},
-    {"StockClosing1", K::String, 15},
-    {"RemarkSale", K::String, 15},
-    {"AR", K::String, 15},
-    {"ARCr", K::String, 15},
-    {"CashReceipt", K::String, 15},
-    {"ChequeReceipt", K::String, 15},
-    {"BankReceipt", K::String, 15},
-    {"Purchase", K::String, 15},
-    {"PurchaseDeposit", K::String, 15},
-    {"PurchaseDiscount", K::String, 15},
-    {"RemarkPurchase", K::String, 15},
-    {"PurchaseTax", K::String, 15},
-    {"AP", K::String, 15},
-    {"APDr", K::String, 15},
-    {"Exchange", K::String, 15},
-    {"BankPay", K::String, 15},
-    {"RetainedEarning", K::String, 15},
-    {"Costing1", K::String, 15},
-    {"ID", K::AutoInc, 0},
-    {"CashPay", K::String, 15},
-    {"ChequePay", K::String, 15},
-    {"Depreciation", K::String, 15},
-    {"CurrenctEarning", K::String, 15},
-    {"VAT1", K::String, 15},
-    {"VAT2", K::String, 15},
-    {"VAT3", K::String, 15},
-    {"VAT4", K::String, 15},
-    {"VAT5", K::String, 15},
-    {"StockClosing2", K::String, 15},
-    {"StockClosing3", K::String, 15},
-    {"StockClosing4", K::String, 15},
-    {"StockClosing5", K::String, 15},
-    {"Costing2", K::String, 15},
-    {"Costing3", K::String, 15},
-    {"Costing4", K::String, 15},
-    {"Costing5", K::String, 15},
-    {"PR1", K::String, 15},
-    {"PR2", K::String, 15},
-    {"PR3", K::String, 15},
-    {"PR4", K::String, 15},
-    {"PR5", K::String, 15},
-    {"PR6", K::String, 15},
-    {"Modifiedby", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
-    {"SalesReturn", K::String, 15},
-    {"PurchaseReturn", K::String, 15},
-};
-
-constexpr FieldLayout periodFields[] = {
-    {"Period", K::String, 2},
-    {"StartDate", K::Date, 0},
-    {"EndDate", K::Date, 0},
-    {"Active", K::Boolean, 0},
-    {"Memo", K::Memo, 10},
-};
-
-constexpr FieldLayout nuserFields[] = {
-    {"USERID", K::String, 30},
-    {"NAME", K::String, 40},
-    {"CNAME", K::String, 40},
-    {"Password", K::String, 128},
-    {"TYPE", K::String, 1},
-    {"Module", K::String, 2},
-    {"ADMIN", K::Boolean, 0},
-    {"ACCESSDATE", K::Date, 0},
-    {"ACCESSTIME", K::Time, 0},
-    {"ACENABLE", K::Boolean, 0},
-    {"ModifiedBy", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
-};
-
-constexpr FieldLayout nrightFields[] = {
-    {"Name", K::String, 60},
-    {"Read", K::Boolean, 0},
-    {"New", K::Boolean, 0},
-    {"Edit", K::Boolean, 0},
-    {"Delete", K::Boolean, 0},
-    {"Approve", K::Boolean, 0},
-    {"FID", K::Integer, 0},
-    {"Type", K::String, 3},
-    {"UserID", K::String, 30},
-    {"RIGHT", K::String, 10},
-    {"CName", K::String, 60},
-    {"O1", K::Boolean, 0},
-    {"O2", K::Boolean, 0},
-    {"O3", K::Boolean, 0},
-    {"Run", K::Boolean, 0},
-    {"GL", K::Boolean, 0},
-    {"INV", K::Boolean, 0},
-    {"ORQ", K::Boolean, 0},
-    {"RS", K::Boolean, 0},
-    {"HR", K::Boolean, 0},
-    {"SHIP", K::Boolean, 0},
-    {"ModifiedBy", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
-    {"SGL", K::Boolean, 0},
-    {"GName", K::String, 60},
-};
-
+// The read-only tables beside the program, which the script does not create.
 constexpr FieldLayout programFunctionFields[] = {
     {"Name", K::String, 60},
     {"CName", K::String, 60},
@@ -1298,329 +227,75 @@ constexpr FieldLayout programAcchartFields[] = {
     {"AccountGName", K::String, 50},
 };
 
-constexpr FieldLayout quotFields[] = {
-    {"QuotNo", K::String, 20},
-    {"QuotDate", K::Date, 0},
-    {"RefNo", K::String, 20},
-    {"ClientCode", K::String, 15},
-    {"ClientEName", K::String, 50},
-    {"Contact", K::String, 40},
-    {"CurCode", K::String, 4},
-    {"CurRate", K::Float, 0},
-    {"ForeignItemTotal", K::Currency, 0},
-    {"ItemTotal", K::Currency, 0},
-    {"TaxAmount", K::Currency, 0},
-    {"Deposit", K::Currency, 0},
-    {"DiscountRate", K::Float, 0},
-    {"DiscountAmount", K::Currency, 0},
-    {"DiscountRate2", K::Float, 0},
-    {"DiscountAmount2", K::Currency, 0},
-    {"Saleman", K::String, 40},
-    {"PaymentTerm", K::String, 40},
-    {"PaymentMethod", K::String, 40},
-    {"ShipVia", K::String, 40},
-    {"OrderMemo", K::Memo, 10},
-    {"ModifiedBy", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
-    lookup("ClientName", K::String, 50, {"taClient", "ClientCode", "ClientCode", "EName"}),
-    calculated("Balance", K::Currency, 0),
+constexpr TableLayout programTables[] = {
+    {"Function.DB", TableFolder::Program, programFunctionFields},
+    {"ACCHART.DB", TableFolder::Program, programAcchartFields},
 };
 
-constexpr FieldLayout quotitemFields[] = {
-    {"QuotNo", K::String, 20},
-    {"ItemNo", K::Float, 0},
-    {"InventoryCode", K::String, 15},
-    {"InventoryName", K::String, 50},
-    {"ItemRemark", K::String, 40},
-    {"Qty", K::Float, 0},
-    {"UnitQty", K::Float, 0},
-    {"LargeQty", K::Float, 0},
-    {"SmallQty", K::Float, 0},
-    {"Unit", K::String, 8},
-    {"LargeUnit", K::String, 8},
-    {"SmallUnit", K::String, 8},
-    {"UnitPrice", K::Currency, 0},
-    {"ForUnitPrice", K::Currency, 0},
-    {"CostPrice", K::Currency, 0},
-    {"ForCostPrice", K::Currency, 0},
-    {"TotalCost", K::Currency, 0},
-    {"ForTotalCost", K::Currency, 0},
-    {"ItemDiscount", K::Float, 0},
-    {"ItemDiscountAmount", K::Currency, 0},
-    {"TaxRate", K::Float, 0},
-    {"TaxAmount", K::Currency, 0},
-    {"Taxable", K::Boolean, 0},
-    {"TaxCode", K::String, 15},
-    {"ModifiedBy", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
+bool sameName(QAnyStringView a, const char* b)
+{
+    return QAnyStringView::compare(a, QLatin1StringView(b), Qt::CaseInsensitive) == 0;
+}
+
+std::vector<FieldLayout>::iterator fieldNamed(std::vector<FieldLayout>& fields, const char* name,
+                                              const char* fileName)
+{
+    const auto it = std::find_if(fields.begin(), fields.end(),
+                                 [&](const FieldLayout& f) { return sameName(QLatin1StringView(f.name), name); });
+    if (it == fields.end())
+        qFatal("record layouts: no field %s in %s of Createdb.txt", name, fileName);
+    return it;
+}
+
+// A data-folder table's fields as its datasets declare them.
+std::vector<FieldLayout> dataSetFields(const script::StoredTable& table)
+{
+    std::vector<FieldLayout> fields(table.fields.begin(), table.fields.end());
+    for (const MovedField& m : movedFields) {
+        if (!sameName(QLatin1StringView(table.fileName), m.fileName))
+            continue;
+        const auto from = fieldNamed(fields, m.field, m.fileName);
+        const FieldLayout moved = *from;
+        fields.erase(from);
+        fields.insert(fieldNamed(fields, m.after, m.fileName) + 1, moved);
+    }
+    for (const AddedFields& a : addedFields)
+        if (sameName(QLatin1StringView(table.fileName), a.fileName))
+            fields.insert(fields.end(), a.fields.begin(), a.fields.end());
+    return fields;
+}
+
+struct Layouts {
+    std::vector<std::vector<FieldLayout>> fields;   // of the data-folder tables, which the spans point into
+    std::vector<TableLayout> tables;
 };
 
-constexpr FieldLayout soFields[] = {
-    {"OrderNo", K::String, 20},
-    {"OrderDate", K::Date, 0},
-    {"ClientCode", K::String, 15},
-    {"ClientEName", K::String, 50},
-    {"ShipTo", K::String, 15},
-    {"Contact", K::String, 40},
-    {"RefNo", K::String, 20},
-    {"PoNo", K::String, 20},
-    {"QuotationCode", K::String, 20},
-    {"CurCode", K::String, 4},
-    {"CurRate", K::Float, 0},
-    {"ForeignItemTotal", K::Currency, 0},
-    {"ItemTotal", K::Currency, 0},
-    {"TaxAmount", K::Currency, 0},
-    {"Deposit", K::Currency, 0},
-    {"DiscountRate", K::Float, 0},
-    {"DiscountAmount", K::Currency, 0},
-    {"DiscountRate2", K::Float, 0},
-    {"DiscountAmount2", K::Currency, 0},
-    {"Saleman", K::String, 40},
-    {"PaymentTerm", K::String, 40},
-    {"PaymentMethod", K::String, 40},
-    {"ShipVia", K::String, 40},
-    {"OrderMemo", K::Memo, 10},
-    {"ModifiedBy", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
-    lookup("ClientName", K::String, 50, {"taClient", "ClientCode", "ClientCode", "EName"}),
-    calculated("Balance", K::Currency, 0),
-};
+// Every table the hand lists name stands in the script.
+void requireScriptTable(const char* fileName)
+{
+    if (std::none_of(std::begin(script::storedTables), std::end(script::storedTables),
+                     [&](const script::StoredTable& t) { return sameName(QLatin1StringView(t.fileName), fileName); }))
+        qFatal("record layouts: no table %s in Createdb.txt", fileName);
+}
 
-constexpr FieldLayout poFields[] = {
-    {"OrderNo", K::String, 20},
-    {"OrderDate", K::Date, 0},
-    {"VendorCode", K::String, 15},
-    {"Contact", K::String, 40},
-    {"RefNo", K::String, 20},
-    {"CurCode", K::String, 4},
-    {"CurRate", K::Float, 0},
-    {"ForeignItemTotal", K::Currency, 0},
-    {"ItemTotal", K::Currency, 0},
-    {"TaxAmount", K::Currency, 0},
-    {"Deposit", K::Currency, 0},
-    {"DiscountRate", K::Float, 0},
-    {"DiscountAmount", K::Currency, 0},
-    {"DiscountRate2", K::Float, 0},
-    {"DiscountAmount2", K::Currency, 0},
-    {"Saleman", K::String, 40},
-    {"PaymentTerm", K::String, 40},
-    {"PaymentMethod", K::String, 40},
-    {"ShipVia", K::String, 40},
-    {"OrderMemo", K::Memo, 10},
-    {"ModifiedBy", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
-    calculated("Balance", K::Currency, 0),
-};
-
-constexpr FieldLayout glFields[] = {
-    {"VoucherNo", K::String, 20},
-    {"VoucherDate", K::Date, 0},
-    {"Remark", K::String, 50},
-    {"ModifiedBy", K::String, 30},
-    {"ModifiedDate", K::DateTime, 0},
-};
-
-constexpr FieldLayout glitemFields[] = {
-    {"VoucherNo", K::String, 20},
-    {"ItemNo", K::Float, 0},
-    {"AccountCode", K::String, 15},
-    {"Period", K::String, 2},
-    {"Dr", K::Currency, 0},
-    {"Cr", K::Currency, 0},
-    {"Remark", K::String, 50},
-    {"JobCode", K::String, 15},
-};
-
-constexpr FieldLayout evFields[] = {
-    {"VoucherNo", K::String, 20},
-    {"VoucherDate", K::Date, 0},
-    {"Remark", K::String, 50},
-};
-
-constexpr FieldLayout evitemFields[] = {
-    {"VoucherNo", K::String, 20},
-    {"ItemNo", K::Float, 0},
-    {"AccountCode", K::String, 15},
-    {"Amount", K::Currency, 0},
-    {"Remark", K::String, 50},
-};
-
-constexpr FieldLayout ivFields[] = {
-    {"VoucherNo", K::String, 20},
-    {"VoucherDate", K::Date, 0},
-    {"Remark", K::String, 50},
-};
-
-constexpr FieldLayout ivitemFields[] = {
-    {"VoucherNo", K::String, 20},
-    {"ItemNo", K::Float, 0},
-    {"AccountCode", K::String, 15},
-    {"Amount", K::Currency, 0},
-    {"Remark", K::String, 50},
-};
-
-constexpr FieldLayout userFields[] = {
-    {"USERID", K::String, 30},
-};
-
-constexpr FieldLayout rightFields[] = {
-    {"UserID", K::String, 30},
-    {"FID", K::Integer, 0},
-};
-
-constexpr FieldLayout qarvFields[] = {
-    {"Co", K::Integer, 0},
-    {"SalesMain", K::String, 4},
-    {"SalesDept", K::String, 2},
-    {"SalesSub", K::String, 4},
-    {"ARMain", K::String, 4},
-    {"ArDept", K::String, 2},
-    {"ArSub", K::String, 4},
-    {"DepositMain", K::String, 4},
-    {"DepositDept", K::String, 2},
-    {"DepositSub", K::String, 4},
-    {"DiscountMain", K::String, 4},
-    {"DiscountDept", K::String, 2},
-    {"DiscountSub", K::String, 4},
-    {"PurMain", K::String, 4},
-    {"PurDept", K::String, 2},
-    {"PurSub", K::String, 4},
-    {"ApMain", K::String, 4},
-    {"ApDept", K::String, 2},
-    {"ApSub", K::String, 4},
-    {"PurDiscMain", K::String, 4},
-    {"PurDiscDept", K::String, 2},
-    {"PurDiscSub", K::String, 4},
-    {"PaymentMain", K::String, 4},
-    {"PaymentDept", K::String, 2},
-    {"PaymentSub", K::String, 4},
-};
-
-constexpr FieldLayout toacjnlFields[] = {
-    {"VoucherNo", K::String, 20},
-    {"VoucherDate", K::Date, 0},
-    {"MainAc", K::String, 5},
-    {"DeptCode", K::String, 3},
-    {"SubAc", K::String, 5},
-    {"Description", K::String, 27},
-    {"Amount", K::Currency, 0},
-};
-
-constexpr const char* stockDataSets[] = {"taStock", "StockSearch"};
-constexpr const char* clientDataSets[] = {"ClientSearch", "taClient", "InvClient", "taCShipTo"};
-constexpr const char* vendorDataSets[] = {"taVendor", "VendorSearch"};
-constexpr const char* staffDataSets[] = {"taStaff"};
-constexpr const char* classDataSets[] = {"taCClass"};
-constexpr const char* currencyDataSets[] = {"taCurrency"};
-constexpr const char* termsDataSets[] = {"taTerms"};
-constexpr const char* pmethodsDataSets[] = {"taPayment"};
-constexpr const char* taxDataSets[] = {"taTax"};
-constexpr const char* companyDataSets[] = {"taCompany"};
-constexpr const char* systemnoDataSets[] = {"taSystemNo"};
-constexpr const char* invoiceDataSets[] = {"taInvoice", "taInvoiceSearch"};
-constexpr const char* invitemDataSets[] = {"taInvItem"};
-constexpr const char* srDataSets[] = {"taSR", "taSrSearch"};
-constexpr const char* sritemDataSets[] = {"taSRItem"};
-constexpr const char* dnDataSets[] = {"taDN", "taDNSearch"};
-constexpr const char* dnitemDataSets[] = {"taDNItem"};
-constexpr const char* purchaseDataSets[] = {"taPurchase", "taPurSearch"};
-constexpr const char* puritemDataSets[] = {"taPurItem"};
-constexpr const char* vrDataSets[] = {"taVR", "taVrSearch"};
-constexpr const char* vritemDataSets[] = {"taVrItem"};
-constexpr const char* grDataSets[] = {"taGoodsReceipt"};
-constexpr const char* gritemDataSets[] = {"taGRItem"};
-constexpr const char* stockadjDataSets[] = {"taStockAdjustment"};
-constexpr const char* stockjnlDataSets[] = {"taStockJnl"};
-constexpr const char* arjnlDataSets[] = {"taArJnl", "taArPay", "taArPaySearch"};
-constexpr const char* arunpayDataSets[] = {"taArUnpaid", "taUnpayInv", "taClientOpeningUnpaid"};
-constexpr const char* arpaidDataSets[] = {"taARPayItem"};
-constexpr const char* aropenDataSets[] = {"taClientOpening"};
-constexpr const char* apjnlDataSets[] = {"taApPay", "taApJnl", "taApPaySearch"};
-constexpr const char* apunpayDataSets[] = {"taApUnpaid", "taUnPayApInv", "taVendorOpeningUnpaid"};
-constexpr const char* appaidDataSets[] = {"taApPayItem"};
-constexpr const char* apopenDataSets[] = {"taVendorOpening"};
-constexpr const char* lastpricDataSets[] = {"taLastPrice"};
-constexpr const char* vlastpriDataSets[] = {"taVLastPrice"};
-constexpr const char* soitemDataSets[] = {"taSoItem"};
-constexpr const char* poitemDataSets[] = {"taPOItem"};
-constexpr const char* acchartDataSets[] = {"taACChart"};
-constexpr const char* acbalDataSets[] = {"taACBal", "taACChartBal"};
-constexpr const char* jnlDataSets[] = {"taJnl"};
-constexpr const char* acdefDataSets[] = {"taACDef"};
-constexpr const char* periodDataSets[] = {"taPeriod"};
-constexpr const char* nuserDataSets[] = {"taUser"};
-constexpr const char* nrightDataSets[] = {"taFunction"};
-constexpr const char* programFunctionDataSets[] = {"taEFunction"};
-constexpr const char* programAcchartDataSets[] = {"taDefACChart"};
-constexpr const char* quotDataSets[] = {"taQuot"};
-constexpr const char* quotitemDataSets[] = {"taQuotItem"};
-constexpr const char* soDataSets[] = {"taSO"};
-constexpr const char* poDataSets[] = {"taPO"};
-constexpr const char* glDataSets[] = {"taGl"};
-constexpr const char* glitemDataSets[] = {"taGlitem"};
-
-constexpr TableLayout layouts[] = {
-    {"stock.db", TableFolder::Data, stockFields, stockDataSets},
-    {"client.db", TableFolder::Data, clientFields, clientDataSets},
-    {"vendor.DB", TableFolder::Data, vendorFields, vendorDataSets},
-    {"Staff.db", TableFolder::Data, staffFields, staffDataSets},
-    {"Class.DB", TableFolder::Data, classFields, classDataSets},
-    {"currency.db", TableFolder::Data, currencyFields, currencyDataSets},
-    {"terms.db", TableFolder::Data, termsFields, termsDataSets},
-    {"pmethods.db", TableFolder::Data, pmethodsFields, pmethodsDataSets},
-    {"tax.db", TableFolder::Data, taxFields, taxDataSets},
-    {"company.db", TableFolder::Data, companyFields, companyDataSets},
-    {"systemno.DB", TableFolder::Data, systemnoFields, systemnoDataSets},
-    {"invoice.db", TableFolder::Data, invoiceFields, invoiceDataSets},
-    {"invitem.db", TableFolder::Data, invitemFields, invitemDataSets},
-    {"SR.db", TableFolder::Data, srFields, srDataSets},
-    {"SRItem.db", TableFolder::Data, sritemFields, sritemDataSets},
-    {"DN.db", TableFolder::Data, dnFields, dnDataSets},
-    {"DNItem.db", TableFolder::Data, dnitemFields, dnitemDataSets},
-    {"purchase.db", TableFolder::Data, purchaseFields, purchaseDataSets},
-    {"PurItem.db", TableFolder::Data, puritemFields, puritemDataSets},
-    {"VR.db", TableFolder::Data, vrFields, vrDataSets},
-    {"VRItem.db", TableFolder::Data, vritemFields, vritemDataSets},
-    {"GR.db", TableFolder::Data, grFields, grDataSets},
-    {"GRItem.db", TableFolder::Data, gritemFields, gritemDataSets},
-    {"stockadj.db", TableFolder::Data, stockadjFields, stockadjDataSets},
-    {"stockjnl.db", TableFolder::Data, stockjnlFields, stockjnlDataSets},
-    {"ARJNL.DB", TableFolder::Data, arjnlFields, arjnlDataSets},
-    {"Arunpay.DB", TableFolder::Data, arunpayFields, arunpayDataSets},
-    {"ARPAID.DB", TableFolder::Data, arpaidFields, arpaidDataSets},
-    {"aropen.DB", TableFolder::Data, aropenFields, aropenDataSets},
-    {"ApJnl.db", TableFolder::Data, apjnlFields, apjnlDataSets},
-    {"ApUnpay.db", TableFolder::Data, apunpayFields, apunpayDataSets},
-    {"ApPaid.db", TableFolder::Data, appaidFields, appaidDataSets},
-    {"ApOpen.db", TableFolder::Data, apopenFields, apopenDataSets},
-    {"lastpric.db", TableFolder::Data, lastpricFields, lastpricDataSets},
-    {"VLastPri.db", TableFolder::Data, vlastpriFields, vlastpriDataSets},
-    {"soitem.DB", TableFolder::Data, soitemFields, soitemDataSets},
-    {"poitem.DB", TableFolder::Data, poitemFields, poitemDataSets},
-    {"acchart.DB", TableFolder::Data, acchartFields, acchartDataSets},
-    {"ACBAL.DB", TableFolder::Data, acbalFields, acbalDataSets},
-    {"JNL.DB", TableFolder::Data, jnlFields, jnlDataSets},
-    {"ACDEF.DB", TableFolder::Data, acdefFields, acdefDataSets},
-    {"PERIOD.DB", TableFolder::Data, periodFields, periodDataSets},
-    {"NUser.db", TableFolder::Data, nuserFields, nuserDataSets},
-    {"NRight.DB", TableFolder::Data, nrightFields, nrightDataSets},
-    {"Function.DB", TableFolder::Program, programFunctionFields, programFunctionDataSets},
-    {"ACCHART.DB", TableFolder::Program, programAcchartFields, programAcchartDataSets},
-    {"quot.DB", TableFolder::Data, quotFields, quotDataSets},
-    {"quotitem.DB", TableFolder::Data, quotitemFields, quotitemDataSets},
-    {"SO.db", TableFolder::Data, soFields, soDataSets},
-    {"po.DB", TableFolder::Data, poFields, poDataSets},
-    {"GL.DB", TableFolder::Data, glFields, glDataSets},
-    {"GLITEM.DB", TableFolder::Data, glitemFields, glitemDataSets},
-    {"EV.db", TableFolder::Data, evFields, {}},
-    {"EVItem.db", TableFolder::Data, evitemFields, {}},
-    {"IV.db", TableFolder::Data, ivFields, {}},
-    {"IVItem.db", TableFolder::Data, ivitemFields, {}},
-    {"User.db", TableFolder::Data, userFields, {}},
-    {"Right.db", TableFolder::Data, rightFields, {}},
-    {"Qarv.DB", TableFolder::Data, qarvFields, {}},
-    {"toacjnl.DB", TableFolder::Data, toacjnlFields, {}},
-};
+const Layouts& layouts()
+{
+    static const Layouts built = [] {
+        for (const AddedFields& a : addedFields)
+            requireScriptTable(a.fileName);
+        for (const MovedField& m : movedFields)
+            requireScriptTable(m.fileName);
+        Layouts l;
+        l.fields.reserve(std::size(script::storedTables));
+        for (const script::StoredTable& t : script::storedTables) {
+            l.fields.push_back(dataSetFields(t));
+            l.tables.push_back({t.fileName, TableFolder::Data, l.fields.back()});
+        }
+        l.tables.insert(l.tables.end(), std::begin(programTables), std::end(programTables));
+        return l;
+    }();
+    return built;
+}
 
 QString baseName(QString fileName)
 {
@@ -1634,32 +309,23 @@ QString baseName(QString fileName)
 const FieldLayout* TableLayout::field(QAnyStringView name) const
 {
     for (const FieldLayout& f : fields)
-        if (QAnyStringView::compare(name, QLatin1StringView(f.name), Qt::CaseInsensitive) == 0)
+        if (sameName(name, f.name))
             return &f;
     return nullptr;
 }
 
 std::span<const TableLayout> recordLayouts()
 {
-    return layouts;
+    return layouts().tables;
 }
 
 const TableLayout* findRecordLayout(QAnyStringView fileName, TableFolder folder)
 {
     const QString wanted = baseName(fileName.toString());
-    for (const TableLayout& t : layouts)
+    for (const TableLayout& t : layouts().tables)
         if (t.folder == folder
             && wanted.compare(baseName(QString::fromLatin1(t.fileName)), Qt::CaseInsensitive) == 0)
             return &t;
-    return nullptr;
-}
-
-const TableLayout* findRecordLayoutOfDataSet(QAnyStringView dataSetName)
-{
-    for (const TableLayout& t : layouts)
-        for (const char* ds : t.dataSets)
-            if (QAnyStringView::compare(dataSetName, QLatin1StringView(ds)) == 0)
-                return &t;
     return nullptr;
 }
 

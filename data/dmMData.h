@@ -28,6 +28,7 @@
 
 namespace data {
 struct OpenItemAmounts;
+struct TableLayout;
 class OpenItemRefusal;
 }
 
@@ -125,6 +126,8 @@ public:
     // The fields of the record layout of `fileName` in `dataSet`, its look-ups reading this module's
     // datasets: for a window's own table on one of the module's files.
     void declareFields(db::DataSet& dataSet, const QString& fileName) const;
+    // The record layout of the table a dataset of the catalogue reads; nullptr for any other dataset.
+    const data::TableLayout* recordLayoutOf(const db::DataSet& dataSet) const;
 
     // --- flags ---
     bool GLLink = false;   // general-ledger posting on; set by each entry window when it is created

@@ -7,6 +7,8 @@
 #include "data/dmMDataInternal.h"
 #include "platform/db/DatabaseError.h"
 
+#include <algorithm>
+
 TdmMasterData* dmMasterData = nullptr;
 
 namespace {
@@ -90,6 +92,23 @@ constexpr TableEntry tableEntries[] = {
     {&M::taDefACChart, "ACCHART.DB", "AccountCode", nullptr, nullptr, false},
 };
 
+// The read-only tables beside the program; every other table is in the data folder.
+constexpr db::Table TdmMasterData::*programFolderTables[] = {&M::taEFunction, &M::taDefACChart};
+
+struct QueryEntry {
+    db::Query TdmMasterData::*query;
+    const char* file;
+};
+
+// The allocation lists stand for all open items until the payment windows narrow them to one partner.
+constexpr QueryEntry allocationLists[] = {{&M::taUnpayInv, "ArUnPay"}, {&M::taUnPayApInv, "ApUnPay"}};
+
+data::TableFolder folderOf(db::Table TdmMasterData::*table)
+{
+    const bool besideTheProgram = std::ranges::find(programFolderTables, table) != std::end(programFolderTables);
+    return besideTheProgram ? data::TableFolder::Program : data::TableFolder::Data;
+}
+
 // Columns that the posting rules move by an amount: written as deltas, so two copies posting at once both
 // count.
 struct AccumulatorEntry {
@@ -162,7 +181,7 @@ void declareLayout(const TdmMasterData& module, db::DataSet& dataSet, const data
 
 void declareCatalogueFields(const TdmMasterData& module, db::DataSet& dataSet)
 {
-    declareLayout(module, dataSet, data::findRecordLayoutOfDataSet(dataSet.name()), dataSet.name());
+    declareLayout(module, dataSet, module.recordLayoutOf(dataSet), dataSet.name());
 }
 
 }  // namespace
@@ -188,9 +207,7 @@ void TdmMasterData::declareCatalogue()
 
     for (const TableEntry& e : tableEntries) {
         db::Table& table = this->*e.table;
-        const data::TableLayout* layout = data::findRecordLayoutOfDataSet(table.name());
-        const bool inProgramFolder = layout && layout->folder == data::TableFolder::Program;
-        table.setDatabase(inProgramFolder ? &programTables : &dsOndrel);
+        table.setDatabase(folderOf(e.table) == data::TableFolder::Program ? &programTables : &dsOndrel);
         table.setTableName(QString::fromLatin1(e.file));
         declareCatalogueFields(*this, table);
         table.setIndexFields(QString::fromLatin1(e.index));
@@ -223,12 +240,12 @@ void TdmMasterData::declareCatalogue()
     // A rights row names its function as the Function list does; only a new user's copy writes the names.
     UserAdministration::setFunctionNamesReadOnly(taFunction, true);
 
-    // The allocation lists stand for all open items until the payment windows narrow them to one partner.
-    for (auto [query, table] : {std::pair{&taUnpayInv, "ArUnPay"}, std::pair{&taUnPayApInv, "ApUnPay"}}) {
-        query->setDatabase(&dsOndrel);
-        declareCatalogueFields(*this, *query);
-        query->addField(QStringLiteral("Balance"), db::FieldKind::Currency, 0, db::FieldRole::Calculated).currency = true;
-        query->sql() = QStringList{QStringLiteral("Select *"), QStringLiteral("from \"%1\"").arg(QLatin1StringView(table))};
+    for (const QueryEntry& e : allocationLists) {
+        db::Query& query = this->*e.query;
+        query.setDatabase(&dsOndrel);
+        declareCatalogueFields(*this, query);
+        query.addField(QStringLiteral("Balance"), db::FieldKind::Currency, 0, db::FieldRole::Calculated).currency = true;
+        query.sql() = QStringList{QStringLiteral("Select *"), QStringLiteral("from \"%1\"").arg(QLatin1StringView(e.file))};
     }
     for (db::Query* q : {&quItemNo, &quMaxCode, &quSearch})
         q->setDatabase(&dsOndrel);
@@ -237,6 +254,17 @@ void TdmMasterData::declareCatalogue()
 void TdmMasterData::declareFields(db::DataSet& dataSet, const QString& fileName) const
 {
     declareLayout(*this, dataSet, data::findRecordLayout(fileName), fileName);
+}
+
+const data::TableLayout* TdmMasterData::recordLayoutOf(const db::DataSet& dataSet) const
+{
+    for (const TableEntry& e : tableEntries)
+        if (&(this->*e.table) == &dataSet)
+            return data::findRecordLayout(QLatin1StringView(e.file), folderOf(e.table));
+    for (const QueryEntry& e : allocationLists)
+        if (&(this->*e.query) == &dataSet)
+            return data::findRecordLayout(QLatin1StringView(e.file));
+    return nullptr;
 }
 
 void TdmMasterData::connectDataFolder(const QString& dataFolder)

@@ -1,5 +1,6 @@
 #include "documents/DocumentCopy.h"
 
+#include "data/InvoiceCalc.h"
 #include "data/dmMData.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DataSource.h"
@@ -94,6 +95,23 @@ std::unique_ptr<db::Table> localTable(TdmMasterData& dm, const QString& name, co
     dm.declareFields(*table, fileName);
     table->setIndexFields(indexFields);
     return table;
+}
+
+void LocalCopySource::make(TdmMasterData& dm, const QString& table, const QString& file, const QString& key,
+                           const QString& linesTable, const QString& linesFile, const QString& linesIndex)
+{
+    if (documents)
+        return;
+    documents = localTable(dm, table, file, key);
+    documents->onCalcFields = [](db::DataSet& ds) {
+        const auto amount = [&ds](const char16_t* name) { return ds.field(name).asFloat(); };
+        ds.field(u"Balance").setFloat(data::salesHeaderFigures({amount(u"ForeignItemTotal"), amount(u"DiscountAmount"),
+                                                                amount(u"DiscountAmount2"), amount(u"Deposit")})
+                                          .balance);
+    };
+    source = std::make_unique<db::DataSource>(documents.get());
+    lines = localTable(dm, linesTable, linesFile, linesIndex);
+    lines->setMaster(source.get(), key);
 }
 
 }  // namespace documents

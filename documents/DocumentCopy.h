@@ -64,4 +64,15 @@ bool copyDocument(QWidget* window, db::DataSet& header, db::DataSet& lines, cons
 std::unique_ptr<db::Table> localTable(TdmMasterData& dm, const QString& name, const QString& fileName,
                                       const QString& indexFields);
 
+// A window-local source of copies (quotations, orders, invoices): its documents in `key` order, each one's
+// balance worked out from its totals, and their lines as a detail on `key`. Made once, by make().
+struct LocalCopySource {
+    std::unique_ptr<db::Table> documents;
+    std::unique_ptr<db::DataSource> source;
+    std::unique_ptr<db::Table> lines;   // goes first: its master is `source`
+
+    void make(TdmMasterData& dm, const QString& table, const QString& file, const QString& key, const QString& linesTable,
+              const QString& linesFile, const QString& linesIndex);
+};
+
 }  // namespace documents

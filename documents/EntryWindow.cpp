@@ -14,7 +14,13 @@
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/DateText.h"
+#include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DBLookupCombo.h"
+#include "platform/ui/DBLookupDialogCombo.h"
+#include "platform/ui/DBNavigator.h"
+#include "platform/ui/DBText.h"
 #include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/GridColumn.h"
 #include "platform/ui/LanguageHotKeys.h"
@@ -22,16 +28,22 @@
 #include "platform/ui/LookupEdit.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/TfmProStatus.h"
+#include "reports/ReportContext.h"
 #include "documents/KeyedMessages.h"
+#include "masters/SectionTexts.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QShortcut>
+#include <QTabWidget>
 
 #include <optional>
 
@@ -102,16 +114,19 @@ EntryWindow::EntryWindow(EntryWindowSettings settings, QWidget* owner)
     openTables();
     // A new document's lines are only the ones this window enters: lines stored under the number it
     // reserved belong to the copy of the program that took the number meanwhile.
-    lines().setFilter([this](db::DataSet& line) {
-        return header().state() != db::State::Insert || line.bookmark().id < 0;
-    });
-    lines().setFiltered(true);
+    if (hasLines()) {
+        lines().setFilter([this](db::DataSet& line) {
+            return header().state() != db::State::Insert || line.bookmark().id < 0;
+        });
+        lines().setFiltered(true);
+    }
     // The general-ledger link: a companion accounting program beside the program and its account roles.
     const QDir program(programFolder());
     const bool companion = QFileInfo::exists(program.filePath(QStringLiteral("Corsal.exe"))) ||
                            QFileInfo::exists(program.filePath(QStringLiteral("Drummel.exe")));
-    dm().GLLink = companion && !dm().taACDef.isEmpty();
-    if (dm().GLLink) {
+    if (m_settings.ledgerLink)
+        dm().GLLink = companion && !dm().taACDef.isEmpty();
+    if (m_settings.ledgerLink && dm().GLLink) {
         const QString& ledgerField = m_settings.ledgerField.isEmpty() ? m_settings.journalField : m_settings.ledgerField;
         if (!ledgerField.isEmpty())
             linkDetail(dm().taJnl, &(dm().*m_settings.headerSource), ledgerField);
@@ -144,8 +159,7 @@ EntryWindow::~EntryWindow()
         releaseDocument();
         if (header().active() && header().isEditing())
             ui::guarded(this, [this] {
-                if (lines().isEditing())
-                    lines().cancel();
+                cancelLines();
                 header().cancel();
             });
         closeTables();
@@ -179,10 +193,11 @@ void EntryWindow::restoreLinks()
     for (auto it = m_links.rbegin(); it != m_links.rend(); ++it)
         ui::guarded(this, [&] { it->detail->setMaster(it->master, it->masterFields); });
     m_links.clear();
-    ui::guarded(this, [this] {
-        lines().setFiltered(false);
-        lines().clearFilter();
-    });
+    if (hasLines())
+        ui::guarded(this, [this] {
+            lines().setFiltered(false);
+            lines().clearFilter();
+        });
 }
 
 void EntryWindow::closeTables()
@@ -204,10 +219,18 @@ void EntryWindow::abort()
 
 void EntryWindow::refuse(const lang::Key& key, MessagePort::Kind kind)
 {
+    refuseAt(nullptr, key, kind);
+}
+
+// The control takes the cursor as it stands: a refusal never turns the page the clerk is on.
+void EntryWindow::refuseAt(QWidget* control, const lang::Key& key, MessagePort::Kind kind)
+{
     const ui::MessageKind k = kind == MessagePort::Kind::Warning ? ui::MessageKind::Warning
                               : kind == MessagePort::Kind::Error ? ui::MessageKind::Error
                                                                  : ui::MessageKind::Information;
     ui::messages().show(k, key);
+    if (control)
+        control->setFocus(Qt::OtherFocusReason);
     abort();
 }
 
@@ -220,6 +243,138 @@ void EntryWindow::checkRight(int kind)
 {
     if (!allowed(kind))
         refuse(LANG_KEY("NoRight"), MessagePort::Kind::Warning);
+}
+
+// --- controls and the cursor ---
+
+void EntryWindow::setControls(const EntryControls& controls)
+{
+    m_controls = controls;
+}
+
+void EntryWindow::showPageOf(QWidget* control)
+{
+    for (QWidget* page = control; page && page != this; page = page->parentWidget())
+        if (QWidget* stack = page->parentWidget())
+            if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()); tabs && tabs->indexOf(page) >= 0)
+                tabs->setCurrentWidget(page);
+}
+
+// A control on a tab page shows its page first.
+void EntryWindow::focusControl(QWidget* control)
+{
+    if (!control)
+        return;
+    showPageOf(control);
+    control->setFocus(Qt::OtherFocusReason);
+}
+
+void EntryWindow::focusNumberField()
+{
+    focusControl(m_controls.number);
+}
+
+void EntryWindow::focusDateField()
+{
+    focusControl(m_controls.date);
+}
+
+void EntryWindow::focusPartnerLookup()
+{
+    focusControl(m_controls.partner);
+}
+
+void EntryWindow::focusLineGridColumn(int column)
+{
+    moveToLineColumn(column);
+}
+
+void EntryWindow::moveToLineColumn(int column)
+{
+    ui::DBGrid* grid = m_controls.grid;
+    if (!grid)
+        return;
+    grid->setFocus(Qt::OtherFocusReason);
+    const QModelIndex current = grid->currentIndex();
+    grid->setCurrentIndex(grid->model()->index(std::max(current.row(), 0), column));
+}
+
+QHBoxLayout* EntryWindow::makeBrowseControls(QWidget* page)
+{
+    DBNavigator1 = new ui::DBNavigator(page);
+    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    DBNavigator1->setDataSource(&(dm().*m_settings.headerSource));
+    addBrowseOnly(DBNavigator1);
+    sbSearch = new QPushButton(page);
+    sbSearch->setObjectName(QStringLiteral("sbSearch"));
+    sbSearch->setFocusPolicy(Qt::NoFocus);
+    addBrowseOnly(sbSearch);
+    connect(sbSearch, &QPushButton::clicked, this, [this] { runCommand([this] { searchDocument(); }); });
+    auto* row = new QHBoxLayout;
+    row->addWidget(DBNavigator1);
+    row->addWidget(sbSearch);
+    row->addStretch();
+    return row;
+}
+
+// --- the header's controls ---
+
+ui::DBEdit* EntryWindow::edit(QWidget* parent, const char* objectName, const char* field, bool readOnly)
+{
+    auto* e = new ui::DBEdit(parent);
+    e->setObjectName(QLatin1String(objectName));
+    e->bind(&(dm().*m_settings.headerSource), QLatin1String(field));
+    if (readOnly)
+        e->setAlwaysReadOnly(true);
+    return e;
+}
+
+ui::DBDateEdit* EntryWindow::dateEdit(QWidget* parent, const char* objectName, const char* field)
+{
+    auto* e = new ui::DBDateEdit(parent);
+    e->setObjectName(QLatin1String(objectName));
+    e->bind(&(dm().*m_settings.headerSource), QLatin1String(field));
+    return e;
+}
+
+ui::DBText* EntryWindow::text(QWidget* parent, const char* objectName, const char* field, db::DataSource* source)
+{
+    auto* t = new ui::DBText(parent);
+    t->setObjectName(QLatin1String(objectName));
+    t->bind(source ? source : &(dm().*m_settings.headerSource), QLatin1String(field));
+    return t;
+}
+
+ui::DBLookupCombo* EntryWindow::combo(QWidget* parent, const char* objectName, const char* field, db::DataSource* list,
+                                      const char* code, const lang::Key& columns)
+{
+    auto* c = new ui::DBLookupCombo(parent);
+    c->setObjectName(QLatin1String(objectName));
+    c->bind(&(dm().*m_settings.headerSource), QLatin1String(field));
+    setLookup(c, list, code, columns);
+    return c;
+}
+
+ui::DBLookupDialogCombo* EntryWindow::dialogCombo(QWidget* parent, const char* objectName, const char* field,
+                                                  db::DataSource* list, const char* code, const lang::Key& columns)
+{
+    auto* c = new ui::DBLookupDialogCombo(parent);
+    c->setObjectName(QLatin1String(objectName));
+    c->bind(&(dm().*m_settings.headerSource), QLatin1String(field));
+    setLookup(c, list, code, columns);
+    c->setDialog(QLatin1String(objectName), QString());
+    return c;
+}
+
+int EntryWindow::addRows(QGridLayout* grid, int column, std::initializer_list<std::pair<QLabel*, QWidget*>> rows)
+{
+    int row = 0;
+    for (auto [label, control] : rows) {
+        if (label)
+            grid->addWidget(label, row, column);
+        grid->addWidget(control, row++, column + 1);
+    }
+    return row;
 }
 
 // --- modes ---
@@ -239,6 +394,11 @@ void EntryWindow::SetBrowseMode()
 // --- commands ---
 
 void EntryWindow::addRecord()
+{
+    addFrom(BitBtnAdd);
+}
+
+void EntryWindow::addFrom(QObject* sender)
 {
     checkRight(int(Rights::Kind::New));
     dm().taCompany.first();
@@ -263,17 +423,17 @@ void EntryWindow::addRecord()
         header().field(m_settings.numberField).setString(m_reservedNo);
         if (!m_settings.journalField.isEmpty())
             header().field(m_settings.journalField).setString(journal);
-        MakeDocumentNoUnique(BitBtnAdd);
-        MakeJournalNoUnique(BitBtnAdd);
+        MakeDocumentNoUnique(sender);
+        MakeJournalNoUnique(sender);
         AdvanceSystemNumbers();
         advanced = true;
         setNewDocumentDefaults();
+        focusControl(m_controls.partner ? m_controls.partner : m_controls.number);
     } catch (...) {
         // Refused whole (the counters locked by another copy, a default that failed): back in browse.
         if (advanced)
             ui::guarded(this, [this] { giveBackNumbers(); });
-        if (lines().isEditing())
-            lines().cancel();
+        cancelLines();
         if (header().isEditing())
             header().cancel();
         m_reservedNo.clear();
@@ -320,6 +480,7 @@ void EntryWindow::editRecord()
         throw;
     }
     SetEditMode();
+    focusControl(m_controls.afterEdit);
 }
 
 // One copy at a time edits or deletes a stored document: its header's record lock is held from Edit
@@ -328,7 +489,7 @@ void EntryWindow::editRecord()
 void EntryWindow::lockDocument()
 {
     header().holdRecordLock();
-    if (lines().active())
+    if (hasLines() && lines().active())
         lines().refresh();
 }
 
@@ -358,8 +519,11 @@ void EntryWindow::deleteRecord()
     header().remove();
 }
 
+// Only a new document took numbers: a stored one keeps the counters as they are.
 void EntryWindow::giveBackNumbers()
 {
+    if (header().state() != db::State::Insert)
+        return;
     db::Table& numbers = dm().taSystemNo;
     data::giveBackCounter(numbers, m_settings.numberCounter, header().field(m_settings.numberField).asString());
     if (!m_settings.journalField.isEmpty())
@@ -368,22 +532,30 @@ void EntryWindow::giveBackNumbers()
 
 void EntryWindow::cancelRecord()
 {
-    if (!ui::messages().ask(ui::MessageKind::Confirmation, LANG_KEY("AbortRecord")))
+    if (!ui::messages().ask(ui::MessageKind::Confirmation, LANG_KEY("AbortRecord"))) {
+        focusControl(m_controls.afterCancel);
         abort();
+    }
     giveBackNumbers();
-    if (lines().isEditing())
-        lines().cancel();
+    cancelLines();
     header().cancel();
     releaseDocument();
     m_reservedNo.clear();
     m_reservedJournalNo.clear();
     SetBrowseMode();
+    focusControl(m_controls.afterCancel);
+}
+
+void EntryWindow::cancelLines()
+{
+    if (hasLines() && lines().isEditing())
+        lines().cancel();
 }
 
 void EntryWindow::saveRecord()
 {
     BitBtnSave->setFocus(Qt::OtherFocusReason);
-    if (lines().isEditing())
+    if (hasLines() && lines().isEditing())
         lines().post();
     ValidateDocument();
     refuseClosedYear();
@@ -403,8 +575,8 @@ void EntryWindow::saveRecord()
         } catch (const db::DatabaseError& e) {
             // Another copy committed the number after the check above: the apply rolled back whole and
             // the document stands as typed, so it goes through the same question and renumbering.
-            if (!added || e.code() != db::DatabaseError::KeyViolation || header().state() != db::State::Insert ||
-                !numberTakenMeanwhile())
+            if (!added || !m_settings.retryTakenNumber || e.code() != db::DatabaseError::KeyViolation ||
+                header().state() != db::State::Insert || !numberTakenMeanwhile())
                 throw;
         }
         MakeDocumentNoUnique(BitBtnSave);
@@ -414,8 +586,9 @@ void EntryWindow::saveRecord()
     m_reservedNo.clear();
     m_reservedJournalNo.clear();
     SetBrowseMode();
-    if (added)
-        printAfterSave();
+    documentSaved(added);
+    if (added && m_settings.nextAfterSave)
+        addFrom(BitBtnSave);
 }
 
 // --- numbers ---
@@ -447,7 +620,7 @@ bool EntryWindow::journalNoUsed(const QString& number)
     // With the ledger link the number is also a voucher's: lines standing under it (of any series, or the
     // companion program's own) take it as well.
     QStringList tables{db::Database::tableNameOf(m_settings.journalTable)};
-    if (dm().GLLink)
+    if (m_settings.ledgerLink && dm().GLLink)
         tables << QStringLiteral("JNL");
     db::Query& q = dm().quMaxCode;
     for (const QString& table : tables) {
@@ -465,10 +638,15 @@ bool EntryWindow::journalNoUsed(const QString& number)
     return false;
 }
 
-static QString numberReuseQuestion(const QString& typed, const QString& replacement)
+bool EntryWindow::takesFreeNumber(const QString& typed, const QString& replacement)
 {
-    return QStringLiteral("Number ") + typed + QStringLiteral(" was used by other, system will use ") + replacement +
-           QStringLiteral(" to replace ") + typed + QStringLiteral(", do you want to save record?");
+    if (m_settings.numberQuestion.name)
+        return ui::messages().ask(ui::MessageKind::Warning, m_settings.numberQuestion, replacement);
+    const QString question = QStringLiteral("Number ") + typed + QStringLiteral(" was used by other, system will use ") +
+                             replacement + QStringLiteral(" to replace ") + typed +
+                             QStringLiteral(", do you want to save record?");
+    return ui::messages().showFixed(ui::MessageKind::Warning, question, ui::MessageButtons::YesNo) ==
+           ui::MessageAnswer::Yes;
 }
 
 void EntryWindow::MakeDocumentNoUnique(QObject* sender)
@@ -486,16 +664,14 @@ void EntryWindow::MakeDocumentNoUnique(QObject* sender)
         // stand under it) and Save refuses it, keeping the document; a counter standing on it refuses the
         // Add until the counter is mended.
         ui::messages().warning(LANG_KEY("UsedBy"), m_reservedNo);
-        if (sender == numberEdit()) {
+        if (sender == m_controls.number) {
             QMetaObject::invokeMethod(this, [this] { focusNumberField(); }, Qt::QueuedConnection);
             return;
         }
         focusNumberField();
         abort();
     }
-    if (fromSave &&
-        ui::messages().showFixed(ui::MessageKind::Warning, numberReuseQuestion(typed, number),
-                                 ui::MessageButtons::YesNo) != ui::MessageAnswer::Yes) {
+    if (fromSave && !takesFreeNumber(typed, number)) {
         focusNumberField();
         abort();
     }
@@ -521,9 +697,7 @@ void EntryWindow::MakeJournalNoUnique(QObject* sender)
             ui::messages().warning(LANG_KEY("UsedBy"), typed);
             abort();
         }
-        if (fromSave &&
-            ui::messages().showFixed(ui::MessageKind::Warning, numberReuseQuestion(typed, number),
-                                     ui::MessageButtons::YesNo) != ui::MessageAnswer::Yes) {
+        if (fromSave && !takesFreeNumber(typed, number)) {
             focusNumberField();
             abort();
         }
@@ -549,6 +723,8 @@ void EntryWindow::AdvanceSystemNumbers()
 // takes its new number as a whole, so nothing is ever written under another user's number.
 void EntryWindow::renumberDocument(const QString& from, const QString& to)
 {
+    if (!hasLines())
+        return;   // the header alone takes the number
     db::Table& items = lines();
     db::Table& journal = dm().taStockJnl;
     const QString masterFields = items.masterFields();
@@ -597,7 +773,7 @@ void EntryWindow::numberFieldExit()
     if (header().state() != db::State::Insert || !lines().isEmpty())
         return;
     m_reservedNo = header().field(m_settings.numberField).asString();
-    MakeDocumentNoUnique(numberEdit());
+    MakeDocumentNoUnique(m_controls.number);
 }
 
 void EntryWindow::bindNumberField(ui::DBEdit* edit)
@@ -624,13 +800,61 @@ void EntryWindow::setLookup(ui::LookupEdit* lookup, db::DataSource* source, cons
     m_lookupColumns.emplace_back(lookup, columns);
 }
 
-void EntryWindow::retranslateTexts()
+void EntryWindow::captionTab(QTabWidget* tabs, QWidget* page)
 {
+    m_tabs.emplace_back(tabs, page);
+}
+
+QAction* EntryWindow::command(QMenu* menu, const CommandText& text, const QKeySequence& shortcut,
+                              std::function<void()> handler, bool visible)
+{
+    if (!text.name)
+        return nullptr;
+    QAction* action = addCommand(menu, QLatin1String(text.name), lang::text(text.caption), shortcut, std::move(handler), visible);
+    m_commandTexts.emplace_back(action, text.caption);
+    return action;
+}
+
+QMenu* EntryWindow::submenu(QMenu* menu, const char* objectName, const lang::Key& title)
+{
+    QMenu* sub = menu->addMenu(lang::text(title));
+    sub->setObjectName(QLatin1String(objectName));
+    m_submenuTitles.emplace_back(sub, title);
+    return sub;
+}
+
+void EntryWindow::retranslate()
+{
+    if (m_settings.caption.name)
+        setWindowTitle(lang::text(m_settings.caption));
     for (const auto& [label, key] : m_captions)
         label->setText(lang::text(key));
     // The lists and their dialogs show the translated titles from their next opening on.
     for (const auto& [lookup, key] : m_lookupColumns)
         lookup->setColumns(ui::parseColumnList(lang::text(key)));
+    for (const auto& [action, key] : m_commandTexts)
+        action->setText(lang::text(key));
+    for (const auto& [menu, key] : m_submenuTitles)
+        menu->setTitle(lang::text(key));
+    if (!m_settings.section)
+        return;
+    const SectionTexts texts(m_settings.section);
+    for (QPushButton* button : {BitBtnAdd, BitBtnEdit, BitBtnDel, BitBtnCancel, BitBtnSave, BitBtnClose}) {
+        button->setText(texts.text(button->objectName() + QStringLiteral(".Caption")));
+        if (m_settings.buttonHints)
+            button->setToolTip(texts.text(button->objectName() + QStringLiteral(".Hint")));
+    }
+    if (sbSearch)
+        sbSearch->setText(texts.text(QStringLiteral("sbSearch.Caption")));
+    for (const auto& [tabs, page] : m_tabs)
+        tabs->setTabText(tabs->indexOf(page), texts.text(page->objectName() + QStringLiteral(".Caption")));
+}
+
+void EntryWindow::printDocument()
+{
+    if (isEditing() || !m_settings.print)
+        return;
+    m_settings.print(this, reports::reportContext(dm()));
 }
 
 // --- periods ---
@@ -861,8 +1085,7 @@ void EntryWindow::logOnAsOtherUser()
     // The new user may not see this document: it is dropped without a question.
     if (isEditing()) {
         giveBackNumbers();
-        if (lines().isEditing())
-            lines().cancel();
+        cancelLines();
         header().cancel();
         releaseDocument();
         SetBrowseMode();

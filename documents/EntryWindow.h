@@ -1,9 +1,37 @@
-// Base of the document entry windows (invoice, sales return, delivery note, receipt, vendor invoice,
-// purchase return, vendor payment, stock adjustment): the Add, Edit, Delete, Cancel and Save commands with
-// their rights, the reservation of document and journal numbers in systemno.DB with its uniqueness loops
-// and give-back, the accounting-period checks, search, the language hot keys, logging on as another user
-// and re-saving every document. A window is configured by an EntryWindowSettings record and overrides the
-// steps that differ. The window holds no posting rules: the data module's dataset events do the posting.
+// The entry-window frame: every document window (invoice, sales return, delivery note, receipt, vendor
+// invoice, purchase return, vendor payment, stock adjustment) is this frame configured by an
+// EntryWindowSettings record. It holds the Add, Edit, Delete, Cancel and Save commands with their rights,
+// the document and journal numbers of systemno.DB with their uniqueness loops and give-back, the
+// accounting periods, the closed year, search, the language hot keys, logging on as another user and
+// re-saving every document; the posting is the data module's dataset events, never the window's.
+//
+//   class TfmThing : public documents::EntryWindow {
+//       TfmThing(QWidget* owner) : EntryWindow(thingSettings(), owner)
+//       {
+//           ... the controls on body() through edit(), dateEdit(), combo(), dialogCombo(), their labels
+//           through caption() and addRows(), the navigator and search button through makeBrowseControls() ...
+//           setControls({.number = DBEditNo, .date = DBDateDate, .partner = wwDBLCDlgClientCode, .grid = grid});
+//           SetBrowseMode();
+//       }
+//       void ValidateDocument() override;   // the save checks, each refusing through refuseAt()
+//   };
+//
+// Semantics kept on purpose (the tests hold them):
+// - Add: the New right; the numbers read from their counters, raised unasked past any in use, the
+//   counters advanced at once; setNewDocumentDefaults(); the cursor to the partner, or to the number where
+//   the document has none. A refused Add gives the numbers back and leaves the window in browse.
+// - Edit and Delete: their right, a record, an open period, the question, no payment against the document;
+//   the header's record lock is held from there until Save, Cancel or the window's close.
+// - Save: the lines posted, ValidateDocument(), the closed year, the numbers made free (a new document asks
+//   before it takes another), the period; the apply; a key violation on a number another copy committed
+//   meanwhile goes round the renumbering once more (retryTakenNumber). documentSaved() follows, and with
+//   nextAfterSave a new document is begun at once.
+// - Cancel: the question; the numbers a new document took given back while nobody took a later one.
+// - The frame moves the cursor itself, to the controls setControls() named; a control on a tab shows
+//   its tab first.
+// - A document without lines (settings.lines empty) is one row of its header table.
+// - Closing, however it comes, discards a document still being written and puts back every link, filter
+//   and table the window laid on the data module.
 #pragma once
 
 #include "data/DataModulePorts.h"
@@ -12,15 +40,32 @@
 #include "platform/ui/RecordWindow.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
+class QAction;
 class QDate;
+class QGridLayout;
+class QHBoxLayout;
+class QTabWidget;
 class QLabel;
+class QMenu;
+class QPushButton;
 class QWidget;
 
+namespace reports {
+struct ReportContext;
+}
+
 namespace ui {
+class DBDateEdit;
 class DBEdit;
+class DBGrid;
+class DBLookupCombo;
+class DBLookupDialogCombo;
+class DBText;
+class DBNavigator;
 class LanguageHotKeys;
 class LookupEdit;
 }
@@ -71,6 +116,39 @@ struct EntryWindowSettings {
     bool resaveAll = false;                     // Ctrl+F9
     lang::Key resaveCaption{};                  // progress caption with the document number
     lang::Key resaveFirstCaption{};             // the first caption, where it differs from the others
+    lang::Key inputPartner{};                   // the refusal of a document without its partner ("InputClient")
+    lang::Key caption{};                        // the window's title
+    const char* section = nullptr;              // the window's section of the language file
+    bool buttonHints = false;                   // the buttons' hints from the section as well
+    // The print command (F10) and Yes to the print question: the document's print dialog.
+    void (*print)(QWidget* owner, const reports::ReportContext& context) = nullptr;
+    // The general-ledger link (a companion program beside the program) and the voucher numbers it adds to
+    // the journal numbers' test; a document the ledger never sees (the stock adjustment) leaves both alone.
+    bool ledgerLink = true;
+    // Before Save takes a free number in place of one in use: this question with the free number
+    // ("UsedBy"); unset, the fixed text naming both numbers.
+    lang::Key numberQuestion{};
+    // A number another copy committed while Save applied: asked and renumbered at once. Without, the
+    // failure is shown and the next Save asks.
+    bool retryTakenNumber = true;
+    // A new document saved, the next one is begun at once, its number asked for as at Save.
+    bool nextAfterSave = false;
+};
+
+// A popup command's component name and caption.
+struct CommandText {
+    const char* name = nullptr;
+    lang::Key caption{};
+};
+
+// The controls the frame moves the cursor to, handed to it once the window built them.
+struct EntryControls {
+    ui::DBEdit* number = nullptr;
+    QWidget* date = nullptr;
+    QWidget* partner = nullptr;       // the customer's or vendor's lookup
+    ui::DBGrid* grid = nullptr;       // the lines
+    QWidget* afterEdit = nullptr;     // where Edit leaves the cursor; unset, where it was
+    QWidget* afterCancel = nullptr;   // where Cancel, and a No to its question, leave it
 };
 
 class EntryWindow : public ui::RecordWindow, public DocumentWindowPort {
@@ -89,6 +167,9 @@ public:
     EntryWindow(EntryWindowSettings settings, QWidget* owner);
     ~EntryWindow() override;
 
+    ui::DBNavigator* DBNavigator1 = nullptr;   // made by makeBrowseControls()
+    QPushButton* sbSearch = nullptr;
+
     bool isEditing() const override;
 
     // --- the frame's operations ---
@@ -106,6 +187,13 @@ public:
     void RecalcForeignPrices();
     void ApplyCurrencyRate() override;
 
+    // The cursor to one of the controls setControls() named (nothing when the window has none).
+    void focusNumberField();
+    void focusDateField();
+    void focusPartnerLookup() override;
+    // The cursor to `column` of the current line (the first line of an empty grid).
+    void focusLineGridColumn(int column) override;
+
     // F6 in `control` opens the master window `windowClass`; when the document is still being written
     // afterwards, `takeRow` copies the master's current row into it.
     void addMasterShortcut(QWidget* control, const QString& windowClass, std::function<void()> takeRow);
@@ -113,12 +201,14 @@ public:
 
     // Commands that the popup menu and keys reach.
     void searchDocument();   // browse mode only: the header table positioned on the document chosen
+    void printDocument();    // browse mode only
     void resaveAllDocuments();
     void logOnAsOtherUser();
     void dateExit();
 
     db::Table& header() const { return dm().*m_settings.header; }
     db::Table& lines() const { return dm().*m_settings.lines; }
+    bool hasLines() const { return m_settings.lines != nullptr; }
     const EntryWindowSettings& settings() const { return m_settings; }
     QString reservedDocumentNo() const { return m_reservedNo; }
 
@@ -128,12 +218,35 @@ protected:
     // Steps a window fills in.
     virtual void applyMode(bool editing) {}   // the window's own controls in browse or edit mode
     virtual void setNewDocumentDefaults() {}
-    virtual void focusNumberField() {}
-    virtual void focusDateField() {}
-    virtual void focusGrid() {}
-    virtual void printAfterSave() {}   // the print question after a new document was saved
-    virtual QWidget* numberEdit() const = 0;
+    virtual void documentSaved(bool added) {}   // after Save's apply, back in browse
     virtual void renumbered() {}   // the lines moved to a new number: the header's totals again
+
+    // The controls the frame focuses, once they are built.
+    void setControls(const EntryControls& controls);
+    const EntryControls& controls() const { return m_controls; }
+    // The header's navigator (DBNavigator1) and search button (sbSearch) on `page`, shown in browse
+    // mode only; the button runs the search. The row they stand in, for the window to lay out.
+    QHBoxLayout* makeBrowseControls(QWidget* page);
+
+    // The header's controls, by the component names the language file and the tests know: an edit, a
+    // date and a text on a header field (a text on `source`'s field where given), a list on `list`'s
+    // `code` column and a list with its dialog, their column lists following a language switch.
+    ui::DBEdit* edit(QWidget* parent, const char* objectName, const char* field, bool readOnly = false);
+    ui::DBDateEdit* dateEdit(QWidget* parent, const char* objectName, const char* field);
+    ui::DBText* text(QWidget* parent, const char* objectName, const char* field, db::DataSource* source = nullptr);
+    ui::DBLookupCombo* combo(QWidget* parent, const char* objectName, const char* field, db::DataSource* list,
+                             const char* code, const lang::Key& columns);
+    ui::DBLookupDialogCombo* dialogCombo(QWidget* parent, const char* objectName, const char* field,
+                                         db::DataSource* list, const char* code, const lang::Key& columns);
+    // Label and control pairs down `column` and the one right of it, from row 0; a pair without a label
+    // goes on from the one above. The row after the last.
+    static int addRows(QGridLayout* grid, int column, std::initializer_list<std::pair<QLabel*, QWidget*>> rows);
+    // The cursor to `column` of the current line, at once.
+    void moveToLineColumn(int column);
+    // The tab page holding `control` shown (nothing for a control on no tab).
+    void showPageOf(QWidget* control);
+    // The message, the cursor to `control`, and the command ends.
+    [[noreturn]] void refuseAt(QWidget* control, const lang::Key& key, MessagePort::Kind kind = MessagePort::Kind::Information);
 
     void addRecord() override;
     void editRecord() override;
@@ -146,21 +259,32 @@ protected:
     // The number field typed only from Add until the document has lines, its exit as above.
     void bindNumberField(ui::DBEdit* edit);
 
-    // Texts that follow a language switch: a label's caption and a lookup's column list, both taken again
-    // from the language file by retranslateTexts().
+    // Texts that follow a language switch, taken again from the language file by retranslate(): the
+    // title (settings.caption), the buttons and the tabs by their component names in settings.section
+    // ("BitBtnSave.Caption", "tsMain.Caption"), a label's caption, a lookup's column list, a popup command's
+    // and a submenu's caption.
     QLabel* caption(const char* objectName, const lang::Key& key, QWidget* parent = nullptr);
     void setLookup(ui::LookupEdit* lookup, db::DataSource* source, const char* field, const lang::Key& columns);
-    void retranslateTexts();
-    static void abort();
-    void refuse(const lang::Key& key, MessagePort::Kind kind = MessagePort::Kind::Information);
+    void captionTab(QTabWidget* tabs, QWidget* page);
+    // A popup command (RecordWindow::addCommand) in `menu`; none (nullptr) when the text names none.
+    QAction* command(QMenu* menu, const CommandText& text, const QKeySequence& shortcut, std::function<void()> handler,
+                     bool visible = true);
+    QMenu* submenu(QMenu* menu, const char* objectName, const lang::Key& title);
+    void retranslate() override;
+    [[noreturn]] static void abort();
+    [[noreturn]] void refuse(const lang::Key& key, MessagePort::Kind kind = MessagePort::Kind::Information);
 
 private:
+    void addFrom(QObject* sender);   // Add, its numbers tested as the sender would (Add, or Save going on)
+    void focusControl(QWidget* control);
+    void cancelLines();
     bool allowed(int kind) const;
     void checkRight(int kind);
     bool hasPayments();
     bool documentNoUsed(const QString& number);
     bool journalNoUsed(const QString& number);
     bool numberTakenMeanwhile();   // the document's or journal number now stands in the tables
+    bool takesFreeNumber(const QString& typed, const QString& replacement);   // Save's question
     void refuseClosedYear();       // Save of a document dated before the company's start date
     void lockDocument();
     void releaseDocument() noexcept;
@@ -186,8 +310,12 @@ private:
     std::vector<DetailLink> m_links;
     std::vector<std::pair<QLabel*, lang::Key>> m_captions;
     std::vector<std::pair<ui::LookupEdit*, lang::Key>> m_lookupColumns;
+    std::vector<std::pair<QAction*, lang::Key>> m_commandTexts;
+    std::vector<std::pair<QMenu*, lang::Key>> m_submenuTitles;
+    std::vector<std::pair<QTabWidget*, QWidget*>> m_tabs;
 
     EntryWindowSettings m_settings;
+    EntryControls m_controls;
     QString m_reservedNo;
     QString m_reservedJournalNo;
     std::vector<db::DataSet*> m_opened;

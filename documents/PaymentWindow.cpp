@@ -75,6 +75,7 @@ PaymentWindow::PaymentWindow(PaymentWindowSettings settings, QWidget* owner)
     layout->addWidget(buildHeader());
     buildGrid();
     layout->addWidget(wwDBGrid1, 1);
+    setControls({.number = DBEditJnlNo, .date = DBEditJnlDate, .partner = partnerLookup, .grid = wwDBGrid1});
 
     if (!m_payment.printCommand.isEmpty())
         printAction = addCommand(m_payment.printCommand, QString(), QKeySequence(Qt::Key_F10), [this] { printPayment(); });
@@ -218,7 +219,7 @@ void PaymentWindow::retranslate()
 {
     const PaymentWindowTexts& t = m_payment.texts;
     setWindowTitle(lang::text(t.caption));
-    retranslateTexts();
+    EntryWindow::retranslate();
     const std::pair<QPushButton*, lang::Key> buttons[] = {
         {BitBtnAdd, t.add},   {BitBtnEdit, t.edit}, {BitBtnDel, t.del},     {BitBtnCancel, t.cancel},
         {BitBtnSave, t.save}, {BitBtnClose, t.close}, {sbSearch, t.search},
@@ -252,7 +253,6 @@ void PaymentWindow::setNewDocumentDefaults()
     h.field(u"CurRate").setFloat(1.0);
     h.field(settings().dateField).setDate(sys::today());
     LoadOpenInvoices();   // none until a partner is chosen
-    focusPartnerLookup();
 }
 
 void PaymentWindow::editRecord()
@@ -265,51 +265,6 @@ void PaymentWindow::cancelRecord()
 {
     EntryWindow::cancelRecord();
     header().refresh();   // the payments other copies saved meanwhile
-}
-
-QWidget* PaymentWindow::numberEdit() const
-{
-    return DBEditJnlNo;
-}
-
-void PaymentWindow::focusPartnerLookup()
-{
-    partnerLookup->setFocus(Qt::OtherFocusReason);
-}
-
-void PaymentWindow::focusNumberField()
-{
-    DBEditJnlNo->setFocus(Qt::OtherFocusReason);
-}
-
-void PaymentWindow::focusDateField()
-{
-    DBEditJnlDate->setFocus(Qt::OtherFocusReason);
-}
-
-void PaymentWindow::focusGrid()
-{
-    wwDBGrid1->setFocus(Qt::OtherFocusReason);
-}
-
-void PaymentWindow::focusLineGridColumn(int column)
-{
-    moveToLineColumn(column);
-}
-
-void PaymentWindow::moveToLineColumn(int column)
-{
-    wwDBGrid1->setFocus(Qt::OtherFocusReason);
-    const QModelIndex current = wwDBGrid1->currentIndex();
-    wwDBGrid1->setCurrentIndex(wwDBGrid1->model()->index(std::max(current.row(), 0), column));
-}
-
-void PaymentWindow::refuseAt(QWidget* control, const lang::Key& key)
-{
-    ui::messages().information(key);
-    if (control)
-        control->setFocus(Qt::OtherFocusReason);
-    abort();
 }
 
 // --- checks ---

@@ -84,8 +84,6 @@ public:
     // The partner's open items, newest choice of partner; credit items included.
     void LoadOpenInvoices();
     void ValidateDocument() override;
-    void focusPartnerLookup() override;
-    void focusLineGridColumn(int column) override;
 
     // What the controls do while a payment is written.
     void partnerChosen();      // another partner: the lines go and that partner's open items come
@@ -101,10 +99,6 @@ public:
 protected:
     void applyMode(bool editing) override;
     void setNewDocumentDefaults() override;
-    void focusNumberField() override;
-    void focusDateField() override;
-    void focusGrid() override;
-    QWidget* numberEdit() const override;
     void editRecord() override;
     void cancelRecord() override;
     void retranslate() override;
@@ -112,8 +106,6 @@ protected:
 private:
     QWidget* buildHeader();
     void buildGrid();
-    void refuseAt(QWidget* control, const lang::Key& key);
-    void moveToLineColumn(int column);
     void enterLineColumn(int column);
     void fillLine(const db::DataSet& openItem);   // the chosen open item's figures into the current line
 

@@ -1,7 +1,6 @@
 #include "purchasing/TfmVR.h"
 
 #include "purchasing/PurchaseDocumentPrintDialog.h"
-#include "reports/ReportContext.h"
 #include "purchasing/TfmVendorInvoice.h"
 
 #include <algorithm>
@@ -14,7 +13,8 @@ PurchaseDocumentSettings TfmVR::purchaseReturnSettings()
 {
     using M = TdmMasterData;
     PurchaseDocumentSettings p = TfmVendorInvoice::vendorInvoiceSettings();
-    documents::EntryWindowSettings& s = p.frame;
+    documents::LinedDocumentSettings& l = p.lined;
+    documents::EntryWindowSettings& s = l.entry;
     s.fid = functionNumber;
     s.document = M::Document::VR;
     s.header = &M::taVR;
@@ -34,18 +34,20 @@ PurchaseDocumentSettings TfmVR::purchaseReturnSettings()
         std::replace(s.tables.begin(), s.tables.end(), invoice, ret);
     std::erase(s.tables, &M::taPOItem);
     s.languageKeys = false;   // the popup's language submenu switches; no Ctrl+F1 either
-    p.lineSource = &M::dsVrItem;
-    p.searchSource = &M::dsVrSearch;
+    s.caption = LANG_KEY_IN("TfmVR", "Caption");
+    s.print = &purchasing::PrintPurchaseReturn;
+    s.assignPeriodAtAdd = true;
+    l.lineSource = &M::dsVrItem;
+    l.commands.login = {};
+    l.pricing = documents::Pricing{.discount1 = &M::CalcVRDiscount,
+                                   .discount2 = &M::CalcVRDiscount2,
+                                   .journalDiscount = &M::UpdateVRJnlDiscount,
+                                   .lastPrice = &M::GetVRLastPrice,
+                                   .otherDocuments = &M::dsVrSearch};
     p.copyLinesFile = QStringLiteral("VRItem.db");
-    p.discount1 = &M::CalcVRDiscount;
-    p.discount2 = &M::CalcVRDiscount2;
-    p.journalDiscount = &M::UpdateVRJnlDiscount;
-    p.lastPrice = &M::GetVRLastPrice;
-    p.caption = LANG_KEY_IN("TfmVR", "Caption");
     p.otherCopyCaption = LANG_KEY_IN("TfmVR", "OtherVendorInvoice1.Caption");
     p.orderCopy = false;
     p.warnInactiveVendor = false;
-    s.assignPeriodAtAdd = true;
     return p;
 }
 
@@ -59,9 +61,4 @@ TfmVR::~TfmVR()
 {
     if (fmVR == this)
         fmVR = nullptr;
-}
-
-void TfmVR::print()
-{
-    purchasing::PrintPurchaseReturn(this, reports::reportContext(dm()));
 }

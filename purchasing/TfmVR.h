@@ -13,9 +13,6 @@ public:
     explicit TfmVR(QWidget* owner = nullptr);
     ~TfmVR() override;
 
-protected:
-    void print() override;
-
 private:
     static PurchaseDocumentSettings purchaseReturnSettings();
 };

@@ -14,9 +14,6 @@ public:
 
     // The purchase return's window is told as its differences from these.
     static PurchaseDocumentSettings vendorInvoiceSettings();
-
-protected:
-    void print() override;
 };
 
 extern TfmVendorInvoice* fmVendorInvoice;

@@ -1,11 +1,13 @@
-// The delivery note entry window (fmDN, function 14100) on the entry-window frame: a header with the
-// customer, the ship-to block, the driver and references, and lines of stock codes and quantities. A
+// The delivery note entry window (fmDN, function 14100), an unpriced configuration of the lined-document
+// frame: a header with the customer, the ship-to block, the driver and references, and lines of stock
+// codes (or, with the reader on, bar codes) and quantities. A
 // note carries no prices, currency, period or journal number; the data module keeps its totals and
 // posts nothing else. Beside the frame's commands: the copy of an invoice into the note, read through
 // window-local tables so that the data module's invoice tables are never touched, and the ship-to fill.
 #pragma once
 
-#include "documents/EntryWindow.h"
+#include "documents/DocumentCopy.h"
+#include "documents/LinedDocumentWindow.h"
 
 #include "platform/db/DataSource.h"
 #include "platform/db/Table.h"
@@ -14,26 +16,19 @@
 
 class QAction;
 class QMenu;
-class QPushButton;
 class QTabWidget;
 class QWidget;
 
 namespace ui {
 class DBDateEdit;
 class DBEdit;
-class DBGrid;
 class DBLookupCombo;
 class DBLookupDialogCombo;
 class DBMemo;
-class DBNavigator;
 class DBText;
 }  // namespace ui
 
-namespace documents {
-class LineCodeCell;
-}
-
-class TfmDN : public documents::EntryWindow {
+class TfmDN : public documents::LinedDocumentWindow {
     Q_OBJECT
 public:
     static constexpr double functionNumber = 14100;
@@ -57,16 +52,13 @@ public:
     ui::DBEdit* DBEditShipTel;
     ui::DBEdit* DBEditShipFax;
     ui::DBEdit* DBEditContact;
-    ui::DBNavigator* DBNavigator1;
-    QPushButton* sbSearch;
     // Tab "Remark".
     ui::DBEdit* DBEditRefNo;
     ui::DBEdit* DBEditPoNo;
     ui::DBLookupCombo* wwDBLCDriver;
     ui::DBEdit* DBEditShipVia;
     ui::DBMemo* DBMemoDNMemo;
-    // Lines and total.
-    ui::DBGrid* wwDBGrid1;
+    // Total.
     ui::DBText* DBTextTotalQty;
 
     // Popup menu.
@@ -77,54 +69,21 @@ public:
     QAction* SaveDeliveryNote1;
     QAction* LoginasOtherUser1;
 
-    void ValidateDocument() override;
-    void focusPartnerLookup() override;
-    void focusLineGridColumn(int column) override;
-
     void clientChosen();     // the customer lookup closed on a new choice: its ship-to address
     void shipToChosen();     // the ship-to lookup closed on a new choice
-    // Leaving a line's stock code cell with a code typed or chosen: the item taken in; onward, the
-    // cursor goes on to the description (to the quantity for a code chosen from the list).
-    void stockCodeExit(bool onward);
     void copyFromInvoice();  // F3, while the note is added or edited
-    void printDeliveryNote();  // F10, browse mode only
-
-protected:
-    void applyMode(bool editing) override;
-    void setNewDocumentDefaults() override;
-    void focusNumberField() override;
-    void focusDateField() override;
-    void focusGrid() override;
-    void printAfterSave() override;
-    QWidget* numberEdit() const override;
-    void renumbered() override;
-    void retranslate() override;
 
 private:
-    static documents::EntryWindowSettings dnSettings();
+    static documents::LinedDocumentSettings dnSettings();
     QWidget* buildMainTab();
     QWidget* buildRemarkTab();
-    void buildMenu();
-    void bindMasterShortcuts();
-    void refuseAt(QWidget* control, const lang::Key& key);
-    void moveToLineColumn(int column);
+    void bindClientShortcuts();   // F6 into the customers
     // The ship-to block from the customer row `code`, when there is one; the ship-to table back in code order.
     void fillShipTo(const QString& code);
-    // Positions the stock table on the item a typed code names: its code, or with the reader on its bar code.
-    bool findItem(const QString& code) const;
-    void checkStockCode(const QVariant& code) const;
 
     db::DataSource m_dsCShipTo;
-    // The invoices a note is copied from, window-local: the customer's name looked up, the balance
-    // computed, their lines a detail. Made at the first copy, closed whenever a copy ends.
-    std::unique_ptr<db::Table> m_invoices;
-    std::unique_ptr<db::DataSource> m_dsInvoices;
-    std::unique_ptr<db::Table> m_invoiceLines;   // goes first: its master is m_dsInvoices
-    std::function<void(db::Field&, const QVariant&)> m_dataModuleCodeCheck;   // put back at close
-    QMenu* m_languageMenu = nullptr;
-    documents::LineCodeCell* m_stockCell = nullptr;
-    bool m_stockChosen = false;  // the code came from the stock lookup's list
-    bool m_copying = false;      // copied codes come from a saved invoice: not checked again
+    // The invoices a note is copied from, window-local. Made at the first copy, closed whenever a copy ends.
+    documents::LocalCopySource m_invoices;
 };
 
 extern TfmDN* fmDN;

@@ -4,67 +4,56 @@
 
 TfmSR* fmSR = nullptr;
 
+// The invoice's window on the return's datasets, numbers and rules. The receivables journal numbers,
+// their test on ARJNL, the open items (a return never takes an invoice's number) and the allocation test
+// stay the invoices'.
 SalesDocumentSettings TfmSR::salesReturnSettings()
 {
     using M = TdmMasterData;
-    SalesDocumentSettings p;
-    documents::EntryWindowSettings& s = p.frame;
+    SalesDocumentSettings p = invoiceSettings();
+    documents::LinedDocumentSettings& l = p.lined;
+    documents::EntryWindowSettings& s = l.entry;
     s.fid = functionNumber;
     s.document = M::Document::SR;
     s.header = &M::taSR;
     s.headerSource = &M::dsSR;
     s.search = &M::taSrSearch;
     s.lines = &M::taSRItem;
-    s.numberField = QStringLiteral("InvoiceNo");
     s.numberCounter = QStringLiteral("InvoiceReturnNo");
     s.numberFallback = QStringLiteral("SR00001");
-    s.journalField = QStringLiteral("ARJnlNo");
-    s.journalCounter = QStringLiteral("ARVoucherNo");
-    s.journalFallback = QStringLiteral("A000001");
-    s.journalTable = QStringLiteral("ARJNL.DB");
-    // Invoices and returns share the open items' key: a return never takes an invoice's number.
-    s.openItemTable = QStringLiteral("Arunpay.DB");
-    s.paymentTable = QStringLiteral("ARPAID.DB");
-    s.dateField = QStringLiteral("InvoiceDate");
-    s.periodField = QStringLiteral("Period");
     s.dueDate = &M::CalcSRDueDate;
     s.stockReason = QStringLiteral("SR");
-    s.searchDialog = QStringLiteral("wwLDlgInvoice");
-    s.searchColumns = LANG_KEY_IN("TfmInvoice", "wwLDlgInvoice.Columns");
     s.tables = {&M::taStock,   &M::taClient,   &M::taSR,      &M::taSrSearch, &M::taSRItem,   &M::ClientSearch,
                 &M::taTerms,   &M::taPayment,  &M::StockSearch, &M::taStockJnl, &M::taTax,    &M::taCompany,
                 &M::taSystemNo, &M::taCurrency, &M::taArJnl,   &M::taLastPrice, &M::taStaff,  &M::taArUnpaid,
                 &M::taPeriod,  &M::taACDef,    &M::taCShipTo};
     s.languageKeys = false;
-    s.resaveAll = true;
-    s.resaveCaption = LANG_KEY("ResaveInvoiceNo");
-    p.lineSource = &M::dsSrItem;
-    p.searchSource = &M::dsSrSearch;
+    s.caption = LANG_KEY_IN("TfmSR", "Caption");
+    // The return dialog whatever the invoice's print format setting says.
+    s.print = &sales::PrintSalesReturn;
+    s.assignPeriodAtAdd = true;
+    l.lineSource = &M::dsSrItem;
+    l.sumLines = &M::SumSRItems;
+    l.commands = {.print = {"PrintInvoice1", LANG_KEY_IN("TfmSR", "PrintInvoice1.Caption")},
+                  .search = {"SearchInvoice1", LANG_KEY_IN("TfmSR", "SearchInvoice1.Caption")},
+                  .resave = {"ResaveallInvocie1", LANG_KEY_IN("TfmSR", "ResaveallInvocie1.Caption")},
+                  .save = {"SaveInvoice1", LANG_KEY_IN("TfmSR", "SaveInvoice1.Caption")},
+                  .languages = LANG_KEY_IN("TfmSR", "Lanauge1.Caption")};
+    l.pricing = documents::Pricing{.discount1 = &M::CalcSRDiscount,
+                                   .discount2 = &M::CalcSRDiscount2,
+                                   .journalDiscount = &M::UpdateSRJnlDiscount,
+                                   .lastPrice = &M::GetSRLastPrice,
+                                   .otherDocuments = &M::dsSrSearch};
     // The return's own lookups of the customer's address.
     p.addressSource = &M::dsSR;
     p.otherLinesTable = QStringLiteral("taSRItem");
     p.otherLinesFile = QStringLiteral("SRItem.db");
     p.shipToNameField = QStringLiteral("ShipToName");
-    p.sumLines = &M::SumSRItems;
-    p.discount1 = &M::CalcSRDiscount;
-    p.discount2 = &M::CalcSRDiscount2;
-    p.journalDiscount = &M::UpdateSRJnlDiscount;
-    p.lastPrice = &M::GetSRLastPrice;
-    // The return dialog whatever the invoice's print format setting says.
-    p.print = &sales::PrintSalesReturn;
-    p.caption = LANG_KEY_IN("TfmSR", "Caption");
     p.numberLabel = LANG_KEY_IN("TfmSR", "LabelInvoiceNo.Caption");
-    p.printCaption = LANG_KEY_IN("TfmSR", "PrintInvoice1.Caption");
-    p.searchCaption = LANG_KEY_IN("TfmSR", "SearchInvoice1.Caption");
     p.otherCopyCaption = LANG_KEY_IN("TfmSR", "OtherInvioce1.Caption");
-    p.languageCaption = LANG_KEY_IN("TfmSR", "Lanauge1.Caption");
-    p.resaveCaption = LANG_KEY_IN("TfmSR", "ResaveallInvocie1.Caption");
-    p.saveCaption = LANG_KEY_IN("TfmSR", "SaveInvoice1.Caption");
     p.warnInactiveClient = false;
     p.takesClientDefaults = true;
-    s.assignPeriodAtAdd = true;
     p.copyMenuShown = false;
-    p.loginCommand = false;
     p.quotationLineDiscounts = false;
     p.orderTextLines = false;
     p.otherLineRemark = false;

@@ -7,6 +7,7 @@
 #include "shell/ExceptionText.h"
 #include "shell/Main.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/DataStore.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
@@ -54,7 +55,9 @@ Q_LOGGING_CATEGORY(startLog, "tolvane.start", QtWarningMsg)
 
 DataFolderChoice dataFolderFor(const QStringList& arguments, const QString& firmFolder, const QString& defaultFolder) {
     using Source = DataFolderChoice::Source;
-    const auto absolute = [](const QString& folder) { return QDir::cleanPath(QDir(folder).absolutePath()); };
+    const auto absolute = [](const QString& folder) {
+        return db::isServerAddress(folder) ? folder.trimmed() : QDir::cleanPath(QDir(folder).absolutePath());
+    };
     if (!arguments.isEmpty()) return {absolute(arguments.first()), Source::Argument};
     if (!firmFolder.trimmed().isEmpty()) return {absolute(firmFolder.trimmed()), Source::Installation};
     return {absolute(defaultFolder), Source::Default};
@@ -123,6 +126,16 @@ bool StartUp::chooseDataFolder() {
     const DataFolderChoice choice = dataFolderFor(arguments, firmDataFolder(programFolder), sys::defaultDataFolder());
     dataFolder_ = choice.folder;
     DataFolder = dataFolder_;
+    if (db::isServerAddress(dataFolder_)) {
+        qCInfo(startLog).noquote() << "program folder" << programFolder << "database server" << db::displayedStore(dataFolder_);
+        // A password belongs in the server library's own places, never on a command line or in a
+        // settings file that others read.
+        if (db::addressHasPassword(dataFolder_)) {
+            fail(lang::text(LANG_KEY("PasswordInAddress")));
+            return false;
+        }
+        return true;
+    }
     report::printChoices().avoidedFolder = dataFolder_;   // a backup would pack the PDFs
     qCInfo(startLog).noquote() << "program folder" << programFolder << "data folder" << dataFolder_;
     for (const QString& programFiles : {programFolder, binaryFolder})
@@ -144,8 +157,9 @@ bool StartUp::chooseDataFolder() {
 }
 
 bool StartUp::prepareDataFolder() {
+    const bool server = db::isServerAddress(dataFolder_);
     // SQLite cannot create its file in a missing folder, and the voucher export writes to the current folder.
-    if (!QDir().mkpath(dataFolder_)) {
+    if (!server && !QDir().mkpath(dataFolder_)) {
         fail(QStringLiteral("The data folder %1 cannot be created.").arg(QDir::toNativeSeparators(dataFolder_)));
         return false;
     }
@@ -157,7 +171,8 @@ bool StartUp::prepareDataFolder() {
         fail(QString::fromStdString(error.what()));
         return false;
     }
-    QDir::setCurrent(dataFolder_);
+    if (!server)
+        QDir::setCurrent(dataFolder_);
     return true;
 }
 

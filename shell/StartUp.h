@@ -27,7 +27,8 @@ TableStep tableStepFor(int tableCount, const QString& dataVersion);
 
 // The data folder of a start, and where it came from: the first argument (relative to the caller's
 // folder), else the firm's folder of the installation settings (Data/Folder), else the user's default
-// (sys::defaultDataFolder). Always absolute. The one place the command line's data argument is read.
+// (sys::defaultDataFolder). Always absolute; a database server's connection string in either place
+// (db::isServerAddress) is taken as it stands. The one place the command line's data argument is read.
 struct DataFolderChoice {
     enum class Source { Argument, Installation, Default };
     QString folder;

@@ -3,6 +3,7 @@
 #include "admin/TfmACStart.h"
 #include "data/Rights.h"
 #include "data/dmMDataGlobals.h"
+#include "platform/db/DataStore.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "platform/lang/Translator.h"
@@ -244,7 +245,7 @@ void TMainForm::MultLang1Translated() {
 
 void TMainForm::showStatus() {
     userPanel_->setText(lang::text(LANG_KEY("User")) + CurrentUserID);
-    folderPanel_->setText(lang::text(LANG_KEY("DataPath")) + QDir::toNativeSeparators(DataFolder));
+    folderPanel_->setText(lang::text(LANG_KEY("DataPath")) + QDir::toNativeSeparators(db::displayedStore(DataFolder)));
 }
 
 void TMainForm::changeEvent(QEvent* event) {

@@ -2,13 +2,11 @@
 
 #include "platform/db/SharedReads.h"
 #include "platform/db/SqlValue.h"
-#include "platform/sys/GroupShare.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <atomic>
-#include <sqlite3.h>
 
 #include <csignal>
 
@@ -18,8 +16,13 @@ namespace {
 
 constexpr qsizetype maxCachedStatements = 256;
 
-// Stable across processes (qHash is seeded per process): every copy must agree on a record's byte.
-qint64 recordLockOffset(const QString& table, qint64 id)
+// This thread's connections whose reads are held, which a pause ends; and the pauses standing.
+thread_local std::vector<Connection*> holdingReads;
+thread_local int readPauses = 0;
+
+}  // namespace
+
+qint64 recordLockKey(const QString& table, qint64 id)
 {
     quint64 h = 1469598103934665603ULL;
     auto mix = [&h](const QByteArray& bytes) {
@@ -33,12 +36,6 @@ qint64 recordLockOffset(const QString& table, qint64 id)
     return qint64(h & 0x3fffffffffffffffULL) + 1;
 }
 
-// This thread's connections whose reads are held, which a pause ends; and the pauses standing.
-thread_local std::vector<Connection*> holdingReads;
-thread_local int readPauses = 0;
-
-}  // namespace
-
 // ---------------------------------------------------------------- Statement
 
 Statement::Statement(Connection& connection, const QString& sql, bool cache) : connection_(connection), sql_(sql)
@@ -48,16 +45,31 @@ Statement::Statement(Connection& connection, const QString& sql, bool cache) : c
 
 Statement::~Statement() { connection_.giveBack(stmt_, sql_, cached_); }
 
-void Statement::bind(int index, const QVariant& value) { bindValue(stmt_, index, value); }
+sqlite3_stmt* Statement::handle() const { return connection_.sqliteStatement(stmt_); }
+
+void Statement::bind(int index, const QVariant& value) { connection_.bindValue(stmt_, index, value); }
+
+void Statement::bindField(int index, const QVariant& value, FieldKind kind)
+{
+    connection_.bindFieldValue(stmt_, index, value, kind);
+}
+
+QStringList Statement::parameterNames() const
+{
+    QStringList names;
+    for (const QString& name : connection_.parameterNames(stmt_))
+        if (!name.isEmpty())
+            names << name;
+    return names;
+}
 
 void Statement::bindNamed(const QVariantMap& params)
 {
-    const int n = sqlite3_bind_parameter_count(stmt_);
-    for (int i = 1; i <= n; ++i) {
-        const char* raw = sqlite3_bind_parameter_name(stmt_, i);
-        if (!raw)
-            throw DatabaseError(QStringLiteral("Unnamed parameter %1 in: %2").arg(i).arg(sql_));
-        const QString name = QString::fromUtf8(raw + 1);
+    const QStringList names = connection_.parameterNames(stmt_);
+    for (int i = 0; i < names.size(); ++i) {
+        const QString& name = names[i];
+        if (name.isEmpty())
+            throw DatabaseError(QStringLiteral("Unnamed parameter %1 in: %2").arg(i + 1).arg(sql_));
         auto it = params.constFind(name);
         if (it == params.constEnd()) {
             // parameter names compare without regard to case, as field names do
@@ -67,20 +79,11 @@ void Statement::bindNamed(const QVariantMap& params)
         }
         if (it == params.constEnd())
             throw DatabaseError(QStringLiteral("Parameter '%1' has no value").arg(name));
-        bindValue(stmt_, i, *it);
+        connection_.bindValue(stmt_, i + 1, *it);
     }
 }
 
-bool Statement::step()
-{
-    const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc == SQLITE_DONE)
-        return false;
-    sqlite3_reset(stmt_);
-    connection_.raise(rc, sql_);
-}
+bool Statement::step() { return connection_.stepStatement(stmt_, sql_); }
 
 int Statement::execWrite()
 {
@@ -88,85 +91,38 @@ int Statement::execWrite()
     connection_.countWrite();
     step();
     connection_.bumpGeneration();
-    return sqlite3_changes(connection_.handle());
+    return connection_.changes(stmt_);
 }
 
-void Statement::reset() { sqlite3_reset(stmt_); }
+void Statement::reset() { connection_.resetStatement(stmt_, false); }
+bool Statement::readOnly() const { return connection_.statementReadOnly(stmt_); }
+int Statement::columnCount() const { return connection_.columnCount(stmt_); }
+QString Statement::columnName(int column) const { return connection_.columnName(stmt_, column); }
+std::optional<FieldKind> Statement::columnKind(int column) const { return connection_.columnKind(stmt_, column); }
+QVariant Statement::column(int column, FieldKind kind) const { return connection_.column(stmt_, column, kind); }
+QVariant Statement::columnAsIs(int column) const { return connection_.columnAsIs(stmt_, column); }
+qint64 Statement::columnInt64(int column) const { return connection_.columnInt64(stmt_, column); }
+qint64 Statement::insertedId() const { return connection_.insertedId(stmt_); }
 
 // ---------------------------------------------------------------- Connection
-
-Connection::Connection(const QString& file, bool readOnly, const QString& folder, const EngineConfig& config,
-                       LockFile* heldAlone)
-    : readOnly_(readOnly)
-{
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
-                      | SQLITE_OPEN_NOMUTEX;
-    const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db_, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw DatabaseError(QStringLiteral("Cannot open database %1: %2").arg(file, message));
-    }
-    if (!readOnly) {
-        // The journals SQLite makes beside the file take the file's mode: a group sharing the folder
-        // writes them all.
-        for (const char* suffix : {"", "-wal", "-shm"})
-            sys::shareWithGroup(file + QLatin1String(suffix));
-    }
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, config.busyTimeoutMs);
-    // A year of journal rows keeps its index pages in memory (16 MB of page cache by default).
-    const QByteArray cacheSize = "PRAGMA cache_size = -" + QByteArray::number(config.cacheSizeKiB);
-    sqlite3_exec(db_, cacheSize.constData(), nullptr, nullptr, nullptr);
-    sqlite3_exec(db_, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
-    // Large query results are copied to temporary tables: those must spill to a file, not stay in memory.
-    sqlite3_exec(db_, "PRAGMA temp_store = FILE", nullptr, nullptr, nullptr);
-    if (readOnly)
-        return;
-    try {
-        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        exec(QStringLiteral("PRAGMA synchronous=FULL"));
-        if (!folder.isEmpty()) {
-            const QString base = QDir(folder).filePath(QFileInfo(file).fileName());
-            const bool held = heldAlone && heldAlone->isOpen();
-            if (held)
-                users_ = std::move(*heldAlone);
-            if ((!held && !users_.open(usersLockFile(folder, file))) || !records_.open(base + QStringLiteral(".locks")))
-                throw DatabaseError(QStringLiteral("Cannot create the lock files beside %1").arg(file));
-            if (!held && !users_.tryLock(soleUserByte, LockFile::Shared))
-                throw DatabaseError(QStringLiteral("The data folder is in use by another user alone"),
-                                    DatabaseError::TableLocked);
-        }
-    } catch (...) {
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw;
-    }
-}
 
 Connection::~Connection()
 {
     if (readHolds_ > 0)
         std::erase(holdingReads, this);
-    for (auto& c : cache_)
-        sqlite3_finalize(c.stmt);
-    if (depth_ > 0)
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(db_);
 }
 
-bool Connection::idle() const
+void Connection::closeStatements() noexcept
 {
-    if (!sqlite3_get_autocommit(db_))
-        return false;
-    for (sqlite3_stmt* s = sqlite3_next_stmt(db_, nullptr); s; s = sqlite3_next_stmt(db_, s))
-        if (sqlite3_stmt_busy(s))
-            return false;
-    return true;
+    for (auto& c : cache_)
+        finalize(c.stmt);
+    cache_.clear();
+    if (depth_ > 0)
+        tryExec(QStringLiteral("ROLLBACK"));
+    depth_ = 0;
 }
 
-sqlite3_stmt* Connection::acquire(const QString& sql, bool& cached, bool cache)
+void* Connection::acquire(const QString& sql, bool& cached, bool cache)
 {
     auto it = cache ? cache_.find(sql) : cache_.end();
     if (it != cache_.end() && !it->inUse) {
@@ -183,59 +139,25 @@ sqlite3_stmt* Connection::acquire(const QString& sql, bool& cached, bool cache)
                 ++c;
                 continue;
             }
-            sqlite3_finalize(c->stmt);
+            finalize(c->stmt);
             c = cache_.erase(c);
         }
     }
-    sqlite3_stmt* stmt = nullptr;
-    const QByteArray utf8 = sql.toUtf8();
-    const int rc = sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), keep ? SQLITE_PREPARE_PERSISTENT : 0,
-                                      &stmt, nullptr);
-    if (rc != SQLITE_OK)
-        raise(rc, sql);
-    if (!stmt)
-        throw DatabaseError(QStringLiteral("Empty SQL statement"));
+    void* stmt = prepare(sql, keep);
     if (keep)
         cache_.insert(sql, CachedStatement{stmt, true});
     cached = keep;
     return stmt;
 }
 
-void Connection::giveBack(sqlite3_stmt* stmt, const QString& sql, bool cached)
+void Connection::giveBack(void* stmt, const QString& sql, bool cached)
 {
     if (!cached) {
-        sqlite3_finalize(stmt);
+        finalize(stmt);
         return;
     }
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
+    resetStatement(stmt, true);
     cache_[sql].inUse = false;
-}
-
-void Connection::exec(const QString& sql)
-{
-    endSharedRead();
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &error);
-    sqlite3_free(error);
-    if (rc != SQLITE_OK)
-        raise(rc, sql);
-}
-
-void Connection::raise(int rc, const QString& context) const
-{
-    const QString engine = QString::fromUtf8(sqlite3_errmsg(db_));
-    switch (rc & 0xff) {
-    case SQLITE_CONSTRAINT:
-        if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
-            throw DatabaseError(QStringLiteral("Key violation. %1").arg(engine), DatabaseError::KeyViolation);
-        throw DatabaseError(engine);
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        throw DatabaseError(QStringLiteral("Table is busy. %1").arg(engine), DatabaseError::TableLocked);
-    default:
-        throw DatabaseError(context.isEmpty() ? engine : QStringLiteral("%1 (%2)").arg(engine, context));
-    }
 }
 
 void Connection::countWrite()
@@ -249,9 +171,9 @@ void Connection::countWrite()
 
 void Connection::beforeRead()
 {
-    if (readHolds_ == 0 || readPauses > 0 || snapshot_ != 0 || depth_ > 0 || !sqlite3_get_autocommit(db_))
+    if (readHolds_ == 0 || readPauses > 0 || snapshot_ != 0 || depth_ > 0 || engineInTransaction())
         return;
-    if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (!tryExec(dialect().beginRead()))
         return;   // reads go on one by one
     static std::atomic<quint64> serial{0};   // connections of other threads number theirs too
     snapshot_ = ++serial;
@@ -263,8 +185,8 @@ void Connection::endSharedRead() noexcept
         return;
     snapshot_ = 0;
     // Ending a transaction that only read cannot lose anything; should it fail, roll it back.
-    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK && !sqlite3_get_autocommit(db_))
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!tryExec(QStringLiteral("COMMIT")) && engineInTransaction())
+        tryExec(QStringLiteral("ROLLBACK"));
 }
 
 void Connection::holdReads()
@@ -308,7 +230,7 @@ ReadsPaused::~ReadsPaused() { --readPauses; }
 void Connection::begin()
 {
     if (depth_ == 0)
-        exec(QStringLiteral("BEGIN IMMEDIATE"));
+        exec(dialect().beginWrite());
     else
         exec(QStringLiteral("SAVEPOINT sp%1").arg(depth_));
     ++depth_;
@@ -358,8 +280,7 @@ void Connection::dropUnusedTempTables() noexcept
     if (unusedTempTables_.isEmpty() || !idle())
         return;
     for (auto it = unusedTempTables_.begin(); it != unusedTempTables_.end();) {
-        const QByteArray sql = QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(quoted(*it)).toUtf8();
-        if (sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+        if (tryExec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(quoted(*it))))
             it = unusedTempTables_.erase(it);
         else
             ++it;
@@ -374,9 +295,7 @@ bool Connection::lockRecord(const QString& table, qint64 id)
         ++it->second;
         return true;
     }
-    if (!records_.isOpen())
-        return true;   // read-only connections never edit
-    if (!records_.tryLock(recordLockOffset(table, id), LockFile::Exclusive))
+    if (!tryLockKey(recordLockKey(table, id)))
         return false;
     recordLocks_.emplace(key, 1);
     return true;
@@ -388,7 +307,7 @@ void Connection::unlockRecord(const QString& table, qint64 id)
     if (it == recordLocks_.end())
         return;
     if (--it->second == 0) {
-        records_.unlock(recordLockOffset(table, id));
+        unlockKey(recordLockKey(table, id));
         recordLocks_.erase(it);
     }
 }
@@ -400,7 +319,7 @@ QString Connection::usersLockFile(const QString& folder, const QString& file)
 
 bool Connection::trySoleUser()
 {
-    if (soleUserDepth_ == 0 && users_.isOpen() && !users_.tryLock(soleUserByte, LockFile::Exclusive))
+    if (soleUserDepth_ == 0 && hasUserLocks() && !takeSoleUser())
         return false;
     ++soleUserDepth_;
     return true;
@@ -410,8 +329,8 @@ void Connection::releaseSoleUser()
 {
     if (soleUserDepth_ == 0)
         return;
-    if (--soleUserDepth_ == 0 && users_.isOpen())
-        users_.tryLock(soleUserByte, LockFile::Shared);
+    if (--soleUserDepth_ == 0 && hasUserLocks())
+        returnToShared();
 }
 
 }  // namespace db

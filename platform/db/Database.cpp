@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/DataStore.h"
 #include "platform/db/FileSwap.h"
 #include "platform/db/Session.h"
 #include "platform/db/SqlValue.h"
@@ -24,6 +25,7 @@ namespace db {
 namespace {
 
 const QString catalogueTable = QStringLiteral("tolvane$catalogue");
+const QString serverFilesTable = QStringLiteral("tolvane$files");
 
 QJsonValue bytesToJson(const std::optional<QByteArray>& bytes)
 {
@@ -94,182 +96,23 @@ TableDef fromJson(const QString& text)
     return def;
 }
 
-QString indexSqlName(const QString& table, const IndexDef& index, int position)
-{
-    const QString name = index.name.isEmpty() ? QStringLiteral("primary") : index.name;
-    return table + QLatin1Char('$') + name + QLatin1Char('$') + QString::number(position);
-}
-
 void storeDefinition(Connection& c, const TableDef& def)
 {
-    Statement st(c, QStringLiteral("INSERT OR REPLACE INTO %1 (name, definition) VALUES (?1, ?2)").arg(quoted(catalogueTable)));
-    st.bind(1, def.name);
-    st.bind(2, toJson(def));
-    st.execWrite();
+    c.storeCatalogueRow(catalogueTable, def.name, toJson(def));
 }
 
-// The statements that create the indexes of `def` (named as tableNameOf() gives it).
-QStringList indexStatements(const TableDef& def)
+// A statement on the catalogue row named by ?1: %1 the catalogue, %2 the condition on the name.
+QString catalogueSql(const Connection& c, const char* sql)
 {
-    QStringList statements;
-    for (int i = 0; i < def.indexes.size(); ++i) {
-        const IndexDef& index = def.indexes[i];
-        if (index.has(IndexDef::Expression))
-            continue;   // recorded for the description only
-        QStringList parts;
-        for (const QString& fieldName : index.fields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            const FieldDef* f = def.field(fieldName.trimmed());
-            if (!f)
-                throw DatabaseError(QStringLiteral("Table %1: index field %2 not found").arg(def.name, fieldName));
-            QString part = quoted(f->name);
-            if (index.has(IndexDef::CaseInsensitive))
-                part += QStringLiteral(" COLLATE NOCASE");
-            if (index.has(IndexDef::Descending))
-                part += QStringLiteral(" DESC");
-            parts << part;
-        }
-        const bool unique = index.has(IndexDef::Primary) || index.has(IndexDef::Unique);
-        statements << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                          .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quoted(indexSqlName(def.name, index, i)),
-                               quoted(def.name), parts.join(QLatin1String(", ")));
-    }
-    return statements;
+    const Dialect& d = c.dialect();
+    return QString::fromLatin1(sql).arg(quoted(catalogueTable),
+                                        d.nameKey(QStringLiteral("name")) + QStringLiteral(" = ") + d.nameKey(QStringLiteral("?1")));
 }
 
 void createIndexes(Connection& c, const TableDef& def)
 {
-    for (const QString& statement : indexStatements(def))
+    for (const QString& statement : c.dialect().indexStatements(def))
         c.exec(statement);
-}
-
-// The statement that creates the table `def` names (as tableNameOf() gives it), without its indexes.
-QString createTableSql(const TableDef& def)
-{
-    if (def.name.isEmpty() || def.fields.isEmpty())
-        throw DatabaseError(QStringLiteral("Cannot create a table without a name or fields"));
-    QStringList columns;
-    for (const FieldDef& f : def.fields) {
-        if (f.name.isEmpty())
-            throw DatabaseError(QStringLiteral("Table %1: a field has no name").arg(def.name));
-        columns << quoted(f.name) + QLatin1Char(' ') + columnTypeName(f.kind);
-    }
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(def.name), columns.join(QLatin1String(", ")));
-}
-
-// One column of a stored_as_written() check.
-struct StoredColumn {
-    char kind = 0;
-    int size = 0;
-};
-using StoredSpec = std::vector<StoredColumn>;
-
-StoredSpec parseStoredSpec(const char* text)
-{
-    StoredSpec spec;
-    for (const QByteArray& part : QByteArray(text ? text : "").split(',')) {
-        if (part.isEmpty())
-            continue;
-        StoredColumn c;
-        c.kind = part.at(0);
-        c.size = part.size() > 1 ? part.mid(1).toInt() : 0;
-        spec.push_back(c);
-    }
-    return spec;
-}
-
-// The n digits from s as a number, or -1.
-int digits(const unsigned char* s, int n)
-{
-    int x = 0;
-    for (int i = 0; i < n; ++i) {
-        if (s[i] < '0' || s[i] > '9')
-            return -1;
-        x = x * 10 + (s[i] - '0');
-    }
-    return x;
-}
-
-// "yyyy-MM-dd", a real day of year 1 or later: a date field reads and writes it unchanged.
-bool isIsoDate(const unsigned char* s)
-{
-    const int year = digits(s, 4), month = digits(s + 5, 2), day = digits(s + 8, 2);
-    return s[4] == '-' && s[7] == '-' && year >= 1 && QDate::isValid(year, month, day);
-}
-
-// "HH:mm:ss", or "HH:mm:ss.zzz" with milliseconds, which are written only when there are some.
-bool isIsoTime(const unsigned char* s, int size)
-{
-    if ((size != 8 && !(size == 12 && s[8] == '.' && digits(s + 9, 3) > 0)) || s[2] != ':' || s[5] != ':')
-        return false;
-    const int hour = digits(s, 2), minute = digits(s + 3, 2), second = digits(s + 6, 2);
-    return hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60;
-}
-
-bool storedAsWritten(const StoredColumn& c, sqlite3_value* v)
-{
-    const int type = sqlite3_value_type(v);
-    if (type == SQLITE_NULL)
-        return true;
-    if (c.kind == 'd' || c.kind == 'h' || c.kind == 'm') {
-        if (type != SQLITE_TEXT)
-            return false;
-        const unsigned char* s = sqlite3_value_text(v);
-        const int size = sqlite3_value_bytes(v);
-        switch (c.kind) {
-        case 'd': return size == 10 && isIsoDate(s);
-        case 'h': return isIsoTime(s, size);
-        default: return size >= 19 && isIsoDate(s) && s[10] == 'T' && isIsoTime(s + 11, size - 11);
-        }
-    }
-    switch (c.kind) {
-    case 's':
-        if (type != SQLITE_TEXT)
-            return false;
-        sqlite3_value_text(v);   // the size below counts UTF-8 bytes
-        return c.size <= 0 || sqlite3_value_bytes(v) <= c.size;
-    case 'i': return type == SQLITE_INTEGER;
-    case 'f': return type == SQLITE_FLOAT && std::fabs(sqlite3_value_double(v)) <= std::numeric_limits<double>::max();
-    case 'c': {   // what a copy through a currency field would store: the value on four decimals
-        if (type != SQLITE_FLOAT)
-            return false;
-        const double x = sqlite3_value_double(v);
-        return std::fabs(x) < 9.0e14 && money::Scaled(x).toDouble() == x;
-    }
-    case 'b': return type == SQLITE_INTEGER && (sqlite3_value_int64(v) == 0 || sqlite3_value_int64(v) == 1);
-    case 'x': return type == SQLITE_BLOB && sqlite3_value_bytes(v) > 0;
-    default: return false;
-    }
-}
-
-void sqlStoredAsWritten(sqlite3_context* context, int argc, sqlite3_value** argv)
-{
-    if (argc < 1) {
-        sqlite3_result_error(context, "stored_as_written: no column letters", -1);
-        return;
-    }
-    // The letters are the same on every row of a statement: parsed once.
-    StoredSpec unkept;
-    auto* spec = static_cast<StoredSpec*>(sqlite3_get_auxdata(context, 0));
-    if (!spec) {
-        const char* letters = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-        sqlite3_set_auxdata(context, 0, new StoredSpec(parseStoredSpec(letters)),
-                            [](void* p) { delete static_cast<StoredSpec*>(p); });
-        spec = static_cast<StoredSpec*>(sqlite3_get_auxdata(context, 0));
-        if (!spec) {   // not kept (out of memory): this row only
-            unkept = parseStoredSpec(letters);
-            spec = &unkept;
-        }
-    }
-    if (int(spec->size()) + 1 != argc) {
-        sqlite3_result_error(context, "stored_as_written: the letters do not match the values", -1);
-        return;
-    }
-    for (size_t i = 0; i < spec->size(); ++i)
-        if (!storedAsWritten((*spec)[i], argv[i + 1])) {
-            sqlite3_result_error(context, "stored_as_written: a value is not stored as the layer writes it", -1);
-            return;
-        }
-    sqlite3_result_int(context, 1);
 }
 
 }  // namespace
@@ -293,7 +136,8 @@ void Database::setPath(const QString& dataFolder)
     if (connected())
         throw DatabaseError(QStringLiteral("%1: Cannot change the path of a connected database").arg(name_));
     folder_ = dataFolder;
-    file_ = QDir(dataFolder).filePath(dataFileName());
+    server_ = isServerAddress(dataFolder);
+    file_ = server_ ? dataFolder : QDir(dataFolder).filePath(dataFileName());
     readOnly_ = false;
 }
 
@@ -303,10 +147,12 @@ void Database::setFile(const QString& filePath, bool readOnly)
         throw DatabaseError(QStringLiteral("%1: Cannot change the file of a connected database").arg(name_));
     file_ = filePath;
     folder_.clear();   // not a data folder: no other copy shares it, so no lock files
+    server_ = false;
     readOnly_ = readOnly;
 }
 
 QString Database::catalogueTableName() { return catalogueTable; }
+QString Database::serverFilesTableName() { return serverFilesTable; }
 
 void Database::connect() { connect(nullptr); }
 
@@ -316,15 +162,15 @@ void Database::connect(LockFile* heldAlone)
         return;
     if (file_.isEmpty())
         throw DatabaseError(QStringLiteral("%1: No data folder set").arg(name_));
-    if (!folder_.isEmpty() && !readOnly_)
-        finishFileSwap(folder_);   // a restore whose copy died halfway through replacing the files
-    connection_ = std::make_unique<Connection>(file_, readOnly_, folder_, engineConfig(), heldAlone);
-    sqlite3_create_function_v2(connection_->handle(), storedAsWrittenFunction().toUtf8().constData(), -1,
-                               SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
-                               sqlStoredAsWritten, nullptr, nullptr, nullptr);
+    if (server_) {
+        connection_ = Connection::openServer(folder_, engineConfig());
+    } else {
+        if (!folder_.isEmpty() && !readOnly_)
+            finishFileSwap(folder_);   // a restore whose copy died halfway through replacing the files
+        connection_ = Connection::open(file_, readOnly_, folder_, engineConfig(), heldAlone);
+    }
     if (!readOnly_)
-        connection_->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (name TEXT PRIMARY KEY COLLATE NOCASE, definition TEXT)")
-                              .arg(quoted(catalogueTable)));
+        connection_->createCatalogue(catalogueTable);
 }
 
 void Database::disconnect()
@@ -349,6 +195,17 @@ void Database::commit() { connection().commit(); }
 void Database::rollback() { connection().rollback(); }
 bool Database::inTransaction() const { return connection_ && connection_->depth() > 0; }
 
+void Database::attempt(const std::function<void()>& write)
+{
+    if (!inTransaction() || !connection().failureEndsTransaction()) {
+        write();
+        return;
+    }
+    Transaction step(*this);
+    write();
+    step.commit();
+}
+
 // ---------------------------------------------------------------- tables
 
 QString Database::tableNameOf(const QString& fileName)
@@ -362,23 +219,12 @@ QString Database::tableNameOf(const QString& fileName)
     return name;
 }
 
-QStringList Database::tableNames() const
-{
-    Statement st(connection(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                              "AND name NOT LIKE 'sqlite!_%' ESCAPE '!' AND name <> ?1 ORDER BY name"));
-    st.bind(1, catalogueTable);
-    QStringList names;
-    while (st.step())
-        names << readColumnAsIs(st.handle(), 0).toString();
-    return names;
-}
+QStringList Database::tableNames() const { return connection().storedTableNames(); }
 
 bool Database::tableExists(const QString& table) const
 {
-    Statement st(connection(), QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"));
-    st.bind(1, tableNameOf(table));
     const QString name = tableNameOf(table);
-    return name.compare(catalogueTable, Qt::CaseInsensitive) != 0 && st.step();
+    return name.compare(catalogueTable, Qt::CaseInsensitive) != 0 && connection().storedTableName(name).has_value();
 }
 
 void Database::createTable(const TableDef& input)
@@ -386,7 +232,7 @@ void Database::createTable(const TableDef& input)
     Connection& c = connection();
     TableDef def = input;
     def.name = tableNameOf(def.name);
-    const QString sql = createTableSql(def);
+    const QString sql = c.dialect().createTableSql(def);
     if (tableExists(def.name))
         throw DatabaseError(QStringLiteral("Table %1 already exists").arg(def.name));
     Transaction tx(*this);
@@ -401,19 +247,9 @@ bool Database::redefineInPlace(const TableDef& input, const std::function<void()
     TableDef def = input;
     def.name = tableNameOf(def.name);
     Connection& c = connection();
-    {
-        Statement st(c, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1"));
-        st.bind(1, def.name);
-        if (!st.step() || readColumnAsIs(st.handle(), 0).toString() != createTableSql(def))
-            return false;
-    }
-    {
-        // What a copy would leave behind anyway: pages the engine cannot read whole.
-        Statement check(c, QStringLiteral("SELECT quick_check FROM pragma_quick_check(?1)"));
-        check.bind(1, def.name);
-        if (!check.step() || readColumnAsIs(check.handle(), 0).toString() != QLatin1String("ok") || check.step())
-            return false;
-    }
+    // What a copy would leave behind anyway: pages the engine cannot read whole.
+    if (!c.columnsAsCreated(def) || !c.pagesWhole(def.name))
+        return false;
     Transaction tx(*this);
     dropIndexes(def.name);
     if (unindexed)
@@ -429,29 +265,13 @@ bool Database::standsAs(const TableDef& declared, const TableDef& record) const
     TableDef def = declared;
     def.name = tableNameOf(def.name);
     Connection& c = connection();
-    QString tableSql;
-    QStringList indexSql;
-    {
-        Statement st(c, QStringLiteral("SELECT type, sql FROM sqlite_master WHERE tbl_name = ?1 COLLATE NOCASE AND sql IS NOT NULL"));
-        st.bind(1, def.name);
-        while (st.step()) {
-            const QString sql = readColumnAsIs(st.handle(), 1).toString();
-            if (readColumnAsIs(st.handle(), 0).toString() == QLatin1String("table"))
-                tableSql = sql;
-            else
-                indexSql << sql;
-        }
-    }
-    QStringList expected = indexStatements(def);
-    expected.sort();
-    indexSql.sort();
-    if (tableSql != createTableSql(def) || indexSql != expected)
+    if (!c.columnsAsCreated(def) || !c.indexesAsCreated(def))
         return false;
     TableDef described = record;
     described.name = def.name;
-    Statement st(c, QStringLiteral("SELECT definition FROM %1 WHERE name = ?1").arg(quoted(catalogueTable)));
+    Statement st(c, catalogueSql(c, "SELECT definition FROM %1 WHERE %2"));
     st.bind(1, def.name);
-    return st.step() && readColumnAsIs(st.handle(), 0).toString() == toJson(described);
+    return st.step() && st.columnAsIs(0).toString() == toJson(described);
 }
 
 void Database::dropTable(const QString& table)
@@ -461,7 +281,7 @@ void Database::dropTable(const QString& table)
         throw DatabaseError(QStringLiteral("Table %1 does not exist").arg(name));
     Transaction tx(*this);
     connection().exec(QStringLiteral("DROP TABLE %1").arg(quoted(name)));
-    Statement st(connection(), QStringLiteral("DELETE FROM %1 WHERE name = ?1").arg(quoted(catalogueTable)));
+    Statement st(connection(), catalogueSql(connection(), "DELETE FROM %1 WHERE %2"));
     st.bind(1, name);
     st.execWrite();
     tx.commit();
@@ -481,7 +301,7 @@ void Database::renameTable(const QString& from, const QString& to)
     dropIndexes(def->name);
     c.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(def->name), quoted(target)));
     {
-        Statement st(c, QStringLiteral("DELETE FROM %1 WHERE name = ?1").arg(quoted(catalogueTable)));
+        Statement st(c, catalogueSql(c, "DELETE FROM %1 WHERE %2"));
         st.bind(1, def->name);
         st.execWrite();
     }
@@ -507,23 +327,15 @@ std::optional<TableDef> Database::tableDef(const QString& table) const
     if (!tableExists(name))
         return std::nullopt;
     {
-        Statement st(connection(), QStringLiteral("SELECT definition FROM %1 WHERE name = ?1").arg(quoted(catalogueTable)));
+        Statement st(connection(), catalogueSql(connection(), "SELECT definition FROM %1 WHERE %2"));
         st.bind(1, name);
         if (st.step())
-            return fromJson(readColumnAsIs(st.handle(), 0).toString());
+            return fromJson(st.columnAsIs(0).toString());
     }
     // A table made outside the layer: its columns' declared types tell the kinds.
     TableDef def;
-    {
-        Statement st(connection(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"));
-        st.bind(1, name);
-        def.name = st.step() ? readColumnAsIs(st.handle(), 0).toString() : name;
-    }
-    Statement info(connection(), QStringLiteral("SELECT name, type FROM pragma_table_info(?1)"));
-    info.bind(1, def.name);
-    while (info.step()) {
-        const QString column = readColumnAsIs(info.handle(), 0).toString();
-        const QString type = readColumnAsIs(info.handle(), 1).toString();
+    def.name = connection().storedTableName(name).value_or(name);
+    for (const auto& [column, type] : connection().storedColumns(def.name)) {
         def.fields.append(FieldDef{column, kindOfColumnType(type).value_or(FieldKind::String),
                                    kindOfColumnType(type) ? 0 : 255, false});
     }
@@ -532,30 +344,28 @@ std::optional<TableDef> Database::tableDef(const QString& table) const
 
 QStringList Database::catalogueNames() const
 {
-    Statement st(connection(), QStringLiteral("SELECT name FROM %1 ORDER BY name").arg(quoted(catalogueTable)));
+    Statement st(connection(), QStringLiteral("SELECT name FROM %1 ORDER BY %2").arg(quoted(catalogueTable), connection().dialect().nameKey(QStringLiteral("name"))));
     QStringList names;
     while (st.step())
-        names << readColumnAsIs(st.handle(), 0).toString();
+        names << st.columnAsIs(0).toString();
     return names;
 }
 
 QStringList Database::columnNames(const QString& table) const
 {
-    Statement st(connection(), QStringLiteral("SELECT name FROM pragma_table_info(?1)"));
-    st.bind(1, tableNameOf(table));
     QStringList names;
-    while (st.step())
-        names << readColumnAsIs(st.handle(), 0).toString();
+    for (const auto& column : connection().storedColumns(tableNameOf(table)))
+        names << column.first;
     return names;
 }
 
 std::optional<TableDef> Database::catalogueEntry(const QString& table) const
 {
-    Statement st(connection(), QStringLiteral("SELECT definition FROM %1 WHERE name = ?1").arg(quoted(catalogueTable)));
+    Statement st(connection(), catalogueSql(connection(), "SELECT definition FROM %1 WHERE %2"));
     st.bind(1, tableNameOf(table));
     if (!st.step())
         return std::nullopt;
-    return fromJson(readColumnAsIs(st.handle(), 0).toString());
+    return fromJson(st.columnAsIs(0).toString());
 }
 
 void Database::rebuildIndexes(const QString& table)
@@ -572,14 +382,7 @@ void Database::rebuildIndexes(const QString& table)
 void Database::dropIndexes(const QString& table)
 {
     Connection& c = connection();
-    QStringList indexes;
-    {
-        Statement list(c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 COLLATE NOCASE AND sql IS NOT NULL"));
-        list.bind(1, tableNameOf(table));
-        while (list.step())
-            indexes << readColumnAsIs(list.handle(), 0).toString();
-    }
-    for (const QString& index : indexes)
+    for (const QString& index : c.storedIndexNames(tableNameOf(table)))
         c.exec(QStringLiteral("DROP INDEX %1").arg(quoted(index)));
 }
 
@@ -614,15 +417,15 @@ void Database::setValidityChecks(const QString& table, const QList<ValidityCheck
 Database::Numbering Database::numberRows(const QString& select) const
 {
     Statement st(connection(), select, false);
-    sqlite3_stmt* h = st.handle();
-    const bool condition = sqlite3_column_count(h) > 1;
+    const bool condition = st.columnCount() > 1;
     Numbering n;
     while (st.step()) {
         ++n.rows;
-        n.inOrder = sqlite3_column_type(h, 0) == SQLITE_INTEGER && sqlite3_column_int64(h, 0) == n.rows;
+        const QVariant number = st.columnAsIs(0);
+        n.inOrder = number.typeId() == QMetaType::LongLong && number.toLongLong() == n.rows;
         if (!n.inOrder)
             break;
-        n.held = n.held && (!condition || sqlite3_column_int64(h, 1) == 1);
+        n.held = n.held && (!condition || st.columnInt64(1) == 1);
     }
     return n;
 }
@@ -631,12 +434,63 @@ int Database::execute(const QString& sql, const QVariantMap& params)
 {
     Statement st(connection(), sql);
     st.bindNamed(params);
-    if (sqlite3_stmt_readonly(st.handle())) {
+    if (st.readOnly()) {
         while (st.step()) {
         }
         return 0;
     }
     return st.execWrite();
+}
+
+// ---------------------------------------------------------------- a server's files
+
+namespace {
+
+// A statement on the server's files: $table the table, $named the condition that a row is named ?1.
+QString serverFileSql(const Database& database, const char* sql)
+{
+    if (!database.onServer())
+        throw DatabaseError(QStringLiteral("%1: a data folder keeps its files beside its tables").arg(database.name()));
+    const Dialect& d = database.connection().dialect();
+    return QString::fromLatin1(sql)
+        .replace(QLatin1String("$table"), quoted(serverFilesTable))
+        .replace(QLatin1String("$named"), d.nameKey(QStringLiteral("name")) + QStringLiteral(" = ") + d.nameKey(QStringLiteral("?1")));
+}
+
+}  // namespace
+
+QStringList Database::serverFileNames() const
+{
+    Statement st(connection(), serverFileSql(*this, "SELECT name FROM $table ORDER BY name"));
+    QStringList names;
+    while (st.step())
+        names << st.columnAsIs(0).toString();
+    return names;
+}
+
+std::optional<QByteArray> Database::readServerFile(const QString& name) const
+{
+    Statement st(connection(), serverFileSql(*this, "SELECT content FROM $table WHERE $named"));
+    st.bind(1, name);
+    if (!st.step())
+        return std::nullopt;
+    return st.column(0, FieldKind::Blob).toByteArray();
+}
+
+void Database::writeServerFile(const QString& name, const QByteArray& content)
+{
+    Statement st(connection(), serverFileSql(*this, "INSERT INTO $table (name, content) VALUES (?1, ?2) "
+                                                    "ON CONFLICT (lower(name)) DO UPDATE SET content = excluded.content"));
+    st.bind(1, name);
+    st.bind(2, content);
+    st.execWrite();
+}
+
+void Database::removeServerFile(const QString& name)
+{
+    Statement st(connection(), serverFileSql(*this, "DELETE FROM $table WHERE $named"));
+    st.bind(1, name);
+    st.execWrite();
 }
 
 // ---------------------------------------------------------------- datasets
@@ -715,6 +569,8 @@ EngineConfig Database::engineConfig() const
 
 void Database::backupTo(const QString& filePath) const
 {
+    if (server_)
+        throw DatabaseError(QStringLiteral("%1: a copy of a server's tables is taken table by table").arg(name_));
     sqlite3* target = nullptr;
     const QByteArray name = QFile::encodeName(filePath);
     int rc = sqlite3_open_v2(name.constData(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -739,8 +595,8 @@ void Database::backupTo(const QString& filePath) const
 
 void Database::flushToDisk()
 {
-    if (connection_ && !readOnly_ && connection_->depth() == 0)
-        connection_->exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+    if (connection_)
+        connection_->checkpoint();
 }
 
 bool Database::trySoleUser() { return connection().trySoleUser(); }
@@ -749,7 +605,7 @@ bool Database::holdsSoleUser() const { return connection_ && connection_->holdsS
 
 void Database::whileDisconnectedAlone(const std::function<void()>& work)
 {
-    if (!holdsSoleUser() || folder_.isEmpty())
+    if (!holdsSoleUser() || folder_.isEmpty() || server_)
         throw DatabaseError(QStringLiteral("%1: the data folder is not held alone").arg(name_), DatabaseError::TableLocked);
     const int depth = connection_->soleUserDepth();
     const auto reconnect = [this, depth](LockFile* held) {

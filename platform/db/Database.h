@@ -40,9 +40,13 @@ public:
 
     static QString dataFileName();                // the database file inside a data folder
     static QString catalogueTableName();          // the table holding every table's definition
+    static QString serverFilesTableName();        // the table of a server's files (below)
     QString name() const { return name_; }
-    void setPath(const QString& dataFolder);      // the data folder (file dataFileName() inside it)
+    // The data folder (file dataFileName() inside it), or a database server's connection string
+    // (DataStore.h), which connects to that server instead.
+    void setPath(const QString& dataFolder);
     QString path() const { return folder_; }      // empty for a file set by setFile()
+    bool onServer() const { return server_; }     // the tables are on a database server
     void setFile(const QString& filePath, bool readOnly);   // an explicit file, e.g. the program-folder tables
     QString filePath() const { return file_; }
     bool readOnly() const { return readOnly_; }
@@ -59,6 +63,10 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const;
+    // Runs `write` so that an error it raises leaves the open transaction as it stood, to go on in (a
+    // record refused on its key, say): the embedded engine takes a failed statement back alone; on the
+    // server, where it would end the whole transaction, `write` runs in a savepoint.
+    void attempt(const std::function<void()>& write);
 
     // --- tables (names as file names, case-insensitive, with or without ".db") ---
     static QString tableNameOf(const QString& fileName);    // "client.DB" -> "client"
@@ -113,6 +121,15 @@ public:
     // number of rows changed.
     int execute(const QString& sql, const QVariantMap& params = {});
 
+    // --- a server's files: what a data folder keeps as files beside its tables (the edited layouts,
+    // "Templates/EArJnl.RTM"), kept in the database so that every desk shares them. Names compare
+    // without regard to case; a file written again keeps the spelling it was first stored under.
+    // Only onServer(): a data folder keeps its own files (DatabaseError otherwise).
+    QStringList serverFileNames() const;          // in name order
+    std::optional<QByteArray> readServerFile(const QString& name) const;
+    void writeServerFile(const QString& name, const QByteArray& content);
+    void removeServerFile(const QString& name);
+
     // --- datasets ---
     void closeDataSets();                         // every open dataset on this database
     // The first dataset that closing would lose work of: in edit or insert, or holding cached changes
@@ -158,6 +175,7 @@ private:
     QString name_;
     QString folder_, file_;
     bool readOnly_ = false;
+    bool server_ = false;
     std::optional<EngineConfig> engineConfig_;
     std::unique_ptr<Connection> connection_;
     std::vector<DataSet*> dataSets_;

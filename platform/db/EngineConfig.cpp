@@ -11,12 +11,15 @@ namespace db {
 
 namespace {
 
-int wholeNumberIn(const sys::PrivateProfile& file, const QString& key, int low, int high, int fallback)
+int wholeNumberIn(const sys::PrivateProfile& file, const QString& section, const QString& key, int low, int high,
+                  int fallback)
 {
     bool ok = false;
-    const int value = file.readString(EngineConfig::section, key, QString()).toInt(&ok);
+    const int value = file.readString(section, key, QString()).toInt(&ok);
     return ok && value >= low && value <= high ? value : fallback;
 }
+
+const QString journalNames[] = {QStringLiteral("Auto"), QStringLiteral("WAL"), QStringLiteral("Rollback")};
 
 }  // namespace
 
@@ -32,8 +35,14 @@ EngineConfig EngineConfig::read(const QString& path)
 {
     const sys::PrivateProfile file(path);
     EngineConfig config;
-    config.busyTimeoutMs = wholeNumberIn(file, busyTimeoutKey, 0, maxBusyTimeoutMs, config.busyTimeoutMs);
-    config.cacheSizeKiB = wholeNumberIn(file, cacheSizeKey, minCacheSizeKiB, maxCacheSizeKiB, config.cacheSizeKiB);
+    config.busyTimeoutMs = wholeNumberIn(file, section, busyTimeoutKey, 0, maxBusyTimeoutMs, config.busyTimeoutMs);
+    config.cacheSizeKiB = wholeNumberIn(file, section, cacheSizeKey, minCacheSizeKiB, maxCacheSizeKiB, config.cacheSizeKiB);
+    config.connectTimeoutSeconds = wholeNumberIn(file, serverSection, connectTimeoutKey, 1, maxConnectTimeoutSeconds,
+                                                 config.connectTimeoutSeconds);
+    const QString journal = file.readString(section, journalKey, QString()).trimmed();
+    for (int i = 0; i < 3; ++i)
+        if (journal.compare(journalNames[i], Qt::CaseInsensitive) == 0)
+            config.journal = Journal(i);
     return config;
 }
 
@@ -41,7 +50,9 @@ void EngineConfig::write(const QString& path) const
 {
     sys::PrivateProfile file(path);
     if (!file.writeStrings(section, {{busyTimeoutKey, QString::number(busyTimeoutMs)},
-                                     {cacheSizeKey, QString::number(cacheSizeKiB)}}))
+                                     {cacheSizeKey, QString::number(cacheSizeKiB)},
+                                     {journalKey, journalNames[int(journal)]}}) ||
+        !file.writeStrings(serverSection, {{connectTimeoutKey, QString::number(connectTimeoutSeconds)}}))
         throw std::runtime_error(QStringLiteral("The database engine's configuration could not be saved to %1.")
                                      .arg(QDir::toNativeSeparators(path))
                                      .toStdString());

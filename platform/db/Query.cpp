@@ -40,19 +40,10 @@ QVariant Query::param(const QString& name) const { return params_.value(name); }
 
 void Query::clearParams() { params_.clear(); }
 
-static QStringList parameterNames(sqlite3_stmt* stmt)
-{
-    QStringList names;
-    for (int i = 1; i <= sqlite3_bind_parameter_count(stmt); ++i)
-        if (const char* raw = sqlite3_bind_parameter_name(stmt, i))
-            names << QString::fromUtf8(raw + 1);
-    return names;
-}
-
 QStringList Query::paramNames() const
 {
     Statement st(connection(), statementText());
-    return parameterNames(st.handle());
+    return st.parameterNames();
 }
 
 void Query::setDataSource(DataSource* source)
@@ -132,7 +123,7 @@ void Query::execSql()
 {
     Statement st(connection(), statementText());
     st.bindNamed(boundValues());
-    if (sqlite3_stmt_readonly(st.handle())) {
+    if (st.readOnly()) {
         while (st.step()) {
         }
         rowsAffected_ = 0;
@@ -150,11 +141,11 @@ constexpr size_t cachedPages = 4;
 // Up to this many rows a result is held whole: the data module's small queries never copy.
 constexpr qint64 wholeResultRows = pageRows * qint64(cachedPages);
 
-std::vector<QVariant> readStatementRow(sqlite3_stmt* h, int columns)
+std::vector<QVariant> readStatementRow(const Statement& st, int columns)
 {
     std::vector<QVariant> row(static_cast<size_t>(columns));
     for (int c = 0; c < columns; ++c)
-        row[size_t(c)] = readColumnAsIs(h, c);
+        row[size_t(c)] = st.columnAsIs(c);
     return row;
 }
 
@@ -190,29 +181,25 @@ Connection& Query::connection() const
 bool Query::readResult(Connection& c, bool mayStop, std::vector<std::vector<QVariant>>& raw)
 {
     Statement st(c, statementText());
-    sqlite3_stmt* h = st.handle();
-    paramNames_ = parameterNames(h);
+    paramNames_ = st.parameterNames();
     lastWaited_ = waitsOnSource();
     if (!lastWaited_)
         st.bindNamed(boundValues());
-    const bool stops = mayStop && sqlite3_stmt_readonly(h) && c.idle();
+    const bool stops = mayStop && c.copiesResults() && st.readOnly() && c.idle();
     lastSourceValues_ = sourceValues();
-    const int columns = sqlite3_column_count(h);
+    const int columns = st.columnCount();
     if (columns == 0)
         throw DatabaseError(QStringLiteral("%1: The statement returns no rows; use execSql").arg(name()));
     columns_.clear();
-    for (int col = 0; col < columns; ++col) {
-        const char* declared = sqlite3_column_decltype(h, col);
-        columns_.push_back(Column{QString::fromUtf8(sqlite3_column_name(h, col)),
-                                  declared ? kindOfColumnType(QString::fromUtf8(declared)) : std::nullopt});
-    }
+    for (int col = 0; col < columns; ++col)
+        columns_.push_back(Column{st.columnName(col), st.columnKind(col)});
     raw.clear();
     if (lastWaited_)
         return true;   // the columns without the rows
     while (st.step()) {
         if (stops && qint64(raw.size()) == wholeResultRows)
             return copyResult(c, st, raw);
-        raw.push_back(readStatementRow(h, columns));
+        raw.push_back(readStatementRow(st, columns));
     }
     return true;
 }

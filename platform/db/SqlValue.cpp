@@ -159,21 +159,33 @@ QVariant readColumn(sqlite3_stmt* stmt, int column, FieldKind kind)
         return QVariant(sqlite3_column_double(stmt, column));
     if (kind == FieldKind::Boolean)
         return QVariant(sqlite3_column_int64(stmt, column) != 0);
-    if (isTemporalKind(kind)) {
-        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)));
-        if (text.isEmpty())
-            return QVariant();
-        if (kind == FieldKind::Date)
-            return QDate::fromString(text.left(10), Qt::ISODate);
-        if (kind == FieldKind::Time)
-            return QTime::fromString(text, text.size() > 8 ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
-        QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
-        if (!dt.isValid())
-            dt = QDateTime(QDate::fromString(text.left(10), Qt::ISODate), QTime(0, 0));
-        return dt;
-    }
+    if (isTemporalKind(kind))
+        return temporalFromText(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column))), kind);
     const int n = sqlite3_column_bytes(stmt, column);
     return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)), n);
+}
+
+QVariant temporalFromText(const QString& text, FieldKind kind)
+{
+    if (text.isEmpty())
+        return QVariant();
+    if (kind == FieldKind::Date)
+        return QDate::fromString(text.left(10), Qt::ISODate);
+    if (kind == FieldKind::Time)
+        return QTime::fromString(text, text.size() > 8 ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+    QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!dt.isValid())
+        dt = QDateTime(QDate::fromString(text.left(10), Qt::ISODate), QTime(0, 0));
+    return dt;
+}
+
+QString likePrefixPattern(const QString& prefix)
+{
+    QString p = prefix;
+    p.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    p.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    p.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return p + QLatin1Char('%');
 }
 
 QString quoted(const QString& identifier)

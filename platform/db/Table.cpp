@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
-#include <sqlite3.h>
 
 namespace db {
 
@@ -64,27 +64,6 @@ struct Where {
     QString text() const { return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QLatin1String(" AND ")); }
 };
 
-QString globPattern(const QString& prefix)
-{
-    QString p;
-    for (QChar c : prefix) {
-        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('['))
-            p += QLatin1Char('[') + c + QLatin1Char(']');
-        else
-            p += c;
-    }
-    return p + QLatin1Char('*');
-}
-
-QString likePattern(const QString& prefix)
-{
-    QString p = prefix;
-    p.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    p.replace(QLatin1Char('%'), QLatin1String("\\%"));
-    p.replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return p + QLatin1Char('%');
-}
-
 // One comparison "col op value" that treats null as the lowest value, as the view's order does.
 void addCompare(Where& w, const QString& col, const char* op, const QVariant& v)
 {
@@ -99,7 +78,7 @@ void addCompare(Where& w, const QString& col, const char* op, const QVariant& v)
     if (o == QLatin1String(">"))
         w.add(QStringLiteral("%1 IS NOT NULL").arg(col));
     else if (o == QLatin1String("<"))
-        w.add(QStringLiteral("0"));
+        w.add(QStringLiteral("1 = 0"));
     else if (o == QLatin1String("<="))
         w.add(QStringLiteral("%1 IS NULL").arg(col));
     // ">=" null: every row
@@ -110,7 +89,7 @@ void addCompare(Where& w, const QString& col, const char* op, const QVariant& v)
 // that sort before the tuple; so it serves only where that cannot happen: going up with no null in the
 // tuple, or over columns that are never null (text is stored as '', the rowid always exists). Elsewhere
 // the comparison is spelled out, with a leading bound on a never-null first column for the index walk.
-void addTuple(Where& w, const std::vector<QString>& cols, const std::vector<bool>& neverNull,
+void addTuple(Where& w, const Dialect& d, const std::vector<QString>& cols, const std::vector<bool>& neverNull,
               const std::vector<QVariant>& values, bool greater, bool inclusive)
 {
     if (values.empty())
@@ -143,10 +122,10 @@ void addTuple(Where& w, const std::vector<QString>& cols, const std::vector<bool
     for (size_t i = 0; i < n; ++i) {
         Where term;
         for (size_t j = 0; j < i; ++j)
-            term.add(QStringLiteral("%1 IS ?").arg(cols[j]), {values[j]});
+            term.add(d.isSame(cols[j], QStringLiteral("?")), {values[j]});
         const bool last = i + 1 == n;
         addCompare(term, cols[i], last ? op : (greater ? ">" : "<"), values[i]);
-        alternatives << QLatin1Char('(') + (term.parts.isEmpty() ? QStringLiteral("1") : term.parts.join(QLatin1String(" AND "))) + QLatin1Char(')');
+        alternatives << QLatin1Char('(') + (term.parts.isEmpty() ? QStringLiteral("1 = 1") : term.parts.join(QLatin1String(" AND "))) + QLatin1Char(')');
         binds << term.binds;
     }
     w.add(QLatin1Char('(') + alternatives.join(QLatin1String(" OR ")) + QLatin1Char(')'), binds);
@@ -273,7 +252,7 @@ void Table::resolveOrder(Sql& sql)
         if (col.isEmpty())
             throw DatabaseError(QStringLiteral("%1: Index field '%2' is not a stored field").arg(name(), fields()[size_t(f)]->name()));
         if (noCase && isTextKind(fields()[size_t(f)]->kind()))
-            col += QStringLiteral(" COLLATE NOCASE");
+            col = dialect().noCase(col);
         sql.sortColumns.push_back(col);
     }
     sql.sortColumns.push_back(QStringLiteral("rowid"));
@@ -329,18 +308,33 @@ void Table::defaultValues(Row& row)
 
 // ---------------------------------------------------------------- reading
 
-void Table::readRow(void* stmt, Row& row) const
+void Table::readRow(const Statement& st, Row& row) const
 {
-    auto* s = static_cast<sqlite3_stmt*>(stmt);
-    row.id = sqlite3_column_int64(s, 0);
+    row.id = st.columnInt64(0);
     row.values.assign(fields().size(), QVariant());
     for (size_t i = 0; i < sql_->dataFields.size(); ++i) {
         const int f = sql_->dataFields[i];
-        row.values[size_t(f)] = readColumn(s, int(i) + 1, fields()[size_t(f)]->kind());
+        row.values[size_t(f)] = st.column(int(i) + 1, fields()[size_t(f)]->kind());
     }
 }
 
-static void addCondition(Where& w, const QString& col, DataSet::Match match, const QVariant& v, bool isText)
+const Dialect& Table::dialect() const { return database()->connection().dialect(); }
+
+QStringList Table::primaryKeyColumns() const
+{
+    QStringList columns;
+    const IndexDef* primary = sql_->def.primaryIndex();
+    if (!primary)
+        return columns;
+    for (const QString& name : primary->fields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const FieldDef* f = sql_->def.field(name.trimmed());
+        const QString column = quoted(f ? f->name : name.trimmed());
+        columns << (primary->has(IndexDef::CaseInsensitive) && f && isTextKind(f->kind) ? dialect().noCase(column) : column);
+    }
+    return columns;
+}
+
+static void addCondition(Where& w, const Dialect& d, const QString& col, DataSet::Match match, const QVariant& v)
 {
     using M = DataSet::Match;
     switch (match) {
@@ -354,19 +348,18 @@ static void addCondition(Where& w, const QString& col, DataSet::Match match, con
         if (v.isNull())
             w.add(QStringLiteral("%1 IS NULL").arg(col));
         else
-            w.add(QStringLiteral("%1 = ? COLLATE NOCASE").arg(col), {v});
+            w.add(d.noCase(col) + QStringLiteral(" = ") + d.noCase(QStringLiteral("?")), {v});
         break;
-    case M::Prefix: w.add(QStringLiteral("%1 GLOB ?").arg(col), {globPattern(v.toString())}); break;
+    case M::Prefix: w.add(d.prefixCondition(col, QStringLiteral("?"), false), {d.prefixPattern(v.toString(), false)}); break;
     case M::PrefixCaseInsensitive:
-        w.add(QStringLiteral("%1 LIKE ? ESCAPE '\\'").arg(col), {likePattern(v.toString())});
+        w.add(d.prefixCondition(col, QStringLiteral("?"), true), {d.prefixPattern(v.toString(), true)});
         break;
-    case M::NotEqual: w.add(QStringLiteral("%1 IS NOT ?").arg(col), {v}); break;
+    case M::NotEqual: w.add(d.isNotSame(col, QStringLiteral("?")), {v}); break;
     case M::Less: addCompare(w, col, "<", v); break;
     case M::LessOrEqual: addCompare(w, col, "<=", v); break;
     case M::Greater: addCompare(w, col, ">", v); break;
     case M::GreaterOrEqual: addCompare(w, col, ">=", v); break;
     }
-    Q_UNUSED(isText);
 }
 
 // Rows read ahead while stepping: the stored rows that follow a row of the view in one direction, as
@@ -477,18 +470,23 @@ bool Table::fetchBase(const Seek& seek, const RowFilter& accept, const Row* limi
     if (const quint64 key = viewVersion() * 2 + (filtered() ? 1 : 0); sql_->viewKey != key) {
         Where view;
         for (const Condition& c : viewConditions())
-            addCondition(view, sql_->columnOf(c.field), c.match, c.value, isTextKind(fields()[size_t(c.field)]->kind()));
-        addTuple(view, sql_->sortColumns, sql_->sortNeverNull, rangeFrom(), true, true);
-        addTuple(view, sql_->sortColumns, sql_->sortNeverNull, rangeTo(), false, true);
+            addCondition(view, dialect(), sql_->columnOf(c.field), c.match, c.value);
+        addTuple(view, dialect(), sql_->sortColumns, sql_->sortNeverNull, rangeFrom(), true, true);
+        addTuple(view, dialect(), sql_->sortColumns, sql_->sortNeverNull, rangeTo(), false, true);
         sql_->viewParts = std::move(view.parts);
         sql_->viewBinds = std::move(view.binds);
         sql_->viewKey = key;
     }
     Where w{sql_->viewParts, sql_->viewBinds};
     for (const Condition& c : seek.conditions)
-        addCondition(w, sql_->columnOf(c.field), c.match, c.value, isTextKind(fields()[size_t(c.field)]->kind()));
-    addTuple(w, sql_->sortColumns, sql_->sortNeverNull, anchor, seek.forward, seek.inclusive);
-    const QString text = sql_->select + w.text() + (seek.forward ? sql_->orderUp : sql_->orderDown);
+        addCondition(w, dialect(), sql_->columnOf(c.field), c.match, c.value);
+    addTuple(w, dialect(), sql_->sortColumns, sql_->sortNeverNull, anchor, seek.forward, seek.inclusive);
+    // An engine that sends a result whole is asked for a batch of rows at a time, the next one from
+    // past the last row read.
+    const int batch = dialect().searchBatch();
+    const QString order = (seek.forward ? sql_->orderUp : sql_->orderDown)
+                          + (batch ? QStringLiteral(" LIMIT %1").arg(batch) : QString());
+    const QString text = sql_->select + w.text() + order;
     // A search of a shared read runs once: asked again, its rows are judged again as they were read.
     // (Not with a filter in code, which may read or write meanwhile.)
     SharedRead* shared = stepping || accept ? nullptr : sharedRead();
@@ -509,8 +507,9 @@ bool Table::fetchBase(const Seek& seek, const RowFilter& accept, const Row* limi
             break;   // it stopped short of what this one needs: read on below
         }
     }
-    Statement st(connection, text);
-    bindAll(st, w.binds);
+    std::optional<Statement> st;
+    st.emplace(connection, text);
+    bindAll(*st, w.binds);
     std::shared_ptr<Page> page;
     if (stepping) {
         page = std::make_shared<Page>();
@@ -523,8 +522,22 @@ bool Table::fetchBase(const Seek& seek, const RowFilter& accept, const Row* limi
     Row row;
     SharedRead::Search search{text, w.binds, {}, false};
     const quint64 clears = shared ? shared->clears : 0;
-    while ((more = st.step())) {
-        readRow(st.handle(), row);
+    for (int read = 0;; ++read) {
+        more = st->step();
+        if (!more && batch && read == batch) {
+            Where past{sql_->viewParts, sql_->viewBinds};
+            for (const Condition& c : seek.conditions)
+                addCondition(past, dialect(), sql_->columnOf(c.field), c.match, c.value);
+            addTuple(past, dialect(), sql_->sortColumns, sql_->sortNeverNull, sortKeyOf(row), seek.forward, false);
+            st.reset();
+            st.emplace(connection, sql_->select + past.text() + order);
+            bindAll(*st, past.binds);
+            read = 0;
+            more = st->step();
+        }
+        if (!more)
+            break;
+        readRow(*st, row);
         if (page)
             page->rows.push_back(row);
         if (shared) {
@@ -734,7 +747,7 @@ bool Table::fetchById(qint64 id, Row& out)
     st.bind(1, id);
     if (!st.step())
         return false;
-    readRow(st.handle(), out);
+    readRow(st, out);
     if (shared)
         shared->keep(out);
     return rowInView(out);
@@ -759,15 +772,15 @@ qint64 Table::countRows(const RowFilter& accept, const Row* before)
     }
     Where w;
     for (const Condition& c : viewConditions())
-        addCondition(w, sql_->columnOf(c.field), c.match, c.value, false);
-    addTuple(w, sql_->sortColumns, sql_->sortNeverNull, rangeFrom(), true, true);
-    addTuple(w, sql_->sortColumns, sql_->sortNeverNull, rangeTo(), false, true);
+        addCondition(w, dialect(), sql_->columnOf(c.field), c.match, c.value);
+    addTuple(w, dialect(), sql_->sortColumns, sql_->sortNeverNull, rangeFrom(), true, true);
+    addTuple(w, dialect(), sql_->sortColumns, sql_->sortNeverNull, rangeTo(), false, true);
     if (before)
-        addTuple(w, sql_->sortColumns, sql_->sortNeverNull, sortKeyOf(*before), false, false);
+        addTuple(w, dialect(), sql_->sortColumns, sql_->sortNeverNull, sortKeyOf(*before), false, false);
     Statement st(database()->connection(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(sql_->table) + w.text());
     bindAll(st, w.binds);
     st.step();
-    qint64 n = sqlite3_column_int64(st.handle(), 0);
+    qint64 n = st.columnInt64(0);
     if (log_) {
         auto counts = [&](const Row& row) { return rowInView(row) && (!before || compareRows(row, *before) < 0); };
         for (const ChangeLog::Entry& e : log_->entries()) {
@@ -801,23 +814,31 @@ void Table::writeInsert(Row& row)
         // A row whose columns the rules simply overwrite may have been inserted by another copy since
         // this one looked for it: the newer values go into that row (its rowid kept for whoever holds it)
         // rather than failing on its key.
-        if (lastWriterWins_) {
-            QStringList sets;
-            for (const QString& column : sql_->columns)
-                sets << QStringLiteral("%1 = excluded.%1").arg(column);
-            text += QStringLiteral(" ON CONFLICT DO UPDATE SET %1 RETURNING rowid").arg(sets.join(QLatin1String(", ")));
-        }
+        if (lastWriterWins_)
+            text += dialect().onConflictUpdate(primaryKeyColumns(), sql_->columns) + dialect().returningRowId();
+        else
+            text += dialect().insertedRowId();
     }
     Connection& c = database()->connection();
+    // Where two copies could read the same highest number at once, the number is taken under a lock
+    // held to the commit.
+    const QString lock = numbered ? dialect().lockNumbering(sql_->table) : QString();
+    std::optional<Transaction> numbering;
+    if (!lock.isEmpty()) {
+        numbering.emplace(*database());
+        c.exec(lock);
+    }
     Statement st(c, text);
     for (size_t i = 0; i < sql_->dataFields.size(); ++i) {
         const int f = sql_->dataFields[i];
         if (f == sql_->autoIncField && row.values[size_t(f)].isNull())
             continue;
-        bindFieldValue(st.handle(), int(i) + 1, row.values[size_t(f)], fields()[size_t(f)]->kind());
+        st.bindField(int(i) + 1, row.values[size_t(f)], fields()[size_t(f)]->kind());
     }
     st.execWrite();
-    row.id = lastWriterWins_ ? sqlite3_column_int64(st.handle(), 0) : sqlite3_last_insert_rowid(c.handle());
+    row.id = st.insertedId();
+    if (numbering)
+        numbering->commit();
 }
 
 // A write based on what this copy read must not undo what another copy wrote since: a row gone is
@@ -827,14 +848,14 @@ void Table::writeInsert(Row& row)
 // compared), null for a delete (all of them are).
 void Table::checkUnchanged(const Row& original, const Row* wanted) const
 {
-    Statement st(database()->connection(), sql_->selectById);
+    Statement st(database()->connection(), sql_->selectById + dialect().lockForWrite());
     st.bind(1, QVariant(original.id));
     if (!st.step())
         throw DatabaseError(QStringLiteral("%1: Record/Key deleted.").arg(tableName_));
     if (lastWriterWins_ || original.values.empty())   // no values: only whether the row is there
         return;
     Row now;
-    readRow(st.handle(), now);
+    readRow(st, now);
     for (const int f : sql_->dataFields) {
         const Field& field = *fields()[size_t(f)];
         if ((field.accumulator && isNumericKind(field.kind())) || field.averageOver)
@@ -895,7 +916,7 @@ void Table::writeUpdate(const Row& original, const Row& row)
                 binds.emplace_back(-1, QVariant(after.toLongLong() - before.toLongLong()));
             } else {
                 const double delta = std::round((after.toDouble() - before.toDouble()) * 10000.0) / 10000.0;
-                sets << QStringLiteral("%1 = ROUND(COALESCE(%1, 0) + ?%2, 4)").arg(sql_->columns[int(i)]).arg(binds.size() + 1);
+                sets << QStringLiteral("%1 = %2").arg(sql_->columns[int(i)], dialect().round4(QStringLiteral("COALESCE(%1, 0) + ?%2").arg(sql_->columns[int(i)]).arg(binds.size() + 1)));
                 binds.emplace_back(-1, QVariant(delta));
             }
         } else {
@@ -912,9 +933,9 @@ void Table::writeUpdate(const Row& original, const Row& row)
                                                .arg(sql_->table, sets.join(QLatin1String(", "))).arg(binds.size() + 1));
     for (size_t i = 0; i < binds.size(); ++i) {
         if (binds[i].first < 0)
-            bindValue(st.handle(), int(i) + 1, binds[i].second);
+            st.bind(int(i) + 1, binds[i].second);
         else
-            bindFieldValue(st.handle(), int(i) + 1, binds[i].second, fields()[size_t(binds[i].first)]->kind());
+            st.bindField(int(i) + 1, binds[i].second, fields()[size_t(binds[i].first)]->kind());
     }
     st.bind(int(binds.size()) + 1, QVariant(original.id));
     if (st.execWrite() == 0)

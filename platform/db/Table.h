@@ -16,6 +16,8 @@ namespace db {
 
 struct TableDef;
 class ChangeLog;
+class Dialect;
+class Statement;
 
 class Table : public DataSet {
 public:
@@ -89,7 +91,9 @@ private:
     void orderLog() const;
     void unorderEntry(qint64 id);
     void orderEntry(qint64 id);
-    void readRow(void* stmt, Row& row) const;
+    void readRow(const Statement& st, Row& row) const;
+    const Dialect& dialect() const;
+    QStringList primaryKeyColumns() const;   // quoted, as the primary index compares them
     void writeInsert(Row& row);
     void writeUpdate(const Row& original, const Row& row);
     void writeDelete(const Row& original);

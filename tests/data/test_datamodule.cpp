@@ -19,7 +19,7 @@ TEST_F(DataModuleTest, EveryDataSetOpensWithItsDeclaredFields)
             continue;   // quItemNo, quMaxCode, quSearch get their statements from the windows
         SCOPED_TRACE(ds->name().toStdString());
         ASSERT_NO_THROW(ds->open());
-        const data::TableLayout* layout = data::findRecordLayoutOfDataSet(ds->name());
+        const data::TableLayout* layout = dm->recordLayoutOf(*ds);
         ASSERT_NE(layout, nullptr);
         // The allocation lists add the calculated balance of their open items.
         const bool allocationList = ds == &dm->taUnpayInv || ds == &dm->taUnPayApInv;
@@ -187,12 +187,10 @@ TEST_F(DataModuleTest, BulkResetsPutOpeningValuesBackOnEveryRow)
     EXPECT_FALSE(dm->taClient.active());
     EXPECT_FALSE(dm->taStock.active());
 
-    EXPECT_EQ(value(QStringLiteral("select group_concat(\"ClientCode\" || '=' || \"CurrentBal\" || ':' || \"ModifiedBy\", ' ') "
-                                   "from (select * from \"client\" order by \"ClientCode\")")),
-              QStringLiteral("C1=5.0:CLERK C2=0.0:CLERK C3=0.0:CLERK"));
-    EXPECT_EQ(value(QStringLiteral("select (select \"CurrentBal\" from \"vendor\") || ' ' || "
-                                   "(select group_concat(\"StockOnHand\", ' ') from \"stock\")")),
-              QStringLiteral("20.0 10.0 3.0"));
+    EXPECT_EQ(rows(QStringLiteral("select \"ClientCode\", \"CurrentBal\", \"ModifiedBy\" from \"client\" order by \"ClientCode\"")),
+              QStringLiteral("C1|5|CLERK|\nC2|0|CLERK|\nC3|0|CLERK|\n"));
+    EXPECT_EQ(rows(QStringLiteral("select \"CurrentBal\" from \"vendor\"")), QStringLiteral("20|\n"));
+    EXPECT_EQ(rows(QStringLiteral("select \"StockOnHand\" from \"stock\" order by rowid")), QStringLiteral("10|\n3|\n"));
 }
 
 TEST_F(DataModuleTest, BulkResetOfAnEmptyTableLeavesItEmpty)

@@ -90,14 +90,14 @@ protected:
     void expectWrittenOnce(double total)
     {
         EXPECT_EQ(value(QStringLiteral("select count(*) from \"invoice\"")), QStringLiteral("1"));
-        EXPECT_EQ(value(QStringLiteral("select group_concat(cast(\"ItemNo\" as integer), ',') from \"invitem\"")),
-                  QStringLiteral("1,2"));
+        EXPECT_EQ(rows(QStringLiteral("select cast(\"ItemNo\" as integer) from \"invitem\" order by 1")),
+                  QStringLiteral("1|\n2|\n"));
         EXPECT_EQ(value(QStringLiteral("select \"StockOnHand\" from \"stock\"")).toDouble(), 5.0);
         EXPECT_EQ(value(QStringLiteral("select count(*) from \"stockjnl\"")), QStringLiteral("2"));
         EXPECT_EQ(value(QStringLiteral("select \"ShipedQty\" from \"soitem\"")).toDouble(), 5.0);
         EXPECT_EQ(value(QStringLiteral("select \"CurrentBal\" from \"client\"")).toDouble(), total);
-        EXPECT_EQ(value(QStringLiteral("select count(*) || ' ' || sum(\"TotalDr\") from \"ARJNL\"")),
-                  QStringLiteral("1 %1").arg(total, 0, 'f', 1));
+        EXPECT_EQ(rows(QStringLiteral("select count(*), sum(\"TotalDr\") from \"ARJNL\"")),
+                  QStringLiteral("1|%1|\n").arg(total, 0, 'g', 15));
         EXPECT_EQ(value(QStringLiteral("select count(*) from \"Arunpay\"")), QStringLiteral("1"));
     }
 
@@ -207,9 +207,9 @@ TEST_F(InvoiceApplyTest, FailedDeleteKeepsTheDocumentAndARetryRemovesIt)
     dm->taInvoice.remove();
     EXPECT_EQ(value(QStringLiteral("select count(*) from \"invoice\"")), QStringLiteral("0"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from \"invitem\"")), QStringLiteral("0"));
-    EXPECT_EQ(value(QStringLiteral("select \"StockOnHand\" || ' ' || (select \"ShipedQty\" from \"soitem\") || ' ' || "
-                                   "(select \"CurrentBal\" from \"client\") from \"stock\"")),
-              QStringLiteral("10.0 0.0 0.0"));
+    EXPECT_EQ(rows(QStringLiteral("select \"StockOnHand\", (select \"ShipedQty\" from \"soitem\"), "
+                                  "(select \"CurrentBal\" from \"client\") from \"stock\"")),
+              QStringLiteral("10|0|0|\n"));
     expectNothingPending();
 }
 

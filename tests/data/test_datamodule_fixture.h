@@ -1,9 +1,11 @@
-// A data module on a freshly installed data folder. The folder is installed once per test program from the
-// shipped Createdb.txt and copied for each test, so every test starts on empty tables.
+// A data module on a freshly installed data folder, or on the test server a fresh database (TestStore.h).
+// The tables are installed once from the shipped Createdb.txt and copied for each test, so every test
+// starts on empty tables.
 #pragma once
 
 #include "tests/support/InstalledDataFolder.h"
 #include "tests/support/QueryText.h"
+#include "tests/support/TestStore.h"
 
 #include "data/RecordLayouts.h"
 #include "data/dmMData.h"
@@ -55,9 +57,10 @@ protected:
         dm.reset();
         folder = std::make_unique<QTemporaryDir>();
         ASSERT_TRUE(folder->isValid());
-        ASSERT_TRUE(testsupport::copyInstalledData(folder->path()));
+        store = testsupport::installedDataStore(folder->path());
+        ASSERT_FALSE(store.isEmpty());
         dm = std::make_unique<TdmMasterData>();
-        dm->connectDataFolder(folder->path());
+        dm->connectDataFolder(store);
         CurrentUserID = QStringLiteral("CLERK");
         ResaveMode = false;
         dm->now = [] { return QDateTime(QDate(2026, 3, 10), QTime(9, 30)); };
@@ -85,7 +88,20 @@ protected:
         };
     }
 
+    // Another copy commits `sql` once, when `ds` next posts a row.
+    void afterNextPost(db::DataSet& ds, const QString& sql)
+    {
+        auto pending = std::make_shared<QString>(sql);
+        ds.afterPost = [this, pending, previous = ds.afterPost](db::DataSet& posted) {
+            if (previous)
+                previous(posted);
+            if (!pending->isEmpty())
+                execute(std::exchange(*pending, QString()));
+        };
+    }
+
     std::unique_ptr<QTemporaryDir> folder;
+    QString store;   // the folder, or the test database's address
     std::unique_ptr<TdmMasterData> dm;
 };
 

@@ -172,15 +172,15 @@ TEST_F(DNPostingTest, ADeletedNoteTakesItsLinesInOneTransaction)
     dm->taDN.post();
     ASSERT_TRUE(dm->taDN.findKey({QStringLiteral("DN1")}));
 
-    execute(QStringLiteral("create trigger refuse before delete on \"DNItem\" when old.\"ItemNo\" = 2 "
-                           "begin select raise(abort, 'refused'); end"));
+    testsupport::createTrigger(dm->dsOndrel, QStringLiteral("refuse"), QStringLiteral("DNItem"), QStringLiteral("delete"),
+                               QStringLiteral("old.\"ItemNo\" = 2"));
     const QString notes = dump(QStringLiteral("DN")), lines = dump(QStringLiteral("DNItem"));
     EXPECT_ANY_THROW(dm->taDN.remove());
     EXPECT_EQ(dump(QStringLiteral("DN")), notes);
     EXPECT_EQ(dump(QStringLiteral("DNItem")), lines);
 
     // The failed delete left nothing pending, so it can simply be done again.
-    execute(QStringLiteral("drop trigger refuse"));
+    testsupport::dropTrigger(dm->dsOndrel, QStringLiteral("refuse"), QStringLiteral("DNItem"));
     ASSERT_TRUE(dm->taDN.findKey({QStringLiteral("DN1")}));
     dm->taDN.remove();
     EXPECT_EQ(rows(QStringLiteral("select \"DNNo\" from \"DN\"")), QStringLiteral("DN2|\n"));

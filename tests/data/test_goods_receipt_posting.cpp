@@ -80,8 +80,8 @@ protected:
     }
     QString stockAgreesWithJournal()
     {
-        return rows("select s.\"StockCode\", round(s.\"StockOnHand\" - s.\"OpeningStock\" - "
-                    "ifnull((select sum(j.\"Qty\") from \"stockjnl\" j where j.\"InventoryCode\" = s.\"StockCode\"), 0), 4) "
+        return rows("select s.\"StockCode\", round(cast(s.\"StockOnHand\" - s.\"OpeningStock\" - "
+                    "coalesce((select sum(j.\"Qty\") from \"stockjnl\" j where j.\"InventoryCode\" = s.\"StockCode\"), 0) as numeric), 4) "
                     "from \"stock\" s order by 1");
     }
     QStringList everyTable()

@@ -8,6 +8,8 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "tests/support/QueryText.h"
+#include "tests/support/TestStore.h"
 
 #include <QDate>
 #include <QFile>
@@ -51,7 +53,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        database.setPath(folder.path());
+        store = testsupport::testStore(folder.path());
+        database.setPath(store);
         database.connect();
     }
 
@@ -61,7 +64,7 @@ protected:
         writeScript(blocks + QStringLiteral("[End]\n"));
         progress = {};
         data::TEZDataInstall installer(&progress);
-        installer.DatabasePath = folder.path() + u'/';
+        installer.DatabasePath = data::installPathOf(database);
         installer.DefinitionFile = scriptPath();
         installer.alwaysOverwrite = alwaysOverwrite;
         installer.setDatabase(&database);
@@ -101,6 +104,7 @@ protected:
     }
 
     QTemporaryDir folder;
+    QString store;   // the folder, or the test database's address
     db::Database database;
     RecordingProgress progress;
 };
@@ -196,18 +200,19 @@ TEST_F(InstallTest, ALongCopyReportsItsProgressEveryStep)
 {
     ASSERT_TRUE(install(codeTable));
     // Codes stored in their key's order stay where they are; the others are copied.
-    for (const char* code : {"printf('C%02d', x)", "'C' || x"}) {
+    for (const int digits : {2, 1}) {
+        QStringList rows;
+        for (int x = 1; x <= 50; ++x)
+            rows << QStringLiteral("('C%1', '', '', '')").arg(x, digits, 10, QLatin1Char('0'));
         database.execute(QStringLiteral("DELETE FROM \"Code\""));
-        database.execute(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 50) "
-                                        "INSERT INTO \"Code\" (\"Code\", \"Name\", \"Note\", \"Qty\") "
-                                        "SELECT %1, '', '', '' FROM n")
-                             .arg(QLatin1String(code)));
+        database.execute(QStringLiteral("INSERT INTO \"Code\" (\"Code\", \"Name\", \"Note\", \"Qty\") VALUES ") +
+                         rows.join(QLatin1String(", ")));
         ASSERT_TRUE(install(codeTable));
         EXPECT_EQ(progress.maximum, 17) << "the bar counts the script's lines";
         EXPECT_EQ(progress.statuses,
                   (QStringList{"Processing", "Viewing Code.db", "Upgrading Code.db", "Upgrading Code.db (50%)",
                                "Upgrading Code.db (100%)"}))
-            << code;
+            << digits;
     }
 }
 
@@ -454,7 +459,7 @@ TEST_F(InstallTest, AFailingTableLeavesTheTablesBeforeItInstalledAndCommitted)
     EXPECT_FALSE(database.inTransaction());
 
     db::Database other(QStringLiteral("other"));
-    other.setPath(folder.path());
+    other.setPath(store);
     other.connect();
     EXPECT_TRUE(other.tableExists(QStringLiteral("First")));
     EXPECT_EQ(other.tableDef(QStringLiteral("Code"))->field(QStringLiteral("Qty"))->kind, db::FieldKind::String);
@@ -468,7 +473,7 @@ TEST_F(InstallTest, ARebuildUnderAUniqueKeyLeavesOutTheRecordsThatRepeatIt)
     };
     const QList<db::IndexDef> key = {{"", "K", db::IndexDef::Primary | db::IndexDef::Unique}};
     database.createTable(def({}));
-    database.execute(QStringLiteral("INSERT INTO \"Dup\" VALUES ('A', 1), ('A', 2), ('B', 3), ('B', 4), ('C', 5)"));
+    database.execute(QStringLiteral("INSERT INTO \"Dup\" (\"K\", \"N\") VALUES ('A', 1), ('A', 2), ('B', 3), ('B', 4), ('C', 5)"));
 
     data::TEZDataInstall failing(&progress);
     failing.setDatabase(&database);
@@ -485,8 +490,8 @@ TEST_F(InstallTest, ARebuildUnderAUniqueKeyLeavesOutTheRecordsThatRepeatIt)
     };
     installer.rebuildTable(QStringLiteral("Dup.db"), def(key));
     EXPECT_EQ(rejected, (QList<int>{2, 4}));
-    EXPECT_EQ(value(QStringLiteral("SELECT group_concat(\"N\") FROM (SELECT \"N\" FROM \"Dup\" ORDER BY rowid)")).toString(),
-              QStringLiteral("1,3,5"));
+    EXPECT_EQ(testsupport::rowsText(database, QStringLiteral("SELECT \"N\" FROM \"Dup\" ORDER BY rowid")),
+              QStringLiteral("1|\n3|\n5|\n"));
     EXPECT_EQ(database.tableNames(), QStringList{QStringLiteral("Dup")}) << "no temporary table is left";
 }
 
@@ -620,7 +625,7 @@ TEST_F(InstallTest, WithoutAConnectionItOpensItsOwnOnTheFolder)
     writeScript(codeTable + QStringLiteral("[End]\n"));
     database.disconnect();
     data::TEZDataInstall installer;
-    installer.DatabasePath = folder.path() + u'/';
+    installer.DatabasePath = data::installPathOf(database);
     installer.DefinitionFile = scriptPath();
     ASSERT_TRUE(installer.Install());
     database.connect();
@@ -630,7 +635,7 @@ TEST_F(InstallTest, WithoutAConnectionItOpensItsOwnOnTheFolder)
 TEST_F(InstallTest, AMissingScriptChangesNothingAndIsAnErrorWhereTablesAreNeeded)
 {
     data::TEZDataInstall installer(&progress);
-    installer.DatabasePath = folder.path() + u'/';
+    installer.DatabasePath = data::installPathOf(database);
     installer.DefinitionFile = folder.filePath(QStringLiteral("nothere.txt"));
     installer.setDatabase(&database);
     EXPECT_FALSE(installer.Install());

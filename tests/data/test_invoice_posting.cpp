@@ -129,8 +129,8 @@ TEST_F(InvoiceTest, ChangingALinesItemMovesStockFromTheOldItemToTheNewOne)
     dm->taInvoice.post();
     EXPECT_EQ(onHand("S2"), 50.0);
     EXPECT_EQ(onHand("S1"), 98.0);
-    EXPECT_EQ(value("select \"InventoryCode\" || ' ' || \"Qty\" from \"stockjnl\""), "S1 -2.0");
-    EXPECT_EQ(value("select \"CostPrice\" || ' ' || ifnull(\"OrderNo\", '') from \"invitem\""), "6.0 ");
+    EXPECT_EQ(rows("select \"InventoryCode\", \"Qty\" from \"stockjnl\""), "S1|-2|\n");
+    EXPECT_EQ(rows("select \"CostPrice\", \"OrderNo\" from \"invitem\""), "6||\n");
     EXPECT_EQ(number("select \"ShipedQty\" from \"soitem\""), 8.0) << "the order line gets its quantity back";
 }
 
@@ -153,7 +153,7 @@ TEST_F(InvoiceTest, LineWithoutStockCodeMovesNoStockButKeepsALastPrice)
     dm->taInvoice.post();
     EXPECT_EQ(value("select count(*) from \"stockjnl\""), "0");
     EXPECT_EQ(rows("select \"ItemTotal\", \"ForTotalCost\" from \"invoice\""), "7.5|7.5|\n");
-    EXPECT_EQ(rows("select ifnull(\"InventoryCode\", ''), \"UnitPrice\" from \"lastpric\""), "|2.5|\n");
+    EXPECT_EQ(rows("select coalesce(\"InventoryCode\", ''), \"UnitPrice\" from \"lastpric\""), "|2.5|\n");
 }
 
 // Post then delete, over random invoices: every table the delete reverses is back where it was, and the
@@ -187,10 +187,10 @@ TEST_F(InvoiceTest, PostThenDeleteRestoresEveryReversedTable)
             }
         }
         EXPECT_EQ(number("select sum(\"StockOnHand\") from \"stock\""),
-                  150.0 + number("select ifnull(sum(\"Qty\"), 0) from \"stockjnl\""));
+                  150.0 + number("select coalesce(sum(\"Qty\"), 0) from \"stockjnl\""));
         for (const char* client : {"C1", "C2"})
             EXPECT_NEAR(balance(client),
-                        number(QStringLiteral("select ifnull(sum(\"ItemTotal\" - \"Paid\"), 0) from \"Arunpay\" "
+                        number(QStringLiteral("select coalesce(sum(\"ItemTotal\" - \"Paid\"), 0) from \"Arunpay\" "
                                               "where \"ClientCode\" = '%1'").arg(client)), 1e-9)
                 << client;
         const QString lastPrices = dump(QStringLiteral("lastpric"));
@@ -566,14 +566,12 @@ TEST_F(InvoiceTest, ShippedQuantitiesAreWrittenAlsoWhenTheOrderLinesWereNotOpen)
 }
 
 // Another copy writes the customer's first price of an item between this copy's look-up and its insert
-// (a trigger plays it): the save takes that row over instead of failing on its key.
+// (committed once the line's rule has put its own row into the log): the save takes that row over
+// instead of failing on its key.
 TEST_F(InvoiceTest, ALastPriceRowWrittenByAnotherCopyMeanwhileIsTakenOver)
 {
-    execute(QStringLiteral(
-        "create trigger \"otherCopy\" before insert on \"lastpric\" when not exists (select 1 from \"lastpric\" "
-        "where \"ClientCode\" = new.\"ClientCode\" and \"InventoryCode\" = new.\"InventoryCode\") begin "
-        "insert into \"lastpric\" (\"ClientCode\", \"InventoryCode\", \"UnitPrice\", \"InvoiceNo\") "
-        "values (new.\"ClientCode\", new.\"InventoryCode\", 6, 'I0'); end"));
+    afterNextPost(dm->taLastPrice, QStringLiteral("insert into \"lastpric\" (\"ClientCode\", \"InventoryCode\", \"UnitPrice\", "
+                                                  "\"InvoiceNo\") values ('C1', 'S2', 6, 'I0')"));
     newInvoice(QStringLiteral("I1"));
     addLine(QStringLiteral("S2"), 0, 3, 7.0);
     dm->taInvoice.post();

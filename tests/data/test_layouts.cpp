@@ -1,6 +1,7 @@
 // The record layouts and the shipped Createdb.txt describe the same tables.
 #include "data/RecordLayouts.h"
 #include "data/TableScript.h"
+#include "data/dmMData.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -23,6 +24,13 @@ std::vector<data::ScriptBlock> shippedBlocks()
         parser.feed(line);
     EXPECT_EQ(parser.state(), '#') << "the script ends with [End]";
     return blocks;
+}
+
+// The record layout of a dataset of the data module, by its name, as the catalogue relates them.
+const data::TableLayout* layoutOfDataSet(const TdmMasterData& module, const char* name)
+{
+    const db::DataSet* dataSet = module.dataSetByName(QString::fromLatin1(name));
+    return dataSet ? module.recordLayoutOf(*dataSet) : nullptr;
 }
 
 TEST(RecordLayouts, AgreeWithTheShippedScript)
@@ -129,12 +137,13 @@ TEST(RecordLayouts, LinkedFieldsAreAsWideAsTheirSource)
 
 TEST(RecordLayouts, LookupsShowAStoredFieldOfTheirSource)
 {
+    const TdmMasterData module;
     for (const data::TableLayout& t : data::recordLayouts())
         for (const data::FieldLayout& f : t.fields) {
             if (f.role != db::FieldRole::Lookup)
                 continue;
             SCOPED_TRACE(std::string(t.fileName) + "." + f.name);
-            const data::TableLayout* source = data::findRecordLayoutOfDataSet(QLatin1StringView(f.lookup.sourceDataSet));
+            const data::TableLayout* source = layoutOfDataSet(module, f.lookup.sourceDataSet);
             ASSERT_NE(source, nullptr);
             const data::FieldLayout* result = source->field(QLatin1StringView(f.lookup.resultField));
             ASSERT_TRUE(result && result->stored());
@@ -147,11 +156,12 @@ TEST(RecordLayouts, LookupsShowAStoredFieldOfTheirSource)
 
 TEST(RecordLayouts, LookUpByFileNameAndDataSet)
 {
+    const TdmMasterData module;
     const data::TableLayout* client = data::findRecordLayout(u"CLIENT.DB");
     ASSERT_NE(client, nullptr);
     EXPECT_EQ(data::findRecordLayout(u"Client"), client);
-    EXPECT_EQ(data::findRecordLayoutOfDataSet(u"taCShipTo"), client);
-    EXPECT_EQ(data::findRecordLayoutOfDataSet(u"taUnpayInv"), data::findRecordLayout(u"Arunpay.DB"));
+    EXPECT_EQ(module.recordLayoutOf(module.taCShipTo), client);
+    EXPECT_EQ(module.recordLayoutOf(module.taUnpayInv), data::findRecordLayout(u"Arunpay.DB"));
     EXPECT_EQ(data::findRecordLayout(u"nosuch.db"), nullptr);
 
     // The data folder's chart and the program folder's default chart share a name, not a layout.
@@ -159,7 +169,7 @@ TEST(RecordLayouts, LookUpByFileNameAndDataSet)
     const data::TableLayout* defaultChart = data::findRecordLayout(u"ACCHART.DB", data::TableFolder::Program);
     ASSERT_TRUE(chart && defaultChart);
     EXPECT_NE(chart, defaultChart);
-    EXPECT_EQ(data::findRecordLayoutOfDataSet(u"taDefACChart"), defaultChart);
+    EXPECT_EQ(module.recordLayoutOf(module.taDefACChart), defaultChart);
     EXPECT_NE(defaultChart->field(u"AccountGName"), nullptr);
     EXPECT_EQ(chart->field(u"AccountGName"), nullptr);
 

@@ -8,6 +8,8 @@
 #include "test_payment_fixture.h"
 #include "test_purchase_fixture.h"
 
+#include <algorithm>
+
 namespace ledger_test {
 
 // The purchase fixture's entry steps, borrowed without its folder.
@@ -200,21 +202,42 @@ protected:
 
     // --- what the ledger holds ---
 
+    // Rows as rows() gives them, with the columns `money` names printed on two decimals.
+    QString rowsInCents(const QString& sql, std::initializer_list<int> money)
+    {
+        db::Query q;
+        q.setDatabase(&dm->dsOndrel);
+        q.setSql(sql);
+        q.open();
+        QString text;
+        for (q.first(); !q.eof(); q.next()) {
+            for (int i = 0; i < q.fields().size(); ++i) {
+                const db::Field* f = q.fields()[i];
+                text += (std::find(money.begin(), money.end(), i) != money.end() ? QString::number(f->asFloat(), 'f', 2)
+                                                                                  : f->asString()) + QLatin1Char('|');
+            }
+            text += QLatin1Char('\n');
+        }
+        return text;
+    }
     // A voucher line for line: account, Dr, Cr, remark, line number, period, type, source.
     QString voucher(const QString& jnlNo, const QString& source)
     {
-        return rows(QStringLiteral("select \"AccountCode\", printf('%.2f', \"Dr\"), printf('%.2f', \"Cr\"), "
-                                   "coalesce(\"Remark\", ''), cast(\"ItemNo\" as integer), coalesce(\"Period\", ''), "
-                                   "\"VoucherType\", \"Source\" from \"JNL\" where \"JnlNo\" = '%1' and \"Source\" = '%2' "
-                                   "order by \"ItemNo\"")
-                        .arg(jnlNo, source));
+        return rowsInCents(QStringLiteral("select \"AccountCode\", \"Dr\", \"Cr\", "
+                                          "coalesce(\"Remark\", '') as \"Remark\", cast(\"ItemNo\" as integer), "
+                                          "coalesce(\"Period\", '') as \"Period\", "
+                                          "\"VoucherType\", \"Source\" from \"JNL\" where \"JnlNo\" = '%1' and \"Source\" = '%2' "
+                                          "order by \"ItemNo\"")
+                               .arg(jnlNo, source),
+                           {1, 2});
     }
     // The balance rows of an account, "period current ytd" each.
     QString balances(const QString& account)
     {
-        return rows(QStringLiteral("select \"Period\", printf('%.2f', \"CurrentBal\"), printf('%.2f', \"YTDBal\") from \"ACBAL\" "
-                                   "where \"AccountCode\" = '%1' order by \"Period\"")
-                        .arg(account));
+        return rowsInCents(QStringLiteral("select \"Period\", \"CurrentBal\", \"YTDBal\" from \"ACBAL\" "
+                                          "where \"AccountCode\" = '%1' order by \"Period\"")
+                               .arg(account),
+                           {1, 2});
     }
     double chartBalance(const QString& account)
     {

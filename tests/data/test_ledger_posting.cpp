@@ -3,6 +3,7 @@
 // a property over random documents at rate 1 and at a foreign rate.
 #include "test_ledger_fixture.h"
 
+#include <cmath>
 #include <random>
 
 using ledger_test::LedgerTest;
@@ -442,9 +443,8 @@ TEST_F(LedgerTest, RandomDocumentsKeepEveryVoucherBalancedAndTheBalancesInStep)
             if (jnlNo.isEmpty())
                 continue;
             const QString where = QStringLiteral("where \"JnlNo\" = '%1' and \"Source\" = '%2'").arg(jnlNo, source);
-            EXPECT_EQ(value(QStringLiteral("select printf('%.2f', abs(coalesce(sum(\"Dr\") - sum(\"Cr\"), 0))) from \"JNL\" ") +
-                            where),
-                      QStringLiteral("0.00"));
+            EXPECT_LT(std::abs(number(QStringLiteral("select coalesce(sum(\"Dr\") - sum(\"Cr\"), 0) from \"JNL\" ") + where)),
+                      0.005);
             // The party's balance moves by what its line moved: a re-post or delete by the difference.
             const double lineMoved = partyLine(where) - partyLineBefore;
             const double moved = partyMove(partyTable, partyKey, partyCode) - before;

@@ -278,8 +278,8 @@ TEST_P(OpeningTest, OpeningBalanceMovesTheBalanceByItsChangeDuringAnEditOnly)
 // Choosing a currency keeps what the amount was worth: its local value at the old rate, in the new one.
 TEST_P(OpeningTest, AChosenCurrencyTakesItsRateAndConvertsTheAmountAsItStands)
 {
-    execute(QStringLiteral("insert or replace into \"currency\" (\"CurCode\", \"CurRate\") values ('HKD', 1), ('USD', 7.8), "
-                           "('ZZZ', 0)"));
+    execute(QStringLiteral("delete from \"currency\" where \"CurCode\" in ('HKD', 'USD', 'ZZZ')"));
+    execute(QStringLiteral("insert into \"currency\" (\"CurCode\", \"CurRate\") values ('HKD', 1), ('USD', 7.8), ('ZZZ', 0)"));
     dm->taCurrency.open();
     struct Case {
         double amount, rate;

@@ -133,9 +133,9 @@ protected:
 
     void expectBalancesOwed()
     {
-        EXPECT_EQ(rows("select c.\"ClientCode\", round(c.\"CurrentBal\", 2) from \"client\" c order by 1"),
-                  rows("select c.\"ClientCode\", round(coalesce((select sum(u.\"ItemTotal\" - u.\"Paid\") from \"Arunpay\" u "
-                       "where u.\"ClientCode\" = c.\"ClientCode\"), 0), 2) from \"client\" c order by 1"));
+        EXPECT_EQ(rows("select c.\"ClientCode\", round(cast(c.\"CurrentBal\" as numeric), 2) from \"client\" c order by 1"),
+                  rows("select c.\"ClientCode\", round(cast(coalesce((select sum(u.\"ItemTotal\" - u.\"Paid\") from \"Arunpay\" u "
+                       "where u.\"ClientCode\" = c.\"ClientCode\"), 0) as numeric), 2) from \"client\" c order by 1"));
         EXPECT_EQ(rows("select \"InvoiceNo\", \"ItemTotal\", \"Paid\" from \"Arunpay\" where \"Paid\" < -0.00001 or "
                        "\"Paid\" > \"ItemTotal\" + 0.00001"),
                   "");

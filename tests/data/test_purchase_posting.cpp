@@ -46,7 +46,7 @@ TEST_F(PurchaseTest, CostQuantityAndAmountRules)
              newPurchase("P1");
              addLine({S1, 2, 0, 60.0});
              save();
-             EXPECT_EQ(value("select \"Qty\" || ' ' || \"UnitQty\" from \"PurItem\""), "24.0 2.0");
+             EXPECT_EQ(rows("select \"Qty\", \"UnitQty\" from \"PurItem\""), "24|2|\n");
              EXPECT_NEAR(average(S1), (20 * 4 + 24 * 5.0) / 44, 1e-12);
              EXPECT_EQ(stockField(S1, "LargePurPrice"), 60.0);
              EXPECT_EQ(stockField(S1, "PurPrice"), 4.0) << "unchanged";
@@ -98,7 +98,7 @@ TEST_F(PurchaseTest, CostQuantityAndAmountRules)
              EXPECT_NEAR(average(S1), (30 * 4.1667 - 10 * 4.5) / 20, 1e-12);
              EXPECT_EQ(onHand(S2), 60.0);
              EXPECT_NEAR(average(S2), (50 * 3 + 10 * 4.5) / 60, 1e-12);
-             EXPECT_EQ(value("select \"InventoryCode\" || ' ' || \"Qty\" from \"stockjnl\""), "S2 10.0");
+             EXPECT_EQ(rows("select \"InventoryCode\", \"Qty\" from \"stockjnl\""), "S2|10|\n");
          }},
         {"clearing the code gives the old item its quantity back and removes the journal row",
          [&] {
@@ -379,7 +379,7 @@ TEST_F(PurchaseTest, ForeignPurchaseSavedFiveTimesKeepsTheBalanceOfTheFirstSave)
         EXPECT_EQ(vendorBalance("V2"), first) << i;
     }
     EXPECT_EQ(number("select \"TotalCr\" from \"ApJnl\""), first);
-    EXPECT_EQ(number("select round(\"ItemTotal\" - \"Paid\", 4) from \"ApUnpay\""), first);
+    EXPECT_EQ(number("select round(cast(\"ItemTotal\" - \"Paid\" as numeric), 4) from \"ApUnpay\""), first);
     EXPECT_EQ(number("select \"ForPaid\" from \"ApUnpay\""), 0.77);
 }
 
@@ -446,7 +446,7 @@ TEST_F(PurchaseTest, SaveFailingAtAnyStatementLeavesEveryTableUnchanged)
 TEST_F(PurchaseTest, TwoCopiesBuyingOneItemBothCountInItsAverage)
 {
     TdmMasterData other;
-    other.connectDataFolder(folder->path());
+    other.connectDataFolder(store);
     other.now = dm->now;
     ScriptedMessages otherMessages;
     other.messages = &otherMessages;

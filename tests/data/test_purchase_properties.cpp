@@ -127,20 +127,20 @@ protected:
 
     void checkInvariants()
     {
-        EXPECT_EQ(rows("select s.\"StockCode\", round(s.\"StockOnHand\" - s.\"OpeningStock\" - "
-                       "ifnull((select sum(j.\"Qty\") from \"stockjnl\" j where j.\"InventoryCode\" = s.\"StockCode\"), 0), 4) "
+        EXPECT_EQ(rows("select s.\"StockCode\", round(cast(s.\"StockOnHand\" - s.\"OpeningStock\" - "
+                       "coalesce((select sum(j.\"Qty\") from \"stockjnl\" j where j.\"InventoryCode\" = s.\"StockCode\"), 0) as numeric), 4) "
                        "from \"stock\" s order by 1"),
                   "S1|0|\nS2|0|\nS3|0|\nS4|0|\n");
         EXPECT_EQ(rows("select \"BillNo\", cast(\"ItemNo\" as int), \"Reason\", \"InventoryCode\", \"Qty\" from \"stockjnl\" "
                        "order by 1, 2"),
                   rows("select \"InvoiceNo\", cast(\"ItemNo\" as int), 'Purchase', \"InventoryCode\", \"Qty\" from \"PurItem\" "
-                       "where ifnull(\"InventoryCode\", '') <> '' union all "
+                       "where coalesce(\"InventoryCode\", '') <> '' union all "
                        "select \"InvoiceNo\", cast(\"ItemNo\" as int), 'VR', \"InventoryCode\", -\"Qty\" from \"VRItem\" "
-                       "where ifnull(\"InventoryCode\", '') <> '' order by 1, 2"));
+                       "where coalesce(\"InventoryCode\", '') <> '' order by 1, 2"));
         for (const char* vendor : {"V1", "V2"}) {
-            const double journal = number(QStringLiteral("select ifnull(sum(\"TotalCr\" - \"TotalDr\"), 0) from \"ApJnl\" "
+            const double journal = number(QStringLiteral("select coalesce(sum(\"TotalCr\" - \"TotalDr\"), 0) from \"ApJnl\" "
                                                          "where \"VendorCode\" = '%1'").arg(vendor));
-            const double open = number(QStringLiteral("select ifnull(sum(\"ItemTotal\" - \"Paid\"), 0) from \"ApUnpay\" "
+            const double open = number(QStringLiteral("select coalesce(sum(\"ItemTotal\" - \"Paid\"), 0) from \"ApUnpay\" "
                                                       "where \"VendorCode\" = '%1'").arg(vendor));
             EXPECT_NEAR(vendorBalance(vendor), journal, 1e-6) << vendor;
             EXPECT_NEAR(vendorBalance(vendor), open, 1e-6) << vendor;

@@ -97,8 +97,8 @@ TEST_F(PurchaseReturnTest, LinesGainingAndLosingTheirItem)
     save();
     EXPECT_EQ(onHand(S1), 20.0);
     EXPECT_EQ(onHand(S2), 50.0);
-    EXPECT_EQ(rows("select s.\"StockCode\", round(s.\"StockOnHand\" - s.\"OpeningStock\" - "
-                   "ifnull((select sum(j.\"Qty\") from \"stockjnl\" j where j.\"InventoryCode\" = s.\"StockCode\"), 0), 4) "
+    EXPECT_EQ(rows("select s.\"StockCode\", round(cast(s.\"StockOnHand\" - s.\"OpeningStock\" - "
+                   "coalesce((select sum(j.\"Qty\") from \"stockjnl\" j where j.\"InventoryCode\" = s.\"StockCode\"), 0) as numeric), 4) "
                    "from \"stock\" s order by 1"),
               "S1|0|\nS2|0|\nS3|0|\nS4|0|\n");
     EXPECT_EQ(number("select \"LabourCost\" from \"VR\""), 30.0);
@@ -179,7 +179,7 @@ TEST_F(PurchaseReturnTest, ForeignReturnSavedFiveTimesKeepsTheBalanceOfTheFirstS
         EXPECT_EQ(vendorBalance("V2"), first) << i;
     }
     EXPECT_EQ(number("select \"TotalDr\" from \"ApJnl\""), -first);
-    EXPECT_EQ(number("select round(\"ItemTotal\" - \"Paid\", 4) from \"ApUnpay\""), first);
+    EXPECT_EQ(number("select round(cast(\"ItemTotal\" - \"Paid\" as numeric), 4) from \"ApUnpay\""), first);
     EXPECT_EQ(number("select \"ForPaid\" from \"ApUnpay\""), -0.77);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Table.h"
+#include "tests/support/TestStore.h"
 
 #include <QTemporaryDir>
 
@@ -37,7 +38,7 @@ class RightsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
-        database.setPath(folder.path());
+        database.setPath(testsupport::testStore(folder.path()));
         database.connect();
         database.createTable(layoutTable("NUser.db", QStringLiteral("USERID")));
         database.createTable(layoutTable("NRight.DB", QStringLiteral("UserID;FID")));

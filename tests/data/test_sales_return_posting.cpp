@@ -271,10 +271,10 @@ TEST_F(SalesReturnTest, PostThenDeleteOfInvoicesAndReturnsRestoresEveryReversedT
             posted.emplace_back(document, docNo);
         }
         EXPECT_EQ(number("select sum(\"StockOnHand\") from \"stock\""),
-                  150.0 + number("select ifnull(sum(\"Qty\"), 0) from \"stockjnl\""));
+                  150.0 + number("select coalesce(sum(\"Qty\"), 0) from \"stockjnl\""));
         for (const char* client : {"C1", "C2"})
             EXPECT_NEAR(balance(client),
-                        number(QStringLiteral("select ifnull(sum(\"ItemTotal\" - \"Paid\"), 0) from \"Arunpay\" "
+                        number(QStringLiteral("select coalesce(sum(\"ItemTotal\" - \"Paid\"), 0) from \"Arunpay\" "
                                               "where \"ClientCode\" = '%1'").arg(client)), 1e-9)
                 << client;
         for (auto it = posted.rbegin(); it != posted.rend(); ++it) {
@@ -305,11 +305,11 @@ protected:
     {
         for (const auto& [item, opening] : {std::pair{"S1", 100.0}, {"S2", 50.0}})
             EXPECT_EQ(onHand(item),
-                      opening + number(QStringLiteral("select ifnull(sum(\"Qty\"), 0) from \"stockjnl\" "
+                      opening + number(QStringLiteral("select coalesce(sum(\"Qty\"), 0) from \"stockjnl\" "
                                                       "where \"InventoryCode\" = '%1'").arg(item)))
                 << item;
         EXPECT_EQ(value("select count(*) from \"stockjnl\""),
-                  value(QStringLiteral("select count(*) from \"%1\" where ifnull(\"InventoryCode\", '') <> ''")
+                  value(QStringLiteral("select count(*) from \"%1\" where coalesce(\"InventoryCode\", '') <> ''")
                             .arg(isReturn() ? "SRItem" : "invitem")));
     }
     void setItem(db::Table& line, const QString& code)

@@ -146,8 +146,8 @@ TEST_F(StockAdjustmentTest, DeleteReversesByTheStoredReasonAndRemovesTheRow)
     dm->taStockAdjustment.remove();
     EXPECT_EQ(onHand(A), 100.0);
     EXPECT_EQ(onHand(B), 45.0);
-    EXPECT_EQ(value("select group_concat(\"BillNo\") from \"stockjnl\""), "J2");
-    EXPECT_EQ(value("select group_concat(\"JnlNo\") from \"stockadj\""), "J2");
+    EXPECT_EQ(rows("select \"BillNo\" from \"stockjnl\""), "J2|\n");
+    EXPECT_EQ(rows("select \"JnlNo\" from \"stockadj\""), "J2|\n");
     expectNothingPending();
 }
 
@@ -236,7 +236,7 @@ TEST_F(StockAdjustmentTest, FailingAtAnyStatementLeavesEveryTableUnchanged)
 TEST_F(StockAdjustmentTest, ANumberTakenMeanwhileFailsTheSaveWithoutATrace)
 {
     TdmMasterData other;
-    other.connectDataFolder(folder->path());
+    other.connectDataFolder(store);
     other.now = dm->now;
     openTables(other);
     add(*dm, QStringLiteral("J1"), {A, "Purchase", 0, 5});

@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Table.h"
+#include "tests/support/TestStore.h"
 
 #include <QTemporaryDir>
 
@@ -16,7 +17,7 @@ protected:
     void SetUp() override {
         setPasswordHashCost(PasswordHashCost::Minimum);
         ASSERT_TRUE(folder.isValid());
-        database.setPath(folder.path());
+        database.setPath(testsupport::testStore(folder.path()));
         database.connect();
         makeUserTable(128);
     }

@@ -34,7 +34,7 @@ protected:
         ResaveMode = false;
         seed();
         dm = std::make_unique<TdmMasterData>();
-        dm->connectDataFolder(dataFolder());
+        dm->connectDataFolder(dataStore());
         dmMasterData = dm.get();
     }
     ~VendorInvoiceWindowTest() override

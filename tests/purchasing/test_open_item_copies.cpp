@@ -59,7 +59,7 @@ TEST_F(PurchaseOpenItemCopies, TwoPaymentsAtOncePayTheInvoiceNoMoreThanItsTotal)
 {
     open();
     const QString invoice = saveVendorInvoice();
-    other = testsupport::startOtherCopy(dataFolder());
+    other = testsupport::startOtherCopy(dataStore());
     window.reset();
     payment = std::make_unique<TfmVendorPayment>();
     showActive(*payment);
@@ -88,7 +88,7 @@ TEST_F(PurchaseOpenItemCopies, AVendorInvoicePaidWhileItsDeleteIsAskedStays)
 {
     open();
     const QString invoice = saveVendorInvoice();
-    other = testsupport::startOtherCopy(dataFolder());
+    other = testsupport::startOtherCopy(dataStore());
     messages.expect("DeleteRecord", Answer::Yes, [&] { EXPECT_EQ(otherPays(invoice, 30), "SAVED"); });
     messages.expect("NoEdit");
     window->BitBtnDel->click();
@@ -108,7 +108,7 @@ TEST_F(PurchaseOpenItemCopies, AVendorInvoiceEditedDownWhileItIsPaidKeepsItsTota
         double pays;
         bool saved;
     } cases[] = {{30, false}, {12, true}};
-    other = testsupport::startOtherCopy(dataFolder());
+    other = testsupport::startOtherCopy(dataStore());
     open();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pays);
@@ -139,7 +139,7 @@ TEST_F(PurchaseOpenItemCopies, ANewVendorInvoiceNeverTakesOverAnOpenItemFiledMea
     open();
     add();
     addLine("S2", 0, 10);
-    other = testsupport::startOtherCopy(dataFolder());
+    other = testsupport::startOtherCopy(dataStore());
     const db::Handler rules = dm->taPurchase.beforePost;
     bool filed = false;
     dm->taPurchase.beforePost = [&](db::DataSet& ds) {
@@ -156,7 +156,7 @@ TEST_F(PurchaseOpenItemCopies, ANewVendorInvoiceNeverTakesOverAnOpenItemFiledMea
     EXPECT_EQ(testsupport::rowsText(database(), "select \"InvoiceNo\", \"VendorCode\", \"Type\", \"ItemTotal\" "
                                                 "from \"ApUnpay\" order by 1"),
               "V000001|V2|Opening|80|\nV000002|V1|In|30|\n");
-    EXPECT_EQ(value("select group_concat(\"InvoiceNo\") from \"purchase\""), "V000002");
+    EXPECT_EQ(testsupport::rowsText(database(), "select \"InvoiceNo\" from \"purchase\""), "V000002|\n");
     EXPECT_DOUBLE_EQ(balance(), 30);
     EXPECT_THAT(findings(), testing::IsEmpty());
 }

@@ -3,6 +3,7 @@
 #include "tests/reliability/AckLog.h"
 #include "tests/reliability/DocumentStates.h"
 #include "tests/reliability/FolderChecks.h"
+#include "tests/reliability/HarnessStore.h"
 #include "tests/reliability/PostingDriver.h"
 
 #include "platform/db/Database.h"
@@ -136,7 +137,7 @@ private:
                         ? unfinished->number
                         : QString();
         db::Database database(QStringLiteral("crashCheck"));
-        database.setPath(o.folder);
+        database.setPath(storeOf(o.folder));
         database.connect();
         QStringList problems = integrityProblems(database);
         problems << invoiceWholenessProblems(database) << balanceProblems(database);

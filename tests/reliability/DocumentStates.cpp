@@ -138,7 +138,7 @@ std::map<QString, QString> documentStates(db::Database& database, const QStringL
             const QString of = QStringLiteral("from %1 l where l.%2 = h.%3").arg(quoted(s.lineTable), quoted(s.lineKey), quoted(s.key));
             columns << QStringLiteral("(select count(*) %1)").arg(of);
             for (const char* sum : s.sums)
-                columns << QStringLiteral("(select total(l.%1) %2)").arg(quoted(sum), of);
+                columns << QStringLiteral("(select coalesce(sum(l.%1), 0) %2)").arg(quoted(sum), of);
         }
         db::Query q;
         q.setDatabase(&database);

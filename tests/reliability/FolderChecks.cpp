@@ -1,11 +1,14 @@
 #include "tests/reliability/FolderChecks.h"
 
+#include "tests/reliability/HarnessStore.h"
+
 #include "admin/Auditor.h"
 #include "admin/Invariants.h"
 #include "data/DataModulePorts.h"
 #include "data/dmMData.h"
 #include "data/dmMDataGlobals.h"
 #include "platform/db/Database.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 
@@ -48,7 +51,8 @@ QStringList rowsOf(db::Database& database, const QString& sql)
     for (q.first(); !q.eof(); q.next()) {
         QStringList values;
         for (const db::Field* f : q.fields())
-            values << (f->isNull() ? QStringLiteral("<null>") : f->asString());
+            if (f->name() != QLatin1String("rowid"))   // the server's row number, shown where a statement names it
+                values << (f->isNull() ? QStringLiteral("<null>") : f->asString());
         out << values.join(QLatin1Char('|'));
     }
     return out;
@@ -56,6 +60,18 @@ QStringList rowsOf(db::Database& database, const QString& sql)
 
 QStringList integrityProblems(db::Database& database)
 {
+    // On the server: every index checked against its table's ordering rules (amcheck, shipped with it).
+    if (database.onServer()) {
+        try {
+            database.execute(QStringLiteral("CREATE EXTENSION IF NOT EXISTS amcheck"));
+            rowsOf(database, QStringLiteral("select count(*) from (select bt_index_check(c.oid) from pg_index i "
+                                            "join pg_class c on c.oid = i.indexrelid join pg_am a on a.oid = c.relam "
+                                            "where a.amname = 'btree' and c.relnamespace = current_schema()::regnamespace) t"));
+            return {};
+        } catch (const db::DatabaseError& e) {
+            return {QStringLiteral("index check: ") + QString::fromLocal8Bit(e.what())};
+        }
+    }
     const QStringList result = rowsOf(database, QStringLiteral("PRAGMA integrity_check"));
     return result == QStringList{QStringLiteral("ok")} ? QStringList() : result;
 }
@@ -98,11 +114,11 @@ QStringList balanceProblems(db::Database& database)
         {{"stock on hand against the journal (item|on hand|journal)",
           "select * from (select s.\"StockCode\", coalesce(s.\"StockOnHand\", 0) as h, coalesce(s.\"OpeningStock\", 0) + "
           "coalesce((select sum(j.\"Qty\") from \"stockjnl\" j where j.\"InventoryCode\" = s.\"StockCode\"), 0) as e "
-          "from \"stock\" s) where abs(h - e) > 1e-6 order by 1"},
+          "from \"stock\" s) t where abs(h - e) > 1e-6 order by 1"},
          {"balance against the open items (customer|balance|open items)",
           "select * from (select c.\"ClientCode\", coalesce(c.\"CurrentBal\", 0) as h, coalesce(c.\"OpeningBal\", 0) + "
           "coalesce((select sum(coalesce(u.\"ItemTotal\", 0) - coalesce(u.\"Paid\", 0)) from \"Arunpay\" u "
-          "where u.\"ClientCode\" = c.\"ClientCode\"), 0) as e from \"client\" c) where abs(h - e) > 0.005 order by 1"}});
+          "where u.\"ClientCode\" = c.\"ClientCode\"), 0) as e from \"client\" c) t where abs(h - e) > 0.005 order by 1"}});
 }
 
 QStringList invariantProblems(db::Database& database)
@@ -135,13 +151,7 @@ std::map<QString, QStringList> snapshot(db::Database& database)
 
 QStringList auditorProblems(const QString& folder)
 {
-    QTemporaryDir copy;
-    if (!copy.isValid())
-        throw std::runtime_error("no temporary folder for the auditor's copy");
-    const QDir from(folder);
-    for (const QString& file : from.entryList(QDir::Files))
-        if (!QFile::copy(from.filePath(file), QDir(copy.path()).filePath(file)))
-            throw std::runtime_error(("cannot copy " + from.filePath(file)).toStdString());
+    const StoreCopy copy(folder);
 
     QStringList problems;
     const QString savedUser = CurrentUserID;
@@ -151,7 +161,7 @@ QStringList auditorProblems(const QString& folder)
         TdmMasterData dm;
         SilentMessages messages;
         dm.messages = &messages;
-        dm.connectDataFolder(copy.path());
+        dm.connectDataFolder(copy.store());
         const std::map<QString, QStringList> before = snapshot(dm.dsOndrel);
         Auditor auditor(dm, {[&](const QString& line) {
                                  if (line.startsWith(QStringLiteral("     ")))

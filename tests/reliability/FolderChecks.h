@@ -12,7 +12,7 @@ class Database;
 
 namespace reliability {
 
-// The engine's own check of the file: every page, index and constraint.
+// The engine's own check of the file: every page, index and constraint (on the server: every index).
 QStringList integrityProblems(db::Database& database);
 
 // No partial invoice: every header has its lines, a stock-journal row per stocked line, its

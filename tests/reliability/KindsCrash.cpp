@@ -3,6 +3,7 @@
 #include "tests/reliability/AckLog.h"
 #include "tests/reliability/DocumentStates.h"
 #include "tests/reliability/FolderChecks.h"
+#include "tests/reliability/HarnessStore.h"
 #include "tests/reliability/PostingDriver.h"
 
 #include "data/dmMData.h"
@@ -51,7 +52,7 @@ int runGenerator(const GeneratorRun& run)
     CurrentUserID = QStringLiteral("RELIABILITY");
     ResaveMode = false;
     TdmMasterData dm;
-    dm.connectDataFolder(run.folder);
+    dm.connectDataFolder(storeOf(run.folder));
     testsupport::RandomDocuments documents(dm, unsigned(run.seed + quint64(std::max(run.copy, 0))));
     AckLogWriter log(generatorAckLog(run.folder, run.copy));
     Retrier retry;
@@ -124,7 +125,7 @@ namespace {
 QStringList lockProblems(const QString& folder, const LogEntry& unfinished)
 {
     TdmMasterData dm;
-    dm.connectDataFolder(folder);
+    dm.connectDataFolder(storeOf(folder));
     try {
         lockAndRelease(dm, unfinished.kind, unfinished.number);
     } catch (const db::DatabaseError& e) {
@@ -148,7 +149,7 @@ QStringList folderProblems(const QString& folder, bool audit, KindsCrashReport& 
         *underWay = e ? e->kind + QLatin1Char(' ') + e->op : QString();
     }
     db::Database database(QStringLiteral("kindsCheck"));
-    database.setPath(folder);
+    database.setPath(storeOf(folder));
     database.connect();
     QStringList problems = integrityProblems(database);
     problems << invariantProblems(database) << expected.settle(documentStates(database));
@@ -191,7 +192,7 @@ void systematic(const KindsCrashOptions& o, const QDir& top, const QString& kind
         for (const QString& p : problems)
             report.problems << QStringLiteral("%1, %2: %3").arg(kind, killed ? QStringLiteral("kill point %1").arg(point) : QStringLiteral("saved whole"), p);
         if (problems.isEmpty())
-            QDir(folder).removeRecursively();
+            removeStore(folder);
         if (!killed) {
             const int reached = point - 1;
             if (reached == 0)
@@ -264,7 +265,7 @@ KindsCrashReport runKindsCrash(const KindsCrashOptions& o)
             report.problems << QStringLiteral("round %1 (seed %2), killed after %3 ms and %4 steps: %5")
                                    .arg(round).arg(seed).arg(delay).arg(steps).arg(p);
         if (problems.isEmpty())
-            QDir(folder).removeRecursively();
+            removeStore(folder);
     }
     return report;
 }

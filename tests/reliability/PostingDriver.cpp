@@ -1,6 +1,7 @@
 #include "tests/reliability/PostingDriver.h"
 
 #include "tests/reliability/DocumentStates.h"
+#include "tests/reliability/HarnessStore.h"
 
 #include "data/CodeIncrement.h"
 #include "data/DataModulePorts.h"
@@ -8,6 +9,7 @@
 #include "data/EZDataInstall.h"
 #include "data/dmMData.h"
 #include "data/dmMDataGlobals.h"
+#include "platform/db/DataStore.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Field.h"
@@ -270,10 +272,10 @@ private:
 
 void installFolder(const QString& folder, const QString& definitionScript)
 {
-    if (!QDir().mkpath(folder))
-        throw std::runtime_error(("cannot make " + folder).toStdString());
+    makeStore(folder);
     data::TEZDataInstall install;
-    install.DatabasePath = QDir(folder).absolutePath() + QLatin1Char('/');
+    const QString store = storeOf(folder);
+    install.DatabasePath = db::isServerAddress(store) ? store : QDir(store).absolutePath() + QLatin1Char('/');
     install.DefinitionFile = definitionScript;
     install.showProgress = false;
     if (!install.Install())
@@ -293,7 +295,7 @@ void prepareFolder(const QString& folder, const QString& definitionScript)
 {
     installFolder(folder, definitionScript);
     db::Database database;
-    database.setPath(folder);
+    database.setPath(storeOf(folder));
     database.connect();
     database.execute(QStringLiteral("insert into \"company\" (\"CoCode\", \"CurCode\", \"TaxType\") values ('CO', 'HKD', 'N')"));
     database.execute(QStringLiteral("insert into \"currency\" (\"CurCode\", \"CurRate\") values ('HKD', 1), ('USD', 7.8)"));
@@ -359,7 +361,7 @@ int runDriver(const DriverRun& run)
     CurrentUserID = QStringLiteral("RELIABILITY");
     ResaveMode = false;
     TdmMasterData dm;
-    dm.connectDataFolder(run.folder);
+    dm.connectDataFolder(storeOf(run.folder));
     const bool shared = run.copy >= 0;
     Retrier retry;
     retry.enabled = shared;

@@ -3,6 +3,7 @@
 #include "tests/reliability/AckLog.h"
 #include "tests/reliability/DocumentStates.h"
 #include "tests/reliability/FolderChecks.h"
+#include "tests/reliability/HarnessStore.h"
 #include "tests/reliability/KindsCrash.h"
 #include "tests/reliability/PostingDriver.h"
 
@@ -41,7 +42,7 @@ QStringList stockFromDocuments(db::Database& database)
                  .arg(direction.join(QLatin1Char(' ')));
     QStringList problems;
     for (const QString& r : rowsOf(database, QStringLiteral("select * from (select s.\"StockCode\", coalesce(s.\"StockOnHand\", 0) as h, "
-                                                          "coalesce(s.\"OpeningStock\", 0) %1 as e from \"stock\" s) "
+                                                          "coalesce(s.\"OpeningStock\", 0) %1 as e from \"stock\" s) t "
                                                           "where abs(h - e) > 1e-6 order by 1")
                                                .arg(terms.join(QLatin1Char(' ')))))
         problems << QStringLiteral("stock on hand against the acknowledged documents (item|on hand|expected): ") + r;
@@ -140,7 +141,7 @@ void soakKinds(const SoakOptions& o, SoakReport& report)
     }
 
     db::Database database(QStringLiteral("soakKindsCheck"));
-    database.setPath(folder);
+    database.setPath(storeOf(folder));
     database.connect();
     QStringList& p = report.problems;
     const std::map<QString, QString> states = documentStates(database);
@@ -161,7 +162,7 @@ SoakReport runSoak(const SoakOptions& o)
     prepareWithDriver(o.driver, o.folder);
     {
         db::Database database(QStringLiteral("soakPrepare"));
-        database.setPath(o.folder);
+        database.setPath(storeOf(o.folder));
         database.connect();
         database.execute(QStringLiteral("delete from \"systemno\""));
         database.execute(QStringLiteral("insert into \"systemno\" (\"WhouseCode\", \"InvoiceNo\", \"ARVoucherNo\") "
@@ -220,7 +221,7 @@ SoakReport runSoak(const SoakOptions& o)
     }
 
     db::Database database(QStringLiteral("soakCheck"));
-    database.setPath(o.folder);
+    database.setPath(storeOf(o.folder));
     database.connect();
     QStringList& p = report.problems;
     p << integrityProblems(database) << invoiceWholenessProblems(database) << balanceProblems(database);

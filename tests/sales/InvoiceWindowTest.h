@@ -37,7 +37,7 @@ protected:
         FoundByBarCode = false;
         seed();
         dm = std::make_unique<TdmMasterData>();
-        dm->connectDataFolder(dataFolder());
+        dm->connectDataFolder(dataStore());
         dmMasterData = dm.get();
     }
     ~InvoiceWindowTest() override

@@ -29,7 +29,7 @@ protected:
         addLine("S1", 0, 5);
         save();
         ASSERT_FALSE(window->isEditing());
-        other = testsupport::startOtherCopy(dataFolder());
+        other = testsupport::startOtherCopy(dataStore());
     }
     QString otherPays(const QString& invoice, double amount)
     {
@@ -131,7 +131,7 @@ TEST_F(OpenItemCopies, AnInvoiceEditedWhileItIsPaidKeepsItsTotalAtOrAboveWhatIsP
         bool saved;
     } cases[] = {{50, 2, "C1", false}, {20, 2, "C1", true}, {20, 5, "C3", false}};
     execute("update \"client\" set \"Active\" = :a where \"ClientCode\" = 'C3'", {{"a", true}});
-    other = testsupport::startOtherCopy(dataFolder());
+    other = testsupport::startOtherCopy(dataStore());
     open();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pays);
@@ -172,7 +172,7 @@ TEST_F(OpenItemCopies, ANewInvoiceNeverTakesOverAnOpenItemFiledMeanwhileUnderIts
     open();
     add();
     addLine("S1", 0, 4);
-    other = testsupport::startOtherCopy(dataFolder());
+    other = testsupport::startOtherCopy(dataStore());
     messages.expect("OverLtd", Answer::Yes,
                     [&] { EXPECT_EQ(other->ask("opening customer C3 I000001 80"), "SAVED"); });
     messages.expect("Number I000001 was used by other, system will use I000002 to replace I000001, do you want "
@@ -185,7 +185,7 @@ TEST_F(OpenItemCopies, ANewInvoiceNeverTakesOverAnOpenItemFiledMeanwhileUnderIts
     EXPECT_EQ(testsupport::rowsText(database(), "select \"InvoiceNo\", \"ClientCode\", \"Type\", \"ItemTotal\" "
                                                 "from \"Arunpay\" order by 1"),
               "I000001|C3|Opening|80|\nI000002|C1|In|40|\n");
-    EXPECT_EQ(value("select group_concat(\"InvoiceNo\") from \"invoice\""), "I000002");
+    EXPECT_EQ(testsupport::rowsText(database(), "select \"InvoiceNo\" from \"invoice\""), "I000002|\n");
     EXPECT_DOUBLE_EQ(balance(), 40);
     EXPECT_THAT(findings(), testing::IsEmpty());
 }

@@ -6,6 +6,7 @@
 
 #include "data/DataUpgrade.h"
 #include "data/dmMDataGlobals.h"
+#include "platform/db/DataStore.h"
 #include "platform/db/Database.h"
 #include "platform/lang/Translator.h"
 #include "platform/sys/PrivateProfile.h"
@@ -64,9 +65,11 @@ protected:
         return sys::PrivateProfile(iniPath).readString(section, entry, QStringLiteral("<missing>"));
     }
 
-    // A data folder with every table, and a company row of the given version unless it is null.
+    // A data folder (or a server's database) with every table, and a company row of the given version
+    // unless it is null.
     void prepareDataFolder(const QString& folder, const QString& version) {
-        QDir().mkpath(folder);
+        if (!db::isServerAddress(folder))
+            QDir().mkpath(folder);
         db::Database database;
         database.setPath(folder);
         database.connect();

@@ -5,13 +5,13 @@
 #include "shell/TMainForm.h"
 
 TEST_F(ShellTest, CheckUserAnswersMoreUserWhileAnotherCopyIsConnected) {
-    prepareDataFolder(dataFolder(), QStringLiteral("2.91"));
-    ProgramSetup& s = makeSetup({dataFolder()});
+    prepareDataFolder(dataStore(), QStringLiteral("2.91"));
+    ProgramSetup& s = makeSetup({dataStore()});
     TMainForm form(s.context());
     expectLogon(QStringLiteral("SUPERVISOR"), kTestPassword);
     ASSERT_TRUE(form.FormShow());
 
-    OtherCopy other(dataFolder());
+    OtherCopy other(dataStore());
     messages.expect(QStringLiteral("MoreUser"));
     EXPECT_FALSE(form.CheckUser());
     // Every utility is refused before it opens; the report designer is not a utility.
@@ -30,15 +30,15 @@ TEST_F(ShellTest, CheckUserAnswersMoreUserWhileAnotherCopyIsConnected) {
 }
 
 TEST_F(ShellTest, StartUpUpgradeRefusesWhileAnotherCopyIsConnected) {
-    prepareDataFolder(dataFolder(), QStringLiteral("2.90"));
-    OtherCopy other(dataFolder());
-    ProgramSetup& s = makeSetup({dataFolder()});
+    prepareDataFolder(dataStore(), QStringLiteral("2.90"));
+    OtherCopy other(dataStore());
+    ProgramSetup& s = makeSetup({dataStore()});
     TMainForm form(s.context());
     messages.expect(QStringLiteral("MoreUser"));
     EXPECT_FALSE(form.FormShow());
     other.exit();
     db::Database database;
-    database.setPath(dataFolder());
+    database.setPath(dataStore());
     database.connect();
     EXPECT_EQ(data::readDataVersion(database), QStringLiteral("2.90"));
 }

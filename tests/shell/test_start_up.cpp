@@ -3,6 +3,7 @@
 #include "platform/db/DatabaseError.h"
 #include "shell/StartUp.h"
 #include "tests/support/QueryText.h"
+#include "tests/support/TestStore.h"
 
 #include <QFileInfo>
 
@@ -102,6 +103,9 @@ TEST(StartUpDecision, DataFolderFromTheArgumentTheFirmOrTheUsersDefault) {
         {{}, QStringLiteral("/srv/firm/books/"), QStringLiteral("/srv/firm/books"), Source::Installation},
         {{QStringLiteral("/srv/books/")}, QStringLiteral("/srv/firm"), QStringLiteral("/srv/books"), Source::Argument},
         {{QStringLiteral("books")}, {}, QDir::current().absoluteFilePath(QStringLiteral("books")), Source::Argument},
+        {{QStringLiteral("postgresql://server/books")}, QStringLiteral("/srv/firm"), QStringLiteral("postgresql://server/books"),
+         Source::Argument},
+        {{}, QStringLiteral(" host=server dbname=books "), QStringLiteral("host=server dbname=books"), Source::Installation},
     };
     for (const Case& c : cases) {
         const DataFolderChoice choice = dataFolderFor(c.arguments, c.firm, home);
@@ -135,6 +139,38 @@ TEST_F(StartUpTest, DefaultFolderIsTheUsersAndTheFirmsSettingWinsOverIt) {
         .writeString(QStringLiteral("Data"), QStringLiteral("Folder"), firm);
     ASSERT_EQ(runStartUp({}), StartUp::Outcome::Ready);
     EXPECT_EQ(DataFolder, firm);
+}
+
+// A database server named by the argument (on the test server, when the tests run there): its tables
+// are installed there, and the current folder stays the one the program started in.
+TEST_F(StartUpTest, TheStoreOfTheArgumentIsInstalledAndAServerLeavesTheCurrentFolder) {
+    const QString store = testsupport::testStore(QDir(dataFolder()).filePath(QStringLiteral("books")));
+    const QString started = QDir::currentPath();
+    ASSERT_EQ(runStartUp({store}), StartUp::Outcome::Ready) << lastError.toStdString();
+    EXPECT_EQ(calls.upgrade, 1);
+    EXPECT_EQ(DataFolder, store);
+    EXPECT_GT(setup->dataModule.dsOndrel.tableNames().size(), 2);
+    EXPECT_EQ(setup->dataModule.dsOndrel.onServer(), testsupport::testsOnServer());
+    EXPECT_EQ(QDir::currentPath(), testsupport::testsOnServer() ? started : QFileInfo(store).canonicalFilePath());
+}
+
+// The password of a server comes from the server library's own places: an address that spells one is
+// refused before anything connects, from the command line and from the installation settings alike.
+TEST_F(StartUpTest, AServerAddressNamingAPasswordIsRefusedBeforeItConnects) {
+    const QString iniFile = QDir(programFolder()).filePath(QStringLiteral("Tolvane.ini"));
+    for (const char* address : {"postgresql://clerk:secret@localhost/books", "host=localhost dbname=books password=secret"}) {
+        for (const bool argument : {true, false}) {
+            calls = {};
+            sys::PrivateProfile(iniFile).writeString(QStringLiteral("Data"), QStringLiteral("Folder"),
+                                                     argument ? QString() : QString::fromLatin1(address));
+            EXPECT_EQ(runStartUp(argument ? QStringList{QString::fromLatin1(address)} : QStringList{}),
+                      StartUp::Outcome::Terminate);
+            EXPECT_EQ(calls.errors, 1);
+            EXPECT_EQ(lastError, lang::text(LANG_KEY("PasswordInAddress")));
+            EXPECT_FALSE(lastError.contains(QStringLiteral("secret")));
+            EXPECT_FALSE(setup->dataModule.dsOndrel.connected()) << address;
+        }
+    }
 }
 
 TEST_F(StartUpTest, BooksAreNeverKeptAmongTheProgramFiles) {

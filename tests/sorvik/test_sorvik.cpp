@@ -134,7 +134,7 @@ TEST(SorvikProgram, SavesTheDefaultConfigurationAndEnds)
     EXPECT_EQ(db::EngineConfig::read(file), db::EngineConfig{});
     QFile saved(file);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(saved.readAll(), QByteArray("[Engine]\nBusyTimeout=3000\nCacheSize=16384\n"));
+    EXPECT_EQ(saved.readAll(), QByteArray("[Engine]\nBusyTimeout=3000\nCacheSize=16384\nJournal=Auto\n[Server]\nConnectTimeout=10\n"));
 }
 
 // The window in each language: its texts are fixed English, so the pictures are alike.

@@ -631,6 +631,11 @@ DesignResult DesignerDocument::save()
         return DesignError{LANG_KEY_IN("ReportDesigner", "TemplateRefused"), reason};
     if (!writeTemplateFile(layout, path, &reason))
         return DesignError{LANG_KEY_IN("ReportDesigner", "SaveFailed"), reason};
+    try {
+        storeTemplate(path, m_options.dataFolder);
+    } catch (const std::exception &e) {
+        return DesignError{LANG_KEY_IN("ReportDesigner", "SaveFailed"), QString::fromUtf8(e.what())};
+    }
     m_modified = false;
     return {};
 }

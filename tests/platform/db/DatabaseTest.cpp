@@ -73,6 +73,44 @@ TEST_F(DbTest, AutoIncrementContinuesAfterTheHighestValue)
     EXPECT_EQ(t.field(u"ID").asInteger(), 6);
 }
 
+// Another copy numbering a row in a transaction not yet committed holds the next number: this copy's
+// insert waits for it (refused as locked when it waits too long) and never takes the same number.
+TEST_F(DbTest, AnAutoIncrementNumberAnotherCopyIsTakingIsNotTakenTwice)
+{
+    database.createTable({"acdef", {{"ID", FieldKind::Integer}, {"Sale", FieldKind::String, 15}}, {}, {}});
+    database.setFieldKind("acdef", "ID", FieldKind::AutoInc);
+    database.disconnect();
+    database.setEngineConfig(db::EngineConfig{.busyTimeoutMs = 200});
+    database.connect();
+    db::Database other(QStringLiteral("other"));
+    other.setPath(database.path());
+    other.connect();
+    db::Table mine, theirs;
+    openTable(mine, "acdef");
+    theirs.setDatabase(&other);
+    theirs.setTableName("acdef");
+    theirs.open();
+    const auto add = [](db::Table& t, const char* sale) {
+        t.append();
+        t.field(u"Sale").setString(sale);
+        t.post();
+    };
+
+    other.startTransaction();
+    add(theirs, "theirs");
+    try {
+        add(mine, "mine");
+        ADD_FAILURE() << "numbered beside the other copy's open insert";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.code(), DatabaseError::TableLocked);
+        mine.cancel();
+    }
+    other.commit();
+    add(mine, "mine");
+    EXPECT_EQ(theirs.field(u"ID").asInteger(), 1);
+    EXPECT_EQ(mine.field(u"ID").asInteger(), 2);
+}
+
 TEST_F(DbTest, NestedTransactionsRollBackToTheirSavepoint)
 {
     database.createTable(stockDef());
@@ -123,6 +161,27 @@ TEST_F(DbTest, ProgramFolderDatabaseIsReadOnly)
     seed.edit();
     seed.field(u"EName").setString("no");
     EXPECT_THROW(seed.post(), DatabaseError);
+}
+
+// Expressions without a name are each a field, in their places, as the invariants module reads them: the
+// server would name both "coalesce", the embedded engine names each by its text.
+TEST_F(DbTest, UnnamedExpressionsAreFieldsOfTheirOwn)
+{
+    database.createTable(stockDef());
+    db::Table t;
+    openTable(t, "stock");
+    addStock(t, "A", 1);
+    db::Query q;
+    q.setDatabase(&database);
+    q.setSql("SELECT StockCode, COALESCE(StockOnHand, 0), COALESCE(NULL, 7), CASE WHEN 1 = 1 THEN 'x' END, "
+             "CASE WHEN 1 = 0 THEN 'x' ELSE 'y' END FROM stock");
+    q.open();
+    ASSERT_EQ(q.fields().size(), 5u);
+    EXPECT_EQ(q.fields()[0]->asString(), "A");
+    EXPECT_EQ(q.fields()[1]->asFloat(), 1.0);
+    EXPECT_EQ(q.fields()[2]->asInteger(), 7);
+    EXPECT_EQ(q.fields()[3]->asString(), "x");
+    EXPECT_EQ(q.fields()[4]->asString(), "y");
 }
 
 TEST_F(DbTest, QueryBindsNamedParametersAndMakesFieldsFromColumns)
@@ -177,7 +236,7 @@ TEST_F(DbTest, DisconnectClosesDatasetsAndReconnectWorks)
     EXPECT_EQ(t.recordCount(), 1);
     {
         db::Database shortLived;
-        shortLived.setPath(dir.path());
+        shortLived.setPath(database.path());
         shortLived.connect();
         db::Table u;
         u.setDatabase(&shortLived);

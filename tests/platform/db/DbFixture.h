@@ -5,6 +5,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Table.h"
 #include "platform/db/TableDef.h"
+#include "tests/support/TestStore.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        database.setPath(dir.path());
+        database.setPath(testsupport::testStore(dir.path()));
         database.connect();
     }
 

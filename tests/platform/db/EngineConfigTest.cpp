@@ -62,6 +62,7 @@ TEST_F(EngineConfigTest, TheFileOverridesTheDefaultsWhereItsValuesAreSound)
     EXPECT_EQ(db::EngineConfig::read(path), db::EngineConfig{}) << "no file: the defaults";
     EXPECT_EQ(db::EngineConfig{}.busyTimeoutMs, 3000);
     EXPECT_EQ(db::EngineConfig{}.cacheSizeKiB, 16384);
+    EXPECT_EQ(db::EngineConfig{}.connectTimeoutSeconds, 10);
 
     struct Case {
         const char* busy;
@@ -82,6 +83,11 @@ TEST_F(EngineConfigTest, TheFileOverridesTheDefaultsWhereItsValuesAreSound)
         const db::EngineConfig config = db::EngineConfig::read(path);
         EXPECT_EQ(config.busyTimeoutMs, c.expectedBusy);
         EXPECT_EQ(config.cacheSizeKiB, c.expectedCache);
+    }
+    // The server's wait, in a section of its own, by the same rule.
+    for (const auto& [text, seconds] : {std::pair{"30", 30}, {"3600", 3600}, {"0", 10}, {"3601", 10}, {"soon", 10}}) {
+        writeFile(QByteArray("[Engine]\nConnectTimeout=20\n[Server]\nConnectTimeout=") + text + "\n");
+        EXPECT_EQ(db::EngineConfig::read(path).connectTimeoutSeconds, seconds) << text;
     }
 }
 
@@ -106,8 +112,8 @@ TEST_F(EngineConfigTest, SavingNeedsThePersistentModeAndKeepsTheFilesOtherLines)
 
     session.setConfigMode(db::Session::ConfigMode::Persistent);
     session.saveConfigFile(true);
-    EXPECT_EQ(fileBytes(),
-              QByteArray("; written by hand\n[Engine]\nBusyTimeout=4500\nOther=kept\nCacheSize=16384\n\n[More]\nA=1\n"));
+    EXPECT_EQ(fileBytes(), QByteArray("; written by hand\n[Engine]\nBusyTimeout=4500\nOther=kept\nCacheSize=16384\nJournal=Auto\n\n"
+                                      "[More]\nA=1\n[Server]\nConnectTimeout=10\n"));
 }
 
 // A full disk, as a file-size limit gives it (which holds for every user, root included).

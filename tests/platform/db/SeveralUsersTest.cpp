@@ -38,7 +38,7 @@ protected:
 TEST_F(SeveralUsersTest, RecordInEditElsewhereIsLockedUntilPostedOrTheCopyDies)
 {
     {
-        Child other("hold-edit", dir.path());
+        Child other("hold-edit", database.path());
         ASSERT_EQ(other.readLine(), "EDITING");
         EXPECT_EQ(editCode(), DatabaseError::RecordLocked);
         EXPECT_EQ(stock.state(), db::State::Browse);
@@ -47,7 +47,7 @@ TEST_F(SeveralUsersTest, RecordInEditElsewhereIsLockedUntilPostedOrTheCopyDies)
         EXPECT_EQ(editCode(), DatabaseError::Other);   // editable again
         EXPECT_EQ(stock.field(u"EName").asString(), "child");
     }
-    Child dying("hold-edit", dir.path());
+    Child dying("hold-edit", database.path());
     ASSERT_EQ(dying.readLine(), "EDITING");
     EXPECT_EQ(editCode(), DatabaseError::RecordLocked);
     dying.kill();
@@ -55,19 +55,19 @@ TEST_F(SeveralUsersTest, RecordInEditElsewhereIsLockedUntilPostedOrTheCopyDies)
 
     // And the other way round: our Edit refuses the other copy.
     stock.edit();
-    Child trying("try-edit", dir.path());
+    Child trying("try-edit", database.path());
     EXPECT_EQ(trying.readLine(), "LOCKED");
-    Child deleting("try-delete", dir.path());
+    Child deleting("try-delete", database.path());
     EXPECT_EQ(deleting.readLine(), "LOCKED");
     stock.cancel();
-    Child again("try-edit", dir.path());
+    Child again("try-edit", database.path());
     EXPECT_EQ(again.readLine(), "DONE");
 }
 
 TEST_F(SeveralUsersTest, SoleUserTestFailsWhileAnotherCopyIsConnected)
 {
     {
-        Child other("hold-connection", dir.path());
+        Child other("hold-connection", database.path());
         ASSERT_EQ(other.readLine(), "CONNECTED");
         EXPECT_FALSE(database.trySoleUser());
         db::Table users;
@@ -84,10 +84,10 @@ TEST_F(SeveralUsersTest, SoleUserTestFailsWhileAnotherCopyIsConnected)
         EXPECT_EQ(other.waitForExit(), 0);
     }
     ASSERT_TRUE(database.trySoleUser());
-    Child late("hold-connection", dir.path());   // refused while the bulk operation runs
+    Child late("hold-connection", database.path());   // refused while the bulk operation runs
     EXPECT_NE(late.readLine(), "CONNECTED");
     database.releaseSoleUser();
-    Child after("hold-connection", dir.path());
+    Child after("hold-connection", database.path());
     EXPECT_EQ(after.readLine(), "CONNECTED");
 }
 
@@ -103,7 +103,7 @@ TEST_F(SeveralUsersTest, DirectPostKeepsAnotherCopysChangesToOtherColumnsAndAccu
     window.field(u"EName").setString("window");
     window.field(u"StockOnHand").setFloat(window.field(u"StockOnHand").asFloat() + 1);
 
-    Child poster("cached-minus-3", dir.path());   // the other copy posts a document meanwhile
+    Child poster("cached-minus-3", database.path());   // the other copy posts a document meanwhile
     ASSERT_EQ(poster.readLine(), "READY");
     poster.send("go");
     ASSERT_EQ(poster.readLine(), "APPLIED");
@@ -116,8 +116,8 @@ TEST_F(SeveralUsersTest, DirectPostKeepsAnotherCopysChangesToOtherColumnsAndAccu
 
 TEST_F(SeveralUsersTest, TwoCopiesApplyingMinusThreeAtOnceEndSixLower)
 {
-    Child a("cached-minus-3", dir.path());
-    Child b("cached-minus-3", dir.path());
+    Child a("cached-minus-3", database.path());
+    Child b("cached-minus-3", database.path());
     ASSERT_EQ(a.readLine(), "READY");   // both have read 10 and hold 7 in their logs
     ASSERT_EQ(b.readLine(), "READY");
     a.send("go");
@@ -134,7 +134,7 @@ TEST_F(SeveralUsersTest, EditThatFailsAfterTakingTheLockReleasesIt)
 {
     enum Failure { CalcField, LookupField, RowDeleted };
     db::Database other;
-    other.setPath(dir.path());
+    other.setPath(database.path());
     other.connect();
     for (Failure failure : {CalcField, LookupField, RowDeleted}) {
         SCOPED_TRACE(int(failure));
@@ -181,7 +181,7 @@ TEST_F(SeveralUsersTest, EditThatFailsAfterTakingTheLockReleasesIt)
 TEST_F(SeveralUsersTest, AverageOverAnAccumulatorCountsAnotherCopysChange)
 {
     db::Database other;
-    other.setPath(dir.path());
+    other.setPath(database.path());
     other.connect();
     database.execute("UPDATE stock SET SellPrice = 4");   // 10 on hand at 4.00
     auto copy = [this](db::Database& connection) {
@@ -233,7 +233,7 @@ TEST_F(SeveralUsersTest, AverageOverAnAccumulatorCountsAnotherCopysChange)
 TEST_F(SeveralUsersTest, HeldRecordLockOutlivesPostsAndReadsTheRecordAgain)
 {
     db::Database other;
-    other.setPath(dir.path());
+    other.setPath(database.path());
     other.connect();
     db::Table header;
     header.setCachedUpdates(true);
@@ -278,7 +278,7 @@ TEST_F(SeveralUsersTest, HeldRecordLockOutlivesPostsAndReadsTheRecordAgain)
 TEST_F(SeveralUsersTest, ApplyRefusesRowsAnotherCopyChangedOrRemovedSinceTheyWereRead)
 {
     db::Database other;
-    other.setPath(dir.path());
+    other.setPath(database.path());
     other.connect();
     struct Case {
         const char* name;
@@ -346,7 +346,7 @@ TEST_F(SeveralUsersTest, ApplyRefusesRowsAnotherCopyChangedOrRemovedSinceTheyWer
 TEST_F(SeveralUsersTest, WhileDisconnectedAloneNoOtherCopyConnects)
 {
     db::Database other(QStringLiteral("other"));
-    other.setPath(dir.path());
+    other.setPath(database.path());
     EXPECT_THROW(database.whileDisconnectedAlone([] {}), DatabaseError);   // not alone
     ASSERT_TRUE(database.trySoleUser());
     database.whileDisconnectedAlone([&] {
@@ -374,7 +374,7 @@ TEST_F(SeveralUsersTest, AKilledWriterLeavesItsTransactionWholeOrAbsent)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.point);
         database.execute(QStringLiteral("delete from \"stock\" where \"StockCode\" like 'K%'"));
-        Child writer(QStringLiteral("write-killed-at-%1").arg(c.point), dir.path());
+        Child writer(QStringLiteral("write-killed-at-%1").arg(c.point), database.path());
         EXPECT_EQ(writer.readLine() == "DONE", c.finished);
         writer.waitForExit();
         stock.refresh();

@@ -8,7 +8,6 @@
 #include "platform/db/Query.h"
 #include "platform/db/SharedReads.h"
 
-#include <sqlite3.h>
 
 using namespace dbtest;
 using db::DatabaseError;
@@ -28,7 +27,7 @@ protected:
         lines.setCachedUpdates(true);   // as a document's lines are: their posts write nothing yet
         lines.setSharedReads(true);
         openTable(lines, "invitem");
-        other.setPath(dir.path());
+        other.setPath(database.path());
         other.connect();
     }
 
@@ -78,21 +77,21 @@ TEST_F(SharedReadTest, APostSeesOneStateOfTheFile)
 // question the post reads one state of the file again, as it is then.
 TEST_F(SharedReadTest, APauseLeavesNoReadOpenAndThePostReadsAfreshAfterIt)
 {
-    sqlite3* handle = database.connection().handle();
+    db::Connection& connection = database.connection();
     QString during, duringAgain, afterwards, afterwardsAgain;
     bool openDuring = true;
     postLine([&] { nameOf("A001"); },
              [&] {
                  {
                      const db::ReadsPaused paused;
-                     openDuring = !sqlite3_get_autocommit(handle);
+                     openDuring = !connection.idle();
                      other.execute("UPDATE stock SET EName = 'theirs' WHERE StockCode = 'A001'");
                      stock.refresh();
                      during = nameOf("A001");
                      other.execute("UPDATE stock SET EName = 'again' WHERE StockCode = 'A001'");
                      stock.refresh();
                      duringAgain = nameOf("A001");
-                     openDuring = openDuring || !sqlite3_get_autocommit(handle);
+                     openDuring = openDuring || !connection.idle();
                  }
                  stock.refresh();
                  afterwards = nameOf("A001");

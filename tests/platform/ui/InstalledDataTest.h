@@ -22,7 +22,7 @@ protected:
             QFile::copy(shipped.filePath(name), QDir(programFolder()).filePath(name));
         data::TEZDataInstall install;
         install.showProgress = false;
-        install.DatabasePath = dataFolder() + QLatin1Char('/');
+        install.DatabasePath = data::installPathOf(database());
         install.DefinitionFile = QDir(programFolder()).filePath(QStringLiteral("Createdb.txt"));
         install.setDatabase(&database());
         EXPECT_TRUE(install.Install()) << "Createdb.txt missing from the program folder";

@@ -1,7 +1,8 @@
 // The window-test harness, for any test folder whose main creates a QApplication on the offscreen
 // platform: message boxes and modal windows answered from scripts (an unexpected one fails the test),
 // errors of commands recorded instead of shown, temporary program and data folders, the database of
-// the data folder and a second connection to it that plays another user.
+// the data folder's store (on the test server a database of its own, tests/support/TestStore.h) and a
+// second connection to it that plays another user.
 #pragma once
 
 #include "platform/db/Database.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/LayoutReview.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ScriptedModalRunner.h"
+#include "tests/support/TestStore.h"
 
 #include <QApplication>
 #include <QObject>
@@ -86,12 +88,19 @@ protected:
 
     QString programFolder() const { return m_program.path(); }
     QString dataFolder() const { return m_data.path(); }
+    // Where the tables are: the data folder, or a new database on the test server.
+    QString dataStore()
+    {
+        if (m_store.isEmpty())
+            m_store = testsupport::testStore(dataFolder());
+        return m_store;
+    }
 
-    // The data folder's database, connected on first use.
+    // The store's database, connected on first use.
     db::Database &database()
     {
         if (!m_database.connected()) {
-            m_database.setPath(dataFolder());
+            m_database.setPath(dataStore());
             m_database.connect();
         }
         return m_database;
@@ -110,7 +119,7 @@ protected:
     {
         database();
         auto other = std::make_unique<db::Database>(QStringLiteral("otherUser"));
-        other->setPath(dataFolder());
+        other->setPath(dataStore());
         other->connect();
         return other;
     }
@@ -122,6 +131,7 @@ protected:
 private:
     QTemporaryDir m_program;
     QTemporaryDir m_data;
+    QString m_store;
     db::Database m_database;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/report/TemplateFile.h"
 #include "platform/report/TemplateLocator.h"
 #include "platform/report/designer/DesignerDocument.h"
+#include "tests/support/TestStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -389,6 +390,35 @@ TEST_F(DesignerDocumentTest, ASaveOverwritesACaseVariantInTemplatesSoTheNextLook
     ASSERT_EQ(reopened.report.loadNamedTemplate(QStringLiteral("EArJnl.RTM"), data.path(), QString()),
               TemplateLoad::Loaded);
     EXPECT_EQ(reopened.report.findComponent(QStringLiteral("ppAmount"))->rect.x(), 80);
+}
+
+// With the tables on a database server the layout saved is one of the server's files, under its first
+// spelling: another desk, which has no copy of its own, loads it from there.
+TEST(DesignerOnAServer, ASavedLayoutIsStoredOnTheServerForEveryDesk)
+{
+    if (!testsupport::testsOnServer())
+        GTEST_SKIP() << "runs on the test server (pg:)";
+    const QString store = testsupport::newServerDatabase();
+    db::Database server(QStringLiteral("server"));
+    server.setPath(store);
+    server.connect();
+    designertest::SampleJournal old;
+    server.writeServerFile(QStringLiteral("Templates/EARJNL.RTM"), templateJson(old.report));
+
+    designertest::SampleJournal sample;
+    DesignerDocument document(sample.report, {QStringLiteral("EArJnl.RTM"), store, {}, {}, {}});
+    document.select(document.find(QStringLiteral("ppAmount")));
+    document.moveSelection({20, 0});
+    ASSERT_EQ(document.save(), std::nullopt);
+    EXPECT_EQ(server.serverFileNames(), QStringList{QStringLiteral("Templates/EARJNL.RTM")});
+
+    QFile::remove(document.savePath());   // the saving desk's own copy
+    const QString found = findTemplate(QStringLiteral("earjnl.rtm"), store, QString());
+    ASSERT_FALSE(found.isEmpty());
+    designertest::SampleJournal reopened;
+    ASSERT_EQ(reopened.report.loadTemplate(found), TemplateLoad::Loaded);
+    EXPECT_EQ(reopened.report.findComponent(QStringLiteral("ppAmount"))->rect.x(), 80);
+    EXPECT_TRUE(findTemplate(QStringLiteral("SArJnl.RTM"), store, QString()).isEmpty());
 }
 
 // A template holds layout only: what the dialog's code wrote into its labels at the last run is not

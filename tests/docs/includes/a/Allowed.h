@@ -1,0 +1,3 @@
+#pragma once
+#include "a/Refused.h"
+#include "b/Allowed.h"
