@@ -6,6 +6,7 @@
 // A picture list shows the same for pictures set per record.
 #include "JournalReport.h"
 #include "JournalTable.h"
+#include "Median.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/report/DataSetPipeline.h"
@@ -13,11 +14,17 @@
 #include "platform/report/Pipeline.h"
 #include "platform/report/Report.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -184,23 +191,87 @@ void BM_PictureList(benchmark::State &state)
 }
 BENCHMARK(BM_PictureList)->Args({2000, 4})->Args({8000, 4})->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The query walked and its five fields read, without a report: the floor under BM_QueryJournal.
+// The query run and walked, the five fields the journal prints read from each row, without a
+// report: the floor under the report from the query. Returns the rows walked.
+qint64 scanJournal(Pipeline &journal)
+{
+    static const QString fields[] = {"ClientCode", "JnlDate", "BillNo", "TotalDr", "TotalCr"};
+    journal.open();
+    qint64 rows = 0;
+    for (journal.first(); !journal.eof(); journal.next(), ++rows)
+        for (const QString &field : fields)
+            benchmark::DoNotOptimize(journal.value(field));
+    journal.close();
+    return rows;
+}
+
 void BM_QueryScan(benchmark::State &state)
 {
     QueryFixture fixture(100000);
     DataSetPipeline journal(QStringLiteral("ppBDEPipelineArJnl"), fixture.query);
-    const QStringList fields = journal.fieldNames();
-    for (auto _ : state) {
-        journal.open();
-        qint64 rows = 0;
-        for (journal.first(); !journal.eof(); journal.next(), ++rows)
-            for (const QString &field : {"ClientCode", "JnlDate", "BillNo", "TotalDr", "TotalCr"})
-                benchmark::DoNotOptimize(journal.value(field));
-        journal.close();
-        state.counters["rows"] = double(rows);
-    }
+    for (auto _ : state)
+        state.counters["rows"] = double(scanJournal(journal));
 }
 BENCHMARK(BM_QueryScan)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Wall and processor time of one run, in ms: the processor's (every thread of the process) is the
+// steadier figure on a machine that others share.
+struct Timing
+{
+    std::vector<double> wall, cpu;
+
+    void measure(const std::function<void()> &run)
+    {
+        QElapsedTimer timer;
+        const std::clock_t cpuBefore = std::clock();
+        timer.start();
+        run();
+        wall.push_back(double(timer.nsecsElapsed()) / 1e6);
+        cpu.push_back(double(std::clock() - cpuBefore) * 1000.0 / CLOCKS_PER_SEC);
+    }
+};
+
+// The receivables journal generated from its query against the query stepped alone (scanJournal),
+// on the same rows in the same run, the two taking turns at going first: `ratio` is the median
+// report over the median scan in wall time (at most 2 at 1,000,000 rows), `cpu_ratio` the same in
+// processor time; `report_us_per_row` shows whether a row costs the report more at the larger
+// size. args: rows, repetitions
+void BM_JournalAgainstQueryScan(benchmark::State &state)
+{
+    QueryFixture fixture(int(state.range(0)));
+    DataSetPipeline journal(QStringLiteral("ppBDEPipelineArJnl"), fixture.query);
+    Report report;
+    report.addPipeline(journal);
+    buildJournal(report, journal.name());
+    Timing reportRuns, scanRuns;
+    int pages = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < state.range(1); ++i) {
+            const auto generate = [&] { pages = report.generate()->pageCount(); };
+            const auto scan = [&] { scanJournal(journal); };
+            if (i % 2) {
+                reportRuns.measure(generate);
+                scanRuns.measure(scan);
+            } else {
+                scanRuns.measure(scan);
+                reportRuns.measure(generate);
+            }
+        }
+    }
+    const double reportMedian = median(reportRuns.wall), scanMedian = median(scanRuns.wall);
+    state.counters["pages"] = pages;
+    state.counters["report_ms"] = reportMedian;
+    state.counters["scan_ms"] = scanMedian;
+    state.counters["ratio"] = reportMedian / scanMedian;
+    state.counters["cpu_ratio"] = median(reportRuns.cpu) / median(scanRuns.cpu);
+    state.counters["report_us_per_row"] = reportMedian * 1000 / double(state.range(0));
+    state.counters["scan_us_per_row"] = scanMedian * 1000 / double(state.range(0));
+}
+BENCHMARK(BM_JournalAgainstQueryScan)
+    ->Args({100000, 5})
+    ->Args({1000000, 5})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 

@@ -76,8 +76,6 @@ public:
     ui::DBEdit* DBEditChequeNo;
     ui::DBMemo* DBMemoArJnl;
     ui::DBEdit* DBEditTotalPayment;
-    ui::DBNavigator* DBNavigator1;
-    QPushButton* sbSearch;
     ui::DBGrid* wwDBGrid1;
     QAction* printAction = nullptr;           // PrintReceipt1
 

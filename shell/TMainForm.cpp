@@ -69,6 +69,24 @@ QStyle::StandardPixmap glyphOf(const QString& button) {
     return glyphs.value(button, QStyle::SP_FileIcon);
 }
 
+// Ends the logon window as its Cancel button does once the window has painted: the start-up
+// benchmark (bench/start_up.cpp) times the whole process up to the logon window with it, set by
+// TOLVANE_CANCEL_LOGON_WHEN_SHOWN in the environment.
+class CancelWhenPainted : public QObject {
+public:
+    explicit CancelWhenPainted(QDialog& dialog) : QObject(&dialog), dialog_(dialog) { dialog.installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &dialog_ && event->type() == QEvent::Paint) {
+            dialog_.removeEventFilter(this);
+            QTimer::singleShot(0, &dialog_, &QDialog::reject);
+        }
+        return false;
+    }
+
+private:
+    QDialog& dialog_;
+};
+
 }  // namespace
 
 TMainForm::TMainForm(MainFormContext context, QWidget* parent)
@@ -295,6 +313,7 @@ bool TMainForm::FormShow() {
     startUp_.openUserTables = [this] { reopenUserTables(); };
     startUp_.logOn = [this] {
         qCInfo(startLog).noquote() << "logon window on the data folder" << DataFolder;
+        if (qEnvironmentVariableIsSet("TOLVANE_CANCEL_LOGON_WHEN_SHOWN")) new CancelWhenPainted(*fmLogon);
         loggedOn_ = ui::showModal(*fmLogon) == QDialog::Accepted && !fmLogon->terminateRequested();
         return loggedOn_;
     };

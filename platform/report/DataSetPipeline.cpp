@@ -3,6 +3,8 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 
+#include <algorithm>
+
 namespace report {
 
 DataSetPipeline::DataSetPipeline(QString name, db::DataSet &dataSet) : Pipeline(std::move(name)), m_dataSet(dataSet)
@@ -23,6 +25,23 @@ QVariant DataSetPipeline::value(const QString &field) const
         return {};
     const db::Field *found = m_dataSet.findField(field);
     return found ? found->value() : QVariant();
+}
+
+QVariant DataSetPipeline::fieldValue(FieldRef &field) const
+{
+    if (!m_dataSet.active() || m_dataSet.isEmpty())
+        return {};
+    // The place holds the field found there before unless the dataset made its fields anew.
+    const std::vector<db::Field *> &fields = m_dataSet.fields();
+    if (field.place < 0 || size_t(field.place) >= fields.size() || fields[size_t(field.place)] != field.found) {
+        const db::Field *found = m_dataSet.findField(field.name);
+        const auto at = std::find(fields.begin(), fields.end(), found);
+        if (!found || at == fields.end())
+            return found ? found->value() : QVariant();
+        field.place = int(at - fields.begin());
+        field.found = found;
+    }
+    return fields[size_t(field.place)]->value();
 }
 
 void DataSetPipeline::first()

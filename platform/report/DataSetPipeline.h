@@ -20,6 +20,7 @@ public:
 
     QStringList fieldNames() const override;
     QVariant value(const QString &field) const override;
+    QVariant fieldValue(FieldRef &field) const override;
     void first() override;
     void next() override;
     bool eof() const override;

@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -27,12 +28,28 @@ QString refKey(const QString &pipeline, const QString &field)
     return pipeline + QChar(0x1f) + field;
 }
 
+// The entry of `key`, or an empty one: a look-up at every record copies nothing.
+template <class Map, class Key>
+const typename Map::mapped_type &entryOf(const Map &map, const Key &key)
+{
+    static const typename Map::mapped_type none;
+    const auto it = map.constFind(key);
+    return it == map.constEnd() ? none : *it;
+}
+
+struct SumSource
+{
+    DBCalc *sum;
+    Pipeline *source;
+    Pipeline::FieldRef field;
+};
+
 // What a band's components do when its records arrive.
 struct CalcSet
 {
     std::vector<Variable *> eachRowResets;
     std::vector<Variable *> calcs;
-    std::vector<std::pair<DBCalc *, Pipeline *>> sums;
+    std::vector<SumSource> sums;
 };
 
 // A band's components split at its sub-reports: segment k ends where sub-report k begins; a
@@ -118,8 +135,9 @@ struct GeneratorTables
     std::vector<Variable *> variables;
     std::vector<Variable *> reportStartResets;
     std::vector<DBCalc *> sums;
-    std::vector<std::pair<Pipeline *, QString>> refs;
+    std::vector<std::pair<Pipeline *, Pipeline::FieldRef>> refs;
     QHash<QString, int> refIndex;
+    QHash<const Component *, FieldSource> fieldSources; // found at a component's first print
     QHash<const Band *, BandPlan> plans;
     QHash<QString, QString> captions;
     QHash<const Component *, quint32> componentNames;
@@ -139,11 +157,15 @@ struct Generator::SectionRun
     double x;
     std::vector<Pipeline *> chain;
     std::vector<Pipeline *> childDriven;
+    std::vector<FieldSource> breakFields;
     std::vector<QVariant> breakValues;
     bool started = false;
 };
 
-Generator::Generator(Report &report) : m_report(report), m_tables(std::make_unique<GeneratorTables>()) {}
+Generator::Generator(Report &report)
+    : m_report(report), m_tables(std::make_unique<GeneratorTables>()), m_format(report.dateFormats)
+{
+}
 
 Generator::~Generator() = default;
 
@@ -242,7 +264,7 @@ void Generator::prepare()
             Pipeline *source = pipelineFor(sum->pipeline, f.innermost);
             if (source) {
                 CalcSet &set = traversed.contains(source) ? t.byPipeline[source] : t.bySection[f.section];
-                set.sums.emplace_back(sum, source);
+                set.sums.push_back({sum, source, Pipeline::FieldRef(sum->field)});
             }
             if (!sum->resetGroup.isEmpty())
                 t.groupSums[sum->resetGroup].push_back(sum);
@@ -267,7 +289,7 @@ void Generator::prepare()
             const QString key = refKey(pipelineName, field);
             if (p && !field.isEmpty() && !t.refIndex.contains(key)) {
                 t.refIndex.insert(key, int(t.refs.size()));
-                t.refs.emplace_back(p, field);
+                t.refs.emplace_back(p, Pipeline::FieldRef(field));
             }
         }
     };
@@ -365,8 +387,10 @@ void Generator::resetVariable(Variable &variable)
 
 void Generator::traverse(Section &section, double x, const std::vector<Pipeline *> &driven)
 {
-    SectionRun run{section, x, chainOf(section, driven), driven, {}, false};
+    SectionRun run{section, x, chainOf(section, driven), driven, {}, {}, false};
     run.childDriven.insert(run.childDriven.end(), run.chain.begin(), run.chain.end());
+    for (const Group &group : section.groups)
+        run.breakFields.push_back(fieldSource(group.pipeline, group.breakField));
     run.breakValues.resize(section.groups.size());
     for (DBCalc *sum : m_tables->sectionSums.value(&section))
         sum->sum = {};
@@ -414,7 +438,7 @@ void Generator::walk(SectionRun &run, size_t level)
 
 bool Generator::skippedForSubReport(Pipeline *pipeline) const
 {
-    for (Pipeline *detail : m_tables->skipChecks.value(pipeline))
+    for (Pipeline *detail : entryOf(m_tables->skipChecks, pipeline))
         if (detail->isEmpty())
             return true;
     return false;
@@ -430,9 +454,10 @@ void Generator::emit(SectionRun &run, bool masterOnly)
 {
     GeneratorTables &t = *m_tables;
     std::vector<Group> &groups = run.section.groups;
-    std::vector<QVariant> values(groups.size());
+    // Per record, so kept off the heap: the group values, the arrivals, a band's items below.
+    QVarLengthArray<QVariant, 4> values(groups.size());
     for (size_t i = 0; i < groups.size(); ++i)
-        values[i] = fieldValue(groups[i].pipeline, groups[i].breakField);
+        values[i] = fieldValue(run.breakFields[i]);
     size_t broken = groups.size();
     for (size_t i = 0; i < groups.size(); ++i)
         if (!run.started || values[i] != run.breakValues[i]) {
@@ -443,18 +468,18 @@ void Generator::emit(SectionRun &run, bool masterOnly)
     if (run.started && broken < groups.size())
         closeGroups(run, broken);
 
-    const std::vector<Arrival> arrivals = std::move(m_pending);
-    m_pending.clear();
+    const QVarLengthArray<Arrival, 8> arrivals(m_pending.begin(), m_pending.end());
+    m_pending.clear(); // its room kept for the next record
     for (const Arrival &arrival : arrivals)
-        for (Variable *variable : t.traversalResets.value(arrival.pipeline))
+        for (Variable *variable : entryOf(t.traversalResets, arrival.pipeline))
             resetVariable(*variable);
 
     for (size_t i = broken; i < groups.size(); ++i) {
         Group &group = groups[i];
         run.breakValues[i] = values[i];
-        for (DBCalc *sum : t.groupSums.value(group.name))
+        for (DBCalc *sum : entryOf(t.groupSums, group.name))
             sum->sum = {};
-        for (Variable *variable : t.groupResets.value(group.name))
+        for (Variable *variable : entryOf(t.groupResets, group.name))
             resetVariable(*variable);
         if (group.keepTogether)
             m_paginator->beginKeep();
@@ -470,8 +495,9 @@ void Generator::emit(SectionRun &run, bool masterOnly)
         for (Variable *variable : set.calcs)
             if (variable->onCalc)
                 variable->onCalc(*variable);
-        for (auto &[sum, source] : set.sums) {
-            const QVariant value = source->value(sum->field);
+        for (SumSource &s : set.sums) {
+            DBCalc *sum = s.sum;
+            const QVariant value = s.source->fieldValue(s.field);
             bool ok = false;
             const double number = value.toDouble(&ok);
             if (ok && std::isfinite(number))
@@ -503,15 +529,25 @@ void Generator::closeGroups(SectionRun &run, size_t from)
     }
 }
 
-QVariant Generator::fieldValue(const QString &pipeline, const QString &field) const
+FieldSource Generator::fieldSource(const QString &pipeline, const QString &field) const
 {
-    if (m_override) {
-        auto it = m_tables->refIndex.constFind(refKey(pipeline, field));
-        if (it != m_tables->refIndex.constEnd())
-            return (*m_override)[size_t(*it)];
-    }
-    Pipeline *p = m_report.pipeline(pipeline);
-    return p ? p->value(field) : QVariant();
+    return {m_report.pipeline(pipeline), Pipeline::FieldRef(field), m_tables->refIndex.value(refKey(pipeline, field), -1)};
+}
+
+FieldSource &Generator::fieldSource(const Component &component, const QString &pipeline, const QString &field)
+{
+    auto &sources = m_tables->fieldSources;
+    auto it = sources.find(&component);
+    if (it == sources.end())
+        it = sources.insert(&component, fieldSource(pipeline, field));
+    return *it;
+}
+
+QVariant Generator::fieldValue(FieldSource &source) const
+{
+    if (m_override && source.snapshotIndex >= 0)
+        return (*m_override)[size_t(source.snapshotIndex)];
+    return source.pipeline ? source.pipeline->fieldValue(source.field) : QVariant();
 }
 
 QVariant Generator::calculatedValue(const Component &component) const
@@ -528,14 +564,14 @@ QVariant Generator::calculatedValue(const Component &component) const
 
 SnapshotPtr Generator::takeSnapshot(const Snapshot *fields)
 {
-    const GeneratorTables &t = *m_tables;
+    GeneratorTables &t = *m_tables;
     Snapshot values;
     values.reserve(t.refs.size() + t.pageValues.size());
     if (fields)
         values.assign(fields->begin(), fields->begin() + qsizetype(t.refs.size()));
     else
-        for (const auto &[pipeline, field] : t.refs)
-            values.push_back(pipeline->value(field));
+        for (auto &[pipeline, field] : t.refs)
+            values.push_back(pipeline->fieldValue(field));
     const Snapshot *savedOverride = m_override;
     m_override = nullptr;
     for (const Component *component : t.pageValues)
@@ -578,26 +614,24 @@ public:
         case ComponentKind::DBText: {
             auto &field = static_cast<DBText &>(c);
             return text(c, top,
-                        formatValue(g.fieldValue(field.pipeline, field.field), field.displayFormat,
-                                    field.blankWhenZero, g.m_report.dateFormats),
+                        g.m_format(g.fieldValue(g.fieldSource(c, field.pipeline, field.field)), field.displayFormat,
+                                   field.blankWhenZero),
                         field.wordWrap);
         }
         case ComponentKind::DBMemo: {
             auto &memo = static_cast<DBMemo &>(c);
-            return text(c, top, g.fieldValue(memo.pipeline, memo.field).toString(), true);
+            return text(c, top, g.fieldValue(g.fieldSource(c, memo.pipeline, memo.field)).toString(), true);
         }
         case ComponentKind::DBCalc: {
             auto &sum = static_cast<DBCalc &>(c);
             return text(c, top,
-                        formatValue(g.calculatedValue(c), sum.displayFormat, sum.blankWhenZero,
-                                    g.m_report.dateFormats),
+                        g.m_format(g.calculatedValue(c), sum.displayFormat, sum.blankWhenZero),
                         false);
         }
         case ComponentKind::Variable: {
             auto &variable = static_cast<Variable &>(c);
             return text(c, top,
-                        formatValue(g.calculatedValue(c), variable.displayFormat, variable.blankWhenZero,
-                                    g.m_report.dateFormats),
+                        g.m_format(g.calculatedValue(c), variable.displayFormat, variable.blankWhenZero),
                         false);
         }
         case ComponentKind::SystemVariable:
@@ -697,7 +731,7 @@ private:
         // code by its cache key; neither keeps a second copy of the bytes.
         qint32 index = -1;
         if (!c.field.isEmpty()) {
-            const QByteArray bytes = g.fieldValue(c.pipeline, c.field).toByteArray();
+            const QByteArray bytes = g.fieldValue(g.fieldSource(c, c.pipeline, c.field)).toByteArray();
             if (!bytes.isEmpty())
                 index = g.m_model->addImage('b' + QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256),
                                             [&bytes] { return QImage::fromData(bytes); });
@@ -776,6 +810,7 @@ void Generator::generateBand(Band &band, double x, const std::vector<Pipeline *>
         const auto &entries = plan.segments[s];
         SubReport *endingSub = s < plan.subs.size() ? plan.subs[s] : nullptr;
         BandOutput output;
+        output.items.reserve(entries.size());
         output.context = ownContext;
         if (s == 0) {
             output.newPageBefore = flags.newPage;
@@ -783,7 +818,7 @@ void Generator::generateBand(Band &band, double x, const std::vector<Pipeline *>
             output.openingContext = opening;
         }
         ComponentRenderer renderer(*this, *bandIt, x, output.items);
-        std::vector<double> bottoms(entries.size(), 0);
+        QVarLengthArray<double, 16> bottoms(entries.size(), 0);
         double segmentBottom = 0;
         double subTop = 0;
         for (size_t e = 0; e < entries.size(); ++e) {

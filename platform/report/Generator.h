@@ -5,6 +5,8 @@
 
 #include "platform/report/BandOutput.h"
 #include "platform/report/Paginator.h"
+#include "platform/report/Pipeline.h"
+#include "platform/report/ValueFormat.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -14,12 +16,20 @@
 namespace report {
 
 class Report;
-class Pipeline;
 struct Band;
 struct Section;
 struct Group;
 struct Variable;
 class Component;
+
+// A field a component or group prints: its pipeline, the field as that pipeline found it, and its
+// place in the snapshot that footers and page bands show instead of the current record (-1: none).
+struct FieldSource
+{
+    Pipeline *pipeline = nullptr;
+    Pipeline::FieldRef field;
+    int snapshotIndex = -1;
+};
 
 class Generator
 {
@@ -62,7 +72,10 @@ private:
                       const SnapshotPtr &context = {}, const SnapshotPtr &opening = {});
     BandOutput pageBand(Band &band, const SnapshotPtr &context);
 
-    QVariant fieldValue(const QString &pipeline, const QString &field) const;
+    FieldSource fieldSource(const QString &pipeline, const QString &field) const;
+    // The source of a component's field, found at its first print.
+    FieldSource &fieldSource(const Component &component, const QString &pipeline, const QString &field);
+    QVariant fieldValue(FieldSource &source) const;
     // A sum's or variable's value as the band being rendered shows it.
     QVariant calculatedValue(const Component &component) const;
     // The fields come from `fields` when given (a footer shows its group's record), else live.
@@ -80,6 +93,7 @@ private:
     SnapshotPtr m_lastSnapshot;
     const Snapshot *m_override = nullptr;
     QDateTime m_printTime;
+    ValueFormatter m_format;
 };
 
 } // namespace report

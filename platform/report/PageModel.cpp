@@ -2,34 +2,82 @@
 
 #include <QDataStream>
 
+#include <cstring>
+#include <optional>
 #include <stdexcept>
 
 namespace report {
 
 namespace {
 
-void writePage(QDataStream &out, const Page &page)
+// A page as it lies in the temporary file: its number and item count, then each item's fixed
+// fields and its text's UTF-16 units. Made in memory and written with one call: a call per field
+// through the file's buffer cost more than the generation of the page.
+struct StoredItem
 {
-    out << qint32(page.number) << quint32(page.items.size());
-    for (const PageItem &item : page.items)
-        out << quint8(item.kind) << item.flags << item.font << item.alignment << item.component
-            << item.band << item.x << item.y << item.width << item.height << item.pen << item.image
-            << item.text;
+    quint8 kind, flags;
+    quint16 font, alignment;
+    quint32 component, band;
+    float x, y, width, height, pen;
+    qint32 image;
+    qint32 textSize;
+};
+
+template <class T>
+void append(QByteArray &out, const T &value)
+{
+    out.append(reinterpret_cast<const char *>(&value), sizeof value);
 }
 
-Page readPage(QDataStream &in)
+void writePage(QByteArray &out, const Page &page)
 {
+    append(out, qint32(page.number));
+    append(out, quint32(page.items.size()));
+    for (const PageItem &item : page.items) {
+        append(out, StoredItem{quint8(item.kind), item.flags, item.font, item.alignment, item.component, item.band,
+                               item.x, item.y, item.width, item.height, item.pen, item.image,
+                               qint32(item.text.size())});
+        out.append(reinterpret_cast<const char *>(item.text.constData()), item.text.size() * qsizetype(sizeof(QChar)));
+    }
+}
+
+// The page written at the start of `bytes`; nullopt when the bytes are not a whole page.
+std::optional<Page> readPage(QByteArrayView bytes)
+{
+    const char *p = bytes.data();
+    const char *const end = p + bytes.size();
+    auto take = [&](auto &value) {
+        if (end - p < qsizetype(sizeof value))
+            return false;
+        std::memcpy(&value, p, sizeof value);
+        p += sizeof value;
+        return true;
+    };
     Page page;
     qint32 number = 0;
     quint32 count = 0;
-    in >> number >> count;
+    if (!take(number) || !take(count) || count > quint32(bytes.size()) / sizeof(StoredItem))
+        return std::nullopt;
     page.number = number;
     page.items.resize(count);
     for (PageItem &item : page.items) {
-        quint8 kind = 0;
-        in >> kind >> item.flags >> item.font >> item.alignment >> item.component >> item.band >> item.x
-            >> item.y >> item.width >> item.height >> item.pen >> item.image >> item.text;
-        item.kind = PageItem::Kind(kind);
+        StoredItem stored;
+        if (!take(stored) || stored.textSize < 0 || (end - p) / qsizetype(sizeof(QChar)) < stored.textSize)
+            return std::nullopt;
+        item.kind = PageItem::Kind(stored.kind);
+        item.flags = stored.flags;
+        item.font = stored.font;
+        item.alignment = stored.alignment;
+        item.component = stored.component;
+        item.band = stored.band;
+        item.x = stored.x;
+        item.y = stored.y;
+        item.width = stored.width;
+        item.height = stored.height;
+        item.pen = stored.pen;
+        item.image = stored.image;
+        item.text = QString(reinterpret_cast<const QChar *>(p), stored.textSize);
+        p += stored.textSize * qsizetype(sizeof(QChar));
     }
     return page;
 }
@@ -145,7 +193,7 @@ void PageModel::appendPage(Page page)
     page.items.shrink_to_fit();
     m_inMemoryBytes += estimateBytes(page);
     m_pages.push_back(std::make_unique<Page>(std::move(page)));
-    m_offsets.push_back(-1);
+    m_spilled.push_back({-1, 0});
     if (m_inMemoryBytes > m_budget)
         spill();
 }
@@ -160,11 +208,15 @@ void PageModel::spill()
     QDataStream out(m_spillFile.get());
     out.setVersion(QDataStream::Qt_6_0);
     // Keep the newest page in memory: it is the one most likely to be read next.
+    QByteArray bytes;
+    m_spillFile->seek(m_spillFile->size());
     while (m_firstInMemory + 1 < m_pages.size()) {
         Page &page = *m_pages[m_firstInMemory];
-        m_spillFile->seek(m_spillFile->size());
-        m_offsets[m_firstInMemory] = m_spillFile->pos();
-        writePage(out, page);
+        bytes.truncate(0); // its room kept for the next page
+        writePage(bytes, page);
+        m_spilled[m_firstInMemory] = {m_spillFile->pos(), bytes.size()};
+        if (m_spillFile->write(bytes) != bytes.size())
+            out.setStatus(QDataStream::WriteFailed);
         m_inMemoryBytes -= estimateBytes(page);
         m_pages[m_firstInMemory].reset();
         ++m_firstInMemory;
@@ -193,13 +245,13 @@ Page PageModel::page(int index) const
     const auto &stored = m_pages.at(size_t(index));
     if (stored)
         return *stored;
-    m_spillFile->seek(m_offsets[size_t(index)]);
-    QDataStream in(m_spillFile.get());
-    in.setVersion(QDataStream::Qt_6_0);
-    Page page = readPage(in);
-    if (in.status() != QDataStream::Ok)
+    const auto [offset, size] = m_spilled[size_t(index)];
+    std::optional<Page> page;
+    if (m_spillFile->seek(offset))
+        page = readPage(m_spillFile->read(size));
+    if (!page)
         throw std::runtime_error("cannot read a report page back from its temporary file");
-    return page;
+    return std::move(*page);
 }
 
 QStringList PageModel::texts(const QString &component) const

@@ -101,7 +101,11 @@ private:
     size_t m_firstImageInMemory = 0;
     QHash<QByteArray, qint32> m_imageKeys; // pictures in memory only: a spill forgets them
     std::vector<std::unique_ptr<Page>> m_pages; // null once spilled
-    std::vector<qint64> m_offsets;              // file offset of a spilled page
+    struct Spilled
+    {
+        qint64 offset = -1, size = 0;
+    };
+    std::vector<Spilled> m_spilled; // where a spilled page lies in the temporary file
     qint64 m_inMemoryBytes = 0;
     qint64 m_budget = 64ll << 20;
     size_t m_firstInMemory = 0;

@@ -26,6 +26,19 @@ public:
     virtual QStringList fieldNames() const = 0;
     // The current record's value; null at eof or for an unknown field.
     virtual QVariant value(const QString &field) const = 0;
+
+    // A field the report reads at every record, named once. The pipeline may keep in it where it
+    // found the field, so that the reads after the first look no name up; `place` and `found` are
+    // the pipeline's own.
+    struct FieldRef
+    {
+        explicit FieldRef(QString field = {}) : name(std::move(field)) {}
+        QString name;
+        int place = -1;
+        const void *found = nullptr;
+    };
+    // What value(field.name) gives.
+    virtual QVariant fieldValue(FieldRef &field) const { return value(field.name); }
     virtual void first() = 0;
     virtual void next() = 0;
     virtual bool eof() const = 0;

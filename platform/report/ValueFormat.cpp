@@ -42,4 +42,25 @@ QString formatValue(const QVariant &value, const QString &displayFormat, bool bl
     }
 }
 
+QString ValueFormatter::operator()(const QVariant &value, const QString &displayFormat, bool blankWhenZero)
+{
+    if (value.typeId() != QMetaType::QDate)
+        return formatValue(value, displayFormat, blankWhenZero, m_formats);
+    const QDate date = value.toDate();
+    const QString &format = displayFormat.isEmpty() ? m_formats.date : displayFormat;
+    if (!m_lastDates || format != m_lastFormat) {
+        m_lastFormat = format;
+        m_lastDates = &m_dates[format];
+    }
+    // Bounded: a report over every day of many years forgets and starts again.
+    constexpr qsizetype remembered = 8192;
+    auto it = m_lastDates->constFind(date.toJulianDay());
+    if (it == m_lastDates->constEnd()) {
+        if (m_lastDates->size() >= remembered)
+            m_lastDates->clear();
+        it = m_lastDates->insert(date.toJulianDay(), date.toString(format));
+    }
+    return *it;
+}
+
 } // namespace report

@@ -141,4 +141,25 @@ TEST_F(DataSetReport, PipelineThatDoesNotOpenItsDataSetPrintsNothingFromIt)
     EXPECT_EQ(pages->texts(QStringLiteral("txtDr")).size(), 3);
 }
 
+// A field read by reference keeps to its name when the dataset makes its fields anew in another
+// order, as a query given other SQL does.
+TEST_F(DataSetReport, FieldReadByReferenceFollowsItsNameWhenTheFieldsAreMadeAnew)
+{
+    db::Query query(QStringLiteral("quPair"));
+    query.setDatabase(&database);
+    DataSetPipeline pipeline(QStringLiteral("ppPair"), query);
+    Pipeline::FieldRef second(QStringLiteral("second")), missing(QStringLiteral("Third"));
+    query.setSql(QStringLiteral("select 1 as First, 2 as Second"));
+    query.open();
+    EXPECT_EQ(pipeline.fieldValue(second).toInt(), 2);
+    EXPECT_EQ(pipeline.fieldValue(second).toInt(), 2);
+    query.close();
+    query.setSql(QStringLiteral("select 3 as Second, 4 as First"));
+    query.open();
+    EXPECT_EQ(pipeline.fieldValue(second).toInt(), 3);
+    EXPECT_FALSE(pipeline.fieldValue(missing).isValid());
+    query.close();
+    EXPECT_FALSE(pipeline.fieldValue(second).isValid());
+}
+
 } // namespace
