@@ -1,16 +1,14 @@
-// The data module's message port on the program's message service: a box by key in the current language
-// with its buttons captioned likewise. Keys arrive as text from the posting rules.
+// The entry windows' name for the one data-module message port (masters/DataModuleMessages.h): a box by
+// key in the current language, the rules' information questions asked as confirmations.
 #pragma once
 
-#include "data/DataModulePorts.h"
+#include "masters/DataModuleMessages.h"
 
 namespace documents {
 
-class KeyedMessages final : public MessagePort {
+class KeyedMessages final : public DataModuleMessages {
 public:
-    void show(Kind kind, const QString& key, const QString& argument = {}) override;
-    bool ask(Kind kind, const QString& key, const QString& argument = {}) override;
-    QString text(const QString& key) override;
+    KeyedMessages() : DataModuleMessages(InformationQuestions::AsConfirmation) {}
 };
 
 }  // namespace documents

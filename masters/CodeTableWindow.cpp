@@ -4,6 +4,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/FieldLink.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/LanguageHotKeys.h"
 #include "platform/ui/MessageService.h"
 
@@ -58,11 +59,8 @@ QString CodeTableWindow::windowText(const char* key) const
 
 QLabel* CodeTableWindow::addLabelled(const char* labelName, QWidget* control)
 {
-    auto* label = new QLabel(this);
-    label->setObjectName(QString::fromLatin1(labelName));
-    label->setBuddy(control);
+    QLabel* label = ui::FormBuilder(this, texts_).label(labelName, control);
     form_->addRow(label, control);
-    addCaptioned(label);
     return label;
 }
 

@@ -11,8 +11,8 @@
 
 #include "masters/DataModuleMessages.h"
 #include "masters/OwnedTables.h"
-#include "masters/SectionTexts.h"
 #include "platform/ui/RecordWindow.h"
+#include "platform/ui/WindowTexts.h"
 
 #include <vector>
 
@@ -74,7 +74,7 @@ private:
     CodeTableSetup setup_;
     DataModuleMessagesScope messages_;
     OwnedTables tables_;
-    SectionTexts texts_;
+    ui::WindowTexts texts_;
     QFormLayout* form_;
     ui::LanguageHotKeys* hotKeys_;
     bool closing_ = false;

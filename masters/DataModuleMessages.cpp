@@ -33,8 +33,9 @@ void DataModuleMessages::show(Kind kind, const QString& key, const QString& argu
 bool DataModuleMessages::ask(Kind kind, const QString& key, const QString& argument)
 {
     const QByteArray name = key.toUtf8();
-    return ui::messages().show(kindOf(kind), messageKey(name), ui::MessageButtons::YesNo, argument) ==
-           ui::MessageAnswer::Yes;
+    const bool confirmation = kind == Kind::Information && questions_ == InformationQuestions::AsConfirmation;
+    return ui::messages().show(confirmation ? ui::MessageKind::Confirmation : kindOf(kind), messageKey(name),
+                               ui::MessageButtons::YesNo, argument) == ui::MessageAnswer::Yes;
 }
 
 QString DataModuleMessages::text(const QString& key)

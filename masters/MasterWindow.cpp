@@ -7,9 +7,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
 #include "platform/sys/Clock.h"
-#include "platform/ui/DBComboBox.h"
 #include "platform/ui/DBEdit.h"
-#include "platform/ui/DBMemo.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/ExceptionHandler.h"
 #include "platform/ui/GridColumn.h"
@@ -17,18 +15,16 @@
 #include "platform/ui/LookupDialog.h"
 #include "platform/ui/MessageService.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 MasterWindow::MasterWindow(TdmMasterData& module, MasterWindowSettings settings, QWidget* owner)
     : ui::RecordWindow(owner), LabelCode(new QLabel(this)), codeEdit(new ui::DBEdit(this)),
       sbSearch(new QToolButton(this)), DBNavigator1(new ui::DBNavigator(this)), dm(module),
-      settings_(std::move(settings)), messages_(module), texts_(settings_.section), codeRow_(new QWidget(this))
+      settings_(std::move(settings)), messages_(module), texts_(settings_.section), form_(this, texts_, settings_.source),
+      codeRow_(new QWidget(this))
 {
     setObjectName(QString::fromLatin1(settings_.formName));
     new ui::LanguageHotKeys(this);
@@ -88,80 +84,6 @@ void MasterWindow::done(int result)
     });
     ui::RecordWindow::done(result);
     closing_ = false;
-}
-
-QLabel* MasterWindow::label(const char* name, QWidget* buddy)
-{
-    auto* result = new QLabel(this);
-    result->setObjectName(QString::fromLatin1(name));
-    result->setBuddy(buddy);
-    texts_.caption(result);
-    return result;
-}
-
-QTabWidget* MasterWindow::addPages(std::initializer_list<QWidget*> pages)
-{
-    auto* tabs = new QTabWidget(body());
-    tabs->setObjectName(QStringLiteral("PageControl1"));
-    for (QWidget* page : pages) {
-        tabs->addTab(page, QString());
-        texts_.captionTab(tabs, page);
-    }
-    auto* layout = new QVBoxLayout(body());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(tabs);
-    return tabs;
-}
-
-QWidget* MasterWindow::newPage(const char* name)
-{
-    auto* page = new QWidget;
-    page->setObjectName(QLatin1String(name));
-    return page;
-}
-
-ui::DBComboBox* MasterWindow::choiceCombo(QWidget* parent, const char* name, const char* field,
-                                          std::initializer_list<const char*> values)
-{
-    auto* combo = new ui::DBComboBox(parent);
-    combo->setObjectName(QLatin1String(name));
-    for (const char* value : values)
-        combo->addChoice(QString(), QLatin1String(value));
-    combo->bind(settings_.source, QLatin1String(field));
-    return combo;
-}
-
-QWidget* MasterWindow::remarkPage(const char* field, ui::DBMemo*& memo)
-{
-    QWidget* page = newPage("tsRemark");
-    memo = new ui::DBMemo(page);
-    memo->setObjectName(QStringLiteral("DBMemo") + QLatin1String(field));
-    memo->bind(settings_.source, QLatin1String(field));
-    (new QVBoxLayout(page))->addWidget(memo);
-    return page;
-}
-
-ui::DBEdit* MasterWindow::boundEdit(QWidget* parent, const char* field)
-{
-    auto* edit = new ui::DBEdit(parent);
-    edit->setObjectName(QStringLiteral("DBEdit") + QLatin1String(field));
-    edit->bind(settings_.source, QLatin1String(field));
-    return edit;
-}
-
-void MasterWindow::addPairs(QGridLayout* grid, int& row, std::initializer_list<std::pair<Labelled, Labelled>> pairs)
-{
-    for (const auto& [left, right] : pairs) {
-        int column = 0;
-        for (const Labelled& pair : {left, right}) {
-            if (pair.label && pair.control) {
-                grid->addWidget(label(pair.label, pair.control), row, column);
-                grid->addWidget(pair.control, row, column + 1);
-            }
-            column += 2;
-        }
-        ++row;
-    }
 }
 
 QString MasterWindow::code() const

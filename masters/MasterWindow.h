@@ -9,9 +9,10 @@
 
 #include "masters/DataModuleMessages.h"
 #include "masters/OwnedTables.h"
-#include "masters/SectionTexts.h"
 #include "platform/lang/Key.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/RecordWindow.h"
+#include "platform/ui/WindowTexts.h"
 
 #include <QStringList>
 #include <initializer_list>
@@ -119,29 +120,35 @@ protected:
     // The refusal with its message, then a silent abort.
     [[noreturn]] void refuse(const lang::Key& key, const QString& argument = {});
     void captioned(QWidget* control) { texts_.caption(control); }
+    // The window's form builder (platform/ui/FormBuilder.h) over its section and its table's source;
+    // the helpers below are its calls as the master windows make them.
+    ui::FormBuilder& form() { return form_; }
     // A label captioned from the window's section, bound to its control for its mnemonic.
-    QLabel* label(const char* name, QWidget* buddy);
+    QLabel* label(const char* name, QWidget* buddy) { return form_.label(name, buddy); }
     QWidget* codeRow() const { return codeRow_; }   // the code edit with the search button
     // The pages in one tab control (PageControl1) filling the window's body, each captioned by
     // "<page>.Caption".
-    QTabWidget* addPages(std::initializer_list<QWidget*> pages);
+    QTabWidget* addPages(std::initializer_list<QWidget*> pages) { return form_.addPages(body(), pages); }
     // The remark page (tsRemark): one memo of the window's table, named "DBMemo<field>".
-    QWidget* remarkPage(const char* field, ui::DBMemo*& memo);
+    QWidget* remarkPage(const char* field, ui::DBMemo*& memo) { return form_.memoPage("tsRemark", field, memo); }
     // An empty page named `name`, for addPages().
-    static QWidget* newPage(const char* name);
+    static QWidget* newPage(const char* name) { return ui::FormBuilder::newPage(name); }
     // A drop-down list of fixed choices bound to a field, storing `values`; their texts are the window's
     // to set (setItemText) in retranslate().
     ui::DBComboBox* choiceCombo(QWidget* parent, const char* name, const char* field,
-                                std::initializer_list<const char*> values);
+                                std::initializer_list<const char*> values)
+    {
+        return form_.choiceCombo(parent, name, field, values);
+    }
     // An edit bound to a field of the window's table, named "DBEdit<field>".
-    ui::DBEdit* boundEdit(QWidget* parent, const char* field);
+    ui::DBEdit* boundEdit(QWidget* parent, const char* field) { return form_.boundEdit(parent, field); }
     // Labelled controls two to a row of a four-column grid (label, control, label, control), from `row`
     // on; a pair without a label leaves its half of the row empty.
-    struct Labelled {
-        const char* label = nullptr;
-        QWidget* control = nullptr;
-    };
-    void addPairs(QGridLayout* grid, int& row, std::initializer_list<std::pair<Labelled, Labelled>> pairs);
+    using Labelled = ui::FormBuilder::Labelled;
+    void addPairs(QGridLayout* grid, int& row, std::initializer_list<std::pair<Labelled, Labelled>> pairs)
+    {
+        form_.addPairs(grid, row, pairs);
+    }
     QString code() const;
     db::Table& table() const { return *settings_.table; }
     // A new record named like one already filed may be a second copy of it: leaving any of `edits`
@@ -163,7 +170,8 @@ private:
     MasterWindowSettings settings_;
     DataModuleMessagesScope messages_;
     OwnedTables tables_;
-    SectionTexts texts_;
+    ui::WindowTexts texts_;
+    ui::FormBuilder form_;
     QWidget* codeRow_;
     bool closing_ = false;
 };

@@ -3,13 +3,13 @@
 #include "data/InvoiceCalc.h"
 #include "data/dmMData.h"
 #include "data/dmMDataGlobals.h"
+#include "documents/print/DocumentPrintLayout.h"
 #include "platform/lang/Translator.h"
 #include "platform/report/Component.h"
 #include "platform/ui/ModalRunner.h"
 #include "purchasing/TDlgPurchase.h"
 #include "reports/ReportData.h"
 #include "reports/ReportLayout.h"
-#include "sales/DocumentPrintLayout.h"
 
 #include <memory>
 
@@ -35,7 +35,7 @@ lang::Key caption(const char *text)
 const QString amountFormat = reports::amountFormat;
 const QString rateFormat = QStringLiteral("0.00 %");
 
-sales::DocumentPrintSetup setupOf(const char *formName, const char *section, db::DataSource *source, double fid)
+documents::DocumentPrintSetup setupOf(const char *formName, const char *section, db::DataSource *source, double fid)
 {
     return {QLatin1String(formName),
             lang::Key{lang::Catalog::Main, section, "Caption"},
@@ -63,7 +63,7 @@ QString purchasePrintCaption(const QString &text)
     const lang::Translator &translator = lang::translator();
     const QString translated = translator.store(lang::Catalog::Main)
                                    .text(QString::fromLatin1(captionSection), text, translator.language());
-    return translated == text ? sales::printCaption(text) : translated;
+    return translated == text ? documents::printCaption(text) : translated;
 }
 
 PurchaseDocumentPrintDialog::PurchaseDocumentPrintDialog(const reports::ReportContext &context,
@@ -102,9 +102,9 @@ void PurchaseDocumentPrintDialog::taInvItemCalcFields(db::DataSet &ds)
 
 void PurchaseDocumentPrintDialog::buildReport()
 {
-    sales::setDocumentPage(ppReport1, PageSetup::a4(), QStringLiteral("Invoice"));
+    documents::setDocumentPage(ppReport1, PageSetup::a4(), QStringLiteral("Invoice"));
     ppReport1.translate = purchasePrintCaption;
-    ppReport1.page.marginsMm = sales::documentMarginsMm;
+    ppReport1.page.marginsMm = documents::documentMarginsMm;
     const double width = ppReport1.page.printableSizeMm().width();
     const QString header = ppBDEPipelineInvoice.name();
     const QString lines = ppBDEPipelineInvItem.name();
@@ -115,7 +115,7 @@ void PurchaseDocumentPrintDialog::buildReport()
     Group document = documentGroup();
 
     Band &head = document.header = Band(QStringLiteral("ppGroupHeaderBand1"), 0);
-    double y = sales::addLetterhead(head, ppBDEPipelineCompany.name(), width);
+    double y = documents::addLetterhead(head, ppBDEPipelineCompany.name(), width);
     const double top = y;
     reports::addCaption(head, QStringLiteral("ppLabelFrom"), {0, y, 14, row}, caption("From:"));
     head.addDBText(QStringLiteral("ppDBTextVendorName"), {14, y, 96, row}, vendor, QStringLiteral("EName"));
@@ -124,18 +124,18 @@ void PurchaseDocumentPrintDialog::buildReport()
         head.addDBText(QStringLiteral("ppDBTextVendor") + QLatin1String(field), {14, y += row, 96, row}, vendor,
                        QLatin1String(field));
     y += row;
-    sales::addCaptionedField(head, QStringLiteral("Tel"), 0, y, 14, 40, caption("Tel.:"), vendor,
-                             QStringLiteral("Tel1"));
-    sales::addCaptionedField(head, QStringLiteral("Fax"), 56, y, 12, 40, caption("Fax:"), vendor,
-                             QStringLiteral("Fax1"));
-    sales::addCaptionedField(head, QStringLiteral("Attn"), 0, y += row, 14, 96, caption("Attn.:"), header,
-                             QStringLiteral("Contact"));
+    documents::addCaptionedField(head, QStringLiteral("Tel"), 0, y, 14, 40, caption("Tel.:"), vendor,
+                                 QStringLiteral("Tel1"));
+    documents::addCaptionedField(head, QStringLiteral("Fax"), 56, y, 12, 40, caption("Fax:"), vendor,
+                                 QStringLiteral("Fax1"));
+    documents::addCaptionedField(head, QStringLiteral("Attn"), 0, y += row, 14, 96, caption("Attn.:"), header,
+                                 QStringLiteral("Contact"));
 
-    const double right = sales::addCaptionedColumn(
+    const double right = documents::addCaptionedColumn(
         head, 118, top, 38, width - 156, header,
         {{"InvoiceNo", caption("Vendor Invoice No.:"), "InvoiceNo"}, {"InvoiceDate", caption("Date:"), "InvoiceDate"}});
-    sales::addCaptionedField(head, QStringLiteral("Currency"), 118, right, 38, width - 156, caption("Currency:"),
-                             ppBDEPipelineCurrency.name(), QStringLiteral("EName"));
+    documents::addCaptionedField(head, QStringLiteral("Currency"), 118, right, 38, width - 156, caption("Currency:"),
+                                 ppBDEPipelineCurrency.name(), QStringLiteral("EName"));
     y = std::max(y + row, right + row) + 3;   // below the Attn. row and the currency
 
     // The row of boxes: P.O., shipping, who prepared it, payment method and terms.
@@ -163,13 +163,13 @@ void PurchaseDocumentPrintDialog::buildReport()
     }
     y += 2 * row + 4;
 
-    sales::addLineColumns(ppReport1, head, y, width, lines, 110,
-                          {{caption("Item"), 0, 28, "Marks", nullptr},
-                           {caption("Stock Name/Description"), 29, 80, "InventoryName", nullptr},
-                           {caption("Quantity"), 110, 26, "AutoUnitQty", nullptr},
-                           {caption("Unit Price"), 137, 22, "ForUnitPrice", &amountFormat},
-                           {caption("Discount"), 160, 18, "ItemDiscountAmount", &amountFormat},
-                           {caption("Amount"), 179, width - 179, "Amount", &amountFormat}});
+    documents::addLineColumns(ppReport1, head, y, width, lines, 110,
+                              {{caption("Item"), 0, 28, "Marks", nullptr},
+                               {caption("Stock Name/Description"), 29, 80, "InventoryName", nullptr},
+                               {caption("Quantity"), 110, 26, "AutoUnitQty", nullptr},
+                               {caption("Unit Price"), 137, 22, "ForUnitPrice", &amountFormat},
+                               {caption("Discount"), 160, 18, "ItemDiscountAmount", &amountFormat},
+                               {caption("Amount"), 179, width - 179, "Amount", &amountFormat}});
 
     // Total, both discounts with their own rates, deposit and balance.
     Band &foot = document.footer = Band(QStringLiteral("ppGroupFooterBand1"), 0);
@@ -204,7 +204,7 @@ void PurchaseDocumentPrintDialog::buildReport()
     foot.height = fy + 2;
     main.groups.push_back(std::move(document));
 
-    sales::addPageNumberFooter(ppReport1);
+    documents::addPageNumberFooter(ppReport1);
     ppReport1.keepAsBuiltIn();
 }
 

@@ -6,7 +6,7 @@
 // posting computes.
 #pragma once
 
-#include "sales/LinedDocumentPrintDialog.h"
+#include "documents/print/LinedDocumentPrintDialog.h"
 
 class QWidget;
 
@@ -14,13 +14,13 @@ namespace purchasing {
 
 struct PurchaseDocumentKind
 {
-    sales::DocumentPrintSetup setup;
+    documents::DocumentPrintSetup setup;
     const char *headerFile;  // "purchase.db", "VR.db"
     const char *lineFile;    // "PurItem.db", "VRItem.db"
     const char *bases[3];    // "Pur_P", "Pur_L", "UserPur"
 };
 
-class PurchaseDocumentPrintDialog : public sales::LinedDocumentPrintDialog
+class PurchaseDocumentPrintDialog : public documents::LinedDocumentPrintDialog
 {
     Q_OBJECT
 public:

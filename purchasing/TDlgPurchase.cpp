@@ -4,22 +4,21 @@
 #include "data/dmMData.h"
 #include "purchasing/PurchaseDocumentPrintDialog.h"
 
-using namespace sales;
 
 namespace {
 
-OlderDocumentKind olderPurchaseKind(const reports::ReportContext &context)
+documents::OlderDocumentKind olderPurchaseKind(const reports::ReportContext &context)
 {
     TdmMasterData &dm = *context.dataModule;
-    DocumentPrintSetup setup{QStringLiteral("DlgPurchase"),
-                             LANG_KEY_IN("TDlgNewPurchase", "Caption"),
-                             LANG_KEY_IN("TDlgNewPurchase", "LabelFrom.Caption"),
-                             LANG_KEY_IN("TDlgNewPurchase", "LabelTo.Caption"),
-                             LANG_KEY_IN("TDlgNewPurchase", "LabelFormat.Caption"),
-                             std::nullopt,
-                             &dm.dsPurchase,
-                             QStringLiteral("InvoiceNo"),
-                             LANG_KEY_IN("TDlgNewPurchase", "Lookup.Columns")};
+    documents::DocumentPrintSetup setup{QStringLiteral("DlgPurchase"),
+                                        LANG_KEY_IN("TDlgNewPurchase", "Caption"),
+                                        LANG_KEY_IN("TDlgNewPurchase", "LabelFrom.Caption"),
+                                        LANG_KEY_IN("TDlgNewPurchase", "LabelTo.Caption"),
+                                        LANG_KEY_IN("TDlgNewPurchase", "LabelFormat.Caption"),
+                                        std::nullopt,
+                                        &dm.dsPurchase,
+                                        QStringLiteral("InvoiceNo"),
+                                        LANG_KEY_IN("TDlgNewPurchase", "Lookup.Columns")};
     setup.emptyToLength = 20;
     return {setup,
             report::LegacyFormat::Document::Purchase,

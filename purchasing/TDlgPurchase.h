@@ -4,9 +4,9 @@
 // words (BalanceWord). An empty To runs to twenty 'z'.
 #pragma once
 
-#include "sales/OlderDocumentPrintDialog.h"
+#include "documents/print/OlderDocumentPrintDialog.h"
 
-class TDlgPurchase : public sales::OlderDocumentPrintDialog
+class TDlgPurchase : public documents::OlderDocumentPrintDialog
 {
     Q_OBJECT
 public:

@@ -15,7 +15,6 @@
 #include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -85,18 +84,6 @@ void PrintDialogFrame::buildControls()
     }
 }
 
-QLabel *PrintDialogFrame::addFieldRow(QWidget *field, const QString &labelName, const lang::Key &caption)
-{
-    auto *label = new QLabel(lang::text(caption), this);
-    label->setObjectName(labelName);
-    label->setBuddy(field);
-    const int row = m_fields->rowCount();
-    m_fields->addWidget(label, row, 0);
-    m_fields->addWidget(field, row, 1);
-    m_labels.emplace_back(label, caption);
-    return label;
-}
-
 void PrintDialogFrame::addButtons()
 {
     for (auto [button, name] : {std::pair{&BitBtnPreview, "BitBtnPreview"}, std::pair{&BitBtnPrint, "BitBtnPrint"},
@@ -114,8 +101,7 @@ void PrintDialogFrame::addButtons()
 void PrintDialogFrame::retranslate()
 {
     setWindowTitle(lang::text(m_setup.caption));
-    for (auto &[label, key] : m_labels)
-        label->setText(lang::text(key));
+    m_texts.retranslate();
     BitBtnPreview->setText(lang::text(m_setup.previewCaption));
     BitBtnPrint->setText(lang::text(m_setup.printCaption));
     BitBtnCancel->setText(lang::text(m_setup.cancelCaption));

@@ -1,5 +1,5 @@
 // The frame of every print dialog: the report dialogs (reports::ReportDialog), the document print dialogs
-// (sales::DocumentPrintDialog) and the cheque (reports::TfmCheque). It holds what they do alike; a
+// (documents::DocumentPrintDialog) and the cheque (reports::TfmCheque). It holds what they do alike; a
 // dialog configures it with a PrintDialogSetup and gives only the steps that are its own.
 //
 //   class TfmCheque : public PrintDialogFrame {
@@ -36,14 +36,14 @@
 
 #include "platform/lang/Key.h"
 #include "platform/report/Report.h"
+#include "platform/ui/FormBuilder.h"
+#include "platform/ui/WindowTexts.h"
 #include "reports/ReportContext.h"
 #include "reports/ReportSelection.h"
 
 #include <QDialog>
 
 #include <optional>
-#include <utility>
-#include <vector>
 
 class QGridLayout;
 class QHBoxLayout;
@@ -142,7 +142,13 @@ protected:
     // The rows of the dialog's fields, a label and a field each.
     QGridLayout *fieldsGrid() const { return m_fields; }
     // A field in a new row of the grid, its label retranslated with the frame's.
-    QLabel *addFieldRow(QWidget *field, const QString &labelName, const lang::Key &caption);
+    QLabel *addFieldRow(QWidget *field, const QString &labelName, const lang::Key &caption)
+    {
+        return m_form.addRow(m_fields, field, labelName, caption);
+    }
+    // The dialog's texts, which retranslate() shows again, and the builder of its labelled fields.
+    ui::WindowTexts &texts() { return m_texts; }
+    ui::FormBuilder &form() { return m_form; }
     // Makes Preview, Print and Cancel, which Tab reaches after the controls made before them: the
     // dialog calls it once, in its constructor, when its own controls stand.
     void addButtons();
@@ -168,7 +174,8 @@ private:
     bool m_shown = false;
     QGridLayout *m_fields = nullptr;
     QHBoxLayout *m_buttons = nullptr;
-    std::vector<std::pair<QLabel *, lang::Key>> m_labels;
+    ui::WindowTexts m_texts;
+    ui::FormBuilder m_form{this, m_texts};
     ui::LanguageHotKeys *m_hotKeys = nullptr;
 };
 

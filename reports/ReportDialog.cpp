@@ -86,6 +86,7 @@ ReportDialog::ReportDialog(const ReportContext &context, ReportDialogSetup setup
         cbZero = new QCheckBox(this);
         cbZero->setObjectName(QStringLiteral("cbZero"));
         fieldsGrid()->addWidget(cbZero, fieldsGrid()->rowCount(), 1);
+        texts().caption(cbZero, *m_setup.zeroCaption);
     }
     addButtons();
     retranslate();
@@ -98,13 +99,6 @@ ui::DBDateEdit *ReportDialog::addDatePicker(const QString &name, const QString &
     ui::DBDateEdit *edit = datePicker(this, name);
     addFieldRow(edit, labelName, caption);
     return edit;
-}
-
-void ReportDialog::retranslate()
-{
-    PrintDialogFrame::retranslate();
-    if (cbZero)
-        cbZero->setText(lang::text(*m_setup.zeroCaption));
 }
 
 void ReportDialog::showing()

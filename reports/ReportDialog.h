@@ -86,7 +86,6 @@ protected:
     virtual QString printRange() const;                // default: the code range, then the period
     virtual void closeData() {}                        // what the dialog closes beyond the lookup table
     virtual void afterRun() {}                         // after the report ran, also when the run failed
-    void retranslate() override;
 
     // A date picker of the dialog's own below the frame's controls, its label retranslated with the frame's.
     ui::DBDateEdit *addDatePicker(const QString &name, const QString &labelName, const lang::Key &caption);

@@ -5,7 +5,6 @@
 #include "platform/report/Component.h"
 #include "reports/ReportLayout.h"
 
-#include <QLabel>
 
 using namespace report;
 using namespace reports;
@@ -22,6 +21,8 @@ ReportDialogSetup journalSetup(const ReportContext &context)
     setup.opening = LookupOpening::WhenClosed;
     setup.emptyToLength = maxCodeLength;
     setup.fromCloseUp = false;
+    setup.fromCaption = LANG_KEY_IN("TDlgInvoiceJnl", "LabelFrom.Caption");
+    setup.toCaption = LANG_KEY_IN("TDlgInvoiceJnl", "LabelTo.Caption");
     return setup;
 }
 
@@ -94,15 +95,6 @@ TDlgInvoiceJnl::TDlgInvoiceJnl(const ReportContext &context, InvoiceJnlSetup set
 TDlgInvoiceJnl::~TDlgInvoiceJnl()
 {
     closeData();
-}
-
-void TDlgInvoiceJnl::retranslate()
-{
-    ReportDialog::retranslate();
-    if (auto *from = findChild<QLabel *>(QStringLiteral("LabelFrom")))
-        from->setText(lang::text(LANG_KEY_IN("TDlgInvoiceJnl", "LabelFrom.Caption")));
-    if (auto *to = findChild<QLabel *>(QStringLiteral("LabelTo")))
-        to->setText(lang::text(LANG_KEY_IN("TDlgInvoiceJnl", "LabelTo.Caption")));
 }
 
 void TDlgInvoiceJnl::buildReport()

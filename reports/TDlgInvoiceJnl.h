@@ -48,7 +48,6 @@ public:
 protected:
     void openData() override;
     void closeData() override;
-    void retranslate() override;
 
 private:
     void buildReport();

@@ -17,6 +17,8 @@ InvoiceJnlSetup purchaseJournal(const ReportContext &context)
     setup.opening = LookupOpening::WhenClosed;
     setup.emptyToLength = maxCodeLength;
     setup.fromCloseUp = false;
+    setup.fromCaption = LANG_KEY_IN("TDlgInvoiceJnl", "LabelFrom.Caption");   // the sales journal's labels
+    setup.toCaption = LANG_KEY_IN("TDlgInvoiceJnl", "LabelTo.Caption");
     // The header's tax reads the tax table and the company, its vendor name the vendor table; a line's
     // amount its item's units per large unit.
     return {std::move(setup),

@@ -25,13 +25,6 @@ namespace {
 constexpr double kPaperWidthMm = 172;
 constexpr double kPaperHeightMm = 89;
 
-QLabel* buddyLabel(QWidget* parent, QWidget* control)
-{
-    auto* label = new QLabel(parent);
-    label->setBuddy(control);
-    return label;
-}
-
 ui::DBLookupCombo* payeeList(QWidget* parent, const char* name)
 {
     auto* combo = new ui::DBLookupCombo(parent);
@@ -83,12 +76,13 @@ TfmCheque::TfmCheque(const ReportContext& context, QWidget* owner)
     EditWordDollars->setMinimumWidth(420);
     CBBearer->setObjectName(QStringLiteral("CBBearer"));
 
-    dateLabel_ = buddyLabel(this, wwDBDTDate);
-    nameLabel_ = buddyLabel(this, EditName);
-    clientLabel_ = buddyLabel(this, wwDBLCClientCode);
-    vendorLabel_ = buddyLabel(this, wwDBLCVendorCode);
-    staffLabel_ = buddyLabel(this, wwDBLCSoldBy);
-    wordsLabel_ = buddyLabel(this, EditWordDollars);
+    dateLabel_ = form().label(QString(), CHEQUE_KEY_IN("TfmCheque", "wwDBDTDate.Caption"), wwDBDTDate);
+    nameLabel_ = form().label(QString(), CHEQUE_KEY_IN("TfmCheque", "EditName.Caption"), EditName);
+    clientLabel_ = form().label(QString(), CHEQUE_KEY_IN("TfmCheque", "wwDBLCClientCode.Caption"), wwDBLCClientCode);
+    vendorLabel_ = form().label(QString(), CHEQUE_KEY_IN("TfmCheque", "wwDBLCVendorCode.Caption"), wwDBLCVendorCode);
+    staffLabel_ = form().label(QString(), CHEQUE_KEY_IN("TfmCheque", "wwDBLCSoldBy.Caption"), wwDBLCSoldBy);
+    wordsLabel_ = form().label(QString(), CHEQUE_KEY_IN("TfmCheque", "EditWordDollars.Caption"), EditWordDollars);
+    texts().caption(CBBearer, CHEQUE_KEY_IN("TfmCheque", "CBBearer.Caption"));
 
     // The panel reads like the cheque: the date top right, the payee and his lists, the amount.
     QGridLayout* panel = fieldsGrid();
@@ -220,13 +214,6 @@ void TfmCheque::PrintCheque(QPushButton* button)
 void TfmCheque::retranslate()
 {
     PrintDialogFrame::retranslate();
-    dateLabel_->setText(lang::text(CHEQUE_KEY_IN("TfmCheque", "wwDBDTDate.Caption")));
-    nameLabel_->setText(lang::text(CHEQUE_KEY_IN("TfmCheque", "EditName.Caption")));
-    clientLabel_->setText(lang::text(CHEQUE_KEY_IN("TfmCheque", "wwDBLCClientCode.Caption")));
-    vendorLabel_->setText(lang::text(CHEQUE_KEY_IN("TfmCheque", "wwDBLCVendorCode.Caption")));
-    staffLabel_->setText(lang::text(CHEQUE_KEY_IN("TfmCheque", "wwDBLCSoldBy.Caption")));
-    wordsLabel_->setText(lang::text(CHEQUE_KEY_IN("TfmCheque", "EditWordDollars.Caption")));
-    CBBearer->setText(lang::text(CHEQUE_KEY_IN("TfmCheque", "CBBearer.Caption")));
     TdmMasterData& dm = *context().dataModule;
     wwDBLCClientCode->setLookup(&dm.dsClient, QStringLiteral("ClientCode"),
                                 ui::parseColumnList(lang::text(CHEQUE_KEY_IN("TfmCheque", "wwDBLCClientCode.Columns"))));

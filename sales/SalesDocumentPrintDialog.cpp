@@ -2,10 +2,10 @@
 
 #include "data/InvoiceCalc.h"
 #include "data/dmMData.h"
+#include "documents/print/DocumentPrintLayout.h"
 #include "platform/report/Component.h"
 #include "reports/ReportData.h"
 #include "reports/ReportLayout.h"
-#include "sales/DocumentPrintLayout.h"
 
 namespace sales {
 
@@ -18,13 +18,13 @@ double num(const db::DataSet &dataSet, const char *field)
     return dataSet.field(QString::fromLatin1(field)).asFloat();
 }
 
-LinedDocumentKind linedKind(const SalesDocumentKind &kind)
+documents::LinedDocumentKind linedKind(const SalesDocumentKind &kind)
 {
     return {kind.setup,
             kind.headerFile,
             kind.lineFile,
             {kind.bases[0], kind.bases[1], kind.bases[2]},
-            {clientParty, shipToParty},
+            {documents::clientParty, documents::shipToParty},
             {"NetProfit"}};
 }
 
@@ -72,8 +72,8 @@ void SalesDocumentPrintDialog::taInvItemCalcFields(db::DataSet &ds)
 
 void SalesDocumentPrintDialog::buildReport()
 {
-    setDocumentPage(ppReport1, PageSetup::custom(210, 178), m_kind.documentName);
-    ppReport1.page.marginsMm = documentMarginsMm;
+    documents::setDocumentPage(ppReport1, PageSetup::custom(210, 178), m_kind.documentName);
+    ppReport1.page.marginsMm = documents::documentMarginsMm;
     const double width = ppReport1.page.printableSizeMm().width();
     const QString header = ppBDEPipelineInvoice.name();
     const QString lines = ppBDEPipelineInvItem.name();
@@ -84,23 +84,19 @@ void SalesDocumentPrintDialog::buildReport()
     Group document = documentGroup();
 
     Band &head = document.header = Band(QStringLiteral("ppGroupHeaderBand1"), 0);
-    double y = addLetterhead(head, ppBDEPipelineCompany.name(), width);
-    y = addTitle(head, y, width, m_kind.title);
+    double y = documents::addLetterhead(head, ppBDEPipelineCompany.name(), width);
+    y = documents::addTitle(head, y, width, m_kind.title);
     const double top = y;
-    head.addDBText(QStringLiteral("ppDBTextClientCode"), {0, y, 30, 4.5}, header, QStringLiteral("ClientCode"));
-    head.addDBText(QStringLiteral("ppDBTextClientName"), {0, y += 4.5, 110, 4.5}, client, QStringLiteral("EName"));
-    for (const char *field : {"EAdd1", "EAdd2", "EAdd3"})
-        head.addDBText(QStringLiteral("ppDBTextClient") + QLatin1String(field), {0, y += 4.5, 110, 4.5}, client,
-                       QLatin1String(field));
-    y += 4.5;
-    addCaptionedField(head, QStringLiteral("TelNo"), 0, y, 20, 35, LANG_KEY_IN("DocumentPrint", "Tel. No.:"), client,
-                      QStringLiteral("Tel1"));
-    addCaptionedField(head, QStringLiteral("FaxNo"), 56, y, 20, 35, LANG_KEY_IN("DocumentPrint", "Fax No.:"), client,
-                      QStringLiteral("Fax1"));
-    addCaptionedField(head, QStringLiteral("Attn"), 0, y += 4.5, 20, 90, LANG_KEY_IN("DocumentPrint", "Attn.:"),
-                      header, QStringLiteral("Contact"));
+    y = documents::addCustomerAddress(head, y, header, client, client, QStringLiteral("Client"),
+                                      {"EAdd1", "EAdd2", "EAdd3"});
+    documents::addCaptionedField(head, QStringLiteral("TelNo"), 0, y, 20, 35,
+                                 LANG_KEY_IN("DocumentPrint", "Tel. No.:"), client, QStringLiteral("Tel1"));
+    documents::addCaptionedField(head, QStringLiteral("FaxNo"), 56, y, 20, 35,
+                                 LANG_KEY_IN("DocumentPrint", "Fax No.:"), client, QStringLiteral("Fax1"));
+    documents::addCaptionedField(head, QStringLiteral("Attn"), 0, y += 4.5, 20, 90,
+                                 LANG_KEY_IN("DocumentPrint", "Attn.:"), header, QStringLiteral("Contact"));
 
-    const double right = addCaptionedColumn(
+    const double right = documents::addCaptionedColumn(
         head, 118, top, 34, width - 152, header,
         {{"InvoiceNo", LANG_KEY_IN("DocumentPrint", "Invoice No.:"), "InvoiceNo"},
          {"InvoiceDate", LANG_KEY_IN("DocumentPrint", "Date:"), "InvoiceDate"},
@@ -111,13 +107,13 @@ void SalesDocumentPrintDialog::buildReport()
          {"PaymentTerm", LANG_KEY_IN("DocumentPrint", "Payment Terms:"), "PaymentTerm"}});
     y = std::max(y, right) + 6;
 
-    addLineColumns(ppReport1, head, y, width, lines, 100,
-                   {{LANG_KEY_IN("DocumentPrint", "Marks"), 0, 28, "Marks", nullptr},
-                    {LANG_KEY_IN("DocumentPrint", "Description"), 29, 70, "InventoryName", nullptr},
-                    {LANG_KEY_IN("DocumentPrint", "Quantity"), 100, 26, "AutoUnitQty", nullptr},
-                    {LANG_KEY_IN("DocumentPrint", "Unit Price"), 127, 26, "ForUnitPrice", &amountFormat},
-                    {LANG_KEY_IN("DocumentPrint", "Discount"), 154, 22, "ItemDiscountAmount", &amountFormat},
-                    {LANG_KEY_IN("DocumentPrint", "Amount"), 177, width - 177, "Amount", &amountFormat}});
+    documents::addLineColumns(ppReport1, head, y, width, lines, 100,
+                              {{LANG_KEY_IN("DocumentPrint", "Marks"), 0, 28, "Marks", nullptr},
+                               {LANG_KEY_IN("DocumentPrint", "Description"), 29, 70, "InventoryName", nullptr},
+                               {LANG_KEY_IN("DocumentPrint", "Quantity"), 100, 26, "AutoUnitQty", nullptr},
+                               {LANG_KEY_IN("DocumentPrint", "Unit Price"), 127, 26, "ForUnitPrice", &amountFormat},
+                               {LANG_KEY_IN("DocumentPrint", "Discount"), 154, 22, "ItemDiscountAmount", &amountFormat},
+                               {LANG_KEY_IN("DocumentPrint", "Amount"), 177, width - 177, "Amount", &amountFormat}});
 
     // Total, both discounts, deposit and balance: the footer's figures add up.
     Band &foot = document.footer = Band(QStringLiteral("ppGroupFooterBand1"), 0);
@@ -159,7 +155,7 @@ void SalesDocumentPrintDialog::buildReport()
     foot.height = fy + 2;
     main.groups.push_back(std::move(document));
 
-    addPageNumberFooter(ppReport1);
+    documents::addPageNumberFooter(ppReport1);
     ppReport1.keepAsBuiltIn();
 }
 

@@ -5,13 +5,13 @@
 // English and Chinese words. 210 x 178 mm, margins 5 mm all round.
 #pragma once
 
-#include "sales/LinedDocumentPrintDialog.h"
+#include "documents/print/LinedDocumentPrintDialog.h"
 
 namespace sales {
 
 struct SalesDocumentKind
 {
-    DocumentPrintSetup setup;
+    documents::DocumentPrintSetup setup;
     const char *headerFile;     // record layout and table: "invoice.db", "SR.db"
     const char *lineFile;       // "invitem.db", "SRItem.db"
     lang::Key title;            // the layout's title
@@ -19,7 +19,7 @@ struct SalesDocumentKind
     const char *bases[3];       // the formats' template bases: "Inv_P", "Inv_L", "UserInv"
 };
 
-class SalesDocumentPrintDialog : public LinedDocumentPrintDialog
+class SalesDocumentPrintDialog : public documents::LinedDocumentPrintDialog
 {
     Q_OBJECT
 public:

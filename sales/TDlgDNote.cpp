@@ -1,19 +1,18 @@
 #include "sales/TDlgDNote.h"
 
 #include "data/dmMData.h"
+#include "documents/print/DocumentPrintData.h"
+#include "documents/print/DocumentPrintLayout.h"
 #include "platform/report/Component.h"
 #include "platform/report/TemplateLocator.h"
 #include "reports/ReportData.h"
 #include "reports/ReportLayout.h"
-#include "sales/DocumentPrintData.h"
-#include "sales/DocumentPrintLayout.h"
 
 using namespace report;
-using namespace sales;
 
 namespace {
 
-DocumentPrintSetup deliveryNoteSetup(const reports::ReportContext &context)
+documents::DocumentPrintSetup deliveryNoteSetup(const reports::ReportContext &context)
 {
     return {QStringLiteral("DlgDNote"),
             LANG_KEY_IN("TDlgDNote", "Caption"),
@@ -41,9 +40,9 @@ TDlgDNote::TDlgDNote(const reports::ReportContext &context, QWidget *parent)
     quDN.setSql(QStringLiteral(
         "select * from \"DN\" where \"DNNo\" between :PrintFrom and :PrintTo order by \"DNNo\""));
 
-    linkTables(database, {{&taDNItem, "DNItem.db", "DNNo;ItemNo", &dsDN, "DNNo"},
-                          {&taStaff, "STAFF.DB", "StaffCode", &dsDN, "Driver"},
-                          {&taStock, "STOCK.DB", "StockCode", &dsDNItem, "InventoryCode"}});
+    documents::linkTables(database, {{&taDNItem, "DNItem.db", "DNNo;ItemNo", &dsDN, "DNNo"},
+                                     {&taStaff, "STAFF.DB", "StaffCode", &dsDN, "Driver"},
+                                     {&taStock, "STOCK.DB", "StockCode", &dsDNItem, "InventoryCode"}});
     parties.link(database, &dsDN);
     ppBDEPipelineDNItem.master = &ppBDEPipelineDN;
     ppBDEPipelineDNItem.skipWhenNoRecords = false;
@@ -89,8 +88,8 @@ void TDlgDNote::closeData()
 
 void TDlgDNote::buildReport()
 {
-    setDocumentPage(ppReport1, PageSetup::a4(), QStringLiteral("Delivery Note"));
-    ppReport1.page.marginsMm = documentMarginsMm;
+    documents::setDocumentPage(ppReport1, PageSetup::a4(), QStringLiteral("Delivery Note"));
+    ppReport1.page.marginsMm = documents::documentMarginsMm;
     const double width = ppReport1.page.printableSizeMm().width();
     const QString note = ppBDEPipelineDN.name();
     const QString items = ppBDEPipelineDNItem.name();
@@ -103,26 +102,22 @@ void TDlgDNote::buildReport()
     group.newPage = true;
     group.resetPageNumber = true;
     Band &head = group.header = Band(QStringLiteral("ppGroupHeaderBand1"), 0);
-    double y = addLetterhead(head, ppBDEPipelineCompany.name(), width);
-    y = addTitle(head, y, width, LANG_KEY_IN("DocumentPrint", "Delivery Note"));
+    double y = documents::addLetterhead(head, ppBDEPipelineCompany.name(), width);
+    y = documents::addTitle(head, y, width, LANG_KEY_IN("DocumentPrint", "Delivery Note"));
     const double top = y;
-    head.addDBText(QStringLiteral("ppDBTextClientCode"), {0, y, 30, 4.5}, note, QStringLiteral("ClientCode"));
-    head.addDBText(QStringLiteral("ppDBTextClientName"), {0, y += 4.5, 110, 4.5}, client, QStringLiteral("EName"));
-    for (const char *field : {"ShipAdd1", "ShipAdd2", "ShipAdd3"})
-        head.addDBText(QStringLiteral("ppDBText") + QLatin1String(field), {0, y += 4.5, 110, 4.5}, note,
-                       QLatin1String(field));
-    y += 4.5;
-    addCaptionedField(head, QStringLiteral("ShipTel"), 0, y, 20, 40, LANG_KEY_IN("DocumentPrint", "Tel. No.:"), note,
-                      QStringLiteral("ShipTel"));
-    addCaptionedField(head, QStringLiteral("Attn"), 0, y += 4.5, 20, 90, LANG_KEY_IN("DocumentPrint", "Attn.:"), note,
-                      QStringLiteral("Contact"));
-    const double right = addCaptionedColumn(head, 118, top, 36, width - 154, note,
-                                            {{"DNNo", LANG_KEY_IN("DocumentPrint", "Delivery Note No.:"), "DNNo"},
-                                             {"DNDate", LANG_KEY_IN("DocumentPrint", "Date:"), "DNDate"},
-                                             {"InvoiceNo", LANG_KEY_IN("DocumentPrint", "Invoice No:"), "InvoiceNo"},
-                                             {"PoNo", LANG_KEY_IN("DocumentPrint", "P.O. No.:"), "PoNo"},
-                                             {"ShipVia", LANG_KEY_IN("DocumentPrint", "Ship Via:"), "ShipVia"},
-                                             {"Driver", LANG_KEY_IN("DocumentPrint", "Driver:"), "Driver"}});
+    y = documents::addCustomerAddress(head, y, note, client, note, QString(), {"ShipAdd1", "ShipAdd2", "ShipAdd3"});
+    documents::addCaptionedField(head, QStringLiteral("ShipTel"), 0, y, 20, 40,
+                                 LANG_KEY_IN("DocumentPrint", "Tel. No.:"), note, QStringLiteral("ShipTel"));
+    documents::addCaptionedField(head, QStringLiteral("Attn"), 0, y += 4.5, 20, 90,
+                                 LANG_KEY_IN("DocumentPrint", "Attn.:"), note, QStringLiteral("Contact"));
+    const double right = documents::addCaptionedColumn(
+        head, 118, top, 36, width - 154, note,
+        {{"DNNo", LANG_KEY_IN("DocumentPrint", "Delivery Note No.:"), "DNNo"},
+         {"DNDate", LANG_KEY_IN("DocumentPrint", "Date:"), "DNDate"},
+         {"InvoiceNo", LANG_KEY_IN("DocumentPrint", "Invoice No:"), "InvoiceNo"},
+         {"PoNo", LANG_KEY_IN("DocumentPrint", "P.O. No.:"), "PoNo"},
+         {"ShipVia", LANG_KEY_IN("DocumentPrint", "Ship Via:"), "ShipVia"},
+         {"Driver", LANG_KEY_IN("DocumentPrint", "Driver:"), "Driver"}});
     y = std::max(y, right) + 6;
 
     const struct
@@ -166,6 +161,6 @@ void TDlgDNote::buildReport()
     foot.height = 8;
     main.groups.push_back(std::move(group));
 
-    addPageNumberFooter(ppReport1);
+    documents::addPageNumberFooter(ppReport1);
     ppReport1.keepAsBuiltIn();
 }

@@ -3,14 +3,14 @@
 // numbers and a total quantity; the designer behind the delivery-note window's Edit right (14100).
 #pragma once
 
+#include "documents/print/DocumentPrintDialog.h"
+#include "documents/print/PartyTables.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/report/DataSetPipeline.h"
-#include "sales/DocumentPrintDialog.h"
-#include "sales/PartyTables.h"
 
-class TDlgDNote : public sales::DocumentPrintDialog
+class TDlgDNote : public documents::DocumentPrintDialog
 {
     Q_OBJECT
 public:
@@ -23,7 +23,7 @@ public:
     db::Table taDNItem{QStringLiteral("taDNItem")};
     db::DataSource dsDNItem{&taDNItem};
     // The customer and the ship-to customer of the note, with their pipelines.
-    sales::PartyTables parties{{sales::clientParty, sales::shipToParty}};
+    documents::PartyTables parties{{documents::clientParty, documents::shipToParty}};
     db::Table &taClient = parties.table(0);
     db::Table &taShipTo = parties.table(1);
     db::Table taStaff{QStringLiteral("taStaff")};

@@ -2,24 +2,23 @@
 
 #include "data/AmountInWords.h"
 #include "data/dmMData.h"
-#include "sales/DocumentPrintLayout.h"
+#include "documents/print/DocumentPrintLayout.h"
 
-using namespace sales;
 
 namespace {
 
-OlderDocumentKind olderInvoiceKind(const reports::ReportContext &context)
+documents::OlderDocumentKind olderInvoiceKind(const reports::ReportContext &context)
 {
     TdmMasterData &dm = *context.dataModule;
-    DocumentPrintSetup setup{QStringLiteral("DlgInvoice"),
-                             LANG_KEY_IN("TDlgNewInvoice", "Caption"),
-                             LANG_KEY_IN("TDlgNewInvoice", "LabelFrom.Caption"),
-                             LANG_KEY_IN("TDlgNewInvoice", "LabelTo.Caption"),
-                             LANG_KEY_IN("TDlgNewInvoice", "LabelFormat.Caption"),
-                             std::nullopt,
-                             &dm.dsInvoice,
-                             QStringLiteral("InvoiceNo"),
-                             LANG_KEY_IN("DocumentPrint", "InvoiceLookup.Columns")};
+    documents::DocumentPrintSetup setup{QStringLiteral("DlgInvoice"),
+                                        LANG_KEY_IN("TDlgNewInvoice", "Caption"),
+                                        LANG_KEY_IN("TDlgNewInvoice", "LabelFrom.Caption"),
+                                        LANG_KEY_IN("TDlgNewInvoice", "LabelTo.Caption"),
+                                        LANG_KEY_IN("TDlgNewInvoice", "LabelFormat.Caption"),
+                                        std::nullopt,
+                                        &dm.dsInvoice,
+                                        QStringLiteral("InvoiceNo"),
+                                        LANG_KEY_IN("DocumentPrint", "InvoiceLookup.Columns")};
     // The tables the invoice posting uses, opened with the invoice when no window has it open.
     return {setup,
             report::LegacyFormat::Document::Invoice,
@@ -32,7 +31,7 @@ OlderDocumentKind olderInvoiceKind(const reports::ReportContext &context)
              &dm.StockSearch, &dm.taStockJnl, &dm.taTax, &dm.taCompany, &dm.taSystemNo, &dm.taCurrency, &dm.taArJnl,
              &dm.taLastPrice},
             {{u"InvoiceBalanceWord", AmountInEnglishWords}, {u"InvoiceCBalanceWord", AmountInChineseWords}},
-            printCaption};
+            documents::printCaption};
 }
 
 } // namespace

@@ -3,9 +3,9 @@
 // (<E|C>Inv_P.Qr2, Inv_L.Qr2, UserInv.Qr2), with the customer of each invoice and its balance in words.
 #pragma once
 
-#include "sales/OlderDocumentPrintDialog.h"
+#include "documents/print/OlderDocumentPrintDialog.h"
 
-class TDlgInvoice : public sales::OlderDocumentPrintDialog
+class TDlgInvoice : public documents::OlderDocumentPrintDialog
 {
     Q_OBJECT
 public:

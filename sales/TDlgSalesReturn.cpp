@@ -6,16 +6,16 @@ namespace {
 
 sales::SalesDocumentKind salesReturnKind(const reports::ReportContext &context)
 {
-    sales::DocumentPrintSetup setup{QStringLiteral("DlgSalesReturn"),
-                                    LANG_KEY_IN("TDlgSalesReturn", "Caption"),
-                                    LANG_KEY_IN("TDlgNewInvoice", "LabelFrom.Caption"),
-                                    LANG_KEY_IN("TDlgNewInvoice", "LabelTo.Caption"),
-                                    LANG_KEY_IN("TDlgNewInvoice", "LabelFormat.Caption"),
-                                    LANG_KEY_IN("TDlgNewInvoice", "ModifyVoucherFormat1.Caption"),
-                                    &context.dataModule->dsSR,
-                                    QStringLiteral("InvoiceNo"),
-                                    LANG_KEY_IN("DocumentPrint", "InvoiceLookup.Columns"),
-                                    TDlgSalesReturn::ownerFunction};
+    documents::DocumentPrintSetup setup{QStringLiteral("DlgSalesReturn"),
+                                               LANG_KEY_IN("TDlgSalesReturn", "Caption"),
+                                               LANG_KEY_IN("TDlgNewInvoice", "LabelFrom.Caption"),
+                                               LANG_KEY_IN("TDlgNewInvoice", "LabelTo.Caption"),
+                                               LANG_KEY_IN("TDlgNewInvoice", "LabelFormat.Caption"),
+                                               LANG_KEY_IN("TDlgNewInvoice", "ModifyVoucherFormat1.Caption"),
+                                               &context.dataModule->dsSR,
+                                               QStringLiteral("InvoiceNo"),
+                                               LANG_KEY_IN("DocumentPrint", "InvoiceLookup.Columns"),
+                                               TDlgSalesReturn::ownerFunction};
     return {setup, "SR.db", "SRItem.db", LANG_KEY_IN("DocumentPrint", "SALES RETURN"),
             QStringLiteral("Sales Return Invoice"), {"SR_P", "SR_L", "UserSR"}};
 }

@@ -1,30 +1,29 @@
 #include "sales/TdlgArPayVoucher.h"
 
 #include "data/dmMData.h"
+#include "documents/print/DocumentPrintData.h"
+#include "documents/print/DocumentPrintLayout.h"
 #include "platform/report/Component.h"
 #include "platform/report/TemplateLocator.h"
 #include "reports/ReportData.h"
 #include "reports/ReportLayout.h"
-#include "sales/DocumentPrintData.h"
-#include "sales/DocumentPrintLayout.h"
 
 using namespace report;
-using namespace sales;
 
 namespace {
 
-DocumentPrintSetup receiptSetup(const reports::ReportContext &context)
+documents::DocumentPrintSetup receiptSetup(const reports::ReportContext &context)
 {
-    DocumentPrintSetup setup{QStringLiteral("dlgArPayVoucher"),
-                             LANG_KEY_IN("TdlgArPayVoucher", "Caption"),
-                             LANG_KEY_IN("TdlgArPayVoucher", "LabelFrom.Caption"),
-                             LANG_KEY_IN("TdlgArPayVoucher", "LabelTo.Caption"),
-                             std::nullopt,
-                             LANG_KEY_IN("ReportDialog", "ModifyVoucherFormat1.Caption"),
-                             &context.dataModule->dsArPay,
-                             QStringLiteral("JnlNo"),
-                             LANG_KEY_IN("DocumentPrint", "ReceiptLookup.Columns"),
-                             TdlgArPayVoucher::designerFunction};
+    documents::DocumentPrintSetup setup{QStringLiteral("dlgArPayVoucher"),
+                                        LANG_KEY_IN("TdlgArPayVoucher", "Caption"),
+                                        LANG_KEY_IN("TdlgArPayVoucher", "LabelFrom.Caption"),
+                                        LANG_KEY_IN("TdlgArPayVoucher", "LabelTo.Caption"),
+                                        std::nullopt,
+                                        LANG_KEY_IN("ReportDialog", "ModifyVoucherFormat1.Caption"),
+                                        &context.dataModule->dsArPay,
+                                        QStringLiteral("JnlNo"),
+                                        LANG_KEY_IN("DocumentPrint", "ReceiptLookup.Columns"),
+                                        TdlgArPayVoucher::designerFunction};
     setup.emptyToLength = 20;
     setup.templateAtShow = true;
     setup.maximisePreviewOnly = true;
@@ -42,7 +41,7 @@ TdlgArPayVoucher::TdlgArPayVoucher(const reports::ReportContext &context, QWidge
     reports::declareTableFields(quArPay, "ARJNL.DB");
     quArPay.setSql(QStringLiteral("select * from \"ARJNL\" where \"VoucherType\" = 'PM'"
                                   " and \"JnlNo\" between :PrintFrom and :PrintTo order by \"JnlNo\""));
-    linkTables(database, {{&taARPayItem, "ARPAID.DB", "JnlNo", &dsArPay, "JnlNo"}});
+    documents::linkTables(database, {{&taARPayItem, "ARPAID.DB", "JnlNo", &dsArPay, "JnlNo"}});
     parties.link(database, &dsArPay);
 
     ppBDEPipelineArPayItem.master = &ppBDEPipelineArPay;
@@ -83,7 +82,7 @@ void TdlgArPayVoucher::closeData()
 
 void TdlgArPayVoucher::buildReport()
 {
-    setDocumentPage(ppReport1, PageSetup::letter(), QStringLiteral("Offical Receipt"));
+    documents::setDocumentPage(ppReport1, PageSetup::letter(), QStringLiteral("Offical Receipt"));
     const double width = ppReport1.page.printableSizeMm().width();
     const QString receipt = ppBDEPipelineArPay.name();
     const QString items = ppBDEPipelineArPayItem.name();
@@ -96,15 +95,15 @@ void TdlgArPayVoucher::buildReport()
     group.newPage = true;
     group.resetPageNumber = true;
     Band &head = group.header = Band(QStringLiteral("ppGroupHeaderBand1"), 0);
-    double y = addLetterhead(head, ppBDEPipelineCompany.name(), width);
-    y = addTitle(head, y, width, LANG_KEY_IN("DocumentPrint", "OFFICIAL RECEIPT"));
+    double y = documents::addLetterhead(head, ppBDEPipelineCompany.name(), width);
+    y = documents::addTitle(head, y, width, LANG_KEY_IN("DocumentPrint", "OFFICIAL RECEIPT"));
     head.addDBText(QStringLiteral("ppDBTextClientCode"), {0, y, 30, 4.5}, receipt, QStringLiteral("ClientCode"));
     head.addDBText(QStringLiteral("ppDBTextClientName"), {0, y + 4.5, 110, 4.5}, parties.pipeline(0).name(),
                    QStringLiteral("EName"));
-    addCaptionedColumn(head, 120, y, 34, width - 154, receipt,
-                       {{"JnlNo", LANG_KEY_IN("DocumentPrint", "Receipt No.:"), "JnlNo"},
-                        {"JnlDate", LANG_KEY_IN("DocumentPrint", "Date:"), "JnlDate"},
-                        {"CurCode", LANG_KEY_IN("ReportCaptions", "Currency:"), "CurCode"}});
+    documents::addCaptionedColumn(head, 120, y, 34, width - 154, receipt,
+                                  {{"JnlNo", LANG_KEY_IN("DocumentPrint", "Receipt No.:"), "JnlNo"},
+                                   {"JnlDate", LANG_KEY_IN("DocumentPrint", "Date:"), "JnlDate"},
+                                   {"CurCode", LANG_KEY_IN("ReportCaptions", "Currency:"), "CurCode"}});
     y += 19;
     reports::addCaption(head, QStringLiteral("ppLabelInvoiceNo"), {0, y, 60, 4.5},
                         LANG_KEY_IN("DocumentPrint", "Invoice No."))
@@ -135,7 +134,7 @@ void TdlgArPayVoucher::buildReport()
         .alignment = Qt::AlignRight;
     main.groups.push_back(std::move(group));
 
-    addPageNumberFooter(ppReport1);
+    documents::addPageNumberFooter(ppReport1);
     reports::fitToDefaultPaper(ppReport1);
     ppReport1.keepAsBuiltIn();
 }

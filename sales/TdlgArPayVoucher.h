@@ -4,14 +4,14 @@
 // designer needs the Edit right on 15000 or SUPERVISOR.
 #pragma once
 
+#include "documents/print/DocumentPrintDialog.h"
+#include "documents/print/PartyTables.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/report/DataSetPipeline.h"
-#include "sales/DocumentPrintDialog.h"
-#include "sales/PartyTables.h"
 
-class TdlgArPayVoucher : public sales::DocumentPrintDialog
+class TdlgArPayVoucher : public documents::DocumentPrintDialog
 {
     Q_OBJECT
 public:
@@ -23,7 +23,7 @@ public:
     db::DataSource dsArPay{&quArPay};
     db::Table taARPayItem{QStringLiteral("taARPayItem")};
     // The customer of the receipts, with its pipeline.
-    sales::PartyTables parties{{sales::clientParty}};
+    documents::PartyTables parties{{documents::clientParty}};
     db::Table &taClient = parties.table(0);
 
     report::DataSetPipeline ppBDEPipelineArPay{QStringLiteral("ppBDEPipelineArPay"), quArPay};

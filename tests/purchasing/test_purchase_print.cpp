@@ -88,7 +88,7 @@ protected:
                  {QStringLiteral("UnitQty"), unitQty}, {QStringLiteral("LU"), QLatin1String(largeUnit)}});
     }
 
-    void run(sales::DocumentPrintDialog &dialog, const QString &from, const QString &to)
+    void run(documents::DocumentPrintDialog &dialog, const QString &from, const QString &to)
     {
         dialog.FormShow();
         dialog.ppReport1.printDateTime = printTime;
@@ -180,12 +180,13 @@ TEST_F(PurchasePrint, TemplateNamesFollowLanguageAndFormat)
     const struct
     {
         lang::Language language;
-        sales::PrintFormat format;
+        documents::PrintFormat format;
         const char *newer, *older, *returns;
     } cases[] = {
-        {lang::Language::English, sales::PrintFormat::ComputerForm, "EPur_P.RTM", "EPur_P.Qr2", "EVr_P.RTM"},
-        {lang::Language::SimplifiedChinese, sales::PrintFormat::CompanyLetter, "SPur_L.RTM", "CPur_L.Qr2", "SVr_L.RTM"},
-        {lang::Language::TraditionalChinese, sales::PrintFormat::UserDefined, "CUserPur.RTM", "CUserPur.Qr2",
+        {lang::Language::English, documents::PrintFormat::ComputerForm, "EPur_P.RTM", "EPur_P.Qr2", "EVr_P.RTM"},
+        {lang::Language::SimplifiedChinese, documents::PrintFormat::CompanyLetter, "SPur_L.RTM", "CPur_L.Qr2",
+         "SVr_L.RTM"},
+        {lang::Language::TraditionalChinese, documents::PrintFormat::UserDefined, "CUserPur.RTM", "CUserPur.Qr2",
          "CUserVr.RTM"},
     };
     for (const auto &c : cases) {
@@ -194,7 +195,8 @@ TEST_F(PurchasePrint, TemplateNamesFollowLanguageAndFormat)
         TDlgNewPurchase newer(context());
         TDlgPurchase older(context());
         TDlgPurchaseReturn returns(context());
-        for (sales::DocumentPrintDialog *d : std::initializer_list<sales::DocumentPrintDialog *>{&newer, &older, &returns}) {
+        for (documents::DocumentPrintDialog *d :
+             std::initializer_list<documents::DocumentPrintDialog *>{&newer, &older, &returns}) {
             d->FormShow();
             d->setFormat(c.format);
             d->BitBtnPreviewClick();
@@ -223,7 +225,7 @@ TEST_F(PurchasePrint, ATemplateInTheDataFolderIsUsedAndCaptionsFollowTheLanguage
     dialog.BitBtnPreviewClick();
     EXPECT_EQ(texts(QStringLiteral("ppLabelInvoiceNo")), QStringList({"供應商發票編號："}));
     lang::translator().setLanguage(lang::Language::SimplifiedChinese);
-    dialog.setFormat(sales::PrintFormat::CompanyLetter);
+    dialog.setFormat(documents::PrintFormat::CompanyLetter);
     dialog.BitBtnPreviewClick();
     EXPECT_EQ(texts(QStringLiteral("ppLabelFrom")), QStringList({"Supplier:"}));
     lang::translator().setLanguage(lang::Language::English);
@@ -235,7 +237,7 @@ TEST_F(PurchasePrint, DesignerNeedsTheEntryWindowsEditRight)
         SCOPED_TRACE(fid);
         CurrentUserID = QStringLiteral("CLERK");
         designerCalls = 0;
-        std::unique_ptr<sales::DocumentPrintDialog> dialog;
+        std::unique_ptr<documents::DocumentPrintDialog> dialog;
         if (fid == 12000)
             dialog = std::make_unique<TDlgNewPurchase>(context());
         else
@@ -353,7 +355,7 @@ TEST_F(PurchasePrint, PrintedLineAmountsAreThePostedOnes)
         header.post();
         const double total = header.field(u"ForeignItemTotal").asFloat();
 
-        std::unique_ptr<sales::DocumentPrintDialog> dialog;
+        std::unique_ptr<documents::DocumentPrintDialog> dialog;
         if (d.purchaseReturn)
             dialog = std::make_unique<TDlgPurchaseReturn>(context());
         else

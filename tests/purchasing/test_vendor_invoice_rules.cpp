@@ -305,7 +305,7 @@ TEST_F(VendorInvoiceRules, PrintingAfterSavingPrintsThatInvoiceAndLeavesTheWindo
     double tax = 0;
     auto printTwice = [&](int layout) {
         return [&, layout](QDialog& shown) {
-            auto& dialog = static_cast<sales::DocumentPrintDialog&>(shown);
+            auto& dialog = static_cast<documents::DocumentPrintDialog&>(shown);
             saved = window->header().field(u"InvoiceNo").asString();
             tax = window->header().field(u"TempTaxAmount").asFloat();
             dialog.BitBtnPreviewClick();

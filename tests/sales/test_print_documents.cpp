@@ -187,7 +187,7 @@ TEST_F(DocumentPrint, TemplateFollowsLanguageAndFormatAtEachRun)
     EXPECT_EQ(texts(QStringLiteral("ppLabelTitle")), QStringList({"INVOICE"}));
 
     lang::translator().setLanguage(lang::Language::SimplifiedChinese);
-    dialog.setFormat(sales::PrintFormat::CompanyLetter);
+    dialog.setFormat(documents::PrintFormat::CompanyLetter);
     dialog.BitBtnPreviewClick();
     EXPECT_EQ(dialog.templateFileName(), QStringLiteral("SInv_L.RTM"));
     EXPECT_EQ(dialog.ppReport1.language, report::EngineLanguage::Second);
@@ -196,7 +196,7 @@ TEST_F(DocumentPrint, TemplateFollowsLanguageAndFormatAtEachRun)
     EXPECT_EQ(texts(QStringLiteral("ppLabelInvoiceNo")), QStringList({"发票编号："}));
 
     // Back to a format without a file: the built-in layout again.
-    dialog.setFormat(sales::PrintFormat::UserDefined);
+    dialog.setFormat(documents::PrintFormat::UserDefined);
     dialog.BitBtnPreviewClick();
     EXPECT_EQ(dialog.templateFileName(), QStringLiteral("SUserInv.RTM"));
     EXPECT_EQ(texts(QStringLiteral("ppLabelTitle")), QStringList({"发票"}));
@@ -206,7 +206,7 @@ TEST_F(DocumentPrint, DesignerNeedsTheOwningWindowsEditRight)
 {
     struct Case
     {
-        std::function<std::unique_ptr<sales::DocumentPrintDialog>()> make;
+        std::function<std::unique_ptr<documents::DocumentPrintDialog>()> make;
         double fid;
         QString templateName;
     };

@@ -125,7 +125,7 @@ TEST_F(PrintOutput, LayoutSavedInTheDesignerIsUsedByTheNextPrint)
     {
         TDlgNewInvoice dialog(context());
         dialog.FormShow();
-        dialog.setFormat(sales::PrintFormat::CompanyLetter);
+        dialog.setFormat(documents::PrintFormat::CompanyLetter);
         dialog.ModifyVoucherFormat1->trigger();
         EXPECT_TRUE(modal.allShown());
     }
@@ -136,7 +136,7 @@ TEST_F(PrintOutput, LayoutSavedInTheDesignerIsUsedByTheNextPrint)
     next.wwDBLCTo->setText(QStringLiteral("I000001"));
     next.BitBtnPreviewClick();
     EXPECT_EQ(texts(QStringLiteral("ppLabelTitle")), QStringList({"INVOICE"})); // Computer Form has no file
-    next.setFormat(sales::PrintFormat::CompanyLetter);
+    next.setFormat(documents::PrintFormat::CompanyLetter);
     next.BitBtnPreviewClick();
     EXPECT_EQ(texts(QStringLiteral("ppLabelTitle")), QStringList({"TAX INVOICE"}));
     EXPECT_EQ(texts(QStringLiteral("ppDBTextBalance")), QStringList({"71.69"}));
@@ -154,7 +154,7 @@ TEST_F(PrintOutput, CompanyLetterHeadsWithEveryAddressLineInEachLanguage)
     older.CBFormat->setCurrentIndex(1);
     TDlgNewInvoice newer(context());
     newer.FormShow();
-    newer.setFormat(sales::PrintFormat::CompanyLetter);
+    newer.setFormat(documents::PrintFormat::CompanyLetter);
     for (lang::Language language : lang::allLanguages) {
         lang::translator().setLanguage(language);
         SCOPED_TRACE(lang::languageTag(language).toStdString());
@@ -186,7 +186,7 @@ TEST_F(PrintOutput, InvoicePdfInEachFormatAndLanguage)
         for (int format = 0; format < 3; ++format) {
             const QString name = lang::languageTag(language) + QString::number(format);
             SCOPED_TRACE(name.toStdString());
-            dialog.setFormat(sales::PrintFormat(format));
+            dialog.setFormat(documents::PrintFormat(format));
             dialog.BitBtnPrintClick();
             const QString text = testsupport::pdfText(lastPages(), out.filePath(name + QStringLiteral(".pdf")));
             QStringList expected{"Tolvane Sample Trading", "I000001", "Teak Chair", "2BOX6PCS", "60.00", "107.25",

@@ -1,14 +1,14 @@
-#include "sales/LinedDocumentPrintDialog.h"
+#include "documents/print/LinedDocumentPrintDialog.h"
 
 #include "data/AmountInWords.h"
 #include "data/dmMData.h"
+#include "documents/print/DocumentPrintData.h"
 #include "platform/report/TemplateLocator.h"
 #include "reports/ReportData.h"
-#include "sales/DocumentPrintData.h"
 
 #include <stdexcept>
 
-namespace sales {
+namespace documents {
 
 namespace {
 
@@ -146,4 +146,4 @@ void LinedDocumentPrintDialog::closeData()
         ds->close();
 }
 
-} // namespace sales
+} // namespace documents

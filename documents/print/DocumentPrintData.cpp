@@ -1,10 +1,10 @@
-#include "sales/DocumentPrintData.h"
+#include "documents/print/DocumentPrintData.h"
 
 #include "platform/db/Table.h"
 
 #include <initializer_list>
 
-namespace sales {
+namespace documents {
 
 void linkTables(db::Database *database, std::initializer_list<LinkedTable> tables)
 {
@@ -16,4 +16,4 @@ void linkTables(db::Database *database, std::initializer_list<LinkedTable> table
     }
 }
 
-} // namespace sales
+} // namespace documents

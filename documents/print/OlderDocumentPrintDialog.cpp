@@ -1,9 +1,9 @@
-#include "sales/OlderDocumentPrintDialog.h"
+#include "documents/print/OlderDocumentPrintDialog.h"
 
 #include "data/dmMData.h"
-#include "sales/DocumentPrintData.h"
+#include "documents/print/DocumentPrintData.h"
 
-namespace sales {
+namespace documents {
 
 namespace {
 
@@ -118,4 +118,4 @@ void OlderDocumentPrintDialog::closeData()
     m_opened.clear();
 }
 
-} // namespace sales
+} // namespace documents

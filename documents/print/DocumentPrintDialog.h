@@ -25,7 +25,7 @@ namespace db {
 class DataSource;
 }
 
-namespace sales {
+namespace documents {
 
 struct DocumentPrintSetup
 {
@@ -82,4 +82,4 @@ private:
     DocumentPrintSetup m_setup;
 };
 
-} // namespace sales
+} // namespace documents

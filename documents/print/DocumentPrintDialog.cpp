@@ -1,4 +1,4 @@
-#include "sales/DocumentPrintDialog.h"
+#include "documents/print/DocumentPrintDialog.h"
 
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
@@ -7,7 +7,7 @@
 
 #include <QComboBox>
 
-namespace sales {
+namespace documents {
 
 namespace {
 
@@ -116,4 +116,4 @@ void DocumentPrintDialog::designerPreview()
     print(BitBtnPreview, false);
 }
 
-} // namespace sales
+} // namespace documents

@@ -10,7 +10,7 @@ class DataSource;
 class Table;
 }
 
-namespace sales {
+namespace documents {
 
 struct LinkedTable
 {
@@ -23,4 +23,4 @@ struct LinkedTable
 
 void linkTables(db::Database *database, std::initializer_list<LinkedTable> tables);
 
-} // namespace sales
+} // namespace documents

@@ -16,7 +16,7 @@ namespace report {
 class Report;
 }
 
-namespace sales {
+namespace documents {
 
 // A table a header's code looks up, as the document's party.
 struct PartyTable
@@ -60,4 +60,4 @@ private:
     std::vector<std::unique_ptr<Party>> m_parties;
 };
 
-} // namespace sales
+} // namespace documents

@@ -1,9 +1,9 @@
-#include "sales/PartyTables.h"
+#include "documents/print/PartyTables.h"
 
 #include "platform/report/Report.h"
-#include "sales/DocumentPrintData.h"
+#include "documents/print/DocumentPrintData.h"
 
-namespace sales {
+namespace documents {
 
 PartyTables::Party::Party(const PartyTable &party)
     : spec(party), table(QLatin1String(party.name)), pipeline(QLatin1String(party.pipeline), table)
@@ -42,4 +42,4 @@ void PartyTables::close()
         (*it)->table.close();
 }
 
-} // namespace sales
+} // namespace documents

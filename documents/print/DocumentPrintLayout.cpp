@@ -1,9 +1,9 @@
-#include "sales/DocumentPrintLayout.h"
+#include "documents/print/DocumentPrintLayout.h"
 
 #include "platform/lang/Translator.h"
 #include "reports/ReportLayout.h"
 
-namespace sales {
+namespace documents {
 
 using namespace report;
 
@@ -83,6 +83,18 @@ double addCaptionedColumn(Band &band, double x, double y, double captionWidth, d
     return y;
 }
 
+double addCustomerAddress(Band &band, double y, const QString &header, const QString &customer,
+                          const QString &address, const QString &addressPrefix,
+                          std::initializer_list<const char *> addressFields)
+{
+    band.addDBText(QStringLiteral("ppDBTextClientCode"), {0, y, 30, 4.5}, header, QStringLiteral("ClientCode"));
+    band.addDBText(QStringLiteral("ppDBTextClientName"), {0, y += 4.5, 110, 4.5}, customer, QStringLiteral("EName"));
+    for (const char *field : addressFields)
+        band.addDBText(QStringLiteral("ppDBText") + addressPrefix + QLatin1String(field), {0, y += 4.5, 110, 4.5},
+                       address, QLatin1String(field));
+    return y + 4.5;
+}
+
 double addTitle(Band &band, double y, double width, const lang::Key &title)
 {
     Label &label = reports::addCaption(band, QStringLiteral("ppLabelTitle"), {0, y, width, 6}, title, Qt::AlignHCenter);
@@ -103,4 +115,4 @@ void addPageNumberFooter(Report &report)
     page.alignment = Qt::AlignRight;
 }
 
-} // namespace sales
+} // namespace documents

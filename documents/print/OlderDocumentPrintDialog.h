@@ -7,16 +7,16 @@
 // have no designer command.
 #pragma once
 
+#include "documents/print/DocumentPrintDialog.h"
+#include "documents/print/LinedDocumentPrintDialog.h"
 #include "platform/db/Table.h"
 #include "platform/report/DataSetPipeline.h"
 #include "platform/report/designer/LegacyFormats.h"
-#include "sales/DocumentPrintDialog.h"
-#include "sales/LinedDocumentPrintDialog.h"
 
 #include <functional>
 #include <vector>
 
-namespace sales {
+namespace documents {
 
 // The older dialogs print the data module's own header, whose calculated fields leave the words of its
 // balance empty: for a run they are added after the header's own figures, and taken off again after it.
@@ -82,4 +82,4 @@ private:
     bool m_ranged = false;
 };
 
-} // namespace sales
+} // namespace documents

@@ -1,4 +1,4 @@
-// The parts the built-in layouts of the sales document print dialogs share: the captions (keys of the
+// The parts the built-in layouts of the document print dialogs share: the captions (keys of the
 // section DocumentPrint of ondrel.Lan, falling back to the report captions), translated when the
 // report generates; the company's letterhead; a caption with its field beside it; the page number.
 #pragma once
@@ -6,7 +6,7 @@
 #include "platform/lang/Key.h"
 #include "platform/report/Report.h"
 
-namespace sales {
+namespace documents {
 
 inline constexpr const char *printCaptionSection = "DocumentPrint";
 
@@ -49,10 +49,17 @@ struct LineColumn
 void addLineColumns(report::Report &report, report::Band &head, double y, double width, const QString &lines,
                     double rightFrom, std::initializer_list<LineColumn> columns);
 
+// A sales document's customer block from (0, y) down, one 4.5 mm row each, 110 mm wide: the header's
+// ClientCode (ppDBTextClientCode), the customer's EName (ppDBTextClientName), then the address lines,
+// ppDBText<addressPrefix><field> of `address`; returns the y of the row below the last.
+double addCustomerAddress(report::Band &band, double y, const QString &header, const QString &customer,
+                          const QString &address, const QString &addressPrefix,
+                          std::initializer_list<const char *> addressFields);
+
 // The document's title, bold and centred at y; returns the y below it.
 double addTitle(report::Band &band, double y, double width, const lang::Key &title);
 
 // "Page:" and the page number at the right of the page footer.
 void addPageNumberFooter(report::Report &report);
 
-} // namespace sales
+} // namespace documents

@@ -7,16 +7,16 @@
 #pragma once
 
 #include "data/InvoiceCalc.h"
+#include "documents/print/DocumentPrintDialog.h"
+#include "documents/print/PartyTables.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/report/DataSetPipeline.h"
-#include "sales/DocumentPrintDialog.h"
-#include "sales/PartyTables.h"
 
 #include <vector>
 
-namespace sales {
+namespace documents {
 
 struct LinedDocumentKind
 {
@@ -82,4 +82,4 @@ private:
 // has none, so the line stays blank rather than print nonsense and the rest of the range still prints.
 QString balanceWords(double balance, QString (*words)(double));
 
-} // namespace sales
+} // namespace documents
