@@ -10,6 +10,11 @@ set(TOLVANE_PCH_WIDGETS <QAction> <QApplication> <QCheckBox> <QComboBox> <QDialo
   <QHBoxLayout> <QKeyEvent> <QLabel> <QLineEdit> <QMenu> <QPushButton> <QTabWidget> <QTimer> <QToolButton>
   <QVBoxLayout> <QWidget>)
 set(TOLVANE_PCH_GTEST <gtest/gtest.h> <gmock/gmock.h> <QTemporaryDir>)
+# Clang stamps a precompiled header with the times of its inputs, so that every unit built on it would
+# miss the compiler cache after a new configure.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+endif()
 function(tolvane_precompile target)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
