@@ -1,8 +1,10 @@
 # Precompiled headers: the standard library and Qt headers most units include, with Qt Widgets and
 # GoogleTest where the target reaches them. One header is built for each set of Qt modules and GoogleTest
 # a target reaches (their definitions differ, and a compiler takes a header only with the definitions it
-# was built with); every other target of the set reuses it. QTest stays out: Qt's test module defines each
-# test program's own folders, which no shared header can take. Off: -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON.
+# was built with); every other target of the set reuses it. Qt's test module counts apart: it defines each
+# test program's own folders (QT_TESTCASE_BUILDDIR), so a target on it takes the header of its set built
+# without it, and builds one of its own, shared with none, where there is none. QTest stays out of the
+# header for the same reason. Off: -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON.
 set(TOLVANE_PCH_CORE <algorithm> <functional> <map> <memory> <optional> <stdexcept> <string> <utility> <vector>
   <QByteArray> <QCoreApplication> <QDate> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QMap>
   <QObject> <QRegularExpression> <QScopeGuard> <QSet> <QString> <QStringList> <QVariant>)
@@ -42,7 +44,9 @@ function(tolvane_precompile target)
   if(type STREQUAL "INTERFACE_LIBRARY")
     return()
   endif()
-  list(JOIN reaches "_" set)
+  set(shared ${reaches})
+  list(REMOVE_ITEM shared Test)
+  list(JOIN shared "_" set)
   get_property(host GLOBAL PROPERTY TOLVANE_PCH_HOST_${set})
   if(host)
     target_precompile_headers(${target} REUSE_FROM ${host})
@@ -56,7 +60,9 @@ function(tolvane_precompile target)
     list(APPEND headers ${TOLVANE_PCH_GTEST})
   endif()
   target_precompile_headers(${target} PRIVATE ${headers})
-  set_property(GLOBAL PROPERTY TOLVANE_PCH_HOST_${set} ${target})
+  if(NOT "Test" IN_LIST reaches)
+    set_property(GLOBAL PROPERTY TOLVANE_PCH_HOST_${set} ${target})
+  endif()
 endfunction()
 
 # One static library per source folder. Sources are globbed so that adding a unit to a folder
