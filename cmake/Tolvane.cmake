@@ -1,3 +1,70 @@
+# Precompiled headers: the standard library and Qt headers most units include, with Qt Widgets and
+# GoogleTest where the target reaches them. One header is built for each set of Qt modules and GoogleTest
+# a target reaches (their definitions differ, and a compiler takes a header only with the definitions it
+# was built with); every other target of the set reuses it. Qt's test module counts apart: it defines each
+# test program's own folders (QT_TESTCASE_BUILDDIR), so a target on it takes the header of its set built
+# without it, and builds one of its own, shared with none, where there is none. QTest stays out of the
+# header for the same reason. Off: -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON.
+set(TOLVANE_PCH_CORE <algorithm> <functional> <map> <memory> <optional> <stdexcept> <string> <utility> <vector>
+  <QByteArray> <QCoreApplication> <QDate> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QMap>
+  <QObject> <QRegularExpression> <QScopeGuard> <QSet> <QString> <QStringList> <QVariant>)
+set(TOLVANE_PCH_WIDGETS <QAction> <QApplication> <QCheckBox> <QComboBox> <QDialog> <QEvent> <QGridLayout>
+  <QHBoxLayout> <QKeyEvent> <QLabel> <QLineEdit> <QMenu> <QPushButton> <QTabWidget> <QTimer> <QToolButton>
+  <QVBoxLayout> <QWidget>)
+set(TOLVANE_PCH_GTEST <gtest/gtest.h> <gmock/gmock.h> <QTemporaryDir>)
+# Clang stamps a precompiled header with the times of its inputs, so that every unit built on it would
+# miss the compiler cache after a new configure.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+endif()
+function(tolvane_precompile target)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(deps ${target} INTERFACE_LINK_LIBRARIES)
+  else()
+    get_target_property(deps ${target} LINK_LIBRARIES)
+  endif()
+  # What the target reaches: Qt modules and GoogleTest named here, and what its own libraries reach.
+  set(reaches)
+  foreach(dep IN LISTS deps)
+    if(dep MATCHES "^Qt6::(.*)$")
+      list(APPEND reaches ${CMAKE_MATCH_1})
+    elseif(dep MATCHES "^GTest::")
+      list(APPEND reaches GTest)
+    elseif(TARGET ${dep})
+      get_target_property(more ${dep} TOLVANE_REACHES)
+      if(more)
+        list(APPEND reaches ${more})
+      endif()
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES reaches)
+  list(SORT reaches)
+  set_target_properties(${target} PROPERTIES TOLVANE_REACHES "${reaches}")
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    return()
+  endif()
+  set(shared ${reaches})
+  list(REMOVE_ITEM shared Test)
+  list(JOIN shared "_" set)
+  get_property(host GLOBAL PROPERTY TOLVANE_PCH_HOST_${set})
+  if(host)
+    target_precompile_headers(${target} REUSE_FROM ${host})
+    return()
+  endif()
+  set(headers ${TOLVANE_PCH_CORE})
+  if("Widgets" IN_LIST reaches)
+    list(APPEND headers ${TOLVANE_PCH_WIDGETS})
+  endif()
+  if("GTest" IN_LIST reaches)
+    list(APPEND headers ${TOLVANE_PCH_GTEST})
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+  if(NOT "Test" IN_LIST reaches)
+    set_property(GLOBAL PROPERTY TOLVANE_PCH_HOST_${set} ${target})
+  endif()
+endfunction()
+
 # One static library per source folder. Sources are globbed so that adding a unit to a folder
 # needs no edit of its CMakeLists.txt; main.cpp is left to the folder's executable.
 function(tolvane_library name)
@@ -13,6 +80,7 @@ function(tolvane_library name)
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
+  tolvane_precompile(${name})
 endfunction()
 
 # One test executable per folder under tests/. A folder with its own main.cpp (window tests need a
@@ -31,6 +99,7 @@ function(tolvane_test name)
   else()
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
   endif()
+  tolvane_precompile(${name})
   target_compile_definitions(${name} PRIVATE
     TOLVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     TOLVANE_PROGRAM_FOLDER="${TOLVANE_PROGRAM_FOLDER}"

@@ -71,7 +71,8 @@ std::optional<OpenItemGuard::Stored> OpenItemGuard::stored(const Items& items, c
     if (q.isEmpty())
         return std::nullopt;
     const std::vector<db::Field*>& f = q.fields();
-    Stored item{{Scaled(f[0]->asFloat()), Scaled(f[1]->asFloat())}, f[2]->asString(), f[3]->asString()};
+    Stored item{{.itemTotal = Scaled(f[0]->asFloat()), .paid = Scaled(f[1]->asFloat()), .ownPaid = {}},
+                f[2]->asString(), f[3]->asString()};
     db::Query pays;
     read(pays, QStringLiteral("\"Pay\""), items.allocations, invoice);
     Scaled allocated;

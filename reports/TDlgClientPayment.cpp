@@ -88,7 +88,9 @@ TDlgClientPayment::~TDlgClientPayment()
 
 void TDlgClientPayment::buildReport()
 {
-    CommonLayout layout{ppBDEPipelineCompany.name(), LANG_KEY_IN("ReportCaptions", "Customer Payment History Report")};
+    CommonLayout layout{.companyPipeline = ppBDEPipelineCompany.name(),
+                        .title = LANG_KEY_IN("ReportCaptions", "Customer Payment History Report"),
+                        .columns = {}};
     layout.page = PageSetup::a4();
     buildCommonLayout(ppReport1, layout);
     const double width = printableWidth(ppReport1);

@@ -187,8 +187,9 @@ TEST(ReportZipResult, MessagesByCode)
             continue;
         EXPECT_EQ(m.kind, c.kind);
         EXPECT_EQ(m.key.has_value(), c.key != nullptr);
-        if (c.key)
+        if (c.key) {
             EXPECT_STREQ(m.key->name, c.key);
+        }
         EXPECT_EQ(m.text, QLatin1String(c.text));
     }
 }

@@ -61,8 +61,9 @@ TEST_F(UserAdminTest, ANewUserGetsEveryShippedFunctionWithoutARightAndAHashedPas
 
         const QString stored = rows(QStringLiteral("select \"Password\" from \"NUser\" where \"USERID\" = '%1'").arg(user)).value(0);
         EXPECT_TRUE(isPasswordHash(stored));
-        if (!password.isEmpty())
+        if (!password.isEmpty()) {
             EXPECT_FALSE(stored.contains(password));
+        }
         EXPECT_EQ(count(QStringLiteral("select \"TYPE\" from \"NUser\" where \"USERID\" = '%1'").arg(user)), QStringLiteral("U"));
         EXPECT_EQ(Users(dm.taUser).logOn(user, password), Users::Check::Ok);
         EXPECT_EQ(Users(dm.taUser).logOn(user, QStringLiteral("WRONG")), Users::Check::WrongPass);

@@ -429,8 +429,9 @@ TEST_F(InvoiceTest, ALinePostTheTableRefusesTakesItsRulesBackAtTheCancelOrTheNex
         EXPECT_EQ(lines().state(), db::State::Edit);
         EXPECT_EQ(lines().field(u"InventoryCode").asString(), QStringLiteral("S1"));
         cancel ? lines().cancel() : lines().post();
-        if (cancel)
+        if (cancel) {
             EXPECT_EQ(testsupport::differences(before, logs()).join('\n').toStdString(), "");
+        }
     }
     header().post();
     EXPECT_EQ(value("select \"ShipedQty\" from \"soitem\""), "9");

@@ -175,8 +175,9 @@ TEST_F(InvoiceTest, PriceProposalTable)
         EXPECT_DOUBLE_EQ(dm->taInvItem.field(u"ForUnitPrice").asFloat(), c.forUnitPrice);
         EXPECT_DOUBLE_EQ(dm->taInvItem.field(u"UnitPrice").asFloat(), c.unitPrice);
         EXPECT_EQ(dm->taInvItem.field(u"ItemDiscount").asFloat(), c.itemDiscount);
-        if (c.asked)
+        if (c.asked) {
             EXPECT_EQ(unitPrice.shownPrices.second, c.large ? 110.0 : 10.0) << "the list price is shown beside the last";
+        }
         dm->taInvItem.cancel();
         dm->taInvoice.cancel();
     }

@@ -143,8 +143,9 @@ TEST_F(PurchaseOpenItemCopies, ANewVendorInvoiceNeverTakesOverAnOpenItemFiledMea
     const db::Handler rules = dm->taPurchase.beforePost;
     bool filed = false;
     dm->taPurchase.beforePost = [&](db::DataSet& ds) {
-        if (!std::exchange(filed, true))
+        if (!std::exchange(filed, true)) {
             EXPECT_EQ(other->ask("opening vendor V2 V000001 80"), "SAVED");
+        }
         rules(ds);
     };
     messages.expect("Number V000001 was used by other, system will use V000002 to replace V000001, do you want "

@@ -525,10 +525,12 @@ TEST_F(PurchasePrintScreenshot, VendorInvoicePrintDialog)
         dialog.activateWindow();
         QApplication::processEvents();
         EXPECT_EQ(ui::checkLayout(dialog), QStringList());
-        if (language != lang::Language::English)
+        if (language != lang::Language::English) {
             EXPECT_TRUE(ui::hasChinese(ui::captionsOf(dialog).join(QString())));
-        if (!folder.isEmpty())
+        }
+        if (!folder.isEmpty()) {
             EXPECT_TRUE(ui::saveScreenshot(dialog, QString::fromLocal8Bit(folder), QStringLiteral("DlgNewPurchase-") + tag));
+        }
         dialog.hide();
     }
     lang::translator().setLanguage(lang::Language::English);

@@ -114,11 +114,13 @@ TEST_F(Screenshot, Quillon)
         showActive(window);
         const std::string tag = lang::languageTag(language).toStdString();
         EXPECT_EQ(ui::checkLayout(window), QStringList()) << tag;
-        if (language != lang::Language::English)
+        if (language != lang::Language::English) {
             EXPECT_TRUE(ui::hasChinese(ui::captionsOf(window).join(QString()))) << tag;
-        if (!folder.isEmpty())
+        }
+        if (!folder.isEmpty()) {
             EXPECT_TRUE(ui::saveScreenshot(window, QString::fromLocal8Bit(folder),
                                            QStringLiteral("Quillon-") + lang::languageTag(language)));
+        }
     }
     window.hide();
 }

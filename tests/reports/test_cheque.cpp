@@ -257,10 +257,12 @@ TEST_F(PrintScreenshot, Cheque)
         cheque.show();
         QApplication::processEvents();
         EXPECT_EQ(ui::checkLayout(cheque), QStringList());
-        if (language != lang::Language::English)
+        if (language != lang::Language::English) {
             EXPECT_TRUE(ui::hasChinese(ui::captionsOf(cheque).join(QString())));
-        if (!folder.isEmpty())
+        }
+        if (!folder.isEmpty()) {
             EXPECT_TRUE(ui::saveScreenshot(cheque, QString::fromLocal8Bit(folder), QStringLiteral("fmCheque-") + tag));
+        }
         cheque.close();
     }
 }

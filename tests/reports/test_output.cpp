@@ -178,11 +178,13 @@ TEST_F(Screenshot, JournalAndBalanceDialogsAndTheJournalPreview)
              {std::pair<QWidget *, const char *>{journal.get(), "DlgARJournal"}, {&balance, "DlgClientBalance"}}) {
             showActive(*window.first);
             EXPECT_EQ(ui::checkLayout(*window.first), QStringList()) << window.second;
-            if (language != lang::Language::English)
+            if (language != lang::Language::English) {
                 EXPECT_TRUE(ui::hasChinese(ui::captionsOf(*window.first).join(QString()))) << window.second;
-            if (!folder.isEmpty())
+            }
+            if (!folder.isEmpty()) {
                 EXPECT_TRUE(ui::saveScreenshot(*window.first, QString::fromLocal8Bit(folder),
                                                QString::fromLatin1(window.second) + QLatin1Char('-') + tag));
+            }
             window.first->hide();
         }
         report::PreviewDialog preview(runner.runs.back().pages, journal->ppReport1.language);
@@ -190,8 +192,9 @@ TEST_F(Screenshot, JournalAndBalanceDialogsAndTheJournalPreview)
         preview.resize(1100, 800);
         showActive(preview);
         EXPECT_EQ(ui::checkLayout(preview), QStringList());
-        if (!folder.isEmpty())
+        if (!folder.isEmpty()) {
             EXPECT_TRUE(ui::saveScreenshot(preview, QString::fromLocal8Bit(folder), QStringLiteral("ArJnlPreview-") + tag));
+        }
         preview.hide();
     }
 }
@@ -214,11 +217,13 @@ TEST_F(Screenshot, ReportDesignerOnTheCustomerJournal)
         QApplication::processEvents();
         EXPECT_EQ(ui::checkLayout(designer), QStringList());
         const QString captions = ui::captionsOf(designer).join(QString()) + designer.windowTitle();
-        if (language != lang::Language::English)
+        if (language != lang::Language::English) {
             EXPECT_TRUE(ui::hasChinese(captions));
+        }
         EXPECT_EQ(ui::missingGlyphs(captions, designer), QString());
-        if (!folder.isEmpty())
+        if (!folder.isEmpty()) {
             EXPECT_TRUE(ui::saveScreenshot(designer, QString::fromLocal8Bit(folder), QStringLiteral("ArJnlDesigner-") + tag));
+        }
     }
     designer.hide();
     lang::translator().setLanguage(lang::Language::English);
@@ -235,10 +240,12 @@ TEST_F(Screenshot, VendorJournalDialog)
         journal.FormShow();
         showActive(journal);
         EXPECT_EQ(ui::checkLayout(journal), QStringList());
-        if (language != lang::Language::English)
+        if (language != lang::Language::English) {
             EXPECT_TRUE(ui::hasChinese(ui::captionsOf(journal).join(QString())));
-        if (!folder.isEmpty())
+        }
+        if (!folder.isEmpty()) {
             EXPECT_TRUE(ui::saveScreenshot(journal, QString::fromLocal8Bit(folder), QStringLiteral("DlgApJournal-") + tag));
+        }
         journal.hide();
     }
 }

@@ -131,7 +131,8 @@ TEST_F(StockBalanceTest, TheBalanceStatementReachesTheJournalThroughItsIndex)
     const QString plan = testsupport::rowsText(dm->dsOndrel, QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
     SCOPED_TRACE(plan.toStdString());
     for (const QString &line : plan.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        if (line.contains(QLatin1String(" J ")) || line.contains(QLatin1String("StockJnl"), Qt::CaseInsensitive))
+        if (line.contains(QLatin1String(" J ")) || line.contains(QLatin1String("StockJnl"), Qt::CaseInsensitive)) {
             EXPECT_TRUE(line.contains(QLatin1String("INDEX"))) << line.toStdString();
+        }
     }
 }

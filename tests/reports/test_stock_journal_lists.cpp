@@ -188,8 +188,9 @@ TEST_F(StockListsTest, NoStockJournalQueryScansTheWholeJournal)
         const QString plan = testsupport::rowsText(dm->dsOndrel, QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
         SCOPED_TRACE(sql.toStdString() + "\n" + plan.toStdString());
         for (const QString &line : plan.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            if (line.contains(QLatin1String("StockJnl"), Qt::CaseInsensitive) || line.contains(QLatin1String(" J ")))
+            if (line.contains(QLatin1String("StockJnl"), Qt::CaseInsensitive) || line.contains(QLatin1String(" J "))) {
                 EXPECT_TRUE(line.contains(QLatin1String("INDEX"))) << line.toStdString();
+            }
         }
         EXPECT_TRUE(plan.contains(QLatin1String("INDEX")));
     }

@@ -151,9 +151,10 @@ TEST(Screenshot, SorvikWindow)
         window.show();
         QApplication::processEvents();
         EXPECT_EQ(ui::checkLayout(window), QStringList());
-        if (!folder.isEmpty())
+        if (!folder.isEmpty()) {
             EXPECT_TRUE(ui::saveScreenshot(window, QString::fromLocal8Bit(folder),
                                            QStringLiteral("Form1-") + lang::languageTag(language)));
+        }
     }
     lang::translator().setLanguage(lang::Language::English);
 }

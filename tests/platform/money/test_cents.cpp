@@ -32,8 +32,9 @@ TEST(Cents, WholeCentsRoundLikeCents)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(money::wholeCents(c.amount), c.whole) << c.amount;
-        if (c.whole)
+        if (c.whole) {
             EXPECT_EQ(double(*c.whole) / 100.0, money::cents(c.amount)) << c.amount;
+        }
     }
 }
 

@@ -284,9 +284,10 @@ TEST_F(Screenshot, ReportDesigner)
         else
             EXPECT_TRUE(ui::hasChinese(captions)) << tag;
         EXPECT_EQ(ui::missingGlyphs(captions, designer), QString()) << tag;
-        if (!folder.isEmpty())
+        if (!folder.isEmpty()) {
             EXPECT_TRUE(ui::saveScreenshot(designer, QString::fromLocal8Bit(folder),
                                            QStringLiteral("ReportDesigner-") + lang::languageTag(language)));
+        }
     }
     designer.hide();
 }
