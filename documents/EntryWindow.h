@@ -29,7 +29,7 @@
 // - Cancel: the question; the numbers a new document took given back while nobody took a later one.
 // - The frame moves the cursor itself, to the controls setControls() named; a control on a tab shows
 //   its tab first.
-// - A document without lines (settings.lines empty) is one row of its header table.
+// - A document without lines (its descriptor's lines empty) is one row of its header table.
 // - Closing, however it comes, discards a document still being written and puts back every link, filter
 //   and table the window laid on the data module.
 #pragma once
@@ -74,12 +74,9 @@ namespace documents {
 
 struct EntryWindowSettings {
     double fid = 0;                             // function number of the rights checks
+    // Its header, lines, their master and the number field: TdmMasterData::describe(document).
     TdmMasterData::Document document = TdmMasterData::Document::Invoice;
-    db::Table TdmMasterData::*header = nullptr;
-    db::DataSource TdmMasterData::*headerSource = nullptr;   // the lines' master
     db::Table TdmMasterData::*search = nullptr;   // the header table's search twin
-    db::Table TdmMasterData::*lines = nullptr;
-    QString numberField;                        // InvoiceNo
     QString numberCounter, numberFallback;      // systemno.DB field and the number of an empty counter
     QString journalField;                       // ARJnlNo; empty for windows without a journal number
     QString journalCounter, journalFallback;
@@ -206,9 +203,12 @@ public:
     void logOnAsOtherUser();
     void dateExit();
 
-    db::Table& header() const { return dm().*m_settings.header; }
-    db::Table& lines() const { return dm().*m_settings.lines; }
-    bool hasLines() const { return m_settings.lines != nullptr; }
+    const TdmMasterData::DocumentDescriptor& descriptor() const { return TdmMasterData::describe(m_settings.document); }
+    db::Table& header() const { return dm().*descriptor().header; }
+    db::Table& lines() const { return dm().*descriptor().lines; }
+    db::DataSource& headerSource() const { return dm().*descriptor().headerSource; }
+    bool hasLines() const { return descriptor().lines != nullptr; }
+    QString numberField() const { return QString::fromLatin1(descriptor().numberField); }
     const EntryWindowSettings& settings() const { return m_settings; }
     QString reservedDocumentNo() const { return m_reservedNo; }
 

@@ -108,7 +108,7 @@ PaymentWindow::~PaymentWindow()
 
 QWidget* PaymentWindow::buildHeader()
 {
-    db::DataSource* source = &(dm().*settings().headerSource);
+    db::DataSource* source = &headerSource();
     auto* page = new QWidget(body());
     page->setObjectName(QStringLiteral("PanelHeader"));
     auto edit = [&](ui::DBEdit*& e, const char* name, const QString& field) {
@@ -116,7 +116,7 @@ QWidget* PaymentWindow::buildHeader()
         e->setObjectName(QLatin1String(name));
         e->bind(source, field);
     };
-    edit(DBEditJnlNo, "DBEditJnlNo", settings().numberField);
+    edit(DBEditJnlNo, "DBEditJnlNo", numberField());
     DBEditJnlDate = new ui::DBDateEdit(page);
     DBEditJnlDate->setObjectName(QStringLiteral("DBEditJnlDate"));
     DBEditJnlDate->bind(source, settings().dateField);

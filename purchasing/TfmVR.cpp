@@ -17,10 +17,7 @@ PurchaseDocumentSettings TfmVR::purchaseReturnSettings()
     documents::EntryWindowSettings& s = l.entry;
     s.fid = functionNumber;
     s.document = M::Document::VR;
-    s.header = &M::taVR;
-    s.headerSource = &M::dsVR;
     s.search = &M::taVrSearch;
-    s.lines = &M::taVrItem;
     s.numberCounter = QStringLiteral("PurchaseReturnNo");
     s.numberFallback = QStringLiteral("VR000001");
     s.dueDate = &M::CalcVRDueDate;

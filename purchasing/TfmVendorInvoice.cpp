@@ -12,10 +12,7 @@ PurchaseDocumentSettings TfmVendorInvoice::vendorInvoiceSettings()
     documents::EntryWindowSettings& s = l.entry;
     s.fid = functionNumber;
     s.document = M::Document::Purchase;
-    s.header = &M::taPurchase;
-    s.headerSource = &M::dsPurchase;
     s.search = &M::taPurSearch;
-    s.lines = &M::taPurItem;
     s.numberCounter = QStringLiteral("PurchaseNo");
     s.numberFallback = QStringLiteral("V000001");
     s.journalField = QStringLiteral("APJnlNo");

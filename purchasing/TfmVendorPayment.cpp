@@ -9,13 +9,9 @@ documents::PaymentWindowSettings TfmVendorPayment::paymentSettings()
     documents::EntryWindowSettings& s = p.entry;
     s.fid = functionNumber;
     s.document = M::Document::ApPay;
-    s.header = &M::taApPay;
-    s.headerSource = &M::dsApPay;
     s.search = &M::taApPaySearch;
     s.searchSource = &M::dsApPaySearch;
     s.searchJournal = &M::taApJnl;
-    s.lines = &M::taApPayItem;
-    s.numberField = QStringLiteral("JnlNo");
     s.numberCounter = QStringLiteral("APVoucherNo");
     s.numberFallback = QStringLiteral("V000001");
     s.journalTable = QStringLiteral("ApJnl.db");

@@ -12,12 +12,8 @@ documents::PaymentWindowSettings TfmClientPayment::receiptSettings()
     documents::EntryWindowSettings& s = p.entry;
     s.fid = functionNumber;
     s.document = M::Document::ArPay;
-    s.header = &M::taArPay;
-    s.headerSource = &M::dsArPay;
     s.search = &M::taArPaySearch;
     s.searchSource = &M::dsArPaySearch;
-    s.lines = &M::taARPayItem;
-    s.numberField = QStringLiteral("JnlNo");
     s.numberCounter = QStringLiteral("ARVoucherNo");
     s.numberFallback = QStringLiteral("R000001");
     s.journalTable = QStringLiteral("ARJNL.DB");

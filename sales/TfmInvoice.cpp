@@ -44,10 +44,7 @@ SalesDocumentSettings TfmInvoice::invoiceSettings()
     documents::EntryWindowSettings& s = l.entry;
     s.fid = functionNumber;
     s.document = M::Document::Invoice;
-    s.header = &M::taInvoice;
-    s.headerSource = &M::dsInvoice;
     s.search = &M::taInvoiceSearch;
-    s.lines = &M::taInvItem;
     s.numberCounter = QStringLiteral("InvoiceNo");
     s.numberFallback = QStringLiteral("I000001");
     s.journalField = QStringLiteral("ARJnlNo");
