@@ -452,10 +452,10 @@ void EntryWindow::addFrom(QObject* sender)
 
 bool EntryWindow::hasPayments()
 {
-    if (m_settings.paymentTable.isEmpty())
+    if (!m_settings.allocationsLock)
         return false;
     return queryFinds(QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"InvoiceNo\" = :Number LIMIT 1")
-                          .arg(db::Database::tableNameOf(m_settings.paymentTable)),
+                          .arg(data::tableOf(m_settings.party->allocationFile)),
                       header().field(numberField()).asString());
 }
 
@@ -603,9 +603,9 @@ bool EntryWindow::documentNoUsed(const QString& number)
     if (search.locate(numberField(), {number}))
         return true;
     // Invoices, returns and openings share the open items: a number standing there is taken as well.
-    return !m_settings.openItemTable.isEmpty() &&
+    return m_settings.sharesOpenItems &&
            queryFinds(QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"InvoiceNo\" = :Number LIMIT 1")
-                          .arg(db::Database::tableNameOf(m_settings.openItemTable)),
+                          .arg(data::tableOf(m_settings.party->openItemFile)),
                       number);
 }
 
@@ -753,9 +753,10 @@ void EntryWindow::renumberDocument(const QString& from, const QString& to)
                     journal.remove();   // the line's post wrote its row under the new number
         // The last prices these lines wrote name the document; others naming the number are the other copy's.
         // A document that writes no last prices has no table for them.
-        if (db::Table* prices = m_settings.lastPrices ? &(dm().*m_settings.lastPrices) : nullptr; prices && prices->active())
+        if (db::Table* prices = m_settings.writesLastPrices && m_settings.party ? &(dm().*m_settings.party->lastPrices) : nullptr;
+            prices && prices->active())
             for (const QVariant& item : itemCodes)
-                if (prices->findKey({header().field(m_settings.partnerField).value(), item}) &&
+                if (prices->findKey({header().field(partnerField()).value(), item}) &&
                     prices->field(u"InvoiceNo").asString() == from) {
                     prices->edit();
                     prices->field(u"InvoiceNo").setString(to);

@@ -35,6 +35,7 @@
 #pragma once
 
 #include "data/DataModulePorts.h"
+#include "data/PartySide.h"
 #include "data/dmMData.h"
 #include "platform/lang/Key.h"
 #include "platform/ui/RecordWindow.h"
@@ -80,14 +81,14 @@ struct EntryWindowSettings {
     QString numberCounter, numberFallback;      // systemno.DB field and the number of an empty counter
     QString journalField;                       // ARJnlNo; empty for windows without a journal number
     QString journalCounter, journalFallback;
-    QString journalTable;                       // ARJNL: existence test of a journal number (JnlNo)
-    QString openItemTable;                      // Arunpay: open items shared with other document kinds
-    QString paymentTable;                       // ARPAID: allocations that forbid Edit and Delete
+    QString journalTable;                       // the party's journal: existence test of a journal number (JnlNo)
+    bool sharesOpenItems = false;               // its numbers stand in the party's open items with other kinds'
+    bool allocationsLock = false;               // the party's payment allocations forbid Edit and Delete
     QString dateField, periodField;             // InvoiceDate, Period
     void (TdmMasterData::*dueDate)() = nullptr;  // the due date again when the date was left
     QString stockReason;                        // the lines' Reason in the stock journal ("Invoice")
-    QString partnerField = QStringLiteral("ClientCode");   // the customer or vendor of the document
-    db::Table TdmMasterData::*lastPrices = &TdmMasterData::taLastPrice;   // the partner's last prices; none: nullptr
+    const data::PartySide* party = &data::customerSide;   // the customer or vendor of the document; none: nullptr
+    bool writesLastPrices = true;               // the party's last prices name the document (a return's do not)
     bool quietPriceRecalc = true;               // RecalcForeignPrices skips the line checks (ResaveMode)
     std::vector<db::Table TdmMasterData::*> tables;   // opened at create, closed at close
     QString searchDialog;                       // wwLDlgInvoice: the lookup dialog over the header table
@@ -209,6 +210,7 @@ public:
     db::DataSource& headerSource() const { return dm().*descriptor().headerSource; }
     bool hasLines() const { return descriptor().lines != nullptr; }
     QString numberField() const { return QString::fromLatin1(descriptor().numberField); }
+    QString partnerField() const { return QString::fromUtf16(m_settings.party->codeField); }
     const EntryWindowSettings& settings() const { return m_settings; }
     QString reservedDocumentNo() const { return m_reservedNo; }
 

@@ -276,7 +276,7 @@ void LinedDocumentWindow::ValidateDocument()
     if (h.isEditing()) {
         if (m_lined.pricing)
             requireCurrency();
-        if (h.field(settings().partnerField).asString().isEmpty())
+        if (h.field(partnerField()).asString().isEmpty())
             refuseAt(controls().partner, settings().inputPartner);
     }
     if (lines().isEmpty())

@@ -39,7 +39,8 @@ documents::EntryWindowSettings TfmStockAdjustment::adjustmentSettings()
     s.numberFallback = QStringLiteral("J0000001");
     s.journalTable = QStringLiteral("StockAdj");
     s.dateField = QStringLiteral("JnlDate");
-    s.lastPrices = nullptr;
+    s.party = nullptr;
+    s.writesLastPrices = false;
     s.tables = {&M::taStock, &M::StockSearch, &M::taStockAdjustment, &M::taStockJnl, &M::taSystemNo, &M::taCompany};
     s.searchDialog = QStringLiteral("wwLpDlgStockAdjustment");
     s.searchColumns = WINDOW_KEY("wwLpDlgStockAdjustment.Columns");

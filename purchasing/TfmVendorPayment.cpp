@@ -14,15 +14,14 @@ documents::PaymentWindowSettings TfmVendorPayment::paymentSettings()
     s.searchJournal = &M::taApJnl;
     s.numberCounter = QStringLiteral("APVoucherNo");
     s.numberFallback = QStringLiteral("V000001");
-    s.journalTable = QStringLiteral("ApJnl.db");
+    s.journalTable = QString::fromLatin1(data::vendorSide.journalFile);
     s.ledgerField = QStringLiteral("JnlNo");
     s.dateField = QStringLiteral("JnlDate");
     s.periodStore = &M::PaymentPeriod;
     s.notInPeriodGoesOn = true;
     s.assignPeriodAtAdd = true;
     s.deletePeriodFirst = true;
-    s.partnerField = QStringLiteral("VendorCode");
-    s.lastPrices = &M::taVLastPrice;
+    s.party = &data::vendorSide;
     s.searchDialog = QStringLiteral("wwLpDlgApJnl");
     s.searchColumns = LANG_KEY_IN("TfmVendorPayment", "wwLpDlgApJnl.Columns");
     s.tables = {&M::taVendor,  &M::VendorSearch, &M::taCompany, &M::taSystemNo,    &M::taApPay, &M::taApPayItem,
@@ -31,11 +30,6 @@ documents::PaymentWindowSettings TfmVendorPayment::paymentSettings()
     s.resaveAll = false;
 
     p.linesSource = &M::dsApPayItem;
-    p.partners = &M::taVendor;
-    p.partnerSource = &M::dsVendor;
-    p.openItems = &M::taUnPayApInv;
-    p.openItemFile = QStringLiteral("ApUnpay.db");
-    p.partnerField = QStringLiteral("VendorCode");
     p.partnerNameField = QStringLiteral("VendorName");
     p.totalField = QStringLiteral("ForTotalDr");
     p.sumLines = &M::SumApPayItems;

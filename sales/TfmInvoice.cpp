@@ -50,9 +50,9 @@ SalesDocumentSettings TfmInvoice::invoiceSettings()
     s.journalField = QStringLiteral("ARJnlNo");
     s.journalCounter = QStringLiteral("ARVoucherNo");
     s.journalFallback = QStringLiteral("A000001");
-    s.journalTable = QStringLiteral("ARJNL.DB");
-    s.openItemTable = QStringLiteral("Arunpay.DB");
-    s.paymentTable = QStringLiteral("ARPAID.DB");
+    s.journalTable = QString::fromLatin1(data::customerSide.journalFile);
+    s.sharesOpenItems = true;
+    s.allocationsLock = true;
     s.dueDate = &M::CalcInvoiceDueDate;
     s.stockReason = QStringLiteral("Invoice");
     s.searchColumns = LANG_KEY_IN("TfmInvoice", "wwLDlgInvoice.Columns");
