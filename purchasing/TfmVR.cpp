@@ -22,7 +22,6 @@ PurchaseDocumentSettings TfmVR::purchaseReturnSettings()
     s.numberFallback = QStringLiteral("VR000001");
     s.dueDate = &M::CalcVRDueDate;
     s.stockReason = QStringLiteral("VR");
-    s.party = &data::vendorSide;
     s.writesLastPrices = false;   // a return writes no vendor last price
     s.searchColumns = LANG_KEY_IN("TfmVR", "wwLDlgInvoice.Columns");   // without the order number
     // The same tables, on the return's datasets, without the purchase-order lines.
