@@ -1,5 +1,6 @@
 #include "data/RecordLayouts.h"
 
+#include "data/PartySide.h"
 #include "data/ScriptFields.h"   // generated from Createdb.txt: the stored fields of every data-folder table
 
 #include <QString>
@@ -170,11 +171,11 @@ constexpr AddedFields addedFields[] = {
     {"VR.db", vrAdded},
     {"VRItem.db", vritemAdded},
     {"GRItem.db", gritemAdded},
-    {"ARJNL.DB", clientNameAdded},
-    {"ARPAID.DB", paymentAccountAdded},
+    {data::customerSide.journalFile, clientNameAdded},
+    {data::customerSide.allocationFile, paymentAccountAdded},
     {"aropen.DB", balanceAdded},
-    {"ApJnl.db", vendorNameAdded},
-    {"ApPaid.db", paymentAccountAdded},
+    {data::vendorSide.journalFile, vendorNameAdded},
+    {data::vendorSide.allocationFile, paymentAccountAdded},
     {"ApOpen.db", balanceAdded},
     {"soitem.DB", orderLineAdded},
     {"poitem.DB", orderLineAdded},
@@ -194,9 +195,9 @@ struct MovedField {
 constexpr MovedField movedFields[] = {
     {"invitem.db", "InvoiceNo", "ItemDiscount"}, {"invitem.db", "ItemNo", "InvoiceNo"},
     {"GRItem.db", "GoodsReceiptNo", "SmallQty"}, {"GRItem.db", "ItemNo", "ForUnitPrice"},
-    {"ARJNL.DB", "BillNo", "CurRate"},           {"Arunpay.DB", "InvoiceNo", "ClientCode"},
-    {"ARPAID.DB", "JnlNo", "Pay"},               {"ARPAID.DB", "ItemNo", "ForPay"},
-    {"ApJnl.db", "BillNo", "Memo"},              {"ACDEF.DB", "ID", "Costing1"},
+    {data::customerSide.journalFile, "BillNo", "CurRate"}, {data::customerSide.openItemFile, "InvoiceNo", "ClientCode"},
+    {data::customerSide.allocationFile, "JnlNo", "Pay"}, {data::customerSide.allocationFile, "ItemNo", "ForPay"},
+    {data::vendorSide.journalFile, "BillNo", "Memo"}, {"ACDEF.DB", "ID", "Costing1"},
     {"NRight.DB", "FID", "Approve"},             {"NRight.DB", "UserID", "Type"},
 };
 

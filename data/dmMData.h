@@ -60,6 +60,20 @@ public:
     // The stock adjustment is a header without lines.
     enum class Document { Invoice, SR, DN, Purchase, VR, GoodsReceipt, ArPay, ApPay, StockAdjustment };
 
+    // What a cached document is made of: the data module's apply and repair and the document windows read
+    // it from here alone (describe), by name, so that no list depends on the order of Document.
+    struct DocumentDescriptor {
+        Document document;
+        db::Table TdmMasterData::*header;
+        db::Table TdmMasterData::*lines;                 // nullptr for a document without lines
+        db::DataSource TdmMasterData::*headerSource;     // the lines' master
+        const char* linesTable;                          // for the highest line number; nullptr without lines
+        const char* numberField;                         // the header key = the lines' link field
+        std::vector<db::Table TdmMasterData::*> applied; // in order
+        bool generalLedger;                              // applies and discards the ledger three under GLLink
+    };
+    static const DocumentDescriptor& describe(Document document);
+
     TdmMasterData();
     ~TdmMasterData();
     TdmMasterData(const TdmMasterData&) = delete;
@@ -536,8 +550,6 @@ public:
 private:
     struct Checkpoint;
     struct LineCheckpoint;
-    struct DocumentShape;
-    static const DocumentShape& shapeOf(Document document);
     std::vector<db::Table*> applyTables(Document document) const;   // applySet's tables
 
     void declareCatalogue();

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
 #include <tuple>
 #include <utility>
 
@@ -17,37 +18,52 @@ using M = TdmMasterData;
 
 
 
-const TdmMasterData::DocumentShape& TdmMasterData::shapeOf(Document document)
+const TdmMasterData::DocumentDescriptor& TdmMasterData::describe(Document document)
 {
-    static const DocumentShape shapes[] = {
+    using Doc = Document;
+    static const DocumentDescriptor descriptors[] = {
         // Invoice: the sales-order lines whose shipped quantities its lines move are applied with it.
-        {&M::taInvoice, &M::taInvItem, &M::dsInvoice, "InvItem", "InvoiceNo",
-         {&M::taInvoice, &M::taInvItem, &M::StockSearch, &M::ClientSearch, &M::taArJnl, &M::taStockJnl,
-          &M::taLastPrice, &M::taArUnpaid, &M::taSoItem},
-         true},
-        {&M::taSR, &M::taSRItem, &M::dsSR, "SrItem", "InvoiceNo",
-         {&M::taSR, &M::taSRItem, &M::StockSearch, &M::ClientSearch, &M::taArJnl, &M::taStockJnl, &M::taArUnpaid},
-         true},
-        {&M::taDN, &M::taDNItem, &M::dsDN, "DNItem", "DNNo", {&M::taDN, &M::taDNItem}, false},
+        {.document = Doc::Invoice, .header = &M::taInvoice, .lines = &M::taInvItem, .headerSource = &M::dsInvoice,
+         .linesTable = "InvItem", .numberField = "InvoiceNo",
+         .applied = {&M::taInvoice, &M::taInvItem, &M::StockSearch, &M::ClientSearch, &M::taArJnl, &M::taStockJnl,
+                     &M::taLastPrice, &M::taArUnpaid, &M::taSoItem},
+         .generalLedger = true},
+        {.document = Doc::SR, .header = &M::taSR, .lines = &M::taSRItem, .headerSource = &M::dsSR,
+         .linesTable = "SrItem", .numberField = "InvoiceNo",
+         .applied = {&M::taSR, &M::taSRItem, &M::StockSearch, &M::ClientSearch, &M::taArJnl, &M::taStockJnl,
+                     &M::taArUnpaid},
+         .generalLedger = true},
+        {.document = Doc::DN, .header = &M::taDN, .lines = &M::taDNItem, .headerSource = &M::dsDN,
+         .linesTable = "DNItem", .numberField = "DNNo", .applied = {&M::taDN, &M::taDNItem}, .generalLedger = false},
         // Vendor invoice: with the purchase-order lines whose received quantities its lines move.
-        {&M::taPurchase, &M::taPurItem, &M::dsPurchase, "PurItem", "InvoiceNo",
-         {&M::taPurchase, &M::taPurItem, &M::StockSearch, &M::VendorSearch, &M::taApJnl, &M::taStockJnl,
-          &M::taVLastPrice, &M::taApUnpaid, &M::taPOItem},
-         true},
-        {&M::taVR, &M::taVrItem, &M::dsVR, "VrItem", "InvoiceNo",
-         {&M::taVR, &M::taVrItem, &M::StockSearch, &M::VendorSearch, &M::taApJnl, &M::taStockJnl, &M::taApUnpaid},
-         true},
-        {&M::taGoodsReceipt, &M::taGRItem, &M::dsGoodsReceipt, "GRItem", "GoodsReceiptNo",
-         {&M::taGoodsReceipt, &M::taGRItem, &M::StockSearch, &M::taStockJnl}, false},
-        {&M::taArPay, &M::taARPayItem, &M::dsArPay, "ArPaid", "JnlNo",
-         {&M::taArPay, &M::taARPayItem, &M::ClientSearch, &M::taArUnpaid}, true},
-        {&M::taApPay, &M::taApPayItem, &M::dsApPay, "ApPaid", "JnlNo",
-         {&M::taApPay, &M::taApPayItem, &M::VendorSearch, &M::taApUnpaid}, true},
+        {.document = Doc::Purchase, .header = &M::taPurchase, .lines = &M::taPurItem, .headerSource = &M::dsPurchase,
+         .linesTable = "PurItem", .numberField = "InvoiceNo",
+         .applied = {&M::taPurchase, &M::taPurItem, &M::StockSearch, &M::VendorSearch, &M::taApJnl, &M::taStockJnl,
+                     &M::taVLastPrice, &M::taApUnpaid, &M::taPOItem},
+         .generalLedger = true},
+        {.document = Doc::VR, .header = &M::taVR, .lines = &M::taVrItem, .headerSource = &M::dsVR,
+         .linesTable = "VrItem", .numberField = "InvoiceNo",
+         .applied = {&M::taVR, &M::taVrItem, &M::StockSearch, &M::VendorSearch, &M::taApJnl, &M::taStockJnl,
+                     &M::taApUnpaid},
+         .generalLedger = true},
+        {.document = Doc::GoodsReceipt, .header = &M::taGoodsReceipt, .lines = &M::taGRItem,
+         .headerSource = &M::dsGoodsReceipt, .linesTable = "GRItem", .numberField = "GoodsReceiptNo",
+         .applied = {&M::taGoodsReceipt, &M::taGRItem, &M::StockSearch, &M::taStockJnl}, .generalLedger = false},
+        {.document = Doc::ArPay, .header = &M::taArPay, .lines = &M::taARPayItem, .headerSource = &M::dsArPay,
+         .linesTable = "ArPaid", .numberField = "JnlNo",
+         .applied = {&M::taArPay, &M::taARPayItem, &M::ClientSearch, &M::taArUnpaid}, .generalLedger = true},
+        {.document = Doc::ApPay, .header = &M::taApPay, .lines = &M::taApPayItem, .headerSource = &M::dsApPay,
+         .linesTable = "ApPaid", .numberField = "JnlNo",
+         .applied = {&M::taApPay, &M::taApPayItem, &M::VendorSearch, &M::taApUnpaid}, .generalLedger = true},
         // Stock adjustment: no lines; stock on hand and the journal row move with the adjustment row.
-        {&M::taStockAdjustment, nullptr, &M::dsStockAdjustment, nullptr, "JnlNo",
-         {&M::StockSearch, &M::taStockJnl, &M::taStockAdjustment}, false},
+        {.document = Doc::StockAdjustment, .header = &M::taStockAdjustment, .lines = nullptr,
+         .headerSource = &M::dsStockAdjustment, .linesTable = nullptr, .numberField = "JnlNo",
+         .applied = {&M::StockSearch, &M::taStockJnl, &M::taStockAdjustment}, .generalLedger = false},
     };
-    return shapes[static_cast<int>(document)];
+    const auto found = std::ranges::find(descriptors, document, &DocumentDescriptor::document);
+    if (found == std::end(descriptors))
+        throw std::logic_error("a document without its descriptor");
+    return *found;
 }
 
 TdmMasterData::~TdmMasterData()
@@ -58,17 +74,17 @@ TdmMasterData::~TdmMasterData()
 
 db::Table& TdmMasterData::headerOf(Document document)
 {
-    return this->*shapeOf(document).header;
+    return this->*describe(document).header;
 }
 
 db::Table& TdmMasterData::linesOf(Document document)
 {
-    return this->*shapeOf(document).lines;
+    return this->*describe(document).lines;
 }
 
 std::vector<db::Table*> TdmMasterData::applyTables(Document document) const
 {
-    const DocumentShape& shape = shapeOf(document);
+    const DocumentDescriptor& shape = describe(document);
     std::vector<db::Table*> set;
     for (db::Table M::*table : shape.applied)
         set.push_back(const_cast<db::Table*>(&(this->*table)));

@@ -3,6 +3,7 @@
 #include "data/dmMData.h"
 
 #include "data/RecordLayouts.h"
+#include "data/PartySide.h"
 #include "data/UserAdministration.h"
 #include "data/dmMDataInternal.h"
 #include "platform/db/DatabaseError.h"
@@ -62,20 +63,20 @@ constexpr TableEntry tableEntries[] = {
     {&M::taVrSearch, "VR.db", "InvoiceNo", nullptr, nullptr, false},
     {&M::taGoodsReceipt, "GR.db", "GoodsReceiptNo", nullptr, nullptr, true},
     {&M::taGRItem, "GRItem.db", "GoodsReceiptNo", &M::dsGoodsReceipt, "GoodsReceiptNo", true},
-    {&M::taArJnl, "ARJNL.DB", "JnlNo;BillNo", nullptr, nullptr, true},
-    {&M::taArPay, "ARJNL.DB", "JnlNo;BillNo", nullptr, nullptr, true},
-    {&M::taARPayItem, "ARPAID.DB", "JnlNo", &M::dsArPay, "JnlNo", true},
-    {&M::taArPaySearch, "ARJNL.DB", "JnlNo;BillNo", nullptr, nullptr, false},
-    {&M::taArUnpaid, "Arunpay.DB", "InvoiceNo", nullptr, nullptr, true},
+    {&M::taArJnl, data::customerSide.journalFile, "JnlNo;BillNo", nullptr, nullptr, true},
+    {&M::taArPay, data::customerSide.journalFile, "JnlNo;BillNo", nullptr, nullptr, true},
+    {&M::taARPayItem, data::customerSide.allocationFile, "JnlNo", &M::dsArPay, "JnlNo", true},
+    {&M::taArPaySearch, data::customerSide.journalFile, "JnlNo;BillNo", nullptr, nullptr, false},
+    {&M::taArUnpaid, data::customerSide.openItemFile, "InvoiceNo", nullptr, nullptr, true},
     {&M::taClientOpening, "aropen.DB", "InvoiceNo", nullptr, nullptr, true},
-    {&M::taClientOpeningUnpaid, "Arunpay.DB", "InvoiceNo", nullptr, nullptr, true},
-    {&M::taApJnl, "ApJnl.db", "JnlNo;BillNo", nullptr, nullptr, true},
-    {&M::taApPay, "ApJnl.db", "JnlNo", nullptr, nullptr, true},
-    {&M::taApPayItem, "ApPaid.db", "JnlNo;ItemNo", &M::dsApPay, "JnlNo", true},
-    {&M::taApPaySearch, "ApJnl.db", "JnlNo;BillNo", nullptr, nullptr, false},
-    {&M::taApUnpaid, "ApUnpay.db", "InvoiceNo", nullptr, nullptr, true},
+    {&M::taClientOpeningUnpaid, data::customerSide.openItemFile, "InvoiceNo", nullptr, nullptr, true},
+    {&M::taApJnl, data::vendorSide.journalFile, "JnlNo;BillNo", nullptr, nullptr, true},
+    {&M::taApPay, data::vendorSide.journalFile, "JnlNo", nullptr, nullptr, true},
+    {&M::taApPayItem, data::vendorSide.allocationFile, "JnlNo;ItemNo", &M::dsApPay, "JnlNo", true},
+    {&M::taApPaySearch, data::vendorSide.journalFile, "JnlNo;BillNo", nullptr, nullptr, false},
+    {&M::taApUnpaid, data::vendorSide.openItemFile, "InvoiceNo", nullptr, nullptr, true},
     {&M::taVendorOpening, "ApOpen.db", "InvoiceNo", nullptr, nullptr, true},
-    {&M::taVendorOpeningUnpaid, "ApUnpay.db", "InvoiceNo", nullptr, nullptr, true},
+    {&M::taVendorOpeningUnpaid, data::vendorSide.openItemFile, "InvoiceNo", nullptr, nullptr, true},
     {&M::taLastPrice, "lastpric.db", "ClientCode;InventoryCode", nullptr, nullptr, true},
     {&M::taVLastPrice, "VLastPri.db", "VendorCode;InventoryCode", nullptr, nullptr, true},
     {&M::taSoItem, "soitem.DB", "OrderNo", nullptr, nullptr, true},
@@ -101,7 +102,8 @@ struct QueryEntry {
 };
 
 // The allocation lists stand for all open items until the payment windows narrow them to one partner.
-constexpr QueryEntry allocationLists[] = {{&M::taUnpayInv, "ArUnPay"}, {&M::taUnPayApInv, "ApUnPay"}};
+constexpr QueryEntry allocationLists[] = {{data::customerSide.openItemList, data::customerSide.openItemFile},
+                                          {data::vendorSide.openItemList, data::vendorSide.openItemFile}};
 
 data::TableFolder folderOf(db::Table TdmMasterData::*table)
 {
@@ -245,7 +247,7 @@ void TdmMasterData::declareCatalogue()
         query.setDatabase(&dsOndrel);
         declareCatalogueFields(*this, query);
         query.addField(QStringLiteral("Balance"), db::FieldKind::Currency, 0, db::FieldRole::Calculated).currency = true;
-        query.sql() = QStringList{QStringLiteral("Select *"), QStringLiteral("from \"%1\"").arg(QLatin1StringView(e.file))};
+        query.sql() = QStringList{QStringLiteral("Select *"), QStringLiteral("from \"%1\"").arg(data::tableOf(e.file))};
     }
     for (db::Query* q : {&quItemNo, &quMaxCode, &quSearch})
         q->setDatabase(&dsOndrel);

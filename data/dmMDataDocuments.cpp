@@ -249,7 +249,7 @@ bool TdmMasterData::lineInRange(Document document, const db::DataSet& line) cons
     case Doc::Purchase:
     case Doc::VR:
         return data::salesLineInRange(rules::lineFigures(line),
-                                      rules::num(this->*shapeOf(document).header, u"CurRate"));
+                                      rules::num(this->*describe(document).header, u"CurRate"));
     default:
         return true;
     }
@@ -257,8 +257,8 @@ bool TdmMasterData::lineInRange(Document document, const db::DataSet& line) cons
 
 void TdmMasterData::nextItemNoFromLines(Document document)
 {
-    const DocumentShape& shape = shapeOf(document);
-    const QString key = QString::fromLatin1(shape.keyField);
+    const DocumentDescriptor& shape = describe(document);
+    const QString key = QString::fromLatin1(shape.numberField);
     quItemNo.close();
     quItemNo.setDataSource(&(this->*shape.headerSource));
     quItemNo.sql().clear();

@@ -1,21 +1,11 @@
-// Internals of the data module shared by its sources: the shape of each cached document and the
-// checkpoints of the failed-save and failed-line repairs. Not for use outside the module.
+// Internals of the data module shared by its sources: the checkpoints of the failed-save and failed-line
+// repairs. Not for use outside the module.
 #pragma once
 
 #include "data/dmMData.h"
 
 #include <utility>
 #include <vector>
-
-struct TdmMasterData::DocumentShape {
-    db::Table TdmMasterData::*header;
-    db::Table TdmMasterData::*lines;             // nullptr for a document without lines
-    db::DataSource TdmMasterData::*headerSource;
-    const char* linesTable;      // for the highest line number; nullptr without lines
-    const char* keyField;        // header key = the lines' link field
-    std::vector<db::Table TdmMasterData::*> applied;   // in order
-    bool generalLedger;          // applies and discards the ledger datasets while GLLink is on
-};
 
 // A record's data fields and their values.
 using FieldValues = std::vector<std::pair<db::Field*, QVariant>>;

@@ -6,6 +6,7 @@
 #include "data/dmMData.h"
 
 #include "data/OpenItemGuard.h"
+#include "data/PartySide.h"
 #include "data/RuleHelpers.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/money/Cents.h"
@@ -16,31 +17,29 @@ using money::Scaled;
 using namespace rules;
 
 struct TdmMasterData::OpeningSide {
-    db::Table TdmMasterData::*openings;
+    const data::PartySide& party;          // its openings, code field and allocations
     db::Table TdmMasterData::*openItems;   // the openings' own log over the party's open items
-    const char16_t* partyCode;
-    const char* allocationTable;           // the payments' allocation lines
     Scaled TdmMasterDataSavedValues::*oldOpeningBal;
 };
 
 const TdmMasterData::OpeningSide& TdmMasterData::openingSide(Party party)
 {
     using M = TdmMasterData;
-    static const OpeningSide client{&M::taClientOpening, &M::taClientOpeningUnpaid, u"ClientCode",
-                                    "ARPAID", &TdmMasterDataSavedValues::OldClientOpeningBal};
-    static const OpeningSide vendor{&M::taVendorOpening, &M::taVendorOpeningUnpaid, u"VendorCode",
-                                    "ApPaid", &TdmMasterDataSavedValues::OldVendorOpeningBal};
+    static const OpeningSide client{data::customerSide, &M::taClientOpeningUnpaid,
+                                    &TdmMasterDataSavedValues::OldClientOpeningBal};
+    static const OpeningSide vendor{data::vendorSide, &M::taVendorOpeningUnpaid,
+                                    &TdmMasterDataSavedValues::OldVendorOpeningBal};
     return party == Party::Client ? client : vendor;
 }
 
 namespace {
 
 // True when a payment has allocated something to the open item `invoice`: its opening is then fixed.
-bool hasAllocations(db::Database& database, const char* table, const QString& invoice)
+bool hasAllocations(db::Database& database, const QString& table, const QString& invoice)
 {
     db::Query count;
     count.setDatabase(&database);
-    count.sql() << QStringLiteral("select count(*) from \"%1\" where \"InvoiceNo\" = :InvoiceNo").arg(QLatin1StringView(table));
+    count.sql() << QStringLiteral("select count(*) from \"%1\" where \"InvoiceNo\" = :InvoiceNo").arg(table);
     count.setParam(QStringLiteral("InvoiceNo"), invoice);
     count.open();
     return count.fields()[0]->asFloat() > 0;
@@ -76,14 +75,14 @@ void TdmMasterData::newOpening(const OpeningSide& side, db::DataSet& opening)
     opening.field(u"JnlCurRate").setFloat(1);
     for (const char16_t* zero : {u"ItemTotal", u"ForeignItemTotal", u"Paid", u"ForPaid", u"Pay"})
         opening.field(zero).setFloat(0);
-    opening.field(side.partyCode).setString(masterWindow->codeText());
+    opening.field(side.party.codeField).setString(masterWindow->codeText());
 }
 
 // An opening that a payment has allocated to may no longer change.
 void TdmMasterData::editOpening(const OpeningSide& side, db::DataSet& opening)
 {
     const QString invoice = opening.field(u"InvoiceNo").asString();
-    if (hasAllocations(dsOndrel, side.allocationTable, invoice))
+    if (hasAllocations(dsOndrel, data::tableOf(side.party.allocationFile), invoice))
         refuse(messages, "NoEdit");
     OldInvoiceNo = invoice;
 }
@@ -102,9 +101,9 @@ void TdmMasterData::beforeOpeningPost(const OpeningSide& side, db::DataSet& open
     // has an open item other than its own.
     db::DataSet& openItems = currentOpenItems(side);
     const bool ownNumber = opening.state() == db::State::Edit && invoice == OldInvoiceNo;
-    const QString party = opening.field(side.partyCode).asString();
+    const QString party = opening.field(side.party.codeField).asString();
     auto ownOpenItem = [&] {
-        return openItems.field(u"Type").asString() == u"Opening" && openItems.field(side.partyCode).asString() == party;
+        return openItems.field(u"Type").asString() == u"Opening" && openItems.field(side.party.codeField).asString() == party;
     };
     if (openItems.findKey({invoice}) && (!ownNumber || !ownOpenItem())) {
         if (messages)
@@ -123,7 +122,7 @@ void TdmMasterData::beforeOpeningPost(const OpeningSide& side, db::DataSet& open
 
 void TdmMasterData::postOpeningUnpaid(const OpeningSide& side)
 {
-    db::DataSet& opening = this->*side.openings;
+    db::DataSet& opening = this->*side.party.openings;
     db::DataSet& openItems = this->*side.openItems;
     const QString invoice = opening.field(u"InvoiceNo").asString();
     if (opening.state() == db::State::Edit && !OldInvoiceNo.isEmpty() && OldInvoiceNo != invoice
@@ -136,7 +135,7 @@ void TdmMasterData::postOpeningUnpaid(const OpeningSide& side)
     for (const char16_t* name : {u"InvoiceNo", u"InvoiceDate", u"DueDate", u"ForeignItemTotal", u"ItemTotal", u"Paid",
                                  u"ForPaid", u"CurCode", u"CurRate"})
         openItems.field(name).setValue(opening.field(name).value());
-    openItems.field(side.partyCode).setValue(opening.field(side.partyCode).value());
+    openItems.field(side.party.codeField).setValue(opening.field(side.party.codeField).value());
     openItems.field(u"Type").setString(QStringLiteral("Opening"));
     openItems.post();
 }
@@ -145,11 +144,11 @@ void TdmMasterData::postOpeningUnpaid(const OpeningSide& side)
 void TdmMasterData::deleteOpeningUnpaid(const OpeningSide& side, db::DataSet& opening)
 {
     const QString invoice = opening.field(u"InvoiceNo").asString();
-    if (hasAllocations(dsOndrel, side.allocationTable, invoice))
+    if (hasAllocations(dsOndrel, data::tableOf(side.party.allocationFile), invoice))
         refuse(messages, "NoEdit");
     db::DataSet& openItems = currentOpenItems(side);
     if (openItems.findKey({invoice}) && openItems.field(u"Type").asString() == u"Opening"
-        && openItems.field(side.partyCode).asString() == opening.field(side.partyCode).asString())
+        && openItems.field(side.party.codeField).asString() == opening.field(side.party.codeField).asString())
         openItems.remove();
 }
 
@@ -170,7 +169,7 @@ void TdmMasterData::openingBalChange(const OpeningSide& side, db::Field& opening
 std::vector<db::DataSet*> TdmMasterData::openingApplySet(Party party)
 {
     const OpeningSide& side = openingSide(party);
-    return {&(this->*side.openings), &(this->*side.openItems)};
+    return {&(this->*side.party.openings), &(this->*side.openItems)};
 }
 
 void TdmMasterData::CommitOpeningBalances(Party party, const std::function<void()>& withParty)
@@ -202,7 +201,7 @@ bool TdmMasterData::openingsPending(Party party)
 // changed and moved to freely.
 std::vector<db::Bookmark> TdmMasterData::openingsOf(const OpeningSide& side, const QString& code)
 {
-    db::DataSet& openings = this->*side.openings;
+    db::DataSet& openings = this->*side.party.openings;
     if (!openings.active())
         openings.open();
     struct Unfiltered {
@@ -219,7 +218,7 @@ std::vector<db::Bookmark> TdmMasterData::openingsOf(const OpeningSide& side, con
     };
     openings.disableControls();
     Unfiltered unfiltered{openings};
-    openings.setFilterConditions({{QString::fromUtf16(side.partyCode), db::FieldCompare::Equal, code}});
+    openings.setFilterConditions({{QString::fromUtf16(side.party.codeField), db::FieldCompare::Equal, code}});
     openings.setFiltered(true);
     std::vector<db::Bookmark> rows;
     for (openings.first(); !openings.eof(); openings.next())
@@ -230,7 +229,7 @@ std::vector<db::Bookmark> TdmMasterData::openingsOf(const OpeningSide& side, con
 Scaled TdmMasterData::openingBalanceOf(Party party, const QString& code)
 {
     const OpeningSide& side = openingSide(party);
-    db::DataSet& openings = this->*side.openings;
+    db::DataSet& openings = this->*side.party.openings;
     Scaled sum;
     for (const db::Bookmark& row : openingsOf(side, code)) {
         openings.gotoBookmark(row);
@@ -246,7 +245,7 @@ void TdmMasterData::movePendingOpenings(Party party, const QString& from, const 
     if (from == to || !openingsPending(party))
         return;
     const OpeningSide& side = openingSide(party);
-    db::DataSet& openings = this->*side.openings;
+    db::DataSet& openings = this->*side.party.openings;
     for (const db::Bookmark& row : openingsOf(side, from)) {
         if (row.id >= 0)
             continue;
@@ -254,13 +253,13 @@ void TdmMasterData::movePendingOpenings(Party party, const QString& from, const 
         // Its open item first, so that the opening's post finds its own item under the new code.
         db::DataSet& openItems = currentOpenItems(side);
         if (openItems.findKey({openings.field(u"InvoiceNo").asString()}) && openItems.bookmark().id < 0
-            && openItems.field(u"Type").asString() == u"Opening" && openItems.field(side.partyCode).asString() == from) {
+            && openItems.field(u"Type").asString() == u"Opening" && openItems.field(side.party.codeField).asString() == from) {
             openItems.edit();
-            openItems.field(side.partyCode).setString(to);
+            openItems.field(side.party.codeField).setString(to);
             openItems.post();
         }
         openings.edit();
-        openings.field(side.partyCode).setString(to);
+        openings.field(side.party.codeField).setString(to);
         openings.post();
     }
 }
@@ -268,11 +267,11 @@ void TdmMasterData::movePendingOpenings(Party party, const QString& from, const 
 void TdmMasterData::deletePartyOpenings(Party party, const QString& code)
 {
     const OpeningSide& side = openingSide(party);
-    db::DataSet& openings = this->*side.openings;
+    db::DataSet& openings = this->*side.party.openings;
     const std::vector<db::Bookmark> rows = openingsOf(side, code);
     for (const db::Bookmark& row : rows) {
         openings.gotoBookmark(row);
-        if (hasAllocations(dsOndrel, side.allocationTable, openings.field(u"InvoiceNo").asString()))
+        if (hasAllocations(dsOndrel, data::tableOf(side.party.allocationFile), openings.field(u"InvoiceNo").asString()))
             refuse(messages, "NoEdit");
     }
     for (const db::Bookmark& row : rows) {
@@ -284,7 +283,7 @@ void TdmMasterData::deletePartyOpenings(Party party, const QString& code)
 // The amount stays what it was worth: its local value at the old rate, in the new currency.
 void TdmMasterData::openingCurrencyChosen(Party party)
 {
-    db::DataSet& opening = this->*openingSide(party).openings;
+    db::DataSet& opening = this->*data::sideOf(party).openings;
     if (!isEditing(opening))
         return;
     const QVariant rate = taCurrency.lookup(QStringLiteral("CurCode"), {opening.field(u"CurCode").asString()},

@@ -5,6 +5,7 @@
 // tables in the one apply of its header.
 #include "data/dmMData.h"
 
+#include "data/PartySide.h"
 #include "data/PaymentAllocation.h"
 #include "data/RuleHelpers.h"
 
@@ -18,11 +19,9 @@ using namespace rules;
 // The datasets and fields in which a receipt and a vendor payment differ.
 struct TdmMasterData::PaymentSide {
     Document document;
+    const data::PartySide& party;   // its open items, code field and search twin (the balances)
     db::Table TdmMasterData::*header;
     db::Table TdmMasterData::*lines;
-    db::Table TdmMasterData::*openItems;
-    db::Table TdmMasterData::*partners;
-    const char16_t* partnerCode;
     const char16_t* total;      // local payment amount of the header
     const char16_t* forTotal;
     const char16_t* source;
@@ -33,12 +32,12 @@ struct TdmMasterData::PaymentSide {
 const TdmMasterData::PaymentSide& TdmMasterData::paymentSide(Document document)
 {
     using M = TdmMasterData;
-    static const PaymentSide receipt{Doc::ArPay, &M::taArPay, &M::taARPayItem, &M::taArUnpaid, &M::ClientSearch,
-                                     u"ClientCode", u"TotalCr", u"ForTotalCr", u"AR",
-                                     &TdmMasterDataSavedValues::OldClientCode, &TdmMasterDataSavedValues::OldArPayTotal};
-    static const PaymentSide payment{Doc::ApPay, &M::taApPay, &M::taApPayItem, &M::taApUnpaid, &M::VendorSearch,
-                                     u"VendorCode", u"TotalDr", u"ForTotalDr", u"AP",
-                                     &TdmMasterDataSavedValues::OldVendorCode, &TdmMasterDataSavedValues::OldApPayTotal};
+    static const PaymentSide receipt{Doc::ArPay, data::customerSide, &M::taArPay, &M::taARPayItem, u"TotalCr",
+                                     u"ForTotalCr", u"AR", &TdmMasterDataSavedValues::OldClientCode,
+                                     &TdmMasterDataSavedValues::OldArPayTotal};
+    static const PaymentSide payment{Doc::ApPay, data::vendorSide, &M::taApPay, &M::taApPayItem, u"TotalDr",
+                                     u"ForTotalDr", u"AP", &TdmMasterDataSavedValues::OldVendorCode,
+                                     &TdmMasterDataSavedValues::OldApPayTotal};
     return document == Doc::ArPay ? receipt : payment;
 }
 
@@ -103,8 +102,8 @@ void TdmMasterData::postPaymentBalance(const PaymentSide& side)
     if (header.field(u"Source").asString() != QStringView(side.source))
         header.field(u"Source").setString(QString::fromUtf16(side.source));
     header.field(u"BillNo").setValue(header.field(u"JnlNo").value());
-    db::DataSet& partners = this->*side.partners;
-    const QString code = header.field(side.partnerCode).asString();
+    db::DataSet& partners = this->*side.party.search;
+    const QString code = header.field(side.party.codeField).asString();
     const QString& oldCode = this->*side.oldPartner;
     const Scaled total(num(header, side.total)), oldTotal = this->*side.oldTotal;
     if (!oldCode.isEmpty() && oldCode != code) {
@@ -118,7 +117,7 @@ void TdmMasterData::postPaymentBalance(const PaymentSide& side)
 void TdmMasterData::reversePaymentBalance(const PaymentSide& side)
 {
     db::DataSet& header = this->*side.header;
-    addTo(this->*side.partners, header.field(side.partnerCode).asString(), u"CurrentBal", Scaled(num(header, side.total)));
+    addTo(this->*side.party.search, header.field(side.party.codeField).asString(), u"CurrentBal", Scaled(num(header, side.total)));
 }
 
 void TdmMasterData::deletePaymentLines(const PaymentSide& side)
@@ -139,7 +138,7 @@ void TdmMasterData::beforePaymentLinePost(const PaymentSide& side, db::DataSet& 
     numberNewLine(line);
     // What the item still owes without this line: the payment's other lines are in the open items' view,
     // and this line's own last post is taken back when it stays on the same item.
-    db::DataSet& openItems = this->*side.openItems;
+    db::DataSet& openItems = this->*side.party.openItems;
     refreshOpenItems(openItems);
     Scaled open;
     if (openItems.findKey({invoice})) {
@@ -165,7 +164,7 @@ void TdmMasterData::afterPaymentLinePost(const PaymentSide& side, db::DataSet& l
 
 void TdmMasterData::postPaymentLineUnpaid(const PaymentSide& side, db::DataSet& line)
 {
-    db::DataSet& openItems = this->*side.openItems;
+    db::DataSet& openItems = this->*side.party.openItems;
     openItems.disableControls();
     const auto enable = qScopeGuard([&] { openItems.enableControls(); });
     refreshOpenItems(openItems);
@@ -186,7 +185,7 @@ void TdmMasterData::reversePaymentLineUnpaid(const PaymentSide& side, db::DataSe
     const QString invoice = editing ? OldInvoiceNo : line.field(u"InvoiceNo").asString();
     const Scaled pay = editing ? OldPay : Scaled(num(line, u"Pay"));
     const Scaled forPay = editing ? OldForPay : Scaled(num(line, u"ForPay"));
-    db::DataSet& openItems = this->*side.openItems;
+    db::DataSet& openItems = this->*side.party.openItems;
     openItems.disableControls();
     const auto enable = qScopeGuard([&] { openItems.enableControls(); });
     refreshOpenItems(openItems);

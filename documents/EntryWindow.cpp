@@ -129,7 +129,7 @@ EntryWindow::EntryWindow(EntryWindowSettings settings, QWidget* owner)
     if (m_settings.ledgerLink && dm().GLLink) {
         const QString& ledgerField = m_settings.ledgerField.isEmpty() ? m_settings.journalField : m_settings.ledgerField;
         if (!ledgerField.isEmpty())
-            linkDetail(dm().taJnl, &(dm().*m_settings.headerSource), ledgerField);
+            linkDetail(dm().taJnl, &headerSource(), ledgerField);
         for (db::DataSet* ds : {static_cast<db::DataSet*>(&dm().taJnl), static_cast<db::DataSet*>(&dm().taACBal),
                                 static_cast<db::DataSet*>(&dm().taACChart)})
             if (!ds->active()) {
@@ -303,7 +303,7 @@ QHBoxLayout* EntryWindow::makeBrowseControls(QWidget* page)
 {
     DBNavigator1 = new ui::DBNavigator(page);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-    DBNavigator1->setDataSource(&(dm().*m_settings.headerSource));
+    DBNavigator1->setDataSource(&headerSource());
     addBrowseOnly(DBNavigator1);
     sbSearch = new QPushButton(page);
     sbSearch->setObjectName(QStringLiteral("sbSearch"));
@@ -323,7 +323,7 @@ ui::DBEdit* EntryWindow::edit(QWidget* parent, const char* objectName, const cha
 {
     auto* e = new ui::DBEdit(parent);
     e->setObjectName(QLatin1String(objectName));
-    e->bind(&(dm().*m_settings.headerSource), QLatin1String(field));
+    e->bind(&headerSource(), QLatin1String(field));
     if (readOnly)
         e->setAlwaysReadOnly(true);
     return e;
@@ -333,7 +333,7 @@ ui::DBDateEdit* EntryWindow::dateEdit(QWidget* parent, const char* objectName, c
 {
     auto* e = new ui::DBDateEdit(parent);
     e->setObjectName(QLatin1String(objectName));
-    e->bind(&(dm().*m_settings.headerSource), QLatin1String(field));
+    e->bind(&headerSource(), QLatin1String(field));
     return e;
 }
 
@@ -341,7 +341,7 @@ ui::DBText* EntryWindow::text(QWidget* parent, const char* objectName, const cha
 {
     auto* t = new ui::DBText(parent);
     t->setObjectName(QLatin1String(objectName));
-    t->bind(source ? source : &(dm().*m_settings.headerSource), QLatin1String(field));
+    t->bind(source ? source : &headerSource(), QLatin1String(field));
     return t;
 }
 
@@ -350,7 +350,7 @@ ui::DBLookupCombo* EntryWindow::combo(QWidget* parent, const char* objectName, c
 {
     auto* c = new ui::DBLookupCombo(parent);
     c->setObjectName(QLatin1String(objectName));
-    c->bind(&(dm().*m_settings.headerSource), QLatin1String(field));
+    c->bind(&headerSource(), QLatin1String(field));
     setLookup(c, list, code, columns);
     return c;
 }
@@ -360,7 +360,7 @@ ui::DBLookupDialogCombo* EntryWindow::dialogCombo(QWidget* parent, const char* o
 {
     auto* c = new ui::DBLookupDialogCombo(parent);
     c->setObjectName(QLatin1String(objectName));
-    c->bind(&(dm().*m_settings.headerSource), QLatin1String(field));
+    c->bind(&headerSource(), QLatin1String(field));
     setLookup(c, list, code, columns);
     c->setDialog(QLatin1String(objectName), QString());
     return c;
@@ -420,7 +420,7 @@ void EntryWindow::addFrom(QObject* sender)
     bool advanced = false;
     try {
         header().append();
-        header().field(m_settings.numberField).setString(m_reservedNo);
+        header().field(numberField()).setString(m_reservedNo);
         if (!m_settings.journalField.isEmpty())
             header().field(m_settings.journalField).setString(journal);
         MakeDocumentNoUnique(sender);
@@ -452,11 +452,11 @@ void EntryWindow::addFrom(QObject* sender)
 
 bool EntryWindow::hasPayments()
 {
-    if (m_settings.paymentTable.isEmpty())
+    if (!m_settings.allocationsLock)
         return false;
     return queryFinds(QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"InvoiceNo\" = :Number LIMIT 1")
-                          .arg(db::Database::tableNameOf(m_settings.paymentTable)),
-                      header().field(m_settings.numberField).asString());
+                          .arg(data::tableOf(m_settings.party->allocationFile)),
+                      header().field(numberField()).asString());
 }
 
 void EntryWindow::editRecord()
@@ -467,7 +467,7 @@ void EntryWindow::editRecord()
         refuse(LANG_KEY("NoRecord"));
     if (!IsPeriodOpen())
         refuse(LANG_KEY("PeriodLocked"), MessagePort::Kind::Warning);
-    const QString number = header().field(m_settings.numberField).asString();
+    const QString number = header().field(numberField()).asString();
     if (!ui::messages().ask(ui::MessageKind::Confirmation, LANG_KEY("EditRecord"), number))
         abort();
     if (hasPayments())
@@ -511,7 +511,7 @@ void EntryWindow::deleteRecord()
         refuse(LANG_KEY("PeriodLocked"), MessagePort::Kind::Warning);
     if (hasPayments())
         refuse(LANG_KEY("NoEdit"));
-    const QString number = header().field(m_settings.numberField).asString();
+    const QString number = header().field(numberField()).asString();
     if (!ui::messages().ask(ui::MessageKind::Confirmation, LANG_KEY("DeleteRecord"), number))
         return;
     lockDocument();
@@ -525,7 +525,7 @@ void EntryWindow::giveBackNumbers()
     if (header().state() != db::State::Insert)
         return;
     db::Table& numbers = dm().taSystemNo;
-    data::giveBackCounter(numbers, m_settings.numberCounter, header().field(m_settings.numberField).asString());
+    data::giveBackCounter(numbers, m_settings.numberCounter, header().field(numberField()).asString());
     if (!m_settings.journalField.isEmpty())
         data::giveBackCounter(numbers, m_settings.journalCounter, header().field(m_settings.journalField).asString());
 }
@@ -600,18 +600,18 @@ bool EntryWindow::documentNoUsed(const QString& number)
         return journalNoUsed(number);
     db::Table& search = dm().*m_settings.search;
     search.refresh();
-    if (search.locate(m_settings.numberField, {number}))
+    if (search.locate(numberField(), {number}))
         return true;
     // Invoices, returns and openings share the open items: a number standing there is taken as well.
-    return !m_settings.openItemTable.isEmpty() &&
+    return m_settings.sharesOpenItems &&
            queryFinds(QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"InvoiceNo\" = :Number LIMIT 1")
-                          .arg(db::Database::tableNameOf(m_settings.openItemTable)),
+                          .arg(data::tableOf(m_settings.party->openItemFile)),
                       number);
 }
 
 bool EntryWindow::numberTakenMeanwhile()
 {
-    return documentNoUsed(header().field(m_settings.numberField).asString()) ||
+    return documentNoUsed(header().field(numberField()).asString()) ||
            (!m_settings.journalField.isEmpty() && journalNoUsed(header().field(m_settings.journalField).asString()));
 }
 
@@ -652,7 +652,7 @@ bool EntryWindow::takesFreeNumber(const QString& typed, const QString& replaceme
 void EntryWindow::MakeDocumentNoUnique(QObject* sender)
 {
     const bool fromSave = sender == BitBtnSave;
-    const QString typed = header().field(m_settings.numberField).asString();
+    const QString typed = header().field(numberField()).asString();
     if (fromSave)
         m_reservedNo = typed;
     if (!documentNoUsed(m_reservedNo))
@@ -680,7 +680,7 @@ void EntryWindow::MakeDocumentNoUnique(QObject* sender)
         return;
     if (fromSave && header().state() == db::State::Insert)
         renumberDocument(typed, number);
-    header().field(m_settings.numberField).setString(number);
+    header().field(numberField()).setString(number);
 }
 
 void EntryWindow::MakeJournalNoUnique(QObject* sender)
@@ -712,7 +712,7 @@ void EntryWindow::AdvanceSystemNumbers()
     db::Table& numbers = dm().taSystemNo;
     data::editCounters(numbers);
     numbers.field(m_settings.numberCounter)
-        .setString(IncrementCode(header().field(m_settings.numberField).asString(), kNumberLength));
+        .setString(IncrementCode(header().field(numberField()).asString(), kNumberLength));
     if (!m_settings.journalField.isEmpty())
         numbers.field(m_settings.journalCounter)
             .setString(IncrementCode(header().field(m_settings.journalField).asString(), kNumberLength));
@@ -728,7 +728,7 @@ void EntryWindow::renumberDocument(const QString& from, const QString& to)
     db::Table& items = lines();
     db::Table& journal = dm().taStockJnl;
     const QString masterFields = items.masterFields();
-    db::DataSource* master = &(dm().*m_settings.headerSource);
+    db::DataSource* master = &headerSource();
     std::vector<QVariant> itemNos, itemCodes;
     {
         ControlsOff off(items);
@@ -742,9 +742,9 @@ void EntryWindow::renumberDocument(const QString& from, const QString& to)
         // rules see the line they posted.
         items.setMaster(nullptr, QString());
         for (const QVariant& itemNo : itemNos)
-            if (items.locate(QStringLiteral("%1;ItemNo").arg(m_settings.numberField), {from, itemNo})) {
+            if (items.locate(QStringLiteral("%1;ItemNo").arg(numberField()), {from, itemNo})) {
                 items.edit();
-                items.field(m_settings.numberField).setString(to);
+                items.field(numberField()).setString(to);
                 items.post();
             }
         if (!m_settings.stockReason.isEmpty() && journal.active())
@@ -753,15 +753,16 @@ void EntryWindow::renumberDocument(const QString& from, const QString& to)
                     journal.remove();   // the line's post wrote its row under the new number
         // The last prices these lines wrote name the document; others naming the number are the other copy's.
         // A document that writes no last prices has no table for them.
-        if (db::Table* prices = m_settings.lastPrices ? &(dm().*m_settings.lastPrices) : nullptr; prices && prices->active())
+        if (db::Table* prices = m_settings.writesLastPrices && m_settings.party ? &(dm().*m_settings.party->lastPrices) : nullptr;
+            prices && prices->active())
             for (const QVariant& item : itemCodes)
-                if (prices->findKey({header().field(m_settings.partnerField).value(), item}) &&
+                if (prices->findKey({header().field(partnerField()).value(), item}) &&
                     prices->field(u"InvoiceNo").asString() == from) {
                     prices->edit();
                     prices->field(u"InvoiceNo").setString(to);
                     prices->post();
                 }
-        header().field(m_settings.numberField).setString(to);
+        header().field(numberField()).setString(to);
         items.setMaster(master, masterFields);
     }
     renumbered();
@@ -772,7 +773,7 @@ void EntryWindow::numberFieldExit()
     // Once lines stand under the number it stays; Save settles it as a whole.
     if (header().state() != db::State::Insert || !lines().isEmpty())
         return;
-    m_reservedNo = header().field(m_settings.numberField).asString();
+    m_reservedNo = header().field(numberField()).asString();
     MakeDocumentNoUnique(m_controls.number);
 }
 
@@ -959,7 +960,7 @@ void EntryWindow::SyncStockJournalDates()
     ControlsOff offItems(items);
     ControlsOff offJournal(journal);
     const QVariant date = header().field(m_settings.dateField).value();
-    const QVariant number = header().field(m_settings.numberField).value();
+    const QVariant number = header().field(numberField()).value();
     for (items.first(); !items.eof(); items.next())
         if (dm().findDocumentStockJnl(header(), {number, items.field(u"ItemNo").value(), m_settings.stockReason}) &&
             journal.field(u"JnlDate").value() != date) {
@@ -1035,14 +1036,14 @@ void EntryWindow::searchDocument()
     h.setCachedUpdates(false);
     struct Restore {
         db::Table& h;
-        const QString& order;
+        const QString order;
         ~Restore()
         {
             h.setIndexFields(order);
             h.setCachedUpdates(true);
         }
-    } restore{h, m_settings.numberField};
-    ui::LookupDialog dialog(&(dm().*m_settings.headerSource), ui::parseColumnList(lang::text(m_settings.searchColumns)), this);
+    } restore{h, numberField()};
+    ui::LookupDialog dialog(&headerSource(), ui::parseColumnList(lang::text(m_settings.searchColumns)), this);
     dialog.setObjectName(m_settings.searchDialog);
     dialog.setPointSize(10);
     dialog.execute();
@@ -1055,21 +1056,21 @@ void EntryWindow::searchInTwin()
     const QString order = twin.indexFields();
     const auto restore = qScopeGuard([&] { twin.setIndexFields(order); });
     twin.refresh();
-    const QVariant shown = header().field(m_settings.numberField).value();
+    const QVariant shown = header().field(numberField()).value();
     if (!shown.isNull())
-        twin.locate(m_settings.numberField, {shown});
+        twin.locate(numberField(), {shown});
     ui::LookupDialog dialog(&(dm().*m_settings.searchSource), ui::parseColumnList(lang::text(m_settings.searchColumns)),
                             this);
     dialog.setObjectName(m_settings.searchDialog);
     dialog.setPointSize(10);
     if (!dialog.execute())
         return;
-    const QVariant chosen = twin.field(m_settings.numberField).value();
-    header().locate(m_settings.numberField, {chosen});
+    const QVariant chosen = twin.field(numberField()).value();
+    header().locate(numberField(), {chosen});
     if (m_settings.searchJournal) {
         db::Table& journal = dm().*m_settings.searchJournal;
         journal.refresh();
-        journal.locate(m_settings.numberField, {chosen});
+        journal.locate(numberField(), {chosen});
     }
 }
 
@@ -1104,7 +1105,7 @@ void EntryWindow::resaveAllDocuments()
     FlagScope resave(ResaveMode);
     TfmProStatus progress(this);
     const lang::Key& firstCaption = m_settings.resaveFirstCaption.name ? m_settings.resaveFirstCaption : m_settings.resaveCaption;
-    progress.setCaption(lang::format(firstCaption, header().field(m_settings.numberField).asString()));
+    progress.setCaption(lang::format(firstCaption, header().field(numberField()).asString()));
     progress.show();
     ui::CursorScope hourglass(ui::crHourGlass);
     db::Table& items = lines();
@@ -1115,7 +1116,7 @@ void EntryWindow::resaveAllDocuments()
     progress.setPosition(0);
     try {
         for (; !h.eof(); h.next()) {
-            progress.setCaption(lang::format(m_settings.resaveCaption, h.field(m_settings.numberField).asString()));
+            progress.setCaption(lang::format(m_settings.resaveCaption, h.field(numberField()).asString()));
             progress.setPosition(h.recNo());
             const QVariant date = h.field(m_settings.dateField).value();
             h.edit();

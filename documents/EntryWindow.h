@@ -29,12 +29,13 @@
 // - Cancel: the question; the numbers a new document took given back while nobody took a later one.
 // - The frame moves the cursor itself, to the controls setControls() named; a control on a tab shows
 //   its tab first.
-// - A document without lines (settings.lines empty) is one row of its header table.
+// - A document without lines (its descriptor's lines empty) is one row of its header table.
 // - Closing, however it comes, discards a document still being written and puts back every link, filter
 //   and table the window laid on the data module.
 #pragma once
 
 #include "data/DataModulePorts.h"
+#include "data/PartySide.h"
 #include "data/dmMData.h"
 #include "platform/lang/Key.h"
 #include "platform/ui/RecordWindow.h"
@@ -74,23 +75,20 @@ namespace documents {
 
 struct EntryWindowSettings {
     double fid = 0;                             // function number of the rights checks
+    // Its header, lines, their master and the number field: TdmMasterData::describe(document).
     TdmMasterData::Document document = TdmMasterData::Document::Invoice;
-    db::Table TdmMasterData::*header = nullptr;
-    db::DataSource TdmMasterData::*headerSource = nullptr;   // the lines' master
     db::Table TdmMasterData::*search = nullptr;   // the header table's search twin
-    db::Table TdmMasterData::*lines = nullptr;
-    QString numberField;                        // InvoiceNo
     QString numberCounter, numberFallback;      // systemno.DB field and the number of an empty counter
     QString journalField;                       // ARJnlNo; empty for windows without a journal number
     QString journalCounter, journalFallback;
-    QString journalTable;                       // ARJNL: existence test of a journal number (JnlNo)
-    QString openItemTable;                      // Arunpay: open items shared with other document kinds
-    QString paymentTable;                       // ARPAID: allocations that forbid Edit and Delete
+    QString journalTable;                       // the party's journal: existence test of a journal number (JnlNo)
+    bool sharesOpenItems = false;               // its numbers stand in the party's open items with other kinds'
+    bool allocationsLock = false;               // the party's payment allocations forbid Edit and Delete
     QString dateField, periodField;             // InvoiceDate, Period
     void (TdmMasterData::*dueDate)() = nullptr;  // the due date again when the date was left
     QString stockReason;                        // the lines' Reason in the stock journal ("Invoice")
-    QString partnerField = QStringLiteral("ClientCode");   // the customer or vendor of the document
-    db::Table TdmMasterData::*lastPrices = &TdmMasterData::taLastPrice;   // the partner's last prices; none: nullptr
+    const data::PartySide* party = &data::customerSide;   // the customer or vendor of the document; none: nullptr
+    bool writesLastPrices = true;               // the party's last prices name the document (a return's do not)
     bool quietPriceRecalc = true;               // RecalcForeignPrices skips the line checks (ResaveMode)
     std::vector<db::Table TdmMasterData::*> tables;   // opened at create, closed at close
     QString searchDialog;                       // wwLDlgInvoice: the lookup dialog over the header table
@@ -206,9 +204,13 @@ public:
     void logOnAsOtherUser();
     void dateExit();
 
-    db::Table& header() const { return dm().*m_settings.header; }
-    db::Table& lines() const { return dm().*m_settings.lines; }
-    bool hasLines() const { return m_settings.lines != nullptr; }
+    const TdmMasterData::DocumentDescriptor& descriptor() const { return TdmMasterData::describe(m_settings.document); }
+    db::Table& header() const { return dm().*descriptor().header; }
+    db::Table& lines() const { return dm().*descriptor().lines; }
+    db::DataSource& headerSource() const { return dm().*descriptor().headerSource; }
+    bool hasLines() const { return descriptor().lines != nullptr; }
+    QString numberField() const { return QString::fromLatin1(descriptor().numberField); }
+    QString partnerField() const { return QString::fromUtf16(m_settings.party->codeField); }
     const EntryWindowSettings& settings() const { return m_settings; }
     QString reservedDocumentNo() const { return m_reservedNo; }
 

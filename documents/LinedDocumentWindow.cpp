@@ -40,7 +40,6 @@ LinedDocumentSettings invoiceShapedSettings()
 {
     LinedDocumentSettings l;
     EntryWindowSettings& s = l.entry;
-    s.numberField = QStringLiteral("InvoiceNo");
     s.dateField = QStringLiteral("InvoiceDate");
     s.periodField = QStringLiteral("Period");
     s.searchDialog = QStringLiteral("wwLDlgInvoice");
@@ -67,11 +66,6 @@ LinedDocumentWindow::~LinedDocumentWindow()
 {
     if (dmMasterData)
         lines().field(u"InventoryCode").onValidate = m_dataModuleCodeCheck;
-}
-
-db::DataSource& LinedDocumentWindow::headerSource() const
-{
-    return dm().*settings().headerSource;
 }
 
 db::DataSource& LinedDocumentWindow::lineSource() const
@@ -254,7 +248,7 @@ void LinedDocumentWindow::setNewDocumentDefaults()
 
 void LinedDocumentWindow::documentSaved(bool added)
 {
-    if (added && ui::messages().confirm(LANG_KEY("PrintInvoice"), header().field(settings().numberField).asString()))
+    if (added && ui::messages().confirm(LANG_KEY("PrintInvoice"), header().field(numberField()).asString()))
         printDocument();
 }
 
@@ -282,7 +276,7 @@ void LinedDocumentWindow::ValidateDocument()
     if (h.isEditing()) {
         if (m_lined.pricing)
             requireCurrency();
-        if (h.field(settings().partnerField).asString().isEmpty())
+        if (h.field(partnerField()).asString().isEmpty())
             refuseAt(controls().partner, settings().inputPartner);
     }
     if (lines().isEmpty())
@@ -446,13 +440,13 @@ void LinedDocumentWindow::copyFromOther(CopySource source, const QString& table,
     db::DataSource& documents = dm().*pricing().otherDocuments;
     if (!m_otherLines) {
         m_otherLines = localTable(dm(), table, file, index);
-        m_otherLines->setMaster(&documents, settings().numberField);
+        m_otherLines->setMaster(&documents, numberField());
     }
     // The search twin is the window's own for the whole session (the number checks read it): only the
     // lines' table is the copy's.
     source.documents = &documents;
     source.lines = m_otherLines.get();
-    source.numberField = settings().numberField;
+    source.numberField = numberField();
     source.ownTables = {m_otherLines.get()};
     copyFrom(source);
 }

@@ -164,7 +164,6 @@ protected:
     void copyFromOther(CopySource source, const QString& table, const QString& file, const QString& index);
     void requireCurrency();   // priced: "InputCur" and an abort without a currency and a rate
     void call(void (TdmMasterData::*rule)());
-    db::DataSource& headerSource() const;
     db::DataSource& lineSource() const;
     const LinedDocumentSettings& linedSettings() const { return m_lined; }
 

@@ -80,9 +80,9 @@ PaymentWindow::PaymentWindow(PaymentWindowSettings settings, QWidget* owner)
     if (!m_payment.printCommand.isEmpty())
         printAction = addCommand(m_payment.printCommand, QString(), QKeySequence(Qt::Key_F10), [this] { printPayment(); });
     // A partner brought back by F6 is a new choice like one taken in the lookup.
-    if (!m_payment.partnerWindow.isEmpty())
-        addMasterShortcut(partnerLookup, m_payment.partnerWindow, [this] {
-        header().field(m_payment.partnerField).setValue((dm().*m_payment.partners).field(m_payment.partnerField).value());
+    if (m_payment.partnerWindowKey)
+        addMasterShortcut(partnerLookup, QString::fromLatin1(EntryWindow::settings().party->masterWindow), [this] {
+        header().field(partnerField()).setValue((dm().*EntryWindow::settings().party->partyTable).field(partnerField()).value());
         partnerChosen();
     });
     retranslate();
@@ -108,7 +108,7 @@ PaymentWindow::~PaymentWindow()
 
 QWidget* PaymentWindow::buildHeader()
 {
-    db::DataSource* source = &(dm().*settings().headerSource);
+    db::DataSource* source = &headerSource();
     auto* page = new QWidget(body());
     page->setObjectName(QStringLiteral("PanelHeader"));
     auto edit = [&](ui::DBEdit*& e, const char* name, const QString& field) {
@@ -116,14 +116,14 @@ QWidget* PaymentWindow::buildHeader()
         e->setObjectName(QLatin1String(name));
         e->bind(source, field);
     };
-    edit(DBEditJnlNo, "DBEditJnlNo", settings().numberField);
+    edit(DBEditJnlNo, "DBEditJnlNo", numberField());
     DBEditJnlDate = new ui::DBDateEdit(page);
     DBEditJnlDate->setObjectName(QStringLiteral("DBEditJnlDate"));
     DBEditJnlDate->bind(source, settings().dateField);
     partnerLookup = new ui::DBLookupDialogCombo(page);
     partnerLookup->setObjectName(m_payment.partnerLookupName);
-    partnerLookup->bind(source, m_payment.partnerField);
-    setLookup(partnerLookup, &(dm().*m_payment.partnerSource), qPrintable(m_payment.partnerField),
+    partnerLookup->bind(source, partnerField());
+    setLookup(partnerLookup, &(dm().*settings().party->partySource), qPrintable(partnerField()),
               m_payment.texts.partnerColumns);
     partnerLookup->setDialog(m_payment.partnerLookupName, QString());
     partnerName = new ui::DBText(page);
@@ -210,7 +210,7 @@ void PaymentWindow::buildGrid()
     connect(wwDBGrid1->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { enterLineColumn(current.column()); });
     onEvent(wwDBGrid1, QEvent::FocusIn, this, [this] {
-        if (header().isEditing() && header().field(m_payment.partnerField).asString().isEmpty())
+        if (header().isEditing() && header().field(partnerField()).asString().isEmpty())
             refuseAt(partnerLookup, m_payment.texts.inputPartner);
     });
 }
@@ -271,7 +271,7 @@ void PaymentWindow::cancelRecord()
 
 void PaymentWindow::ValidateDocument()
 {
-    if (header().isEditing() && header().field(m_payment.partnerField).asString().isEmpty())
+    if (header().isEditing() && header().field(partnerField()).asString().isEmpty())
         refuseAt(partnerLookup, m_payment.texts.inputPartner);
     if (lines().isEmpty())
         refuseAt(wwDBGrid1, LANG_KEY("NoItem"));
@@ -282,14 +282,14 @@ void PaymentWindow::ValidateDocument()
 void PaymentWindow::LoadOpenInvoices()
 {
     db::Query& items = openItems();
-    const QVariant partner = header().field(m_payment.partnerField).value();
+    const QVariant partner = header().field(partnerField()).value();
     items.close();
     // Open either way: credit items (a return, an overpayment) are settled by a receipt too.
     items.setSql(QStringLiteral("SELECT * FROM \"%1\" WHERE \"%2\" = :Partner AND "
                                 "(COALESCE(\"ItemTotal\", 0) - COALESCE(\"Paid\", 0) > 0.005 OR "
                                 "COALESCE(\"ItemTotal\", 0) - COALESCE(\"Paid\", 0) < -0.005) "
                                 "ORDER BY \"InvoiceNo\"")
-                     .arg(db::Database::tableNameOf(m_payment.openItemFile), m_payment.partnerField));
+                     .arg(data::tableOf(settings().party->openItemFile), partnerField()));
     items.clearParams();
     items.setParam(QStringLiteral("Partner"), partner.isNull() ? QVariant(QString()) : partner);
     items.open();
@@ -298,7 +298,7 @@ void PaymentWindow::LoadOpenInvoices()
 
 void PaymentWindow::partnerChosen()
 {
-    if (!header().isEditing() || header().field(m_payment.partnerField).asString() == m_loadedPartner)
+    if (!header().isEditing() || header().field(partnerField()).asString() == m_loadedPartner)
         return;
     // The lines settled the other partner's items.
     db::Table& items = lines();

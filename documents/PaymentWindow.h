@@ -45,15 +45,12 @@ struct PaymentWindowTexts {
 struct PaymentWindowSettings {
     EntryWindowSettings entry;
     db::DataSource TdmMasterData::*linesSource = nullptr;      // dsArPayItem: the allocation grid's
-    db::Table TdmMasterData::*partners = nullptr;              // taClient: what the partner lookup offers
-    db::DataSource TdmMasterData::*partnerSource = nullptr;    // dsClient
-    db::Query TdmMasterData::*openItems = nullptr;             // taUnpayInv: the partner's open items
-    QString openItemFile;                                      // Arunpay.DB
-    QString partnerField, partnerNameField;                    // ClientCode, ClientName
+    // The partner lookup, its open items and its master window are the entry's party's.
+    QString partnerNameField;                                  // ClientName
     QString totalField;                                        // ForTotalCr
     void (TdmMasterData::*sumLines)() = nullptr;               // SumArPayItems
     void (TdmMasterData::*deleteLines)() = nullptr;            // DeleteArPayItems
-    QString partnerWindow;                                     // TfmClient, opened by F6 on the lookup
+    bool partnerWindowKey = false;                             // F6 on the lookup opens the party's master window
     QString partnerLookupName, partnerNameName;                // wwDBLCDlgClientCode, DBTextClientName
     QString printCommand;                                      // PrintReceipt1 (F10); none when empty
     std::function<void(QWidget* owner)> print;
@@ -91,7 +88,7 @@ public:
     void totalPaymentExit();   // the total allocated over the open items, or the lines totalled
     void printPayment();       // browse mode only
 
-    db::Query& openItems() const { return dm().*m_payment.openItems; }
+    db::Query& openItems() const { return dm().*settings().party->openItemList; }
     db::DataSource* openItemsSource() { return &m_openItemsSource; }
 
 protected:

@@ -31,17 +31,17 @@
 namespace {
 
 // The open items whose foreign balance is not settled to within half a cent, of one party.
-QString openItemsSql(const char* table, const char* partyField)
+QString openItemsSql(const QString& table, const char* partyField)
 {
     const QString balance = QStringLiteral("(COALESCE(\"ForeignItemTotal\", 0) - COALESCE(\"ForPaid\", 0))");
     return QStringLiteral("SELECT \"InvoiceNo\", \"InvoiceDate\", \"CurCode\", %1 AS \"Balance\" FROM \"%2\" "
                           "WHERE \"%3\" = :%3 AND (%1 > 0.005 OR %1 < -0.005) ORDER BY \"InvoiceNo\"")
-        .arg(balance, QLatin1String(table), QLatin1String(partyField));
+        .arg(balance, table, QLatin1String(partyField));
 }
 
 TdmMasterData::Party partyOf(const PartyKind& kind)
 {
-    return kind.customer ? TdmMasterData::Party::Client : TdmMasterData::Party::Vendor;
+    return kind.customer() ? TdmMasterData::Party::Client : TdmMasterData::Party::Vendor;
 }
 
 // The Insert key on a control, which it never reaches.
@@ -101,7 +101,7 @@ PartyWindow::PartyWindow(TdmMasterData& module, PartyKind kind, QWidget* owner)
     quTransaction.addField(QStringLiteral("CurCode"), db::FieldKind::String, 4);
     quTransaction.addField(QStringLiteral("Balance"), db::FieldKind::Float).displayFormat =
         QStringLiteral("###,###,##0.00");
-    quTransaction.setSql(openItemsSql(kind_.openItemTable, settings().keyField));
+    quTransaction.setSql(openItemsSql(data::tableOf(kind_.side->openItemFile), settings().keyField));
     quTransaction.setDataSource(settings().source);
 
     // Room for a whole code, date and list code, and for the open items beside the financial fields.
@@ -204,7 +204,7 @@ QWidget* PartyWindow::buildFinancialPage()
     DBComboBoxPayType = choiceCombo(page, "DBComboBoxPayType", "PayType", {"1", "2", "3"});
     wwDBLCTerms = lookup(page, "wwDBLCTerms", "PaymentTerm", &dm.dsTerms, "TermsCode");
     wwDBLCPayment = lookup(page, "wwDBLCPayment", "PaymentMethod", &dm.dsPayment, "PaymentMethodCode");
-    if (kind_.customer) {
+    if (kind_.customer()) {
         wwDBLCSalesman = lookup(page, "wwDBLCSalesman", "Salesman", &dm.dsStaff, "StaffCode");
         wwDBLCShipTo = lookup(page, "wwDBLCShipTo", "ShipTo", &dsShipTo, "ClientCode");
         DBEditDiscountRate = boundEdit(page, "DiscountRate");
@@ -309,7 +309,7 @@ void PartyWindow::removeRecord()
 
 money::Scaled& PartyWindow::savedOpeningBal() const
 {
-    return kind_.customer ? dm.OldClientOpeningBal : dm.OldVendorOpeningBal;
+    return kind_.customer() ? dm.OldClientOpeningBal : dm.OldVendorOpeningBal;
 }
 
 // Typed over or raised because another copy took it: a new party's openings go with its code at once.
@@ -329,7 +329,7 @@ void PartyWindow::editOpenings()
 {
     if (!isEditing() || !ui::FieldLink::commitAll())
         return;
-    db::Table& openings = kind_.customer ? dm.taClientOpening : dm.taVendorOpening;
+    db::Table& openings = dm.*kind_.side->openings;
     const QString key = code();
     struct Unfiltered {
         db::Table& rows;
@@ -350,7 +350,7 @@ void PartyWindow::editOpenings()
         openings.setFiltered(true);
         ui::runModalWindow(
             [this]() -> std::unique_ptr<OpeningDialog> {
-                if (kind_.customer)
+                if (kind_.customer())
                     return std::make_unique<TfmClientOpening>(dm);
                 return std::make_unique<TfmVendorOpening>(dm);
             },

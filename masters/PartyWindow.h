@@ -10,6 +10,7 @@
 #pragma once
 
 #include "data/DataModulePorts.h"
+#include "data/PartySide.h"
 #include "masters/MasterWindow.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
@@ -27,9 +28,10 @@ class DBMemo;
 }
 
 struct PartyKind {
-    MasterWindowSettings master;
-    const char* openItemTable;            // ArUnPay: the open items shown on the financial page
-    bool customer;                        // salesman, ship-to and default discount; the customers' openings
+    MasterWindowSettings master;          // its table and source are the side's
+    const data::PartySide* side;          // the open items and openings; the customer's has salesman,
+                                          // ship-to and default discount
+    bool customer() const { return side->party == TdmMasterData::Party::Client; }
 };
 
 class PartyWindow : public MasterWindow, public MasterWindowPort {

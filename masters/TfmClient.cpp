@@ -8,13 +8,13 @@ namespace {
 
 PartyKind customer(TdmMasterData& m)
 {
-    PartyKind kind;
+    PartyKind kind{.side = &data::customerSide};
     MasterWindowSettings& s = kind.master;
     s.formName = "fmClient";
     s.section = "TfmClient";
     s.fid = TfmClient::functionNumber;
-    s.table = &m.taClient;
-    s.source = &m.dsClient;
+    s.table = &(m.*kind.side->partyTable);
+    s.source = &(m.*kind.side->partySource);
     s.keyField = "ClientCode";
     s.codeEditName = "DBEditClientCode";
     s.balanceField = "CurrentBal";
@@ -28,8 +28,6 @@ PartyKind customer(TdmMasterData& m)
                       "EMail",   "CreditLtd",  "PriceCode",    "DiscountRate", "PayType",  "CurCode",
                       "PaymentTerm", "BankCode", "IsIssueStatment", "URL",     "Salesman", "Class",
                       "ShipTo"};
-    kind.openItemTable = "ArUnPay";
-    kind.customer = true;
     return kind;
 }
 

@@ -8,13 +8,13 @@ namespace {
 
 PartyKind vendor(TdmMasterData& m)
 {
-    PartyKind kind;
+    PartyKind kind{.side = &data::vendorSide};
     MasterWindowSettings& s = kind.master;
     s.formName = "fmVendor";
     s.section = "TfmVendor";
     s.fid = TfmVendor::functionNumber;
-    s.table = &m.taVendor;
-    s.source = &m.dsVendor;
+    s.table = &(m.*kind.side->partyTable);
+    s.source = &(m.*kind.side->partySource);
     s.keyField = "VendorCode";
     s.codeEditName = "DBEditVendorCode";
     s.balanceField = "CurrentBal";
@@ -26,8 +26,6 @@ PartyKind vendor(TdmMasterData& m)
                       "Zip",       "Tel1",        "DirectLine", "Fax1",        "Contact1",    "Memo",
                       "EMail",     "CreditLtd",   "PriceCode", "DiscountRate", "PayType",     "CurCode",
                       "PaymentTerm", "BankCode",  "IsIssueStatment", "URL",    "Class"};
-    kind.openItemTable = "ApUnPay";
-    kind.customer = false;
     return kind;
 }
 

@@ -34,15 +34,13 @@ documents::EntryWindowSettings TfmStockAdjustment::adjustmentSettings()
     documents::EntryWindowSettings s;
     s.fid = functionNumber;
     s.document = M::Document::StockAdjustment;
-    s.header = &M::taStockAdjustment;
-    s.headerSource = &M::dsStockAdjustment;
     // The number is the adjustment's own journal number, tested in its table alone.
-    s.numberField = QStringLiteral("JnlNo");
     s.numberCounter = QStringLiteral("StockTransferNo");
     s.numberFallback = QStringLiteral("J0000001");
     s.journalTable = QStringLiteral("StockAdj");
     s.dateField = QStringLiteral("JnlDate");
-    s.lastPrices = nullptr;
+    s.party = nullptr;
+    s.writesLastPrices = false;
     s.tables = {&M::taStock, &M::StockSearch, &M::taStockAdjustment, &M::taStockJnl, &M::taSystemNo, &M::taCompany};
     s.searchDialog = QStringLiteral("wwLpDlgStockAdjustment");
     s.searchColumns = WINDOW_KEY("wwLpDlgStockAdjustment.Columns");

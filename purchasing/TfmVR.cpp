@@ -17,15 +17,12 @@ PurchaseDocumentSettings TfmVR::purchaseReturnSettings()
     documents::EntryWindowSettings& s = l.entry;
     s.fid = functionNumber;
     s.document = M::Document::VR;
-    s.header = &M::taVR;
-    s.headerSource = &M::dsVR;
     s.search = &M::taVrSearch;
-    s.lines = &M::taVrItem;
     s.numberCounter = QStringLiteral("PurchaseReturnNo");
     s.numberFallback = QStringLiteral("VR000001");
     s.dueDate = &M::CalcVRDueDate;
     s.stockReason = QStringLiteral("VR");
-    s.lastPrices = nullptr;   // a return writes no vendor last price
+    s.writesLastPrices = false;   // a return writes no vendor last price
     s.searchColumns = LANG_KEY_IN("TfmVR", "wwLDlgInvoice.Columns");   // without the order number
     // The same tables, on the return's datasets, without the purchase-order lines.
     const std::pair<db::Table M::*, db::Table M::*> own[] = {

@@ -12,23 +12,19 @@ PurchaseDocumentSettings TfmVendorInvoice::vendorInvoiceSettings()
     documents::EntryWindowSettings& s = l.entry;
     s.fid = functionNumber;
     s.document = M::Document::Purchase;
-    s.header = &M::taPurchase;
-    s.headerSource = &M::dsPurchase;
     s.search = &M::taPurSearch;
-    s.lines = &M::taPurItem;
     s.numberCounter = QStringLiteral("PurchaseNo");
     s.numberFallback = QStringLiteral("V000001");
     s.journalField = QStringLiteral("APJnlNo");
     s.journalCounter = QStringLiteral("APVoucherNo");
     s.journalFallback = QStringLiteral("AP000001");
-    s.journalTable = QStringLiteral("ApJnl");
+    s.journalTable = QString::fromLatin1(data::vendorSide.journalFile);
     // Vendor invoices, returns and openings share the open items' key.
-    s.openItemTable = QStringLiteral("ApUnpay.db");
-    s.paymentTable = QStringLiteral("ApPAID");
+    s.sharesOpenItems = true;
+    s.allocationsLock = true;
     s.dueDate = &M::CalcPurchaseDueDate;
     s.stockReason = QStringLiteral("Purchase");
-    s.partnerField = QStringLiteral("VendorCode");
-    s.lastPrices = &M::taVLastPrice;
+    s.party = &data::vendorSide;
     // A rate change re-posts the lines through the normal line rules.
     s.quietPriceRecalc = false;
     s.searchColumns = LANG_KEY_IN("TfmVendorInvoice", "wwLDlgInvoice.Columns");

@@ -12,15 +12,11 @@ documents::PaymentWindowSettings TfmClientPayment::receiptSettings()
     documents::EntryWindowSettings& s = p.entry;
     s.fid = functionNumber;
     s.document = M::Document::ArPay;
-    s.header = &M::taArPay;
-    s.headerSource = &M::dsArPay;
     s.search = &M::taArPaySearch;
     s.searchSource = &M::dsArPaySearch;
-    s.lines = &M::taARPayItem;
-    s.numberField = QStringLiteral("JnlNo");
     s.numberCounter = QStringLiteral("ARVoucherNo");
     s.numberFallback = QStringLiteral("R000001");
-    s.journalTable = QStringLiteral("ARJNL.DB");
+    s.journalTable = QString::fromLatin1(data::customerSide.journalFile);
     s.ledgerField = QStringLiteral("JnlNo");
     s.dateField = QStringLiteral("JnlDate");
     s.periodField = QStringLiteral("DocNo");
@@ -35,16 +31,11 @@ documents::PaymentWindowSettings TfmClientPayment::receiptSettings()
     s.resaveAll = false;
 
     p.linesSource = &M::dsArPayItem;
-    p.partners = &M::taClient;
-    p.partnerSource = &M::dsClient;
-    p.openItems = &M::taUnpayInv;
-    p.openItemFile = QStringLiteral("Arunpay.DB");
-    p.partnerField = QStringLiteral("ClientCode");
     p.partnerNameField = QStringLiteral("ClientName");
     p.totalField = QStringLiteral("ForTotalCr");
     p.sumLines = &M::SumArPayItems;
     p.deleteLines = &M::DeleteArPayItems;
-    p.partnerWindow = QStringLiteral("TfmClient");
+    p.partnerWindowKey = true;
     p.partnerLookupName = QStringLiteral("wwDBLCDlgClientCode");
     p.partnerNameName = QStringLiteral("DBTextClientName");
     p.printCommand = QStringLiteral("PrintReceipt1");

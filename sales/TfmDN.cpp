@@ -38,11 +38,7 @@ documents::LinedDocumentSettings TfmDN::dnSettings()
     documents::EntryWindowSettings& s = l.entry;
     s.fid = functionNumber;
     s.document = M::Document::DN;
-    s.header = &M::taDN;
-    s.headerSource = &M::dsDN;
     s.search = &M::taDNSearch;
-    s.lines = &M::taDNItem;
-    s.numberField = QStringLiteral("DNNo");
     s.numberCounter = QStringLiteral("DNNo");
     s.numberFallback = QStringLiteral("DN0001");
     s.dateField = QStringLiteral("DNDate");

@@ -15,10 +15,7 @@ SalesDocumentSettings TfmSR::salesReturnSettings()
     documents::EntryWindowSettings& s = l.entry;
     s.fid = functionNumber;
     s.document = M::Document::SR;
-    s.header = &M::taSR;
-    s.headerSource = &M::dsSR;
     s.search = &M::taSrSearch;
-    s.lines = &M::taSRItem;
     s.numberCounter = QStringLiteral("InvoiceReturnNo");
     s.numberFallback = QStringLiteral("SR00001");
     s.dueDate = &M::CalcSRDueDate;

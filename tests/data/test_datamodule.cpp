@@ -2,6 +2,8 @@
 // line numbers and saved values of the cached documents, and the bulk resets.
 #include "test_datamodule_fixture.h"
 
+#include "data/PartySide.h"
+
 #include <set>
 
 using datamodule_test::DataModuleTest;
@@ -28,6 +30,29 @@ TEST_F(DataModuleTest, EveryDataSetOpensWithItsDeclaredFields)
         ds->close();
     }
     EXPECT_EQ(tables, 63);
+}
+
+// Each side's datasets are on the tables it names, and its code field stands in each of them.
+TEST_F(DataModuleTest, EachPartySideNamesTheTablesItsDataSetsOpen)
+{
+    TdmMasterData& m = *dm;
+    for (const data::PartySide* side : {&data::customerSide, &data::vendorSide}) {
+        SCOPED_TRACE(QString::fromUtf16(side->codeField).toStdString());
+        const auto same = [](const db::Table& table, const char* file) {
+            return table.tableName().compare(data::tableOf(file), Qt::CaseInsensitive) == 0;
+        };
+        EXPECT_TRUE(same(m.*side->partyTable, side->partyFile));
+        EXPECT_TRUE(same(m.*side->search, side->partyFile));
+        EXPECT_TRUE(same(m.*side->journal, side->journalFile));
+        EXPECT_TRUE(same(m.*side->openItems, side->openItemFile));
+        EXPECT_EQ(&data::sideOf(side->party), side);
+        for (db::Table* table : {&(m.*side->partyTable), &(m.*side->journal), &(m.*side->openItems),
+                                 &(m.*side->openings), &(m.*side->lastPrices)}) {
+            table->open();
+            EXPECT_NO_THROW(table->field(side->codeField)) << table->name().toStdString();
+            table->close();
+        }
+    }
 }
 
 TEST_F(DataModuleTest, AutomaticEditOnlyOnTheCodeTablesAndPriceLists)

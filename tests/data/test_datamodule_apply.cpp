@@ -409,3 +409,18 @@ TEST_P(EveryDocumentTest, SavesOnceAfterAFailedTryAndCancelLeavesNothing)
 INSTANTIATE_TEST_SUITE_P(DataModule, EveryDocumentTest,
                          ::testing::Values(Doc::Invoice, Doc::SR, Doc::DN, Doc::Purchase, Doc::VR,
                                            Doc::GoodsReceipt, Doc::ArPay, Doc::ApPay));
+
+// Each document is described by name, whatever the order of Document: one descriptor each, whose lines
+// and their table come together.
+TEST(DataModuleDocuments, EveryDocumentHasItsOwnDescriptor)
+{
+    for (int i = 0; i <= static_cast<int>(Doc::StockAdjustment); ++i) {
+        const auto document = static_cast<Doc>(i);
+        const TdmMasterData::DocumentDescriptor& d = TdmMasterData::describe(document);
+        EXPECT_EQ(d.document, document) << i;
+        EXPECT_TRUE(d.header && d.headerSource && d.numberField) << i;
+        EXPECT_EQ(d.lines == nullptr, d.linesTable == nullptr) << i;
+        EXPECT_EQ(d.lines == nullptr, document == Doc::StockAdjustment) << i;
+        EXPECT_FALSE(d.applied.empty()) << i;
+    }
+}

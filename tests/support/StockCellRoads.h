@@ -178,14 +178,14 @@ inline void checkStockCellLeftBy(CellRoad road, const StockCellKind& kind, Stock
             h.messages.expect(QStringLiteral("PrintInvoice"), ui::MessageAnswer::No);
         stockcell::leaveCell(*window, road);
 
-        const QString number = window->header().field(window->settings().numberField).asString();
+        const QString number = window->header().field(window->numberField()).asString();
         const auto stored = [&] {
             return firstValue(h.database,
                               QStringLiteral("select group_concat(line, ' ') from (select \"InventoryCode\" || '/' || "
                                              "\"InventoryName\" || '/' || coalesce(\"SmallUnit\", '') || '/' || "
                                              "coalesce(\"LargeUnit\", '') as line from \"%1\" where \"%2\" = '%3' "
                                              "order by \"ItemNo\")")
-                                  .arg(kind.linesTable, window->settings().numberField, number));
+                                  .arg(kind.linesTable, window->numberField(), number));
         };
         if (!c.stored) {
             EXPECT_EQ(h.errors, std::vector<std::string>{refused});
