@@ -94,6 +94,14 @@ int Statement::execWrite()
     return connection_.changes(stmt_);
 }
 
+void Statement::execWriteThen(WriteDone done)
+{
+    connection_.endSharedRead();
+    connection_.countWrite();
+    connection_.sendWrite(stmt_, sql_, std::move(done));
+    connection_.bumpGeneration();
+}
+
 void Statement::reset() { connection_.resetStatement(stmt_, false); }
 bool Statement::readOnly() const { return connection_.statementReadOnly(stmt_); }
 int Statement::columnCount() const { return connection_.columnCount(stmt_); }
@@ -105,6 +113,12 @@ qint64 Statement::columnInt64(int column) const { return connection_.columnInt64
 qint64 Statement::insertedId() const { return connection_.insertedId(stmt_); }
 
 // ---------------------------------------------------------------- Connection
+
+void Connection::sendWrite(void* stmt, const QString& sql, Statement::WriteDone done)
+{
+    stepStatement(stmt, sql);
+    done(changes(stmt), insertedId(stmt));
+}
 
 Connection::~Connection()
 {

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -44,6 +45,12 @@ public:
     QStringList parameterNames() const;            // ":Name" parameters in order, without ':'
     bool step();                                   // true: a row is ready
     int execWrite();                               // steps a write statement, returns rows changed
+    // As execWrite, its answer looked at later where the engine can send writes without waiting for
+    // each (the server, inside a writing transaction): `done` gets the rows changed and, after an insert,
+    // the new row's id, in the order of the writes, before the connection's next read, transaction step
+    // or prepare. What `done` throws (and the engine's error of the write) is raised there.
+    using WriteDone = std::function<void(int changes, qint64 insertedId)>;
+    void execWriteThen(WriteDone done);
     void reset();
     bool readOnly() const;                         // the statement changes nothing stored
 
@@ -170,6 +177,8 @@ protected:
     virtual QStringList parameterNames(void* stmt) const = 0;   // one per parameter; empty for unnamed
     virtual bool stepStatement(void* stmt, const QString& sql) = 0;
     virtual int changes(void* stmt) const = 0;
+    // execWriteThen: by default the write at once, `done` right after it.
+    virtual void sendWrite(void* stmt, const QString& sql, Statement::WriteDone done);
     virtual bool statementReadOnly(void* stmt) const = 0;
     virtual int columnCount(void* stmt) const = 0;
     virtual QString columnName(void* stmt, int column) const = 0;

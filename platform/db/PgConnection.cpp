@@ -307,6 +307,7 @@ void PgConnection::raise(PGresult* result, const QString& context) const
 // waiting and its answer is taken before the next exchange. Nothing of a write transaction is held back.
 void PgConnection::beforeExchange(bool inSnapshot) const
 {
+    drainWrites();
     if (snapshot_ == Snapshot::Closing) {
         snapshot_ = Snapshot::None;
         while (PGresult* r = PQgetResult(conn_))
@@ -352,6 +353,7 @@ PGresult* PgConnection::execAfterBegin(const Stmt& s, const char* const* values,
 
 PGresult* PgConnection::run(const QByteArray& sql, const QString& context)
 {
+    settleWrites();
     beforeExchange(true);
     PGresult* result = PQexec(conn_, sql.constData());
     const ExecStatusType status = PQresultStatus(result);
@@ -364,6 +366,7 @@ bool PgConnection::runBoolean(const char* sql, qint64 key)
 {
     const QByteArray value = QByteArray::number(key);
     const char* values[] = {value.constData()};
+    settleWrites();
     beforeExchange(true);
     PGresult* result = PQexecParams(conn_, sql, 1, nullptr, values, nullptr, nullptr, 0);
     if (PQresultStatus(result) != PGRES_TUPLES_OK)
@@ -382,6 +385,10 @@ bool PgConnection::engineInTransaction() const
 
 void PgConnection::exec(const QString& sql)
 {
+    if (sql == QLatin1String("ROLLBACK")) {
+        drainWrites();   // what failed among the writes is undone with them
+        writeFailure_ = nullptr;
+    }
     endSharedRead();
     PQclear(run(translate(sql, nullptr), sql));
 }
@@ -402,6 +409,8 @@ bool PgConnection::tryExec(const QString& sql) noexcept
         return true;
     }
     beforeExchange(true);
+    if (sql == QLatin1String("ROLLBACK"))
+        writeFailure_ = nullptr;
     snapshot_ = Snapshot::None;   // whatever the statement is, what follows is no held-back snapshot's
     PGresult* result = PQexec(conn_, translate(sql, nullptr).constData());
     const ExecStatusType status = PQresultStatus(result);
@@ -474,6 +483,7 @@ void PgConnection::describe(Stmt& s) const
 {
     if (s.description || s.result)
         return;
+    settleWrites();
     ensurePrepared(s);
     beforeExchange(false);
     PGresult* result = PQdescribePrepared(conn_, s.name.constData());
@@ -565,25 +575,39 @@ void PgConnection::bindFieldValue(void* stmt, int index, const QVariant& v, Fiel
 
 QStringList PgConnection::parameterNames(void* stmt) const { return static_cast<Stmt*>(stmt)->names; }
 
+namespace {
+
+// A statement's bound values as libpq takes them.
+struct Parameters {
+    explicit Parameters(const std::vector<QByteArray>& bound, const std::vector<char>& isNull, const std::vector<char>& binary)
+        : values(bound.size(), nullptr), lengths(bound.size(), 0), formats(bound.size(), 0)
+    {
+        for (size_t i = 0; i < bound.size(); ++i) {
+            if (isNull[i])
+                continue;
+            values[i] = bound[i].constData();
+            lengths[i] = int(bound[i].size());
+            formats[i] = binary[i];
+        }
+    }
+    int count() const { return int(values.size()); }
+    std::vector<const char*> values;
+    std::vector<int> lengths, formats;
+};
+
+}  // namespace
+
 bool PgConnection::stepStatement(void* stmt, const QString& sql)
 {
     auto* s = static_cast<Stmt*>(stmt);
     if (!s->result) {
+        settleWrites();
         ensurePrepared(*s);
-        const int n = int(s->values.size());
-        std::vector<const char*> values(size_t(n), nullptr);
-        std::vector<int> lengths(size_t(n), 0), formats(size_t(n), 0);
-        for (size_t i = 0; i < size_t(n); ++i) {
-            if (s->isNull[i])
-                continue;
-            values[i] = s->values[i].constData();
-            lengths[i] = int(s->values[i].size());
-            formats[i] = s->binary[i];
-        }
+        const Parameters p(s->values, s->isNull, s->binary);
         beforeExchange(false);
         PGresult* result = snapshot_ == Snapshot::Pending
-                               ? execAfterBegin(*s, values.data(), lengths.data(), formats.data())
-                               : PQexecPrepared(conn_, s->name.constData(), n, values.data(), lengths.data(), formats.data(), 0);
+                               ? execAfterBegin(*s, p.values.data(), p.lengths.data(), p.formats.data())
+                               : PQexecPrepared(conn_, s->name.constData(), p.count(), p.values.data(), p.lengths.data(), p.formats.data(), 0);
         const ExecStatusType status = PQresultStatus(result);
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
             raise(result, sql);
@@ -592,6 +616,92 @@ bool PgConnection::stepStatement(void* stmt, const QString& sql)
     }
     ++s->row;
     return s->row < PQntuples(s->result);
+}
+
+// A save's writes, each waited for, would cost it a round trip apiece: inside the writing transaction
+// (not a savepoint, whose rollback must know what it undoes) they go out without waiting, and their
+// answers are read, in order, before anything else is asked of the server.
+void PgConnection::sendWrite(void* stmt, const QString& sql, Statement::WriteDone done)
+{
+    auto* s = static_cast<Stmt*>(stmt);
+    const bool pipelined = depth() == 1 && (PQpipelineStatus(conn_) != PQ_PIPELINE_OFF
+                                            || (snapshot_ == Snapshot::None && PQtransactionStatus(conn_) == PQTRANS_INTRANS));
+    if (!pipelined) {
+        settleWrites();
+        stepStatement(stmt, sql);
+        done(changes(stmt), PQntuples(s->result) > 0 ? QByteArray(PQgetvalue(s->result, 0, 0)).toLongLong() : 0);
+        return;
+    }
+    if (s->name.isEmpty() || writeFailure_) {
+        settleWrites();   // a prepare waits for its answer, and nothing goes out after a failure
+        ensurePrepared(*s);
+    }
+    constexpr size_t mostPending = 256;   // the server's answers stay within what the socket buffers
+    if (pendingWrites_.size() >= mostPending)
+        settleWrites();
+    if (PQpipelineStatus(conn_) == PQ_PIPELINE_OFF && !PQenterPipelineMode(conn_))
+        raise(nullptr, sql);
+    const Parameters p(s->values, s->isNull, s->binary);
+    if (!PQsendQueryPrepared(conn_, s->name.constData(), p.count(), p.values.data(), p.lengths.data(), p.formats.data(), 0)) {
+        const QString message = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+        settleWrites();
+        throw DatabaseError(QStringLiteral("%1 (%2)").arg(message, sql));
+    }
+    pendingWrites_.push_back({sql, std::move(done)});
+    PQflush(conn_);   // the server starts on it while the next is made
+}
+
+void PgConnection::drainWrites() const noexcept
+{
+    if (PQpipelineStatus(conn_) == PQ_PIPELINE_OFF)
+        return;
+    const std::vector<PendingWrite> pending = std::move(pendingWrites_);
+    pendingWrites_.clear();
+    auto fail = [this](auto&& raising) {
+        try {
+            raising();
+        } catch (...) {
+            if (!writeFailure_)
+                writeFailure_ = std::current_exception();
+        }
+    };
+    bool lost = !PQpipelineSync(conn_);
+    for (const PendingWrite& w : pending) {
+        PGresult* result = lost ? nullptr : PQgetResult(conn_);
+        if (!result) {
+            lost = true;
+            fail([&] { raise(nullptr, w.sql); });
+            break;
+        }
+        const ExecStatusType status = PQresultStatus(result);
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+            const int changed = QByteArray(PQcmdTuples(result)).toInt();
+            const qint64 id = PQntuples(result) > 0 ? QByteArray(PQgetvalue(result, 0, 0)).toLongLong() : 0;
+            PQclear(result);
+            if (!writeFailure_ && w.done)
+                fail([&] { w.done(changed, id); });
+        } else if (status == PGRES_PIPELINE_ABORTED) {
+            PQclear(result);   // after the failure that ended the transaction
+        } else {
+            fail([&] { raise(result, w.sql); });   // takes the result
+        }
+        PQclear(PQgetResult(conn_));   // the null that ends each statement's answers
+    }
+    // Then the synchronisation point.
+    while (PGresult* result = lost ? nullptr : PQgetResult(conn_)) {
+        const bool synced = PQresultStatus(result) == PGRES_PIPELINE_SYNC;
+        PQclear(result);
+        if (synced)
+            break;
+    }
+    PQexitPipelineMode(conn_);
+}
+
+void PgConnection::settleWrites() const
+{
+    drainWrites();
+    if (writeFailure_)
+        std::rethrow_exception(std::exchange(writeFailure_, nullptr));
 }
 
 int PgConnection::changes(void* stmt) const

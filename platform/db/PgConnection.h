@@ -8,6 +8,7 @@
 #include "platform/db/Connection.h"
 
 #include <QHash>
+#include <exception>
 #include <vector>
 
 struct pg_conn;
@@ -51,6 +52,7 @@ protected:
     QStringList parameterNames(void* stmt) const override;
     bool stepStatement(void* stmt, const QString& sql) override;
     int changes(void* stmt) const override;
+    void sendWrite(void* stmt, const QString& sql, Statement::WriteDone done) override;
     bool statementReadOnly(void* stmt) const override;
     int columnCount(void* stmt) const override;
     QString columnName(void* stmt, int column) const override;
@@ -80,6 +82,8 @@ private:
     std::optional<FieldKind> kindOf(unsigned table, int column) const;
     void beforeExchange(bool inSnapshot) const;
     pg_result* execAfterBegin(const Stmt& s, const char* const* values, const int* lengths, const int* formats) const;
+    void drainWrites() const noexcept;
+    void settleWrites() const;
 
     pg_conn* conn_ = nullptr;
     qint64 lockSpace_ = 0;                        // mixes the schema into every lock key
@@ -89,6 +93,15 @@ private:
     // without waiting, its answer taken before the next exchange.
     enum class Snapshot { None, Pending, Open, Closing };
     mutable Snapshot snapshot_ = Snapshot::None;
+    // The writes of a writing transaction sent without waiting (libpq's pipeline mode), their answers
+    // taken in order before the next other exchange; the first failure among them (the server's error
+    // or what a write's `done` raised), raised at the next step that can raise, or dropped by a rollback.
+    struct PendingWrite {
+        QString sql;
+        Statement::WriteDone done;
+    };
+    mutable std::vector<PendingWrite> pendingWrites_;
+    mutable std::exception_ptr writeFailure_;
 };
 
 }  // namespace db

@@ -795,7 +795,7 @@ qint64 Table::countRows(const RowFilter& accept, const Row* before)
 
 // ---------------------------------------------------------------- writing
 
-void Table::writeInsert(Row& row)
+void Table::writeInsert(Row& row, const std::function<void(qint64 id)>& stored)
 {
     database()->connection().endSharedRead();
     const bool numbered = sql_->autoIncField >= 0 && row.values[size_t(sql_->autoIncField)].isNull();
@@ -835,8 +835,12 @@ void Table::writeInsert(Row& row)
             continue;
         st.bindField(int(i) + 1, row.values[size_t(f)], fields()[size_t(f)]->kind());
     }
-    st.execWrite();
-    row.id = st.insertedId();
+    if (stored) {
+        st.execWriteThen([stored](int, qint64 id) { stored(id); });
+    } else {
+        st.execWrite();
+        row.id = st.insertedId();
+    }
     if (numbering)
         numbering->commit();
 }
@@ -874,7 +878,7 @@ void Table::checkUnchanged(const Row& original, const Row* wanted) const
     }
 }
 
-void Table::writeUpdate(const Row& original, const Row& row)
+void Table::writeUpdate(const Row& original, const Row& row, bool batched)
 {
     database()->connection().endSharedRead();   // what another copy wrote is checked as it is now
     QStringList sets;
@@ -938,18 +942,27 @@ void Table::writeUpdate(const Row& original, const Row& row)
             st.bindField(int(i) + 1, binds[i].second, fields()[size_t(binds[i].first)]->kind());
     }
     st.bind(int(binds.size()) + 1, QVariant(original.id));
-    if (st.execWrite() == 0)
-        throw DatabaseError(QStringLiteral("%1: Record/Key deleted.").arg(tableName_));
+    const auto stillThere = [table = tableName_](int changed, qint64) {
+        if (changed == 0)
+            throw DatabaseError(QStringLiteral("%1: Record/Key deleted.").arg(table));
+    };
+    if (batched)
+        st.execWriteThen(stillThere);
+    else
+        stillThere(st.execWrite(), 0);
 }
 
-void Table::writeDelete(const Row& original)
+void Table::writeDelete(const Row& original, bool batched)
 {
     database()->connection().endSharedRead();
     // A row another copy removed or changed meanwhile: the reversal this copy built on it would count twice.
     checkUnchanged(original, nullptr);
     Statement st(database()->connection(), QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(sql_->table));
     st.bind(1, QVariant(original.id));
-    st.execWrite();
+    if (batched)
+        st.execWriteThen([](int, qint64) {});
+    else
+        st.execWrite();
 }
 
 void Table::checkLimits(const Row& row) const
@@ -1085,16 +1098,15 @@ void Table::applyUpdates()
             e.storedId = 0;
         for (const ChangeLog::Entry& e : entries)
             if (e.kind == ChangeLog::Deleted)
-                writeDelete(Row{e.id, e.original});
+                writeDelete(Row{e.id, e.original}, true);
         for (const ChangeLog::Entry& e : entries)
             if (e.kind == ChangeLog::Modified)
-                writeUpdate(Row{e.id, e.original}, Row{e.id, e.current});
+                writeUpdate(Row{e.id, e.original}, Row{e.id, e.current}, true);
         for (ChangeLog::Entry& e : entries) {
             if (e.kind != ChangeLog::Inserted)
                 continue;
             Row row{0, e.current};
-            writeInsert(row);
-            e.storedId = row.id;
+            writeInsert(row, [&e](qint64 id) { e.storedId = id; });
         }
         if (own)
             c.commit();

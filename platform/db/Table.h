@@ -9,6 +9,7 @@
 #include "platform/db/DataSet.h"
 
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -94,9 +95,11 @@ private:
     void readRow(const Statement& st, Row& row) const;
     const Dialect& dialect() const;
     QStringList primaryKeyColumns() const;   // quoted, as the primary index compares them
-    void writeInsert(Row& row);
-    void writeUpdate(const Row& original, const Row& row);
-    void writeDelete(const Row& original);
+    // The apply's writes pass `stored` (the new row's id) or `batched`: their answers may come later,
+    // as Statement::execWriteThen gives them; a post's are waited for.
+    void writeInsert(Row& row, const std::function<void(qint64 id)>& stored = {});
+    void writeUpdate(const Row& original, const Row& row, bool batched = false);
+    void writeDelete(const Row& original, bool batched = false);
     void checkUnchanged(const Row& original, const Row* wanted) const;
     void checkLimits(const Row& row) const;
 

@@ -37,6 +37,21 @@ protected:
         return rows;
     }
 
+    // A document's cached datasets, its header I001 posted: the stock they move by deltas.
+    void openDocument(db::Table& header, db::Table& lines, db::Table& search)
+    {
+        for (db::Table* t : {&header, &lines, &search})
+            t->setCachedUpdates(true);
+        openTable(header, "invoice");
+        openTable(lines, "invitem");
+        search.addField("StockCode", FieldKind::String, 15);
+        search.addField("StockOnHand", FieldKind::Float).accumulator = true;
+        openTable(search, "stock");
+        header.append();
+        header.field(u"InvoiceNo").setString("I001");
+        header.post();
+    }
+
     QStringList storedStock()
     {
         db::Table t;
@@ -143,17 +158,7 @@ TEST_F(CachedUpdatesTest, KeyViolationAtApplyRollsBackAndKeepsTheLog)
 TEST_F(CachedUpdatesTest, FailedApplyOfThreeDatasetsLeavesTablesAndLogsAsTheyWere)
 {
     db::Table header, lines, search;
-    for (db::Table* t : {&header, &lines, &search})
-        t->setCachedUpdates(true);
-    openTable(header, "invoice");
-    openTable(lines, "invitem");
-    search.addField("StockCode", FieldKind::String, 15);
-    search.addField("StockOnHand", FieldKind::Float).accumulator = true;
-    openTable(search, "stock");
-
-    header.append();
-    header.field(u"InvoiceNo").setString("I001");
-    header.post();
+    openDocument(header, lines, search);
     for (int item = 1; item <= 2; ++item) {
         lines.append();
         lines.field(u"InvoiceNo").setString("I001");
@@ -507,4 +512,56 @@ TEST_F(CachedUpdatesTest, ACheckAfterTheLogsSeesTheirRowsAndItsRefusalRollsAllBa
     database.applyUpdatesWith({}, {&search}, [&] { seen = storedStock(); });
     EXPECT_EQ(storedStock(), seen);
     EXPECT_TRUE(search.loggedValues(u"StockCode").isEmpty());
+}
+
+// The server gets an apply's writes without waiting for each and reads their answers later: a
+// failure among them is still that write's own (its key, its row gone), and nothing of the apply
+// stays written, neither what went before the failing write nor what went after it.
+TEST_F(CachedUpdatesTest, AWriteFailingAmongOthersIsItsOwnAndNothingStays)
+{
+    struct Case {
+        const char* name;
+        const char* meanwhile;   // another copy's write, after the logs were made
+        DatabaseError::Code code;
+        const char* expected;    // part of the error
+    };
+    const Case cases[] = {
+        {"a line's key stored meanwhile", "INSERT INTO invitem (InvoiceNo, ItemNo, Qty) VALUES ('I001', 2, 7)",
+         DatabaseError::KeyViolation, "invitem"},
+        {"a stock row moved by a delta deleted meanwhile", "DELETE FROM stock WHERE StockCode = 'B002'",
+         DatabaseError::Other, "stock: Record/Key deleted."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db::Table header, lines, search;
+        openDocument(header, lines, search);
+        const QStringList codes{"A001", "B002", "C003"};
+        for (int item = 1; item <= 3; ++item) {
+            lines.append();
+            lines.field(u"InvoiceNo").setString("I001");
+            lines.field(u"ItemNo").setInteger(item);
+            lines.field(u"InventoryCode").setString(codes[item - 1]);
+            lines.post();
+            ASSERT_TRUE(search.findKey({codes[item - 1]}));
+            search.edit();
+            search.field(u"StockOnHand").setFloat(search.field(u"StockOnHand").asFloat() - 1);
+            search.post();
+        }
+        database.execute(QString::fromLatin1(c.meanwhile));
+        const QStringList stock = storedStock();
+        const int storedLines = rowCount("invitem");
+        try {
+            database.applyUpdates({&header, &lines, &search});
+            ADD_FAILURE() << "applied";
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.code(), c.code);
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.expected), Qt::CaseInsensitive)) << e.message().toStdString();
+        }
+        EXPECT_EQ(rowCount("invoice"), 0);
+        EXPECT_EQ(rowCount("invitem"), storedLines);
+        EXPECT_EQ(storedStock(), stock);
+        EXPECT_TRUE(header.updatesPending() && lines.updatesPending() && search.updatesPending());
+
+        database.execute(QStringLiteral("DELETE FROM invitem"));
+    }
 }
