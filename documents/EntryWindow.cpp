@@ -29,8 +29,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/TfmProStatus.h"
 #include "reports/ReportContext.h"
-#include "documents/KeyedMessages.h"
-#include "masters/SectionTexts.h"
+#include "masters/DataModuleMessages.h"
 
 #include <QDate>
 #include <QDir>
@@ -107,8 +106,18 @@ QString& EntryWindow::programFolder()
 }
 
 EntryWindow::EntryWindow(EntryWindowSettings settings, QWidget* owner)
-    : ui::RecordWindow(owner), m_settings(std::move(settings)), m_messages(std::make_unique<KeyedMessages>())
+    : ui::RecordWindow(owner),
+      m_settings(std::move(settings)),
+      m_texts(m_settings.section),
+      m_form(this, m_texts, &headerSource()),
+      // The rules' information questions are asked as confirmations in the entry windows.
+      m_messages(std::make_unique<DataModuleMessages>(DataModuleMessages::InformationQuestions::AsConfirmation))
 {
+    if (m_settings.caption.name)
+        m_texts.property(this, "windowTitle", m_settings.caption);
+    if (m_settings.section)
+        for (QPushButton* button : {BitBtnAdd, BitBtnEdit, BitBtnDel, BitBtnCancel, BitBtnSave, BitBtnClose})
+            m_texts.caption(button, m_settings.buttonHints);
     if (m_settings.languageKeys)
         m_hotKeys = new ui::LanguageHotKeys(this);
     openTables();
@@ -308,6 +317,8 @@ QHBoxLayout* EntryWindow::makeBrowseControls(QWidget* page)
     sbSearch = new QPushButton(page);
     sbSearch->setObjectName(QStringLiteral("sbSearch"));
     sbSearch->setFocusPolicy(Qt::NoFocus);
+    if (m_settings.section)
+        m_texts.caption(sbSearch);
     addBrowseOnly(sbSearch);
     connect(sbSearch, &QPushButton::clicked, this, [this] { runCommand([this] { searchDocument(); }); });
     auto* row = new QHBoxLayout;
@@ -321,9 +332,7 @@ QHBoxLayout* EntryWindow::makeBrowseControls(QWidget* page)
 
 ui::DBEdit* EntryWindow::edit(QWidget* parent, const char* objectName, const char* field, bool readOnly)
 {
-    auto* e = new ui::DBEdit(parent);
-    e->setObjectName(QLatin1String(objectName));
-    e->bind(&headerSource(), QLatin1String(field));
+    auto* e = m_form.bound<ui::DBEdit>(parent, QLatin1String(objectName), QLatin1String(field));
     if (readOnly)
         e->setAlwaysReadOnly(true);
     return e;
@@ -331,50 +340,26 @@ ui::DBEdit* EntryWindow::edit(QWidget* parent, const char* objectName, const cha
 
 ui::DBDateEdit* EntryWindow::dateEdit(QWidget* parent, const char* objectName, const char* field)
 {
-    auto* e = new ui::DBDateEdit(parent);
-    e->setObjectName(QLatin1String(objectName));
-    e->bind(&headerSource(), QLatin1String(field));
-    return e;
+    return m_form.bound<ui::DBDateEdit>(parent, QLatin1String(objectName), QLatin1String(field));
 }
 
 ui::DBText* EntryWindow::text(QWidget* parent, const char* objectName, const char* field, db::DataSource* source)
 {
-    auto* t = new ui::DBText(parent);
-    t->setObjectName(QLatin1String(objectName));
-    t->bind(source ? source : &headerSource(), QLatin1String(field));
-    return t;
+    return m_form.bound<ui::DBText>(parent, QLatin1String(objectName), QLatin1String(field), source);
 }
 
 ui::DBLookupCombo* EntryWindow::combo(QWidget* parent, const char* objectName, const char* field, db::DataSource* list,
                                       const char* code, const lang::Key& columns)
 {
-    auto* c = new ui::DBLookupCombo(parent);
-    c->setObjectName(QLatin1String(objectName));
-    c->bind(&headerSource(), QLatin1String(field));
-    setLookup(c, list, code, columns);
-    return c;
+    return m_form.lookupCombo<ui::DBLookupCombo>(parent, QLatin1String(objectName), QLatin1String(field), list, code, columns);
 }
 
 ui::DBLookupDialogCombo* EntryWindow::dialogCombo(QWidget* parent, const char* objectName, const char* field,
                                                   db::DataSource* list, const char* code, const lang::Key& columns)
 {
-    auto* c = new ui::DBLookupDialogCombo(parent);
-    c->setObjectName(QLatin1String(objectName));
-    c->bind(&headerSource(), QLatin1String(field));
-    setLookup(c, list, code, columns);
+    auto* c = m_form.lookupCombo<ui::DBLookupDialogCombo>(parent, QLatin1String(objectName), QLatin1String(field), list, code, columns);
     c->setDialog(QLatin1String(objectName), QString());
     return c;
-}
-
-int EntryWindow::addRows(QGridLayout* grid, int column, std::initializer_list<std::pair<QLabel*, QWidget*>> rows)
-{
-    int row = 0;
-    for (auto [label, control] : rows) {
-        if (label)
-            grid->addWidget(label, row, column);
-        grid->addWidget(control, row++, column + 1);
-    }
-    return row;
 }
 
 // --- modes ---
@@ -789,21 +774,7 @@ void EntryWindow::bindNumberField(ui::DBEdit* edit)
 
 QLabel* EntryWindow::caption(const char* objectName, const lang::Key& key, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(objectName));
-    m_captions.emplace_back(label, key);
-    return label;
-}
-
-void EntryWindow::setLookup(ui::LookupEdit* lookup, db::DataSource* source, const char* field, const lang::Key& columns)
-{
-    lookup->setLookup(source, QLatin1String(field), ui::parseColumnList(lang::text(columns)));
-    m_lookupColumns.emplace_back(lookup, columns);
-}
-
-void EntryWindow::captionTab(QTabWidget* tabs, QWidget* page)
-{
-    m_tabs.emplace_back(tabs, page);
+    return m_form.label(QLatin1String(objectName), key, nullptr, parent);
 }
 
 QAction* EntryWindow::command(QMenu* menu, const CommandText& text, const QKeySequence& shortcut,
@@ -811,44 +782,22 @@ QAction* EntryWindow::command(QMenu* menu, const CommandText& text, const QKeySe
 {
     if (!text.name)
         return nullptr;
-    QAction* action = addCommand(menu, QLatin1String(text.name), lang::text(text.caption), shortcut, std::move(handler), visible);
-    m_commandTexts.emplace_back(action, text.caption);
+    QAction* action = addCommand(menu, QLatin1String(text.name), QString(), shortcut, std::move(handler), visible);
+    m_texts.property(action, "text", text.caption);
     return action;
 }
 
 QMenu* EntryWindow::submenu(QMenu* menu, const char* objectName, const lang::Key& title)
 {
-    QMenu* sub = menu->addMenu(lang::text(title));
+    QMenu* sub = menu->addMenu(QString());
     sub->setObjectName(QLatin1String(objectName));
-    m_submenuTitles.emplace_back(sub, title);
+    m_texts.property(sub, "title", title);
     return sub;
 }
 
 void EntryWindow::retranslate()
 {
-    if (m_settings.caption.name)
-        setWindowTitle(lang::text(m_settings.caption));
-    for (const auto& [label, key] : m_captions)
-        label->setText(lang::text(key));
-    // The lists and their dialogs show the translated titles from their next opening on.
-    for (const auto& [lookup, key] : m_lookupColumns)
-        lookup->setColumns(ui::parseColumnList(lang::text(key)));
-    for (const auto& [action, key] : m_commandTexts)
-        action->setText(lang::text(key));
-    for (const auto& [menu, key] : m_submenuTitles)
-        menu->setTitle(lang::text(key));
-    if (!m_settings.section)
-        return;
-    const SectionTexts texts(m_settings.section);
-    for (QPushButton* button : {BitBtnAdd, BitBtnEdit, BitBtnDel, BitBtnCancel, BitBtnSave, BitBtnClose}) {
-        button->setText(texts.text(button->objectName() + QStringLiteral(".Caption")));
-        if (m_settings.buttonHints)
-            button->setToolTip(texts.text(button->objectName() + QStringLiteral(".Hint")));
-    }
-    if (sbSearch)
-        sbSearch->setText(texts.text(QStringLiteral("sbSearch.Caption")));
-    for (const auto& [tabs, page] : m_tabs)
-        tabs->setTabText(tabs->indexOf(page), texts.text(page->objectName() + QStringLiteral(".Caption")));
+    m_texts.retranslate();
 }
 
 void EntryWindow::printDocument()

@@ -9,7 +9,7 @@
 //       TfmThing(QWidget* owner) : EntryWindow(thingSettings(), owner)
 //       {
 //           ... the controls on body() through edit(), dateEdit(), combo(), dialogCombo(), their labels
-//           through caption() and addRows(), the navigator and search button through makeBrowseControls() ...
+//           through caption() and form(), the navigator and search button through makeBrowseControls() ...
 //           setControls({.number = DBEditNo, .date = DBDateDate, .partner = wwDBLCDlgClientCode, .grid = grid});
 //           SetBrowseMode();
 //       }
@@ -38,18 +38,17 @@
 #include "data/PartySide.h"
 #include "data/dmMData.h"
 #include "platform/lang/Key.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/RecordWindow.h"
+#include "platform/ui/WindowTexts.h"
 
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <vector>
 
 class QAction;
 class QDate;
-class QGridLayout;
 class QHBoxLayout;
-class QTabWidget;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -68,7 +67,6 @@ class DBLookupDialogCombo;
 class DBText;
 class DBNavigator;
 class LanguageHotKeys;
-class LookupEdit;
 }
 
 namespace documents {
@@ -230,6 +228,9 @@ protected:
     // mode only; the button runs the search. The row they stand in, for the window to lay out.
     QHBoxLayout* makeBrowseControls(QWidget* page);
 
+    // The window's texts and its form builder over the header's record (platform/ui/FormBuilder.h).
+    ui::WindowTexts& texts() { return m_texts; }
+    ui::FormBuilder& form() { return m_form; }
     // The header's controls, by the component names the language file and the tests know: an edit, a
     // date and a text on a header field (a text on `source`'s field where given), a list on `list`'s
     // `code` column and a list with its dialog, their column lists following a language switch.
@@ -240,9 +241,6 @@ protected:
                              const char* code, const lang::Key& columns);
     ui::DBLookupDialogCombo* dialogCombo(QWidget* parent, const char* objectName, const char* field,
                                          db::DataSource* list, const char* code, const lang::Key& columns);
-    // Label and control pairs down `column` and the one right of it, from row 0; a pair without a label
-    // goes on from the one above. The row after the last.
-    static int addRows(QGridLayout* grid, int column, std::initializer_list<std::pair<QLabel*, QWidget*>> rows);
     // The cursor to `column` of the current line, at once.
     void moveToLineColumn(int column);
     // The tab page holding `control` shown (nothing for a control on no tab).
@@ -261,13 +259,10 @@ protected:
     // The number field typed only from Add until the document has lines, its exit as above.
     void bindNumberField(ui::DBEdit* edit);
 
-    // Texts that follow a language switch, taken again from the language file by retranslate(): the
-    // title (settings.caption), the buttons and the tabs by their component names in settings.section
-    // ("BitBtnSave.Caption", "tsMain.Caption"), a label's caption, a lookup's column list, a popup command's
-    // and a submenu's caption.
+    // Texts that follow a language switch, all in texts(): the title (settings.caption), the buttons and
+    // the search button by their component names in settings.section ("BitBtnSave.Caption"), a label's
+    // caption, a popup command's and a submenu's caption.
     QLabel* caption(const char* objectName, const lang::Key& key, QWidget* parent = nullptr);
-    void setLookup(ui::LookupEdit* lookup, db::DataSource* source, const char* field, const lang::Key& columns);
-    void captionTab(QTabWidget* tabs, QWidget* page);
     // A popup command (RecordWindow::addCommand) in `menu`; none (nullptr) when the text names none.
     QAction* command(QMenu* menu, const CommandText& text, const QKeySequence& shortcut, std::function<void()> handler,
                      bool visible = true);
@@ -310,13 +305,10 @@ private:
         QString masterFields;
     };
     std::vector<DetailLink> m_links;
-    std::vector<std::pair<QLabel*, lang::Key>> m_captions;
-    std::vector<std::pair<ui::LookupEdit*, lang::Key>> m_lookupColumns;
-    std::vector<std::pair<QAction*, lang::Key>> m_commandTexts;
-    std::vector<std::pair<QMenu*, lang::Key>> m_submenuTitles;
-    std::vector<std::pair<QTabWidget*, QWidget*>> m_tabs;
 
     EntryWindowSettings m_settings;
+    ui::WindowTexts m_texts;
+    ui::FormBuilder m_form;
     EntryControls m_controls;
     QString m_reservedNo;
     QString m_reservedJournalNo;

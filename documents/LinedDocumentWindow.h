@@ -9,7 +9,7 @@
 //
 //   TfmThing::TfmThing(QWidget* owner) : LinedDocumentWindow(thingSettings(), owner)
 //   {
-//       ... PageControl1 with its pages: DBEditNo = edit(page, ...), dialogCombo(...), addRows(...) ...
+//       ... PageControl1 with its pages: DBEditNo = edit(page, ...), dialogCombo(...), form().addColumn(...) ...
 //       // the grid below the header, the totals below it; the controls the frame moves the cursor to
 //       placeLines(PageControl1, {.number = DBEditNo, .date = DBDateDate, .partner = wwDBLCDlgClientCode})
 //           ->addWidget(buildTotals());

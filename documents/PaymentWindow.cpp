@@ -111,30 +111,17 @@ QWidget* PaymentWindow::buildHeader()
     db::DataSource* source = &headerSource();
     auto* page = new QWidget(body());
     page->setObjectName(QStringLiteral("PanelHeader"));
-    auto edit = [&](ui::DBEdit*& e, const char* name, const QString& field) {
-        e = new ui::DBEdit(page);
-        e->setObjectName(QLatin1String(name));
-        e->bind(source, field);
-    };
-    edit(DBEditJnlNo, "DBEditJnlNo", numberField());
-    DBEditJnlDate = new ui::DBDateEdit(page);
-    DBEditJnlDate->setObjectName(QStringLiteral("DBEditJnlDate"));
-    DBEditJnlDate->bind(source, settings().dateField);
-    partnerLookup = new ui::DBLookupDialogCombo(page);
-    partnerLookup->setObjectName(m_payment.partnerLookupName);
-    partnerLookup->bind(source, partnerField());
-    setLookup(partnerLookup, &(dm().*settings().party->partySource), qPrintable(partnerField()),
-              m_payment.texts.partnerColumns);
+    DBEditJnlNo = form().bound<ui::DBEdit>(page, QStringLiteral("DBEditJnlNo"), numberField());
+    DBEditJnlDate = form().bound<ui::DBDateEdit>(page, QStringLiteral("DBEditJnlDate"), settings().dateField);
+    partnerLookup = form().lookupCombo<ui::DBLookupDialogCombo>(
+        page, m_payment.partnerLookupName, partnerField(), &(dm().*settings().party->partySource),
+        qPrintable(partnerField()), m_payment.texts.partnerColumns);
     partnerLookup->setDialog(m_payment.partnerLookupName, QString());
-    partnerName = new ui::DBText(page);
-    partnerName->setObjectName(m_payment.partnerNameName);
-    partnerName->bind(source, m_payment.partnerNameField);
+    partnerName = form().bound<ui::DBText>(page, m_payment.partnerNameName, m_payment.partnerNameField);
     partnerName->setMinimumWidth(220);
-    edit(DBEditChequeNo, "DBEditChequeNo", QStringLiteral("ChequeNo"));
-    edit(DBEditTotalPayment, "DBEditTotalPayment", m_payment.totalField);
-    DBMemoArJnl = new ui::DBMemo(page);
-    DBMemoArJnl->setObjectName(QStringLiteral("DBMemoArJnl"));
-    DBMemoArJnl->bind(source, QStringLiteral("Memo"));
+    DBEditChequeNo = form().bound<ui::DBEdit>(page, QStringLiteral("DBEditChequeNo"), QStringLiteral("ChequeNo"));
+    DBEditTotalPayment = form().bound<ui::DBEdit>(page, QStringLiteral("DBEditTotalPayment"), m_payment.totalField);
+    DBMemoArJnl = form().bound<ui::DBMemo>(page, QStringLiteral("DBMemoArJnl"), QStringLiteral("Memo"));
     DBMemoArJnl->setMaximumHeight(DBMemoArJnl->fontMetrics().height() * 4);
     DBNavigator1 = new ui::DBNavigator(page);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
@@ -143,6 +130,8 @@ QWidget* PaymentWindow::buildHeader()
     sbSearch = new QPushButton(page);
     sbSearch->setObjectName(QStringLiteral("sbSearch"));
     sbSearch->setFocusPolicy(Qt::NoFocus);
+    if (settings().section)
+        texts().caption(sbSearch);
     addBrowseOnly(sbSearch);
     connect(sbSearch, &QPushButton::clicked, this, [this] { ui::guarded(this, [this] { searchDocument(); }); });
 

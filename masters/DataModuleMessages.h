@@ -2,8 +2,8 @@
 // program's windows: the boxes the posting and master rules raise ("NoRight", "InvalidCurRate",
 // "DeleteRecord", "OverLtd", ...) appear like every other box, by key in the current language with their
 // buttons captioned likewise. A window that needs the rules' messages installs it for its lifetime when
-// no port is set yet; the entry windows install their own (documents/KeyedMessages.h), which asks the
-// rules' information questions as confirmations.
+// no port is set yet; the entry windows install their own, which asks the rules' information questions
+// as confirmations.
 #pragma once
 
 #include "data/DataModulePorts.h"

@@ -73,7 +73,7 @@ PurchaseDocumentWindow::PurchaseDocumentWindow(PurchaseDocumentSettings settings
     buildRemarkTab();
     for (QWidget* page : {taMain, tsRemark}) {
         PageControl1->addTab(page, QString());
-        captionTab(PageControl1, page);
+        texts().captionTab(PageControl1, page);
     }
     placeLines(PageControl1, {.number = DBEditInvoiceNo, .date = DBEditInvoiceDate, .partner = wwDBLCDlgVendorCode})
         ->addWidget(buildTotals());
@@ -156,7 +156,7 @@ void PurchaseDocumentWindow::buildMainTab()
     QHBoxLayout* navigation = makeBrowseControls(page);
 
     auto* grid = new QGridLayout(page);
-    const int below = addRows(grid, 0, {
+    const int below = ui::FormBuilder::addColumn(grid, 0, {
         {caption("LabelInvoiceNo", PURCHASE_KEY("LabelInvoiceNo.Caption"), page), DBEditInvoiceNo},
         {caption("LabelVendorCode", PURCHASE_KEY("LabelVendorCode.Caption"), page), wwDBLCDlgVendorCode},
         {caption("LabelVendorEName", PURCHASE_KEY("LabelVendorEName.Caption"), page), DBEditVendorEName},
@@ -166,7 +166,7 @@ void PurchaseDocumentWindow::buildMainTab()
         {caption("LabelContact", PURCHASE_KEY("LabelContact.Caption"), page), DBEditContact},
     });
     grid->addLayout(navigation, below, 0, 1, 2);
-    addRows(grid, 2, {
+    ui::FormBuilder::addColumn(grid, 2, {
         {caption("LabelInvoiceDate", PURCHASE_KEY("LabelInvoiceDate.Caption"), page), DBEditInvoiceDate},
         {caption("LabelCurrency", PURCHASE_KEY("LabelCurrency.Caption"), page), wwDBLCCurrency},
         {caption("LabelCurRate", PURCHASE_KEY("LabelCurRate.Caption"), page), DBEditCurRate},

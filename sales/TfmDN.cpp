@@ -78,7 +78,7 @@ TfmDN::TfmDN(QWidget* owner) : LinedDocumentWindow(dnSettings(), owner), m_dsCSh
     tsRemark = buildRemarkTab();
     for (QWidget* page : {tsMain, tsRemark}) {
         PageControl1->addTab(page, QString());
-        captionTab(PageControl1, page);
+        texts().captionTab(PageControl1, page);
     }
 
     QVBoxLayout* layout =
@@ -151,7 +151,7 @@ QWidget* TfmDN::buildMainTab()
     QHBoxLayout* navigation = makeBrowseControls(page);
 
     auto* grid = new QGridLayout(page);
-    const int below = addRows(grid, 0, {
+    const int below = ui::FormBuilder::addColumn(grid, 0, {
         {caption("LabelDNNo", LANG_KEY_IN("TfmDN", "LabelDNNo.Caption")), DBEditDNNo},
         {caption("LabelClientCode", LANG_KEY_IN("TfmDN", "LabelClientCode.Caption")), wwDBLCDlgClientCode},
         {caption("LabelClientName", LANG_KEY_IN("TfmDN", "LabelClientName.Caption")), DBTextClientName},
@@ -159,7 +159,7 @@ QWidget* TfmDN::buildMainTab()
         {caption("LabelDNDate", LANG_KEY_IN("TfmDN", "LabelDNDate.Caption")), DBDateDNDate},
     });
     grid->addLayout(navigation, below, 0, 1, 2);
-    addRows(grid, 2, {
+    ui::FormBuilder::addColumn(grid, 2, {
         {caption("LabelShipTo", LANG_KEY_IN("TfmDN", "LabelShipTo.Caption")), wwDBLCShipTo},
         {caption("LabelShipToName", LANG_KEY_IN("TfmDN", "LabelShipToName.Caption")), DBEditShipToName},
         {caption("LabelShipAdd", LANG_KEY_IN("TfmDN", "LabelShipAdd.Caption")), DBEditShipAdd1},

@@ -110,7 +110,7 @@ TfmInvoice::TfmInvoice(SalesDocumentSettings settings, QWidget* owner)
     (new QVBoxLayout(tsRemark))->addWidget(DBMemoInvoiceMemo);
     for (QWidget* page : {tsMain, tsDelivery, tsRemark}) {
         PageControl1->addTab(page, QString());
-        captionTab(PageControl1, page);
+        texts().captionTab(PageControl1, page);
     }
     placeLines(PageControl1, {.number = DBEditInvoiceNo, .date = DBDateInvoiceDate, .partner = wwDBLCDlgClientCode})
         ->addWidget(buildTotals());
@@ -194,7 +194,7 @@ QWidget* TfmInvoice::buildMainTab()
     QHBoxLayout* navigation = makeBrowseControls(page);
 
     auto* grid = new QGridLayout(page);
-    const int below = addRows(grid, 0, {
+    const int below = ui::FormBuilder::addColumn(grid, 0, {
         {caption("LabelInvoiceNo", m_sales.numberLabel), DBEditInvoiceNo},
         {caption("LabelClientCode", LANG_KEY_IN("TfmInvoice", "LabelClientCode.Caption")), wwDBLCDlgClientCode},
         {caption("LabelClientEName", LANG_KEY_IN("TfmInvoice", "LabelClientEName.Caption")), DBEditClientEName},
@@ -204,7 +204,7 @@ QWidget* TfmInvoice::buildMainTab()
         {caption("LabelTelNo", LANG_KEY_IN("TfmInvoice", "LabelTelNo.Caption")), DBTextTelNo},
     });
     grid->addLayout(navigation, below, 0, 1, 2);
-    addRows(grid, 2, {
+    ui::FormBuilder::addColumn(grid, 2, {
         {caption("LabelInvoiceDate", LANG_KEY_IN("TfmInvoice", "LabelInvoiceDate.Caption")), DBDateInvoiceDate},
         {caption("LabelCurCode", LANG_KEY_IN("TfmInvoice", "LabelCurCode.Caption")), wwDBLCCurCode},
         {caption("LabelCurRate", LANG_KEY_IN("TfmInvoice", "LabelCurRate.Caption")), DBEditCurRate},
@@ -252,7 +252,7 @@ QWidget* TfmInvoice::buildDeliveryTab()
     DBEditOrderNo = edit(page, "DBEditOrderNo", "OrderNo");
 
     auto* grid = new QGridLayout(page);
-    addRows(grid, 0, {
+    ui::FormBuilder::addColumn(grid, 0, {
         {caption("LabelShipTo", LANG_KEY_IN("TfmInvoice", "LabelShipTo.Caption")), wwDBLCShipTo},
         {caption("LabelShipToName", LANG_KEY_IN("TfmInvoice", "LabelShipToName.Caption")), DBTextShipToName1},
         {caption("LabelShipToAdd", LANG_KEY_IN("TfmInvoice", "LabelAddress.Caption")), DBTextShipToAdd1},
@@ -261,7 +261,7 @@ QWidget* TfmInvoice::buildDeliveryTab()
         {caption("LabelShipToTel", LANG_KEY_IN("TfmInvoice", "LabelTelNo.Caption")), DBTextShipToTel},
         {caption("LabelShipToContact", LANG_KEY_IN("TfmInvoice", "LabelContact.Caption")), DBTextShipToContact},
     });
-    addRows(grid, 2, {
+    ui::FormBuilder::addColumn(grid, 2, {
         {caption("LabelJnlText", LANG_KEY_IN("TfmInvoice", "LabelJnlText.Caption")), DBEditJnlText},
         {caption("LabelPONo", LANG_KEY_IN("TfmInvoice", "LabelPONo.Caption")), DBEditPONo},
         {caption("LabelQuotationCode", LANG_KEY_IN("TfmInvoice", "LabelQuotationCode.Caption")), DBEditQuotationCode},

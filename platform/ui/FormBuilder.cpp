@@ -58,6 +58,17 @@ void FormBuilder::addPairs(QGridLayout *grid, int &row, std::initializer_list<st
     }
 }
 
+int FormBuilder::addColumn(QGridLayout *grid, int column, std::initializer_list<std::pair<QLabel *, QWidget *>> rows)
+{
+    int row = 0;
+    for (auto [label, control] : rows) {
+        if (label)
+            grid->addWidget(label, row, column);
+        grid->addWidget(control, row++, column + 1);
+    }
+    return row;
+}
+
 QTabWidget *FormBuilder::addPages(QWidget *parent, std::initializer_list<QWidget *> pages)
 {
     auto *tabs = new QTabWidget(parent);
@@ -82,19 +93,14 @@ QWidget *FormBuilder::newPage(const char *name)
 QWidget *FormBuilder::memoPage(const char *name, const char *field, DBMemo *&memo)
 {
     QWidget *page = newPage(name);
-    memo = new DBMemo(page);
-    memo->setObjectName(QStringLiteral("DBMemo") + QLatin1String(field));
-    memo->bind(m_source, QLatin1String(field));
+    memo = bound<DBMemo>(page, QStringLiteral("DBMemo") + QLatin1String(field), QLatin1String(field));
     (new QVBoxLayout(page))->addWidget(memo);
     return page;
 }
 
 DBEdit *FormBuilder::boundEdit(QWidget *parent, const char *field)
 {
-    auto *edit = new DBEdit(parent);
-    edit->setObjectName(QStringLiteral("DBEdit") + QLatin1String(field));
-    edit->bind(m_source, QLatin1String(field));
-    return edit;
+    return bound<DBEdit>(parent, QStringLiteral("DBEdit") + QLatin1String(field), QLatin1String(field));
 }
 
 DBComboBox *FormBuilder::choiceCombo(QWidget *parent, const char *name, const char *field,

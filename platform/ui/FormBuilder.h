@@ -13,12 +13,13 @@
 
 #include "platform/lang/Key.h"
 
+#include <QString>
+
 #include <initializer_list>
 #include <utility>
 
 class QGridLayout;
 class QLabel;
-class QString;
 class QTabWidget;
 class QWidget;
 
@@ -60,6 +61,9 @@ public:
         QWidget *control = nullptr;
     };
     void addPairs(QGridLayout *grid, int &row, std::initializer_list<std::pair<Labelled, Labelled>> pairs);
+    // Label and control pairs down `column` of `grid` and the one right of it, from row 0; a pair without
+    // a label goes on from the one above. The row after the last.
+    static int addColumn(QGridLayout *grid, int column, std::initializer_list<std::pair<QLabel *, QWidget *>> rows);
 
     // The pages in one tab control (PageControl1) filling `parent`, each tab captioned by the section's
     // "<page>.Caption".
@@ -69,6 +73,26 @@ public:
     // A page named `name` holding one memo bound to `field`, named "DBMemo<field>".
     QWidget *memoPage(const char *name, const char *field, DBMemo *&memo);
 
+    // A data-aware control (DBEdit, DBText, a lookup, ...) named `name`, bound to `field` of `source`, of
+    // the record when none.
+    template <class Control>
+    Control *bound(QWidget *parent, const QString &name, const QString &field, db::DataSource *source = nullptr)
+    {
+        auto *control = new Control(parent);
+        control->setObjectName(name);
+        control->bind(source ? source : m_source, field);
+        return control;
+    }
+    // A lookup list (DBLookupCombo, DBLookupDialogCombo) bound to `field` of the record, over `code` of
+    // `list`, its drop-down columns by `columns`.
+    template <class Combo>
+    Combo *lookupCombo(QWidget *parent, const QString &name, const QString &field, db::DataSource *list,
+                       const char *code, const lang::Key &columns)
+    {
+        Combo *combo = bound<Combo>(parent, name, field);
+        lookup(combo, list, code, columns);
+        return combo;
+    }
     // An edit bound to `field` of the record, named "DBEdit<field>".
     DBEdit *boundEdit(QWidget *parent, const char *field);
     // A drop-down list of fixed choices bound to `field`, storing `values`; their texts are the window's

@@ -29,9 +29,14 @@ void WindowTexts::add(std::function<void()> apply)
 
 void WindowTexts::caption(QWidget *control, const lang::Key &key)
 {
-    add([control = QPointer<QWidget>(control), key] {
-        if (control)
-            control->setProperty("text", lang::text(key));
+    property(control, "text", key);
+}
+
+void WindowTexts::property(QObject *object, const char *property, const lang::Key &key)
+{
+    add([object = QPointer<QObject>(object), property, key] {
+        if (object)
+            object->setProperty(property, lang::text(key));
     });
 }
 

@@ -1,5 +1,5 @@
-// The one registry of a window's texts that follow a language switch: every caption, hint, tab text and
-// lookup column list registered here is shown in the current language at once and again at each
+// The one registry of a window's texts that follow a language switch: every caption, hint, tab text,
+// lookup column list, command and menu title registered here is shown in the current language at once and again at each
 // retranslate(), which the window runs on every switch. A text is named by its key, or by the window's
 // section of the language file (its class name, "TfmClient") and the control's objectName:
 // "<objectName>.Caption", "<objectName>.Hint", the title "Caption". A control destroyed before its window
@@ -18,6 +18,7 @@
 #include <functional>
 #include <vector>
 
+class QObject;
 class QTabWidget;
 class QWidget;
 
@@ -39,6 +40,9 @@ public:
 
     // The control's text by `key`.
     void caption(QWidget *control, const lang::Key &key);
+    // The object's text property `property` by `key`: a command's "text", a menu's "title", a window's
+    // "windowTitle".
+    void property(QObject *object, const char *property, const lang::Key &key);
     // The control's text by the section's "<objectName>.Caption"; with `hint`, its tool tip by
     // "<objectName>.Hint".
     void caption(QWidget *control, bool hint = false);

@@ -1,7 +1,6 @@
 // The one data-module message port: the rules' boxes by key, their questions answered Yes or No; the
 // entry windows' port asks the information questions as confirmations, the master windows' as
 // information boxes.
-#include "documents/KeyedMessages.h"
 #include "masters/DataModuleMessages.h"
 #include "platform/ui/MessageService.h"
 
@@ -10,7 +9,7 @@
 TEST(DataModuleMessages, QuestionsAreShownByKeyInTheKindOfTheirPort)
 {
     using Kind = MessagePort::Kind;
-    documents::KeyedMessages entry;
+    DataModuleMessages entry{DataModuleMessages::InformationQuestions::AsConfirmation};
     DataModuleMessages master;
     const struct {
         MessagePort *port;

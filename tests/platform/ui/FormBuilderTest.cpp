@@ -12,7 +12,9 @@
 
 #include <QDialog>
 #include <QGridLayout>
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -93,6 +95,42 @@ TEST_F(FormBuilderTest, EveryRegisteredTextIsShownAtOnceAndAgainAfterALanguageSw
     EXPECT_EQ(bySection->text(), "名稱:");
     EXPECT_EQ(tabs->tabText(0), "備註");
     EXPECT_EQ(lookup->columns().value(0).title, "編號");
+}
+
+TEST_F(FormBuilderTest, CommandsMenusAndTheTitleByKeyFollowALanguageSwitch)
+{
+    QMenu popup;
+    QAction *command = popup.addAction(QString());
+    QMenu *submenu = popup.addMenu(QString());
+    texts.property(command, "text", LANG_KEY_IN("TfmSample", "BitBtnSave.Caption"));
+    texts.property(submenu, "title", LANG_KEY_IN("TfmSample", "tsRemark.Caption"));
+    texts.property(&window, "windowTitle", LANG_KEY_IN("ReportDialog", "LabelFrom.Caption"));
+    EXPECT_EQ(command->text(), "Save");
+    EXPECT_EQ(submenu->title(), "Remark");
+    EXPECT_EQ(window.windowTitle(), "From:");
+
+    lang::translator().setLanguage(lang::Language::SimplifiedChinese);
+    texts.retranslate();
+    EXPECT_EQ(command->text(), "储存");
+    EXPECT_EQ(submenu->title(), "备注");
+    EXPECT_EQ(window.windowTitle(), "由:");
+}
+
+TEST_F(FormBuilderTest, AColumnPutsEachLabelLeftOfItsControlAndALabelFreeControlBelowTheOneAbove)
+{
+    auto *grid = new QGridLayout(&window);
+    auto *number = form.bound<ui::DBEdit>(&window, "DBEditNo", "InvoiceNo");
+    auto *address1 = new QLabel(&window);
+    auto *address2 = new QLabel(&window);
+    QLabel *numberLabel = form.label("LabelName", number);
+    QLabel *addressLabel = form.label("LabelName");
+    EXPECT_EQ(ui::FormBuilder::addColumn(grid, 2, {{numberLabel, number}, {addressLabel, address1}, {nullptr, address2}}), 3);
+    EXPECT_EQ(number->objectName(), "DBEditNo");
+    EXPECT_EQ(grid->itemAtPosition(0, 2)->widget(), numberLabel);
+    EXPECT_EQ(grid->itemAtPosition(0, 3)->widget(), number);
+    EXPECT_EQ(grid->itemAtPosition(1, 3)->widget(), address1);
+    EXPECT_EQ(grid->itemAtPosition(2, 2), nullptr);
+    EXPECT_EQ(grid->itemAtPosition(2, 3)->widget(), address2);
 }
 
 TEST_F(FormBuilderTest, RowsAndPairsPutEachLabelBesideItsControl)
