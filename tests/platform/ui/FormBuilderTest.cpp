@@ -69,7 +69,7 @@ TEST_F(FormBuilderTest, EveryRegisteredTextIsShownAtOnceAndAgainAfterALanguageSw
     save->setObjectName("BitBtnSave");
     texts.caption(save, true);
     auto *edit = new ui::DBEdit(&window);
-    QLabel *byKey = form.addRow(new QGridLayout, edit, "LabelFrom", LANG_KEY_IN("ReportDialog", "LabelFrom.Caption"));
+    QLabel *byKey = form.addRow(new QGridLayout(new QWidget(&window)), edit, "LabelFrom", LANG_KEY_IN("ReportDialog", "LabelFrom.Caption"));
     QLabel *bySection = form.label("LabelName", edit);
     auto *lookup = new ui::DBLookupCombo(&window);
     form.lookup(lookup, nullptr, "Code", LANG_KEY_IN("ReportDialog", "Lookup.Columns"));
