@@ -36,7 +36,7 @@ using CopiedFields = std::vector<CopiedField>;
 struct CopySource {
     db::DataSource* documents = nullptr;   // the source headers; the dialog leaves them on the chosen one
     db::DataSet* lines = nullptr;          // the chosen document's lines, a detail of `documents`
-    QString numberField;                   // the source's number, the question's argument
+    QString numberField{};                 // the source's number, the question's argument
     QString dialogName;                    // the lookup dialog's component name
     lang::Key columns{};                   // its column list in the language file
     bool upperCaseSearch = false;          // the search text typed in capitals

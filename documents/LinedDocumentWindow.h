@@ -71,7 +71,7 @@ enum LineColumn { ColMarks, ColStockCode, ColName, ColQuantity, ColUnitPrice };
 
 // The popup menu's standard commands by component name and caption; Save without a key has its button only.
 struct LinedCommands {
-    CommandText print, search, resave, save, login;   // login without a name: no "Login as Other User"
+    CommandText print{}, search{}, resave{}, save{}, login{};   // login without a name: no "Login as Other User"
     lang::Key languages{};                            // the language submenu's title
     QKeySequence saveKey = QKeySequence(Qt::Key_F2);
 };

@@ -8,7 +8,7 @@ namespace {
 
 PartyKind customer(TdmMasterData& m)
 {
-    PartyKind kind{.side = &data::customerSide};
+    PartyKind kind{.master = {}, .side = &data::customerSide};
     MasterWindowSettings& s = kind.master;
     s.formName = "fmClient";
     s.section = "TfmClient";

@@ -8,7 +8,7 @@ namespace {
 
 PartyKind vendor(TdmMasterData& m)
 {
-    PartyKind kind{.side = &data::vendorSide};
+    PartyKind kind{.master = {}, .side = &data::vendorSide};
     MasterWindowSettings& s = kind.master;
     s.formName = "fmVendor";
     s.section = "TfmVendor";

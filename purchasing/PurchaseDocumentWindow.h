@@ -24,7 +24,7 @@ class DBMemo;
 
 struct PurchaseDocumentSettings {
     documents::LinedDocumentSettings lined;
-    QString copyLinesFile;          // another document's lines, read by a window-local table
+    QString copyLinesFile{};        // another document's lines, read by a window-local table
     lang::Key otherCopyCaption{};   // the copy from another document
     bool orderCopy = true;          // copies from a purchase order
     bool warnInactiveVendor = true;

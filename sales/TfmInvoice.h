@@ -42,7 +42,7 @@ class DBText;
 struct SalesDocumentSettings {
     documents::LinedDocumentSettings lined;
     db::DataSource TdmMasterData::*addressSource = nullptr;   // the customer's address fields EAdd1, EAdd2
-    QString otherLinesTable, otherLinesFile;                  // another document's lines, read by a window-local table
+    QString otherLinesTable{}, otherLinesFile{};              // another document's lines, read by a window-local table
     QString shipToNameField = QStringLiteral("ShipToName1");
     lang::Key numberLabel{}, otherCopyCaption{};
     bool warnInactiveClient = true;     // "NotActive" on leaving the customer and at Save

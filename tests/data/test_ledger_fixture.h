@@ -211,7 +211,7 @@ protected:
         q.open();
         QString text;
         for (q.first(); !q.eof(); q.next()) {
-            for (int i = 0; i < q.fields().size(); ++i) {
+            for (int i = 0; i < int(q.fields().size()); ++i) {
                 const db::Field* f = q.fields()[i];
                 text += (std::find(money.begin(), money.end(), i) != money.end() ? QString::number(f->asFloat(), 'f', 2)
                                                                                   : f->asString()) + QLatin1Char('|');
