@@ -68,20 +68,20 @@ struct StoredColumn {
     char kind = 0;
     int size = 0;
 };
-using StoredSpec = std::vector<StoredColumn>;
+using StoredColumns = std::vector<StoredColumn>;
 
-StoredSpec parseStoredSpec(const char* text)
+StoredColumns parseStoredColumns(const char* text)
 {
-    StoredSpec spec;
+    StoredColumns columns;
     for (const QByteArray& part : QByteArray(text ? text : "").split(',')) {
         if (part.isEmpty())
             continue;
         StoredColumn c;
         c.kind = part.at(0);
         c.size = part.size() > 1 ? part.mid(1).toInt() : 0;
-        spec.push_back(c);
+        columns.push_back(c);
     }
-    return spec;
+    return columns;
 }
 
 // The n digits from s as a number, or -1.
@@ -155,24 +155,24 @@ void sqlStoredAsWritten(sqlite3_context* context, int argc, sqlite3_value** argv
         return;
     }
     // The letters are the same on every row of a statement: parsed once.
-    StoredSpec unkept;
-    auto* spec = static_cast<StoredSpec*>(sqlite3_get_auxdata(context, 0));
-    if (!spec) {
+    StoredColumns unkept;
+    auto* columns = static_cast<StoredColumns*>(sqlite3_get_auxdata(context, 0));
+    if (!columns) {
         const char* letters = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-        sqlite3_set_auxdata(context, 0, new StoredSpec(parseStoredSpec(letters)),
-                            [](void* p) { delete static_cast<StoredSpec*>(p); });
-        spec = static_cast<StoredSpec*>(sqlite3_get_auxdata(context, 0));
-        if (!spec) {   // not kept (out of memory): this row only
-            unkept = parseStoredSpec(letters);
-            spec = &unkept;
+        sqlite3_set_auxdata(context, 0, new StoredColumns(parseStoredColumns(letters)),
+                            [](void* p) { delete static_cast<StoredColumns*>(p); });
+        columns = static_cast<StoredColumns*>(sqlite3_get_auxdata(context, 0));
+        if (!columns) {   // not kept (out of memory): this row only
+            unkept = parseStoredColumns(letters);
+            columns = &unkept;
         }
     }
-    if (int(spec->size()) + 1 != argc) {
+    if (int(columns->size()) + 1 != argc) {
         sqlite3_result_error(context, "stored_as_written: the letters do not match the values", -1);
         return;
     }
-    for (size_t i = 0; i < spec->size(); ++i)
-        if (!storedAsWritten((*spec)[i], argv[i + 1])) {
+    for (size_t i = 0; i < columns->size(); ++i)
+        if (!storedAsWritten((*columns)[i], argv[i + 1])) {
             sqlite3_result_error(context, "stored_as_written: a value is not stored as the layer writes it", -1);
             return;
         }
